@@ -361,19 +361,8 @@ void ZxGtkBackend::PresentNow() {
   // asked for brought into sight (the status bar as work begins).
   ApplyPending();
   ZxTakeUncovered();
-  bool drawn = false;
-  for (auto& entry : m_State->surfaces) {
-    ZxSurface& surface = *entry.second;
-    GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
-                            ? gtk_widget_get_window(surface.window)
-                            : nullptr;
-    if (window == nullptr) continue;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_process_updates(window, TRUE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    drawn = true;
-  }
-  if (drawn) gdk_display_flush(gdk_display_get_default());
+  for (auto& entry : m_State->surfaces) ZxDrawNow(*entry.second);
+  gdk_display_flush(gdk_display_get_default());
 }
 
 void ZxGtkBackend::SurfaceActivated(HWND hwnd) {

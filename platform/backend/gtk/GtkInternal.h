@@ -287,6 +287,10 @@ GtkWidget* ZxPartShownOf(const ZxSurface& surface);
 // yet, are marked to be drawn again: drawn at the next frame, or at once by
 // what draws now (PresentNow).
 void ZxTakeUncovered();
+// What the window has yet to draw is drawn and handed to the X server now,
+// not at GTK's next frame; where GTK holds the window's drawing (its new
+// size on its way to the window manager), drawn without it.
+void ZxDrawNow(ZxSurface& surface);
 // Returns once the window manager's frame around the program's window
 // `xid`, just withdrawn (a dialog that closed), is off the screen, or after
 // a plain limit: what it covered is then uncovered, the X server's word of

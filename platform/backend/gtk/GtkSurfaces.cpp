@@ -566,17 +566,16 @@ void OnScrolled(GtkAdjustment*, gpointer data) {
   });
 }
 
-gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
-  const HWND hwnd = SurfaceHwnd(data);
-  if (ZxSurface* surface = ZxFindSurface(hwnd)) ++surface->draws;
+// The window's backing store drawn into `cr`, whose origin is the drawing
+// area's top-left, the area `width` x `height`.
+void PaintClientArea(cairo_t* cr, HWND hwnd, int width, int height) {
   const std::shared_ptr<ZgPixelBuffer> pixels = ZuSurfaceOf(hwnd);
   cairo_set_source_rgb(cr, 0, 0, 0);
   if (!pixels || pixels->bitsPerPixel != 32 ||
       pixels->stride != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, pixels->width)) {
     cairo_paint(cr);
-    return TRUE;
+    return;
   }
-  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
   if (width > pixels->width || height > pixels->height) cairo_paint(cr);  // beyond the store while it catches up
   cairo_surface_t* image = cairo_image_surface_create_for_data(pixels->top, CAIRO_FORMAT_RGB24, pixels->width,
                                                                pixels->height, static_cast<int>(pixels->stride));
@@ -587,6 +586,12 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);
   cairo_surface_destroy(image);
+}
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  const HWND hwnd = SurfaceHwnd(data);
+  if (ZxSurface* surface = ZxFindSurface(hwnd)) ++surface->draws;
+  PaintClientArea(cr, hwnd, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
   return TRUE;
 }
 
@@ -1105,6 +1110,47 @@ void ZxTakeUncovered() {
     gdk_window_invalidate_rect(window, &area, TRUE);
   }
   for (auto it = others.rbegin(); it != others.rend(); ++it) XPutBackEvent(x, &*it);
+}
+
+void ZxDrawNow(ZxSurface& surface) {
+  GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
+                          ? gtk_widget_get_window(surface.window)
+                          : nullptr;
+  if (window == nullptr) return;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(window, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  // GTK holds a top-level window's drawing from its request for a new size
+  // until the window manager's answer comes in, read at a later turn of
+  // its loop (on a busy machine, after the step that blocks next had begun:
+  // the status bar brought into sight as work began was not on the screen).
+  // What it still holds of the drawing area is drawn straight onto the
+  // window, as the window stands on the X server now, the part shown
+  // scrolled as the program asked; and left to GTK to draw again once it
+  // lets the window's drawing go.
+  GdkWindow* area = gtk_widget_get_window(surface.area);
+  cairo_region_t* held = area != nullptr ? gdk_window_get_update_area(area) : nullptr;
+  if (held == nullptr) return;
+  // Drawn on the top-level window (the one the X server has), at the
+  // drawing area's place in it: inside the part shown, as far as it is
+  // scrolled.
+  int x = 0, y = 0;
+  for (GdkWindow* inside = area; inside != nullptr && inside != window; inside = gdk_window_get_parent(inside)) {
+    int left = 0, top = 0;
+    gdk_window_get_position(inside, &left, &top);
+    x += left;
+    y += top;
+  }
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  cairo_t* cr = gdk_cairo_create(window);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  cairo_translate(cr, x, y);
+  gdk_cairo_region(cr, held);
+  cairo_clip(cr);
+  PaintClientArea(cr, surface.hwnd, gdk_window_get_width(area), gdk_window_get_height(area));
+  cairo_destroy(cr);
+  gdk_window_invalidate_region(area, held, TRUE);
+  cairo_region_destroy(held);
 }
 
 void ZxAwaitFrameGone(unsigned long xid) {

@@ -567,4 +567,56 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   EXPECT_EQ(app.Run(), 0);
 }
 
+// A long step begun while the window manager has yet to answer the
+// window's new size is on the screen saying what it does as it blocks.
+// The window manager says the work area is smaller (as when a panel comes)
+// and tells the window where it stands; the window, held to the work area,
+// asks for its new size, and "Encrypt file" is begun, the form scrolled to
+// its top, before the manager, busy, answers. GTK held the window's
+// drawing until the answer came in, after the step had begun blocking: the
+// status bar brought into sight as the work began was not on the screen
+// (at 1024 x 600 at a scale of 2, on a busy machine, as the first window's
+// decorations, and so its size, came a moment late).
+TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsNewSizeIsOnTheScreen) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(bar && bar->NativeWindow());
+  ZcTempFolder files;
+  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+  ASSERT_TRUE(PumpUntil([&] {
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    return now.x == 0 && now.y == 0;
+  }));
+  ASSERT_TRUE(RestPointerOnTitleBar(frame));
+  ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  // A work area that leaves the window 40 of its pixels less than its
+  // frame has on the screen now.
+  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+  const RECT frameOnX = ZxProbe::FrameOnX(frame);
+  const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
+  ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+  const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
+                    PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
+                    ZxProbe::TellPlaceFromAnotherProgram(frame);
+  const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+  {
+    BlockingLook look(*this);
+    look.bar = bar->NativeWindow();
+    look.input = plain;
+    if (held) ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    ASSERT_TRUE(said) << "the window manager's work area was not said";
+    ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
+    EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+    EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
+    EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+  }
+  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
 }  // namespace

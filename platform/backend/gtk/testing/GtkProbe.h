@@ -245,6 +245,10 @@ int WindowsPutOnScreen();
 // display.
 bool DrawNow(HWND topLevel);
 bool DrawOpenDialogNow();
+// Whether GTK holds the top-level window's drawing now, where a draw at
+// once leaves what it was asked to draw undrawn: its new size is on its
+// way to the window manager, whose answer it waits for.
+bool DrawingHeld(HWND topLevel);
 // Whether GDK's error handling still hears of an X error that no window
 // destroyed from outside explains: the free of a pixmap never made.
 bool GdkHearsAnErrorOfItsOwn();
@@ -285,6 +289,13 @@ bool LeaveWorkAreaOfHeight(int height);
 // of the screen's pixels wide.
 bool LeaveWorkAreaOfWidth(int width);
 void ReleasePanels();
+// The window manager, held still, is made to say that the work area is
+// `height` of the screen's pixels high, its top and its width as it said
+// them (as it says when a panel comes, here with no panel over any
+// window): said as a window manager says it, on the root window, by another
+// client. The manager says its own again once panels change; false while
+// no manager is held still.
+bool SayWorkAreaOfHeight(int height);
 // The work area of the screen's monitor, as the display has it (in its
 // units, which a display scale divides).
 RECT WorkArea();

@@ -390,6 +390,34 @@ void ReleasePanels() {
   PanelProgram().Close();  // its windows go with it
 }
 
+bool SayWorkAreaOfHeight(int height) {
+  if (!g_ManagerHeld) return false;
+  ZxXClient manager;
+  if (!manager.Open()) return false;
+  Display* display = manager.Connection();
+  const Window root = DefaultRootWindow(display);
+  const Atom property = manager.Intern("_NET_WORKAREA");
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, root, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count, &left,
+                         &data) != Success ||
+      type != XA_CARDINAL || format != 32 || count < 4 || count % 4 != 0) {
+    if (data != nullptr) XFree(data);
+    return false;
+  }
+  // Xlib hands 32-bit items over as longs; x, y, width and height for each
+  // desktop.
+  std::vector<long> areas(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  XFree(data);
+  for (size_t desktop = 0; desktop < areas.size(); desktop += 4) areas[desktop + 3] = height;
+  XChangeProperty(display, root, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(areas.data()), static_cast<int>(areas.size()));
+  XSync(display, False);
+  return true;
+}
+
 RECT WorkArea() {
   GdkDisplay* display = ZxState().started ? gdk_display_get_default() : nullptr;
   GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
