@@ -63,6 +63,9 @@ struct ZxSurface {
   // place in the text), which the window follows as it moves.
   HWND focusShown = nullptr;
   size_t caretShown = 0;
+  // A key came since the last press of a mouse button: the caret is
+  // followed where the keys move it, not where a click put it.
+  bool keysSincePress = false;
   // A part of the client area to bring into sight once the window shows
   // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;

@@ -439,7 +439,9 @@ void OnMenuClosed(GtkMenuShell*, gpointer) {
 }
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  if (ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data)); surface && ZxTextInputKey(*surface, event)) return TRUE;
+  ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
+  if (surface != nullptr && event->type == GDK_KEY_PRESS) surface->keysSincePress = true;
+  if (surface != nullptr && ZxTextInputKey(*surface, event)) return TRUE;
   UINT vk = 0;
   bool extended = false;
   const bool known = ZxVirtualKeyOfKey(event->keyval, event->hardware_keycode, vk, extended);
@@ -474,6 +476,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   else if (event->button != 1) return FALSE;
   const HWND hwnd = SurfaceHwnd(data);
   const bool down = event->type == GDK_BUTTON_PRESS;
+  if (ZxSurface* surface = ZxFindSurface(hwnd); surface != nullptr && down) surface->keysSincePress = false;
   const double x = event->x, y = event->y;
   ZxDefer([hwnd, button, down, x, y] {
     if (!IsWindow(hwnd)) return;
