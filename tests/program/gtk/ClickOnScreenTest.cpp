@@ -197,6 +197,16 @@ class ClickOnScreenTest : public ManagedProgramTest {
         << "the screen does not show the status bar where it stood";
   }
 
+  // Whether a capture of the part shown holds all of it as the program drew
+  // it.
+  bool ShowsThePartShownAsDrawn(const ZxProbe::Capture& seen) const {
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    return seen.width > 0 &&
+           ShowsAsDrawnAt(seen, frame, RECT{now.x, now.y, now.x + shown.cx, now.y + shown.cy}, 0, 0, scale);
+  }
+
   // Whether a capture of the part shown holds what it shows of the status
   // bar `bar` as the program drew it.
   bool ShowsTheStatusBarAsDrawn(const ZxProbe::Capture& seen, HWND bar) const {
@@ -291,6 +301,7 @@ class ClickOnScreenTest : public ManagedProgramTest {
     struct Look {
       bool looked = false;
       bool shown = false;
+      bool whole = false;  // all of the part shown as drawn, nothing of it left to paint
       std::string title, status;
     };
     explicit BlockingLook(const ClickOnScreenTest& test) : test(test), previous(ZkInstallFileCalls(this)) {
@@ -309,6 +320,7 @@ class ClickOnScreenTest : public ManagedProgramTest {
       look.status = heardStatus;
       const ZxProbe::Capture cap = ZxProbe::CapturePartShownAsItIs(test.frame);
       look.shown = AllPainted(bar) && test.ShowsTheStatusBarAsDrawn(cap, bar);
+      look.whole = AllPainted(test.frame) && test.ShowsThePartShownAsDrawn(cap);
     }
     int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
       LookAt(clearing);
@@ -484,6 +496,17 @@ void CALLBACK PressYes(HWND, UINT, UINT_PTR, DWORD) {
   if (ZxProbe::OpenBoxCount() > 0 && ZxProbe::PressBoxButton(IDYES)) ++s_yesPressed;
 }
 
+// The open chooser's name typed, the window manager is held until the
+// program waits for it (HoldWindowManagerUntilAwaited), and the chooser
+// answered (NameTheNewFile); whether the manager was held so.
+bool s_heldAsAnswered = false;
+void NameTheFileWithTheManagerBusy(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  const SaveChooserSeen& s = s_saveChooser;
+  if (s.typed && !s_heldAsAnswered && ZxChooserProbe::TypedText() == s.name)
+    s_heldAsAnswered = ZxProbe::HoldWindowManagerUntilAwaited();
+  if (!s.typed || s_heldAsAnswered) NameTheNewFile(window, message, id, time);
+}
+
 // Each long step of the window is on the screen saying what it does as it
 // blocks the program: from inside the step's first call that may hold it
 // for seconds (the open of the file it reads, which a slow share holds; the
@@ -615,6 +638,43 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
     EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
   }
   EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The chooser of the file "Sha256 hash of file" reads, answered while the
+// window manager, busy, has yet to take the chooser's frame off the screen:
+// the step begins once the frame has gone, and as it blocks in the open of
+// the file the screen shows the whole part of the window in sight as the
+// program drew it, where the chooser stood too. The window manager goes on
+// only once the program waits for it: a step that did not wait blocked
+// with the chooser's frame still over the window.
+TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(bar && bar->NativeWindow());
+  ZcTempFolder files;
+  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  s_saveChooser = SaveChooserSeen{};
+  s_saveChooser.name = plain;
+  s_heldAsAnswered = false;
+  ASSERT_TRUE(RestPointerOnTitleBar(frame));
+  ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+  {
+    BlockingLook look(*this);
+    look.bar = bar->NativeWindow();
+    look.input = plain;
+    const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheFileWithTheManagerBusy);
+    ZcEventQue::Get()->Send(ZcFourCC("UThf"), nullptr, ZcPtr<ZcEventData>(), false);
+    KillTimer(nullptr, chooser);
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    ASSERT_TRUE(s_heldAsAnswered) << "the chooser was not answered with the window manager held";
+    EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+    EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Hashing | ");
+    EXPECT_TRUE(look.opened.whole) << "as the step blocked, the screen did not show the window as drawn (the "
+                                      "chooser's frame over it, or its picture left where it stood)";
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -265,6 +265,14 @@ void StopWindowManager();
 // The window manager held still (it takes no request until let go again),
 // as a busy machine may hold it; false without one.
 bool HoldWindowManager(bool held);
+// The window manager held still until the program waits for it: once the
+// innermost open dialog has left the screen and the program's thread (the
+// caller's) sleeps between its looks at the dialog's frame, it goes on, as
+// a busy manager comes to the dialog a moment late; held for good where
+// the program does not wait. False where no manager runs or no dialog is
+// on the screen. HoldWindowManager(false) and StopWindowManager let it go
+// in any case.
+bool HoldWindowManagerUntilAwaited();
 // A request the window manager answers once it has handled all that came
 // before it (the frame extents of a window of the probe's own): what a
 // window shown, moved or taken away made it do, it has done once its answer
