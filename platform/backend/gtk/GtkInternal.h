@@ -252,7 +252,8 @@ std::string ZxOutputFileOf(GtkPrinter* printer, GtkPrintSettings* settings);
 // that size where GTK knows one, else a custom one. The caller frees it.
 GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm);
 
-// Surfaces (GtkSurfaces.cpp).
+// Surfaces (GtkSurfaces.cpp; brought in step with the layer's windows in
+// GtkSurfaceSync.cpp).
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd);
 // Whether a window manager tells a minimised window by its state
 // (_NET_WM_STATE_HIDDEN). Without one that does (without any), GDK takes
@@ -262,6 +263,17 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// What GTK reports of a window's place and size, taken back to the layer:
+// the window came on the screen, or its place or size there changed; the
+// X events of its GTK window (a GDK filter; `hwnd` the layer's window), which
+// tell when the window manager has answered the layer's move; the size GTK
+// gave the part of the client area shown (the user's resize, where it is
+// not the layer's own); and that part laid out anew (ZuInputPartShownChanged
+// where its size changed).
+void ZxPlacedOnScreen(HWND hwnd);
+GdkFilterReturn ZxNoteMoveAnswered(GdkXEvent* native, GdkEvent* event, gpointer hwnd);
+void ZxSizedByUser(HWND hwnd, int width, int height);
+void ZxTellPartShown(HWND hwnd);
 // Whether the X server shows the GTK window now: mapped, in a window
 // manager's frame that is mapped too where one holds it. A window manager
 // places its frame before it maps it, and lets the window go back to the
