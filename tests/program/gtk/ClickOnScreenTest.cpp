@@ -276,6 +276,16 @@ class ClickOnScreenTest : public ManagedProgramTest {
     ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
   }
 
+  // The program started, its form set to encrypt a file of `bytes` in
+  // `files` (its name in `plain`), and its status bar (`bar`).
+  void StartWithAForm(CMainApp& app, ZcTempFolder& files, size_t bytes, std::string& plain, HWND& bar) {
+    ASSERT_TRUE(Started(app));
+    ZcWin* found = FindWindowByClass(*root, "ZcStatusBar");
+    ASSERT_TRUE(found && found->NativeWindow());
+    bar = found->NativeWindow();
+    plain = FormForEncryption(files, bytes, kClickPassword);
+  }
+
   // Whether the layer has painted all it was asked to of `window` and of
   // the windows shown inside it: what it drew is what it means to show.
   static bool AllPainted(HWND window) {
@@ -519,11 +529,10 @@ void NameTheFileWithTheManagerBusy(HWND window, UINT message, UINT_PTR id, DWORD
 // opened.
 TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   CMainApp app(hooks);
-  ASSERT_TRUE(Started(app));
-  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
-  ASSERT_TRUE(bar && bar->NativeWindow());
   ZcTempFolder files;
-  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
   const std::string sealed = plain + ".zcx";
   const std::string picture = files.File("picture.png");
   {
@@ -568,7 +577,7 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
     ASSERT_TRUE(RestPointerOnTitleBar(frame));
     ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
     BlockingLook look(*this);
-    look.bar = bar->NativeWindow();
+    look.bar = bar;
     look.input = step.input;
     s_yesPressed = 0;
     const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
@@ -602,11 +611,10 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
 // decorations, and so its size, came a moment late).
 TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsNewSizeIsOnTheScreen) {
   CMainApp app(hooks);
-  ASSERT_TRUE(Started(app));
-  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
-  ASSERT_TRUE(bar && bar->NativeWindow());
   ZcTempFolder files;
-  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
   ASSERT_TRUE(PumpUntil([&] {
     const POINT now = ZxProbe::ClientScrolledTo(frame);
@@ -627,7 +635,7 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
   const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
   {
     BlockingLook look(*this);
-    look.bar = bar->NativeWindow();
+    look.bar = bar;
     look.input = plain;
     if (held) ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
     ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
@@ -651,11 +659,10 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
 // with the chooser's frame still over the window.
 TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks) {
   CMainApp app(hooks);
-  ASSERT_TRUE(Started(app));
-  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
-  ASSERT_TRUE(bar && bar->NativeWindow());
   ZcTempFolder files;
-  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
   s_saveChooser = SaveChooserSeen{};
   s_saveChooser.name = plain;
   s_heldAsAnswered = false;
@@ -663,7 +670,7 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
   ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
   {
     BlockingLook look(*this);
-    look.bar = bar->NativeWindow();
+    look.bar = bar;
     look.input = plain;
     const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheFileWithTheManagerBusy);
     ZcEventQue::Get()->Send(ZcFourCC("UThf"), nullptr, ZcPtr<ZcEventData>(), false);

@@ -87,6 +87,14 @@ int FirstLineRowOnScreen(const ZxProbe::Capture& capture, const RECT& line, int 
   return -1;
 }
 
+// `text` written to `path` and encrypted as "Encrypt file" does into
+// `path`.zcx; false where that failed.
+bool WrittenAndEncrypted(const std::string& path, const std::string& text) {
+  ZcWriteTestFile(path, text);
+  return ZcxEncryptFile(ZcString(path.c_str()), ZcString((path + ".zcx").c_str()), ZcString(kFormPassword), ZcString(),
+                        ZcxFlags::Defaults()) == ZcxStatus::kDone;
+}
+
 class FormOnScreenTest : public ManagedProgramTest {
  protected:
   static void SendText(const char (&code)[5], const std::string& text) {
@@ -147,10 +155,7 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   ASSERT_TRUE(Started(app));
   ZcTempFolder files;
   const std::string note = files.File("note.txt");
-  ZcWriteTestFile(note, "A short note.\nIts second line.\n");
-  ASSERT_EQ(ZcxEncryptFile(ZcString(note.c_str()), ZcString((note + ".zcx").c_str()), ZcString(kFormPassword),
-                           ZcString(), ZcxFlags::Defaults()),
-            ZcxStatus::kDone);
+  ASSERT_TRUE(WrittenAndEncrypted(note, "A short note.\nIts second line.\n"));
   SendText("UTpw", kFormPassword);
   SendText("FilB", note + ".zcx");
   const HWND button = NativeOf("UTee");
@@ -238,10 +243,7 @@ TEST_F(FormOnScreenTest, EditTextFileAfterAnEncryptionLeavesTheStatusBarInSight)
   const std::string longer = files.File("longer.txt");
   std::string lines;
   for (int line = 1; line <= 60; ++line) lines += "Line " + std::to_string(line) + " of the note.\n";
-  ZcWriteTestFile(longer, lines);
-  ASSERT_EQ(ZcxEncryptFile(ZcString(longer.c_str()), ZcString((longer + ".zcx").c_str()), ZcString(kFormPassword),
-                           ZcString(), ZcxFlags::Defaults()),
-            ZcxStatus::kDone);
+  ASSERT_TRUE(WrittenAndEncrypted(longer, lines));
   SendText("UTpw", kFormPassword);
   SendText("FilA", note);
   SendText("FilB", note + ".zcx");
