@@ -47,21 +47,45 @@ bool TabTypes(HWND window) {
   return (style & ES_MULTILINE) != 0 && (style & ES_READONLY) == 0 && !IsControlDown();
 }
 
+// Whether the user changed the control's text since the box last heard of
+// it: the control's modified flag, set by every edit of the user's and
+// cleared here.
+bool TakeUsersEdit(HWND window) {
+  const bool changed = SendMessageA(window, EM_GETMODIFY, 0, 0) != 0;
+  if (changed) SendMessageA(window, EM_SETMODIFY, FALSE, 0);
+  return changed;
+}
+
+// The control has handled a message: an edit of the user's it made (a
+// character typed or repeated, the input method's text, a paste, a cut, a
+// deletion, an undo) is heard now, as the box shows it, and taken in as
+// ZcTextBox::ControlTextChanged takes it. Keys overlap: the key that typed
+// the edit may come up after Tab, Enter, a click, a shortcut or a menu's
+// letter, in whatever control or window holds the keyboard then, or never
+// while it repeats; whatever reads the box's text meanwhile (a command, a
+// question, a quit, a name filled in from it, the digest it drops) reads
+// the text shown. A message that edited nothing (a caret move, a paint, a
+// read of the text) sends nothing, so no one takes unchanged text for an
+// edit.
+void HearUsersEdit(HWND window) {
+  ZcTextBox* found = FindTextBox(window);
+  if (!found || !TakeUsersEdit(window)) return;
+  // Held while the box's receivers run: one of them may drop the box.
+  const ZcPtr<ZcTextBox> box(found);
+  box->EditHeard();
+}
+
 // A key released in the control: the control handles it, then the box hears
-// whether the key changed the text (the control's modified flag, cleared
-// here) and takes of it what it needs (ZcTextBox::ControlTextChanged). A key
-// that changed nothing (a modifier, a caret move, a page, a shortcut's
-// release) reads nothing and sends nothing, so no one takes unchanged text
-// for an edit; a number box reads and announces its value again.
+// whether the key changed the text and takes of it what it needs, as after
+// any other message (HearUsersEdit); a number box reads and announces its
+// value again, changed or not, where the key's edit did not announce it.
 LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   const LRESULT result = EditDefault(window, WM_KEYUP, key, lParam);
   ZcTextBox* found = FindTextBox(window);
   if (!found) return result;
   // Held while the box's receivers run: one of them may drop the box.
   const ZcPtr<ZcTextBox> box(found);
-  const bool changed = SendMessageA(window, EM_GETMODIFY, 0, 0) != 0;
-  if (changed) SendMessageA(window, EM_SETMODIFY, FALSE, 0);
-  if (changed || box->PushesOnEveryKey()) box->ControlTextChanged();
+  box->KeyReleased(TakeUsersEdit(window));
   if (key == VK_RETURN) box->SendEnterEvent();
   return result;
 }
@@ -153,7 +177,10 @@ LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
   }
   if (message == WM_MOUSELEAVE) ZcWin::PointerLeft(window);
-  return EditDefault(window, message, wParam, lParam);
+  const LRESULT result = EditDefault(window, message, wParam, lParam);
+  // The modified flag's own messages are the hearing's.
+  if (message != EM_GETMODIFY && message != EM_SETMODIFY) HearUsersEdit(window);
+  return result;
 }
 
 void ZcWindowClassesUnitStartup() { AddInstallHook(&InstallWindowClasses); }

@@ -10,7 +10,10 @@
 // each in a small note (30 lines, 1.6 KB) and in a 5 MB one, with the caret
 // at the start of the text, where the decrypted text puts it. The small
 // note is the baseline: a key in the large one should cost about as much.
-// With the caret at the start, every byte of the text is after it.
+// With the caret at the start, every byte of the text is after it. And a
+// letter typed and taken back at the end of a password in the password
+// box, each edit heard by the tool as it is made (the password taken in,
+// its strength rated in the alerts line, the digest dropped).
 
 #include <benchmark/benchmark.h>
 
@@ -56,13 +59,9 @@ HWND EditorWithNote(Product& product, benchmark::State& state, size_t bytes) {
   return editor;
 }
 
-void BM_EditorTypeKey(benchmark::State& state) {
-  Product product(false);
-  const HWND editor = EditorWithNote(product, state, static_cast<size_t>(state.range(0)));
-  if (!editor) return;
-  ZhDriver& driver = product.Driver();
-  // A character typed, then taken back by Backspace: one key an iteration,
-  // and the line typed into stays as long as it was.
+// A character typed, then taken back by Backspace: one key an iteration,
+// and the line typed into stays as long as it was.
+void TypeAndTakeBack(benchmark::State& state, ZhDriver& driver) {
   bool typed = false;
   for (auto _ : state) {
     if (typed) {
@@ -73,6 +72,13 @@ void BM_EditorTypeKey(benchmark::State& state) {
     typed = !typed;
     driver.RunUntilIdle();
   }
+}
+
+void BM_EditorTypeKey(benchmark::State& state) {
+  Product product(false);
+  const HWND editor = EditorWithNote(product, state, static_cast<size_t>(state.range(0)));
+  if (!editor) return;
+  TypeAndTakeBack(state, product.Driver());
   state.counters["text_bytes"] = static_cast<double>(GetWindowTextLengthA(editor));
 }
 BENCHMARK(BM_EditorTypeKey)->Arg(1600)->Arg(5 << 20)->Unit(benchmark::kMicrosecond);
@@ -97,5 +103,25 @@ void BM_EditorTenPageDowns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditorTenPageDowns)->Arg(1600)->Arg(5 << 20)->Unit(benchmark::kMicrosecond);
+
+void BM_PasswordTypeKey(benchmark::State& state) {
+  Product product(false);
+  ZcWin* main = product.Main();
+  ZcWin* box = main ? FindWindowByEvent(*main, ZcFourCC("UTpw")) : nullptr;
+  if (!box || !box->NativeWindow()) {
+    state.SkipWithError("the layout has no password box");
+    return;
+  }
+  ZhDriver& driver = product.Driver();
+  driver.Click(box->NativeWindow(), 20, 10);
+  driver.Type("Kp9!mzQ#rt");
+  driver.RunUntilIdle();
+  if (GetFocus() != box->NativeWindow()) {
+    state.SkipWithError("the password box did not take the keyboard");
+    return;
+  }
+  TypeAndTakeBack(state, driver);
+}
+BENCHMARK(BM_PasswordTypeKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace editor_typing_bench

@@ -228,7 +228,8 @@ bool MasksTaken(ZcStream& stream, const BmpMasks& masks) {
   return true;
 }
 
-// Entries beyond the working palette's 256 are passed over.
+// Entries beyond the working palette's 256 are passed over. An entry's
+// fourth byte is reserved (BmpColourTableEntry): every colour is opaque.
 void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, ZcPalette& palette) {
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     const uint8_t v = static_cast<uint8_t>(i);
@@ -239,19 +240,7 @@ void ReadPalette(ZcStream& stream, const BmpHeader& header, bool positioning, Zc
   }
   palette.count = ZcPalette::kEntries;
   const int32_t read = static_cast<int32_t>(std::min<int64_t>(header.colourCount, ZcPalette::kEntries));
-  for (int32_t i = 0; i < read; ++i) {
-    ZcRgba32Pixel& entry = palette.entries[i];
-    entry.blue = stream.ReadUChar();
-    entry.green = stream.ReadUChar();
-    entry.red = stream.ReadUChar();
-    entry.alpha = header.core ? 255 : stream.ReadUChar();
-  }
-  // Only the entries a pixel can name decide whether the fourth bytes are
-  // alpha (a count past them reaches into other data).
-  const int32_t named = header.bitCount <= 8 ? std::min(read, int32_t{1} << header.bitCount) : read;
-  if (!BmpPaletteHasAlpha(palette, named)) {
-    for (int32_t i = 0; i < read; ++i) palette.entries[i].alpha = 255;
-  }
+  for (int32_t i = 0; i < read; ++i) palette.entries[i] = ReadBmpColourTableEntry(stream, header.core ? 3 : 4);
   if (!positioning && header.colourCount > read) {
     const int64_t rest = (header.colourCount - read) * (header.core ? 3 : 4);
     stream.Skip(static_cast<uint32_t>(std::min(rest, StreamBytesLeft(stream))));

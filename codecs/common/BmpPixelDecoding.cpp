@@ -7,6 +7,7 @@
 #include "codecs/common/ColourTableIndices.h"
 #include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcRgbaFloats.h"
+#include "foundation/ZcStream.h"
 #include "image/core/ZcColorPixels.h"
 #include "image/core/ZcGrayPixels.h"
 #include "image/core/ZcImage.h"
@@ -21,8 +22,6 @@ namespace {
 static_assert(sizeof(ZcRgb24Pixel) == 3 && sizeof(ZcRgba32Pixel) == 4, "bitmap rows are copied as pixels");
 
 constexpr uint32_t kRunLengthCompressionNone = 0;
-// Palette fourth bytes at or below this are taken as reserved.
-constexpr uint8_t kLargestReservedByte = 5;
 
 // Where decoded pixels go. Every pixel written is first tested against the
 // image; a row either goes into the image's own memory in one copy (the
@@ -226,9 +225,7 @@ class MaskChannel {
   // value is opaque (a shift would make a 1-bit alpha half covered).
   uint8_t Scaled(uint32_t pixel) const {
     if (m_Bits >= 8) return Value(pixel);
-    const uint32_t v = (pixel & m_Mask) >> m_Shift;
-    const uint32_t largest = (1u << m_Bits) - 1;
-    return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + largest / 2) / largest));
+    return WidenToByte((pixel & m_Mask) >> m_Shift, m_Bits);
   }
 
  private:
@@ -530,10 +527,12 @@ BmpDecodeOutcome DecodeBmpRowsFromStream(ZcStream& stream, size_t size, const Bm
   return outcome;
 }
 
-bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count) {
-  for (int32_t i = 0; i < std::min<int32_t>(count, ZcPalette::kEntries); ++i) {
-    const uint8_t fourth = palette.entries[i].alpha;
-    if (fourth > kLargestReservedByte && fourth < 255) return true;
-  }
-  return false;
+ZcRgba32Pixel ReadBmpColourTableEntry(ZcStream& stream, int32_t bytes) {
+  ZcRgba32Pixel entry;
+  entry.blue = stream.ReadUChar();
+  entry.green = stream.ReadUChar();
+  entry.red = stream.ReadUChar();
+  if (bytes == 4) stream.ReadUChar();  // reserved
+  entry.alpha = 255;
+  return entry;
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/core/ZcRgba32Pixel.h"
+
 class ZcImage;
 class ZcStream;
 struct ZcPalette;
@@ -47,13 +49,14 @@ struct BmpDecodeOutcome {
   bool indicesLeftOut = false;
 };
 
-// Whether the fourth bytes of a palette's first `count` entries (blue,
-// green, red, fourth) are alpha. Most writers leave that byte reserved at 0,
-// and some fill it with 0 and 255 as a mere copy of a grey level or a flag
-// (a 1-bit palette of 00000000 ffffffff): neither is taken as transparency.
-// Only a value strictly between a small reserved value and 255, which no
-// reserved byte holds, makes the palette's fourth bytes alpha.
-bool BmpPaletteHasAlpha(const ZcPalette& palette, int32_t count);
+// One colour-table entry of a bitmap or icon at the stream's position, of
+// `bytes` 3 (blue, green, red: the 12-byte header's) or 4 (and a fourth
+// byte), opaque. The format reserves the fourth byte, and writers fill it
+// with anything: most leave 0, PIL copies the grey level into it (a grey
+// table of (i, i, i, i)), so no value of it can be told for alpha. Windows,
+// PIL, ImageMagick, stb_image and icotool read every table opaque; an
+// icon's transparency is its AND mask.
+ZcRgba32Pixel ReadBmpColourTableEntry(ZcStream& stream, int32_t bytes);
 
 // Whether the image is one the decoders may fill row by row through its own
 // pixel layout, bit for bit what the per-pixel interface would store.

@@ -22,21 +22,23 @@ constexpr uint16_t kPredictorHorizontal = 2;
 
 // How the decoded buffer is laid out: `planes` planes (1 for chunky data) of
 // `height` rows of `rowBytes` bytes, each row `samples` samples a pixel of
-// `sampleBytes` bytes (0 when the samples are not whole bytes).
+// `sampleBytes` bytes (0 when the samples are not whole bytes); a plane's
+// samples have `planeSampleBits` bits.
 struct DecodedLayout {
   int32_t planes = 1;
   size_t rowBytes = 0;
   int32_t samples = 1;
   int32_t sampleBytes = 0;
+  int32_t planeSampleBits = 0;
 };
 
 DecodedLayout LayoutOf(const TiffDirectory& directory, int32_t width, int64_t unpackedRowBytes) {
   DecodedLayout layout;
-  const int32_t planeSampleBytes = TiffSampleBytesOfPlanes(directory);
-  if (directory.PlanarConfiguration != 1 && planeSampleBytes > 0) {
+  if (const int32_t planeSampleBits = TiffPlaneSampleBits(directory); planeSampleBits > 0) {
     layout.planes = directory.SamplesPerPixel;
-    layout.sampleBytes = planeSampleBytes;
-    layout.rowBytes = static_cast<size_t>(width) * planeSampleBytes;
+    layout.planeSampleBits = planeSampleBits;
+    layout.sampleBytes = planeSampleBits / 8;
+    layout.rowBytes = static_cast<size_t>(PictureBytes(width, 1, planeSampleBits));
     return layout;
   }
   layout.rowBytes = static_cast<size_t>(unpackedRowBytes);
@@ -51,8 +53,8 @@ DecodedLayout LayoutOf(const TiffDirectory& directory, int32_t width, int64_t un
   return layout;
 }
 
-// Where the strips lie: RowsPerStrip bounded to 1 .. height, the strips of
-// one plane, and every strip's offset and byte count.
+// Where the strips lie: RowsPerStrip bounded to 1 .. ImageLength, the
+// strips of one plane, and every strip's offset and byte count.
 struct StripTable {
   uint32_t rowsPerStrip = 1;
   uint32_t stripsPerPlane = 1;
@@ -60,10 +62,10 @@ struct StripTable {
   std::vector<uint64_t> counts;
 };
 
-StripTable ReadStripTable(const TiffDirectory& directory, int32_t height, int32_t planes) {
+StripTable ReadStripTable(const TiffDirectory& directory, int32_t planes) {
   StripTable table;
-  table.rowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
-  table.stripsPerPlane = (static_cast<uint32_t>(height) + table.rowsPerStrip - 1) / table.rowsPerStrip;
+  table.rowsPerStrip = TiffRowsPerStrip(directory);
+  table.stripsPerPlane = TiffStripsPerPlane(directory);
   const uint64_t strips = static_cast<uint64_t>(table.stripsPerPlane) * planes;
   table.offsets = TiffReadStripOffsets(*directory.Stream, directory, strips);
   table.counts = TiffReadStripByteCounts(*directory.Stream, directory, strips);
@@ -127,7 +129,7 @@ bool TiffPredictorUndone(const TiffDirectory& directory) {
 
 bool TiffCompressedPixelsRead(const TiffDirectory& directory) {
   if (directory.Compression == kTiffCompressionModifiedHuffman && directory.BitsPerPixel != 1) return false;
-  return TiffRowsUnpacked(directory);
+  return TiffStoredRowsRead(directory);
 }
 
 namespace {
@@ -172,9 +174,13 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 }
 
 int64_t TiffBandBytes(const TiffDirectory& directory) {
-  const int64_t rows = std::clamp<int64_t>(directory.RowsPerStrip, 1, std::max<int64_t>(directory.ImageLength, 1));
-  // Planes of whole-byte samples hold a row's samples between them, as a
-  // chunky row does.
+  const int64_t rows = TiffRowsPerStrip(directory);
+  // Planes hold a row's samples between them, each plane's row padded to
+  // whole bytes (planes of whole-byte samples as a chunky row holds them).
+  if (const int32_t planeSampleBits = TiffPlaneSampleBits(directory); planeSampleBits > 0) {
+    return ZcSizeProduct(rows, ZcSizeProduct(directory.SamplesPerPixel,
+                                             PictureBytes(directory.ImageWidth, 1, planeSampleBits)));
+  }
   return ZcSizeProduct(rows, PictureBytes(directory.ImageWidth, 1, directory.BitsPerPixel));
 }
 
@@ -188,11 +194,13 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
-  TiffRowUnpacker unpacker(directory, image, path);
+  // Separate planes are unpacked as the interleaved rows they make.
+  const TiffDirectory interleaved = TiffInterleavedDirectory(directory);
+  TiffRowUnpacker unpacker(interleaved, image, path);
   if (!unpacker.Unpacks() || width <= 0 || height <= 0) return true;
   if (!ImageSizeAllowed(width, height, directory.BitsPerPixel)) return true;
   const DecodedLayout layout = LayoutOf(directory, width, unpacker.RowBytes());
-  const StripTable table = ReadStripTable(directory, height, layout.planes);
+  const StripTable table = ReadStripTable(directory, layout.planes);
   // Chunky rows the image holds as they are stored are decoded into the
   // image itself, each strip into its rows, and turned into pixels there:
   // no band is made, and no row is copied again. The image is as it was
@@ -232,7 +240,9 @@ bool TiffReadCompressedStrips(const TiffDirectory& directory, ZcImage& image, Ti
       for (int32_t p = 0; p < layout.planes; ++p) {
         uint8_t* row = decoded + p * planeBytes + r * layout.rowBytes;
         if (predictor) TiffUndoPredictor(row, width, rowSamples, layout.sampleBytes, directory.FileLittleEndian);
-        if (layout.planes > 1) TiffInterleavePlaneRow(row, p, layout.planes, layout.sampleBytes, width, chunky.data());
+        if (layout.planes > 1) {
+          TiffInterleavePlaneRow(row, p, layout.planes, layout.planeSampleBits, width, chunky.data());
+        }
       }
       const int32_t y = static_cast<int32_t>(firstRow + r);
       if (inImage) {

@@ -13,8 +13,9 @@
 // min(RowsPerStrip, rows left) rows from row k × RowsPerStrip. A strip that
 // is missing, short or damaged leaves its rows (or their rest) zero, and
 // the picture partial; strips past the image's rows are not read.
-// PlanarConfiguration 2 with several 8- or 16-bit samples is decoded plane
-// by plane, one plane of strips per sample, and interleaved before placing.
+// PlanarConfiguration 2 is decoded plane by plane, one plane of strips per
+// sample, and interleaved before placing (TiffStripReader.h says which
+// planes are read).
 
 #include <cstdint>
 
@@ -39,8 +40,9 @@ uint16_t TiffPredictorOf(const TiffDirectory& directory);
 // horizontal differencing (2) of 8- or 16-bit samples.
 bool TiffPredictorUndone(const TiffDirectory& directory);
 
-// Whether the directory's compressed strips fill its image: rows the row
-// unpacking reads, and modified Huffman strips of one bit a pixel only.
+// Whether the directory's compressed strips fill its image: rows or planes
+// the row unpacking reads (TiffStoredRowsRead), and modified Huffman strips
+// of one bit a pixel only.
 bool TiffCompressedPixelsRead(const TiffDirectory& directory);
 
 // Undoes Predictor 2 on one row of `width` pixels of `samples` samples, each
@@ -51,7 +53,8 @@ void TiffUndoPredictor(uint8_t* row, int32_t width, int32_t samples, int32_t sam
 
 // The bytes of the band of strips TiffReadCompressedStrips holds beside the
 // picture: RowsPerStrip (1 to the picture's height) rows of the stored
-// samples, every plane's; -1 past 64 bits.
+// samples, every plane's (each plane's rows padded to whole bytes); -1 past
+// 64 bits.
 int64_t TiffBandBytes(const TiffDirectory& directory);
 
 // Fills `image`, made for `directory` by the directory stage, from the

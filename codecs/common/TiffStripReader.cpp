@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int32_t kMaxBitPlanes = 8;
+// Separate planes of samples under 8 bits are read for grey of at most 8
+// bits a pixel in all.
+constexpr int32_t kMostBitsOfPlanesUnderAByte = 8;
 
 // Where every row of one or more planes of strips lies. Strips are counted
 // plane after plane; each plane has the same number of strips, of
@@ -22,8 +24,8 @@ class StripRows {
  public:
   StripRows(ZcStream& stream, const TiffDirectory& directory, int32_t height, int64_t rowBytes, int32_t planes)
       : m_RowBytes(static_cast<uint64_t>(rowBytes)), m_StreamSize(stream.GetSize()) {
-    m_RowsPerStrip = std::clamp<uint32_t>(directory.RowsPerStrip, 1, static_cast<uint32_t>(height));
-    m_StripsPerPlane = (static_cast<uint32_t>(height) + m_RowsPerStrip - 1) / m_RowsPerStrip;
+    m_RowsPerStrip = TiffRowsPerStrip(directory);
+    m_StripsPerPlane = TiffStripsPerPlane(directory);
     m_LastStripRows = static_cast<uint32_t>(height) - (m_StripsPerPlane - 1) * m_RowsPerStrip;
     const uint64_t strips = static_cast<uint64_t>(m_StripsPerPlane) * planes;
     m_Starts = TiffReadStripOffsets(stream, directory, strips);
@@ -135,39 +137,14 @@ bool ReadChunkyRows(ZcStream& stream, const TiffDirectory& directory, int32_t he
   return whole;
 }
 
-// Every image row is `bits` plane rows of one bit per pixel, the leftmost
-// pixel in a byte's most significant bit; plane p gives bit p of the index.
-bool ReadBitPlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
-                   TiffRowUnpacker& unpacker) {
-  const int32_t bits = directory.BitsPerPixel;
-  if (bits < 1) return true;
-  const StripSource source = SourceOf(stream, directory);
-  const size_t planeRowBytes = (static_cast<size_t>(width) + 7) / 8;
-  const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes) * bits, 1);
-  ZcPictureVector<uint8_t> plane(planeRowBytes);
-  ZcPictureVector<uint8_t> indices(static_cast<size_t>(width));
-  bool whole = true;
-  for (int32_t y = 0; y < height; ++y) {
-    std::fill(indices.begin(), indices.end(), 0);
-    const uint64_t rowStart = strips.RowPosition(0, y);
-    whole = strips.RowNamed(0, y) && whole;
-    for (int32_t p = 0; p < bits; ++p) {
-      whole = source.ReadAt(rowStart + p * planeRowBytes, plane.data(), plane.size()) && whole;
-      for (int32_t x = 0; x < width; ++x) {
-        if ((plane[x >> 3] >> (7 - (x & 7)) & 1) != 0) indices[x] |= static_cast<uint8_t>(1u << p);
-      }
-    }
-    unpacker.PutIndexRow(indices.data(), bits, y);
-  }
-  return whole;
-}
-
-// One plane row per sample, interleaved into a chunky row for the unpacking.
+// One plane row per sample, each from its own plane of strips, interleaved
+// into a chunky row for the unpacking (made for the interleaved rows:
+// TiffInterleavedDirectory).
 bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t width, int32_t height,
-                      int32_t sampleBytes, TiffRowUnpacker& unpacker) {
+                      int32_t sampleBits, TiffRowUnpacker& unpacker) {
   const int32_t samples = directory.SamplesPerPixel;
   const StripSource source = SourceOf(stream, directory);
-  const size_t planeRowBytes = static_cast<size_t>(width) * sampleBytes;
+  const size_t planeRowBytes = static_cast<size_t>(PictureBytes(width, 1, sampleBits));
   const StripRows strips(stream, directory, height, static_cast<int64_t>(planeRowBytes), samples);
   ZcPictureVector<uint8_t> plane(planeRowBytes);
   ZcPictureVector<uint8_t> row(static_cast<size_t>(unpacker.RowBytes()));
@@ -177,7 +154,7 @@ bool ReadSamplePlanes(ZcStream& stream, const TiffDirectory& directory, int32_t 
       bool held = false;
       const uint8_t* bytes = source.BytesAt(strips.RowPosition(s, y), plane.data(), plane.size(), held);
       whole = held && strips.RowNamed(s, y) && whole;
-      TiffInterleavePlaneRow(bytes, s, samples, sampleBytes, width, row.data());
+      TiffInterleavePlaneRow(bytes, s, samples, sampleBits, width, row.data());
     }
     unpacker.UnpackRow(row.data(), y);
   }
@@ -217,32 +194,64 @@ std::vector<uint64_t> TiffReadStripByteCounts(ZcStream& stream, const TiffDirect
   return ReadStripTable(stream, directory, directory.StripByteCountsEntry, 0, wanted);
 }
 
-void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t samples, int32_t sampleBytes,
+void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t samples, int32_t sampleBits,
                             int32_t width, uint8_t* row) {
+  if (sampleBits < 8) {
+    // A level v of b bits is v x 255 / (2^b - 1) at 8 bits: 1, 2 and 4
+    // bits divide 255 exactly.
+    const uint32_t top = (1u << sampleBits) - 1;
+    const uint32_t scale = 255 / top;
+    uint8_t* out = row + sample;
+    for (int32_t x = 0; x < width; ++x, out += samples) {
+      const uint32_t bit = static_cast<uint32_t>(x) * static_cast<uint32_t>(sampleBits);
+      *out = static_cast<uint8_t>((plane[bit >> 3] >> (8 - sampleBits - (bit & 7)) & top) * scale);
+    }
+    return;
+  }
+  const size_t sampleBytes = static_cast<size_t>(sampleBits / 8);
   const size_t pixelBytes = static_cast<size_t>(samples) * sampleBytes;
   uint8_t* out = row + static_cast<size_t>(sample) * sampleBytes;
   for (int32_t x = 0; x < width; ++x, out += pixelBytes) {
-    std::memcpy(out, plane + static_cast<size_t>(x) * sampleBytes, static_cast<size_t>(sampleBytes));
+    std::memcpy(out, plane + static_cast<size_t>(x) * sampleBytes, sampleBytes);
   }
 }
 
-int32_t TiffSampleBytesOfPlanes(const TiffDirectory& directory) {
-  const int32_t samples = directory.SamplesPerPixel;
-  if (samples < 2) return 0;
-  for (int32_t bytes : {1, 2}) {
-    if (directory.BitsPerPixel == samples * 8 * bytes) return bytes;
-  }
-  return 0;
+int32_t TiffPlaneSampleBits(const TiffDirectory& directory) {
+  if (directory.PlanarConfiguration != 2 || directory.SamplesPerPixel < 2 || directory.SampleBitsDiffer) return 0;
+  const int32_t bits = directory.SampleBits;
+  if (bits == 8 || bits == 16) return bits;
+  // Planes under 8 bits hold the grey level and its extra samples; a
+  // palette's index has one sample, and colours are read from 8 bits.
+  const bool underAByte = bits == 1 || bits == 2 || bits == 4;
+  return underAByte && TiffGrey(directory) && directory.BitsPerPixel <= kMostBitsOfPlanesUnderAByte ? bits : 0;
 }
 
-bool TiffUncompressedPixelsRead(const TiffDirectory& directory) {
+TiffDirectory TiffInterleavedDirectory(const TiffDirectory& directory) {
+  TiffDirectory interleaved = directory;
+  if (const int32_t bits = TiffPlaneSampleBits(directory); bits > 0 && bits < 8) {
+    interleaved.SampleBits = 8;
+    interleaved.BitsPerPixel = 8 * directory.SamplesPerPixel;
+  }
+  return interleaved;
+}
+
+bool TiffStoredRowsRead(const TiffDirectory& directory) {
   if (directory.PlanarConfiguration == 1) return TiffRowsUnpacked(directory);
-  // Bit planes make the index of a grey ramp: the samples are no colours,
-  // and a palette's index has one sample.
-  if (directory.BitsPerPixel <= kMaxBitPlanes) {
-    return directory.BitsPerPixel >= 1 && TiffGrey(directory);
-  }
-  return TiffSampleBytesOfPlanes(directory) > 0 && TiffRowsUnpacked(directory);
+  return TiffPlaneSampleBits(directory) > 0 && TiffRowsUnpacked(TiffInterleavedDirectory(directory));
+}
+
+uint32_t TiffRowsPerStrip(const TiffDirectory& directory) {
+  return std::clamp<uint32_t>(directory.RowsPerStrip, 1, std::max<uint32_t>(directory.ImageLength, 1));
+}
+
+uint32_t TiffStripsPerPlane(const TiffDirectory& directory) {
+  const uint32_t rowsPerStrip = TiffRowsPerStrip(directory);
+  return directory.ImageLength / rowsPerStrip + (directory.ImageLength % rowsPerStrip != 0 ? 1 : 0);
+}
+
+bool TiffPlanesLackStrips(const TiffDirectory& directory) {
+  if (directory.PlanarConfiguration != 2 || directory.SamplesPerPixel < 2) return false;
+  return uint64_t{directory.StripOffsetsCount} < uint64_t{TiffStripsPerPlane(directory)} * directory.SamplesPerPixel;
 }
 
 bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, TiffWritePath path) {
@@ -253,14 +262,13 @@ bool TiffReadUncompressedStrips(const TiffDirectory& directory, ZcImage& image, 
   int32_t height = 0;
   image.GetSize(width, height);
   ZcStream& stream = *directory.Stream;
-  TiffRowUnpacker unpacker(directory, image, path);
-  bool whole = true;
   if (directory.PlanarConfiguration == 1) {
-    whole = ReadChunkyRows(stream, directory, height, unpacker);
-  } else if (directory.BitsPerPixel <= kMaxBitPlanes) {
-    whole = ReadBitPlanes(stream, directory, width, height, unpacker);
-  } else if (const int32_t sampleBytes = TiffSampleBytesOfPlanes(directory); sampleBytes > 0 && unpacker.Unpacks()) {
-    whole = ReadSamplePlanes(stream, directory, width, height, sampleBytes, unpacker);
+    TiffRowUnpacker unpacker(directory, image, path);
+    return ReadChunkyRows(stream, directory, height, unpacker);
   }
-  return whole;
+  const int32_t sampleBits = TiffPlaneSampleBits(directory);
+  const TiffDirectory interleaved = TiffInterleavedDirectory(directory);
+  TiffRowUnpacker unpacker(interleaved, image, path);
+  if (sampleBits == 0 || !unpacker.Unpacks()) return true;
+  return ReadSamplePlanes(stream, directory, width, height, sampleBits, unpacker);
 }

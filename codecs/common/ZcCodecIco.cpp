@@ -103,7 +103,8 @@ void ReadImageHeader(ZcStream& stream, IcoImageHeader& header) {
 
 // The file's entries over a grey ramp that no pixel names (an index past
 // the file's entries is left out); more than 256 are passed over so that
-// the bitmap is found after them.
+// the bitmap is found after them. The entries are opaque, as a bitmap's
+// are: the AND mask is the entry's transparency.
 void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) {
   for (int32_t i = 0; i < ZcPalette::kEntries; ++i) {
     const uint8_t v = static_cast<uint8_t>(i);
@@ -115,16 +116,7 @@ void ReadColourTable(ZcStream& stream, int64_t colourCount, ZcPalette& colours) 
   }
   colours.count = ZcPalette::kEntries;
   const int32_t read = static_cast<int32_t>(std::min<int64_t>(colourCount, ZcPalette::kEntries));
-  for (int32_t i = 0; i < read; ++i) {
-    ZcRgba32Pixel& entry = colours.entries[i];
-    entry.blue = stream.ReadUChar();
-    entry.green = stream.ReadUChar();
-    entry.red = stream.ReadUChar();
-    entry.alpha = stream.ReadUChar();
-  }
-  if (!BmpPaletteHasAlpha(colours, read)) {
-    for (int32_t i = 0; i < read; ++i) colours.entries[i].alpha = 255;
-  }
+  for (int32_t i = 0; i < read; ++i) colours.entries[i] = ReadBmpColourTableEntry(stream, 4);
   if (colourCount > read) SeekWithinStream(stream, stream.Tell() + (colourCount - read) * 4);
 }
 
@@ -234,13 +226,16 @@ ZcPtr<ZcImage> NewRgbaImage(int32_t width, int32_t height) {
 // stream's position, or null when its size is refused or no image can be
 // made. `complete` tells whether the file held the whole bitmap and mask.
 //
-// A 32-bit entry of stored rows carries its alpha in its pixels: the AND
-// mask adds no transparency a desktop draws it by, and PIL writes none. Such
-// an entry whose directory size ends where its pixels end has no mask, and
-// is whole without one. Every other entry's mask is its transparency, read
-// after its pixels, and one the file does not hold (a cut file, or an entry
-// whose directory size names it) makes the picture partial; a mask the file
-// holds is laid over a 32-bit entry's alpha, as icotool does.
+// A 32-bit entry of stored rows carries its transparency in its alpha, and
+// a mask the file holds after it is not laid over it: writers set the mask
+// for the desktops that draw no alpha, icotool wherever the alpha is below
+// 128, so that laid over it took the soft edges from icotool's own icons
+// (alpha 1 to 127 became 0). icotool, PIL and ImageMagick read such an
+// entry by its alpha alone; PIL writes no mask. An entry whose directory
+// size ends where its pixels end has no mask, and is whole without one.
+// Every other entry's mask is its transparency, read after its pixels. A
+// mask the file does not hold (a cut file, or an entry whose directory size
+// names it) makes the picture partial at every depth.
 ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry, bool& complete) {
   complete = false;
   const int64_t start = stream.Tell();
@@ -313,7 +308,7 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry,
   if (!maskLeftOut) {
     if (!block.Take(stream, static_cast<size_t>(maskStride * height))) return nullptr;
     missing += static_cast<uint32_t>(block.Missing());
-    ApplyMask(block.Data(), maskStride, w, h, *image);
+    if (!alphaInPixels) ApplyMask(block.Data(), maskStride, w, h, *image);
   }
   complete = missing == 0 && pixelsGiven;
   return image;

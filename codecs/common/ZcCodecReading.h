@@ -6,7 +6,8 @@
 //  - a block of the file at hand whole, taken where it lies in memory;
 //  - the tiled flag a caller may ask for;
 //  - the results a still-image reader reports;
-//  - the size check before an image is allocated from header values.
+//  - the size check before an image is allocated from header values;
+//  - a sample of fewer than 8 bits widened to a byte.
 
 #include <cstddef>
 #include <cstdint>
@@ -140,3 +141,13 @@ bool PicturesOfOneFileAllowed(int64_t heldBytes);
 // Moves the stream to `position`, limited to 0 .. its size, so that a length
 // from the file can neither grow a stream nor reach outside it.
 void SeekWithinStream(ZcStream& stream, int64_t position);
+
+// A sample of `bits` bits (1 to 8) scaled to the full range of a byte,
+// rounded, so that its largest value is 255: 4 bits v are v x 17, 2 bits
+// give 0, 85, 170 and 255, as netpbm's tools and ImageMagick scale a
+// maxval. A bitmap's alpha masks and a deep ILBM's channels widen so.
+inline uint8_t WidenToByte(uint32_t value, int32_t bits) {
+  if (bits >= 8) return static_cast<uint8_t>(value);
+  const uint32_t largest = (1u << bits) - 1;
+  return static_cast<uint8_t>((value * 255 + largest / 2) / largest);
+}

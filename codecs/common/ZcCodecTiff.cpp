@@ -32,7 +32,9 @@ struct TargetChoice {
   uint32_t pixelType;
 };
 
-TargetChoice ChooseTarget(const TiffDirectory& directory) {
+TargetChoice ChooseTarget(const TiffDirectory& stored) {
+  // Separate planes make the image their interleaved rows make.
+  const TiffDirectory directory = TiffInterleavedDirectory(stored);
   const int32_t bits = directory.BitsPerPixel;
   // 8-bit samples stay 8-bit, however many a pixel has.
   if (TiffEightBitSamplesWithExtras(directory) > 0) return {32, ZcFourCC("Rgba")};
@@ -204,8 +206,8 @@ bool TooManyExtraSamples(const TiffDirectory& directory) {
 // was made or read as another form.
 bool PixelFormTaken(const TiffDirectory& directory) {
   const bool oneSample = directory.BitsPerSampleEntry.Count == 1 && directory.SamplesPerPixel <= 1;
-  const bool filled = directory.Compression == 1 ? TiffUncompressedPixelsRead(directory)
-                                                 : TiffCompressedPixelsRead(directory);
+  const bool filled =
+      directory.Compression == 1 ? TiffStoredRowsRead(directory) : TiffCompressedPixelsRead(directory);
   std::string reason;
   // Samples of a format other than unsigned integers, or of 32 bits, are
   // refused whatever else the directory says.
@@ -243,6 +245,11 @@ bool PixelFormTaken(const TiffDirectory& directory) {
     // another kind.
     reason = SamplesNamed(directory) + " with predictor " + std::to_string(TiffPredictorOf(directory)) +
              " is not supported";
+  } else if (TiffPlanesLackStrips(directory)) {
+    // Separate planes in the strips of fewer planes: where each sample lies
+    // is not known, and reading them one way or the other is a guess.
+    reason = SamplesNamed(directory) + " in separate planes and StripOffsets of " +
+             Counted(directory.StripOffsetsCount, "value") + " is not supported";
   } else {
     return true;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/ZcCodecIff.h"
 #include "image/core/ZcRgba32Pixel.h"
 
@@ -230,7 +231,9 @@ void ZcCodecIff::ConvertDeepRow(int32_t row) {
   ZcRgba32Pixel* out = m_Pixels + RowStart(row);
   // Bit k of a channel comes from plane F - 8 + k of its group of F planes:
   // a group of more than 8 gives its 8 highest planes, a group of fewer
-  // fills the top bits and leaves the low ones 0.
+  // fills the top bits and is then widened to the full range (12 planes'
+  // 4 bits v are v x 17, white 255, as ilbmtoppm and ImageMagick show it;
+  // a shift made it 240).
   const int32_t group = m_PlaneCount / 3;
   const uint8_t* sources[3][8] = {};
   for (int32_t k = 0; k < 8; ++k) {
@@ -251,6 +254,7 @@ void ZcCodecIff::ConvertDeepRow(int32_t row) {
       uint32_t channel[3] = {0, 0, 0};
       for (int32_t c = 0; c < 3; ++c) {
         for (int32_t k = 0; k < 8; ++k) channel[c] |= ((bytes[c][k] >> shift) & 1u) << k;
+        if (group < 8) channel[c] = WidenToByte(channel[c] >> (8 - group), group);
       }
       IffPutColor(out[x0 + b], static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
                   static_cast<uint8_t>(channel[2]));

@@ -63,10 +63,11 @@ const char* PpmFormName(uint8_t digit) {
 // sign and every digit after it, however many (a value past 32 bits stays
 // at the largest), and whatever other token characters follow them; ended
 // by one delimiter (consumed: the samples follow the maxval's), a comment
-// or the end of the data. False when the token holds no digit, or when the
-// data ended before anything ended the token (`cut` tells which).
-// `otherCharacters` (if given) tells whether token characters followed the
-// digits.
+// or the end of the data. False when the token holds no digit. `cut` tells
+// whether the data ended before anything ended the token: the caller
+// judges that first (a header the file cuts short is no form), so the
+// answer does not repeat it. `otherCharacters` (if given) tells whether
+// token characters followed the digits.
 bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool& cut, bool* otherCharacters = nullptr) {
   value = 0;
   bool negative = false;
@@ -100,7 +101,7 @@ bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool& cut, bool* otherChara
   }
   if (negative) value = -value;
   if (otherCharacters != nullptr) *otherCharacters = numberEnded;
-  return digits && !cut;
+  return digits;
 }
 
 // Samples as 8-bit values, v x 255 / maxval rounded to the nearest (as
@@ -163,7 +164,9 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   const bool numbers = form != nullptr && ReadPpmNumber(stream, width, cut) && ReadPpmNumber(stream, height, cut) &&
                        ReadPpmNumber(stream, maxval, cut, &afterMaxval);
   // A file that ends inside its header is no picture, and no form either:
-  // a number it cuts short, or one it lacks, is none the file gives.
+  // a number it cuts short, or one it lacks, is none the file gives. (A
+  // number the file ends in reads as given, but the next one finds the
+  // data ended, or, the maxval, is judged here.)
   if (cut) return false;
   if (!numbers || width < 1 || height < 1) {
     ShowMessage(ZcString("Problem reading file"), stream.PathRef(), kMessageAlert, 0);

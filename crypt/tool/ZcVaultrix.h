@@ -625,6 +625,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // while it held it) makes no salt: the box stays empty, and the alert
   // says why; so does a wait cancelled.
   void FillSalt(bool waiting);
+  // Once this copy saved the first salt it made: where the file holds
+  // another salt now (another machine's first start, whose save the
+  // settings lock did not hold back), that one is the salt, taken into the
+  // store and the box, and this copy reminds of none.
+  void TakeSaltSavedBeside();
   // The salt made as FillSalt makes it, as a command of the window's: the
   // wait for another copy's settings lock shown under a report of its own
   // ("Waiting for the settings"), which Cancel ends; the salt then shown in

@@ -40,11 +40,13 @@ constexpr ZcID kNoSuchFile = ZcFourCC("VxNn");
 constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
 // The record of write folders that the start's sweep could not rewrite.
 constexpr ZcID kRecordNotWritten = ZcFourCC("VxFr");
-// Another program's file the start's sweep found at a private name where a
-// killed run had left its work: moved to a name the user sees, or left
-// there.
+// A file the start's sweep found at a private name where a killed run had
+// left its work, and could not tell for that run's own (another program's,
+// or a copy restored from a backup): moved to a name the user sees, or left
+// there. And the run's own file there, which it could not remove.
 constexpr ZcID kFoundAtLeftover = ZcFourCC("VxFa");
 constexpr ZcID kLeftAtLeftover = ZcFourCC("VxFl");
+constexpr ZcID kOwnLeftover = ZcFourCC("VxFk");
 // How often a timer looks whether the start's sweep has ended.
 constexpr UINT kStartSweepLookMs = 100;
 
@@ -86,8 +88,14 @@ bool ZcVaultrix::StartSweepEnded() {
     ShowMessage(Message(kFolderDidNotAnswer), ZcString(folder.c_str()), kMessageAlert);
   }
   for (const ZkSetAside& found : setAside) {
-    if (!found.keptAs.empty()) {
-      ShowMessage(Message(kFoundAtLeftover), ZcString(found.keptAs.c_str()), kMessageAlert);
+    if (found.own) {
+      ShowMessage(Message(kOwnLeftover), FileFailureDetail(found.leftBecause, ZcString(found.leftAt.c_str())),
+                  kMessageAlert);
+    } else if (!found.keptAs.empty()) {
+      // Where the disk did not confirm the move, what a power cut may do.
+      const ZcString keptAs(found.keptAs.c_str());
+      ShowMessage(Message(kFoundAtLeftover),
+                  found.notConfirmed != 0 ? FileFailureDetail(found.notConfirmed, keptAs) : keptAs, kMessageAlert);
     } else {
       ShowMessage(Message(kLeftAtLeftover), FileFailureDetail(found.leftBecause, ZcString(found.leftAt.c_str())),
                   kMessageAlert);

@@ -267,6 +267,23 @@ void ZcVaultrix::FillSalt(bool waiting) {
   if (!GenerateSalt()) return;
   SaltGeneratedThisRun() = true;
   SaveSalt();
+  TakeSaltSavedBeside();
+}
+
+void ZcVaultrix::TakeSaltSavedBeside() {
+  // Where the settings lock holds no other machine back (a home on a share
+  // that carries no locks between machines), another machine's first start
+  // may save its own first salt over this one's: the salt the file holds is
+  // the one, and the copy that made it is the one that reminds of it.
+  ZcPrefs* store = GetPrefList().Get();
+  ZcString stored;
+  const bool read = store != nullptr && store->ReadFromFile(ZcString(kSaltKey), stored);
+  const bool another = read && !stored.IsEmpty() && !stored.Equals(m_StoredSalt);
+  ZcClearSecretText(stored);
+  if (!another || !store->TakeSharedFromFile()) return;
+  GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
+  LoadSalt();
+  SaltGeneratedThisRun() = false;
 }
 
 void ZcVaultrix::OnSaltFillTimer(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {

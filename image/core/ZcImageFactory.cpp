@@ -82,7 +82,9 @@ ZcImageClassChoice ChooseTypedClass(int32_t bitsPerPixel, uint32_t pixelType, in
       return kRgba32;
     case 4:
     case 8:
-      if (paletteCount == 0 || (palette != nullptr && palette->IsGrayRamp())) {
+      // A grey ramp is grey only while every entry is opaque: a grey image
+      // has no alpha, and a table's alpha is the file's whatever its colours.
+      if (paletteCount == 0 || (palette != nullptr && palette->IsGrayRamp() && !palette->UsesAlpha())) {
         return is(ZcFourCC("AlpB")) ? kAlpha8 : kGray8;
       }
       return kIndexed;

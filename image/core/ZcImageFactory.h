@@ -16,7 +16,10 @@ class ZcImage;
 // whole width x height x pixel size, though its tiles are made as it is
 // painted), or a tiled image wider or taller than 262144 pixels (beyond what
 // its tiles can hold). A class not available in this build, or a width or
-// height below 1, is a failure too. A palette image takes the first
+// height below 1, is a failure too. At 4 and 8 bits a palette of no entries,
+// or a grey ramp (`ZcPalette::IsGrayRamp`) whose entries are all opaque,
+// gives a grey image (alpha for the code 'AlpB'); any other palette, a grey
+// ramp with alpha among them, a palette image. A palette image takes the first
 // min(count, 256) entries of `palette`; its other entries are cleared. A
 // tiled image is made only for a picture that fills its 128 x 128 tiles
 // well enough (its tiles no more than four times its pixels, or a megabyte

@@ -62,6 +62,13 @@ bool ZcPalette::IsGrayRamp() const {
   return true;
 }
 
+bool ZcPalette::UsesAlpha() const {
+  for (int32_t i = 0; i < Used(count); ++i) {
+    if (entries[i].alpha != 255) return true;
+  }
+  return false;
+}
+
 bool ZcPalette::Equals(const ZcPalette& other) const {
   if (count != other.count) return false;
   for (int32_t i = 0; i < Used(count); ++i) {

@@ -31,6 +31,8 @@ struct ZcPalette {
   // Whether every entry below the count holds i * 255 / (count - 1) in red,
   // green and blue (divisor 1 for a single entry); alpha is not looked at.
   bool IsGrayRamp() const;
+  // Whether an entry below the count has an alpha other than 255.
+  bool UsesAlpha() const;
   // Equal counts and equal entries, all four bytes, below the count.
   bool Equals(const ZcPalette& other) const;
   // Entry 0 opaque white, entry 1 opaque black, entries 2 to 217 the

@@ -28,15 +28,6 @@ namespace zc_palette {
 // The exchange-form conversions of the entries.
 using EntryForms = ZcPixelTraits<ZcRgba32Pixel>;
 
-// Whether an entry below the count has an alpha other than 255.
-inline bool UsesAlpha(const ZcPalette& palette) {
-  const int32_t used = ClampInt(palette.count, 0, ZcPalette::kEntries);
-  for (int32_t i = 0; i < used; ++i) {
-    if (palette.entries[i].alpha != 255) return true;
-  }
-  return false;
-}
-
 // The index of the entry nearest to a colour, by the image's colour steps,
 // which remember the last colour asked for.
 class NearestEntry {
@@ -532,7 +523,7 @@ void FillRegionRgba64(const Access& self, const ZcRgba64Pixel& color) {
 
 template <typename S, typename A>
 bool ZcPaletteImageOn<S, A>::HasAlphaChannel() const {
-  return zc_palette::UsesAlpha(m_Palette);
+  return m_Palette.UsesAlpha();
 }
 template <typename S, typename A>
 ZcRgba32Pixel ZcPaletteImageOn<S, A>::SampleRgba32(float x, float y) {

@@ -37,7 +37,12 @@ struct Found {
   std::atomic<bool> found{false};
 };
 Found g_Found;  // constant-initialised: read by calls before any constructor runs
-thread_local bool t_Finding = false;
+// Whether this thread is finding the allocator, read inside free(). At a
+// place fixed as the program is loaded: the platform layer is linked into
+// each program, where it is anyway, but built into a shared library loaded
+// later, a thread's first look at a variable of the usual kind would make
+// its place by malloc.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_Finding = false;
 
 // The version of the C library's names that programs built here ask for
 // them by (the first of the architecture; these names never had another).
@@ -148,9 +153,7 @@ void* AlignedBlock(std::atomic<Call> Found::*own, size_t alignment, size_t size,
   return AlignedByPosixMemalign(alignment, size);
 }
 
-// The C++ library's operator new, on malloc or posix_memalign: those of
-// the allocator in front (jemalloc's and tcmalloc's own operator new would
-// pair with their own operator delete, which never calls free()).
+// A block of operator new, on the allocator's malloc or posix_memalign.
 void* NewBlock(size_t size, size_t alignment) {
   for (;;) {
     void* block = nullptr;
@@ -211,8 +214,8 @@ extern "C" void* pvalloc(size_t size) noexcept {
   return AlignedBlock(&Found::pvalloc, page, (size + page - 1) / page * page, size);
 }
 
-// Weak: a program that replaces them (a test counting allocations) has its
-// own. Each form of operator delete is with the clearing (FreedBlocks.cpp).
+// Each form of operator new, paired with the clearing's operator delete:
+// why the program defines both, and weak, is said there (FreedBlocks.cpp).
 #define ZK_WEAK __attribute__((weak))
 ZK_WEAK void* operator new(size_t size) { return NewBlock(size, 0); }
 ZK_WEAK void* operator new[](size_t size) { return NewBlock(size, 0); }

@@ -6,11 +6,12 @@
 // defines free(), realloc(), reallocarray() and operator delete for the
 // clearing; malloc, calloc and malloc_usable_size stay that allocator's as
 // the program calls them, and so do the aligned ones (aligned_alloc,
-// memalign, posix_memalign, valloc, pvalloc) and operator new, which the
-// program defines only to keep the family whole where that allocator lacks
-// one of them (jemalloc has no pvalloc, and brings its own operator new):
-// each block goes back to the allocator it came from. Not in the sanitizer
-// build, whose allocator replaces them all.
+// memalign, posix_memalign, valloc, pvalloc), which the program defines
+// only to keep the family whole where that allocator lacks one of them
+// (jemalloc has no pvalloc), and operator new, which it defines on that
+// allocator's malloc beside its own operator delete (FreedBlocks.cpp says
+// why): each block goes back to the allocator it came from. Not in the
+// sanitizer build, whose allocator replaces them all.
 
 #include <cstddef>
 

@@ -117,6 +117,7 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   Close();
   m_KeptAs.clear();
   m_FoundAs.clear();
+  m_FoundUnconfirmed = false;
   m_NotKept = ERROR_SUCCESS;
   m_KeptUnflushed = ERROR_SUCCESS;
   m_LeftAt.clear();
@@ -236,8 +237,13 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   // Another program's file, which is not the deletion's: it goes beside
   // the original's name, under a name that says so.
   std::string beside;
-  if (zk_write::SetAside(m_Folder, at, m_Name, beside)) {
+  bool confirmed = true;
+  if (zk_write::SetAside(m_Folder, at, m_Name, beside, confirmed)) {
     m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
+    // Where the disk did not confirm the move, a power cut may bring that
+    // file back at the private name: the record keeps it for the next
+    // start's sweep, which sets it aside again.
+    m_FoundUnconfirmed = m_FoundUnconfirmed || !confirmed;
   } else {
     LeftAt(at, there);
   }
@@ -438,7 +444,7 @@ void ZkFileDeletion::Close() {
   // Deleted, or given its name back: the record's entry goes, but where the
   // folder's flush after the removal failed, or a private name is left,
   // when it stays for the start after this run (ForgetWriteFolder).
-  if (!m_Recorded.empty()) zk_write::ForgetWriteFolder(m_Folder, m_Recorded, m_EntryMayGo);
+  if (!m_Recorded.empty()) zk_write::ForgetWriteFolder(m_Folder, m_Recorded, m_EntryMayGo && !m_FoundUnconfirmed);
   m_Recorded.clear();
   m_EntryMayGo = true;
   m_PrivateFromName = false;

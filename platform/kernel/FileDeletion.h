@@ -244,6 +244,7 @@ class ZkFileDeletion {
   std::string m_Private;  // the name it was moved to, while it names it (Claim)
   std::string m_KeptAs;
   std::string m_FoundAs;
+  bool m_FoundUnconfirmed = false;  // the disk did not confirm that move
   std::string m_LeftAt;
   uint32_t m_LeftBecause = 0;  // ERROR_SUCCESS
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet

@@ -80,11 +80,6 @@ bool WriteFully(int fd, const uint8_t* data, uint64_t size) {
   return true;
 }
 
-// Writes every byte and makes it durable; false with errno set.
-bool WriteAndSync(int fd, const void* data, uint64_t size) {
-  return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ZkGetFileCalls().Sync(fd) == 0;
-}
-
 // Opens `path` for reading without waiting: a FIFO would otherwise hold the
 // open until a writer came. Only a regular file is kept; anything else is
 // refused before a byte is taken from it. `identity` receives the file's as
@@ -120,6 +115,14 @@ int OpenRegularForReading(const std::string& path, uint64_t& size, ZkFileIdentit
 }
 
 }  // namespace
+
+namespace zk_write {
+
+bool WriteAndSync(int fd, const void* data, uint64_t size) {
+  return WriteFully(fd, static_cast<const uint8_t*>(data), size) && ZkGetFileCalls().Sync(fd) == 0;
+}
+
+}  // namespace zk_write
 
 ZkFileResult ZkReadWholeFile(const std::string& path, const ZkBufferRequest& request, uint64_t& size) {
   ZkFileResult opened = ZkFileResult::kOk;
@@ -398,7 +401,7 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
   std::string temporary;
   const int fd = zk_write::OpenWriteFile(place, temporary);
   if (fd < 0) return ZkFileResult::kWriteError;
-  if (!WriteAndSync(fd, data, size)) {
+  if (!zk_write::WriteAndSync(fd, data, size)) {
     zk_write::DropWriteFile(fd, temporary, place);
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,6 +249,8 @@ int ZkFileCalls::OpenToRead(const std::string& path) {
 int ZkFileCalls::OpenFolder(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
+
+int ZkFileCalls::Lock(int fd, int operation) { return ::flock(fd, operation); }
 
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {
   written = 0;

@@ -76,6 +76,10 @@ class ZkFileCalls {
   // O_RDONLY | O_DIRECTORY: the descriptor, or -1 with errno
   // (WriteFolderRecord.h). A share whose server stopped never answers it.
   [[nodiscard]] virtual int OpenFolder(const std::string& path);
+  // The lock of a copy's record of write folders (WriteFolderRecord.h),
+  // taken by its copy as it makes the record and by a sweep that judges it,
+  // as flock(2) with `operation`: 0, or -1 with errno.
+  [[nodiscard]] virtual int Lock(int fd, int operation);
 };
 
 // The installed calls (the real ones until a test installs a double).

@@ -2,6 +2,7 @@
 
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +96,11 @@ void Clear(void* block, size_t size) {
 
 }  // namespace
 
+const char kZkFreedMemoryNotCleared[] =
+    "Freed memory is not cleared in this run. The memory allocator loaded in front of the system's "
+    "(LD_PRELOAD) does not say how large its blocks are. Copies of decrypted text and passwords that "
+    "libraries free may stay in memory. Run the program without it to have them cleared.";
+
 extern "C" void ZkLookAtFreedBlocks(ZkFreedBlockLook asFreed, ZkFreedBlockLook asHandedOn) {
   g_AsFreed.store(asFreed, std::memory_order_release);
   g_AsHandedOn.store(asHandedOn, std::memory_order_release);
@@ -134,6 +140,37 @@ void* Moved(void* pointer, size_t kept, size_t size, size_t room) {
   return moved;
 }
 
+// Clears the block `pointer` of the allocator in front as it goes back to
+// it, by its free or by a realloc to no bytes: its pages go back to the
+// system, which clears them, where it is a mapping of the C library's own;
+// its bytes are overwritten where its size is known. The allocator may say
+// a size of 0 for a block it made, where it cannot yet tell (tcmalloc, while
+// the libraries' constructors run before its own set-up): nothing is
+// cleared then.
+void ClearForTheAllocator(const ZkFrontAllocator& front, void* pointer) {
+  if (ZkIsOwnMapping(front, pointer)) {
+    if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire))
+      look(pointer, malloc_usable_size(pointer));
+  } else if (front.sizesKnown) {
+    Clear(pointer, malloc_usable_size(pointer));
+  }
+}
+
+// Said once on standard error as each program of the build starts, where
+// the allocator in front cannot say how large its blocks are: its name,
+// then the text, as one line. By write(), before main(): nothing here may
+// allocate.
+__attribute__((constructor)) void SayWhetherFreedMemoryIsCleared() {
+  ZkFrontAllocator front;
+  if (!ZkFindFrontAllocator(front) || front.sizesKnown) return;
+  const char* name = program_invocation_short_name;
+  iovec line[] = {{const_cast<char*>(name), strlen(name)},
+                  {const_cast<char*>(": "), 2},
+                  {const_cast<char*>(kZkFreedMemoryNotCleared), strlen(kZkFreedMemoryNotCleared)},
+                  {const_cast<char*>("\n"), 1}};
+  if (writev(STDERR_FILENO, line, 4) < 0) return;  // nowhere to say it
+}
+
 }  // namespace
 
 // The calls that let a block go are kept whole, each under its own name
@@ -152,12 +189,7 @@ extern "C" ZK_WHOLE void free(void* pointer) noexcept {
     Clear(pointer, malloc_usable_size(pointer));
     return;
   }
-  if (ZkIsOwnMapping(front, pointer)) {  // its pages go back to the system, which clears them
-    if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire))
-      look(pointer, malloc_usable_size(pointer));
-  } else if (front.sizesKnown) {
-    Clear(pointer, malloc_usable_size(pointer));
-  }
+  ClearForTheAllocator(front, pointer);
   front.free(pointer);
 }
 
@@ -165,25 +197,37 @@ extern "C" ZK_WHOLE void free(void* pointer) noexcept {
 // otherwise copies it and frees the old one inside itself, uncleared; and
 // another allocator may move a block it shrinks as well. So a block that
 // grows is moved here, its old place cleared through free() above, and
-// given room to grow into. One that keeps half its room at least stays as
-// it is, its room kept to grow into; one that shrinks further stays where
-// it is with the C library, which never moves it there and frees the tail
-// inside itself, its tail cleared first, and elsewhere moves here to a
-// block of its size. A block of the C library's own mapping is left to it:
-// it moves the pages, or cuts them off, and leaves nothing behind.
+// given room to grow into: its whole usable size is copied, since what the
+// caller wrote of it is not known (it may use all of it), of which the
+// bytes past the caller's own were never written; at most a third of the
+// copy, and nothing but what the allocator handed out. One that keeps half
+// its room at least stays as it is, its room kept to grow into; one that
+// shrinks further stays where it is with the C library, which never moves
+// it there and frees the tail inside itself, its tail cleared first, and
+// elsewhere moves here to a block of its size. A block of the C library's
+// own mapping is left to it: it moves the pages, or cuts them off, and
+// leaves nothing behind; and so is a block whose size the allocator cannot
+// say (0), which its own realloc keeps whole. A realloc to no bytes has
+// the allocator's own answer (the C library's frees the block and gives
+// none, mimalloc's gives a block of no bytes), the block cleared first.
 extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
   if (pointer == nullptr) return malloc(size);
-  if (size == 0) {  // as the C library's: the block freed, no block returned
-    free(pointer);
-    return nullptr;
-  }
   ZkFrontAllocator front;
   if (!ZkFindFrontAllocator(front)) {
+    if (size == 0) {  // freed by the lookup of the allocator: kept, cleared
+      free(pointer);
+      return nullptr;
+    }
     errno = ENOMEM;
     return nullptr;
   }
+  if (size == 0) {
+    ClearForTheAllocator(front, pointer);
+    return front.realloc(pointer, 0);
+  }
   if (!front.sizesKnown || ZkIsOwnMapping(front, pointer)) return front.realloc(pointer, size);
   const size_t usable = malloc_usable_size(pointer);
+  if (usable == 0) return front.realloc(pointer, size);
   if (size > usable) return Moved(pointer, usable, size, RoomToGrow(usable, size));
   if (size >= usable / 2) return pointer;  // the room it was given stays to grow into
   if (!front.cLibrary) return Moved(pointer, size, size, size);
@@ -202,11 +246,14 @@ extern "C" ZK_WHOLE void* reallocarray(void* pointer, size_t count, size_t size)
   return realloc(pointer, bytes);
 }
 
-// Each form of C++'s operator delete, which the C++ library's own gives to
-// free(): an allocator preloaded in front of it (jemalloc, tcmalloc,
-// mimalloc) brings its own, which never calls free(). Weak: a program that
-// replaces them (a test counting allocations) has its own. Operator new is
-// the allocator's (AllocatorInFront.h).
+// C++'s operator new and delete, each form of them. The C++ library's own
+// pair is on malloc and free(), but an allocator preloaded in front of it
+// (jemalloc, tcmalloc, mimalloc) brings a pair of its own, whose delete
+// never calls free(): so the program defines both, delete here on free()
+// and new on the allocator's malloc and posix_memalign
+// (AllocatorInFront.cpp), and each block of new goes back through the
+// clearing to the allocator that gave it. Weak: a program that replaces
+// them (a test counting allocations) has its own.
 #define ZK_WEAK __attribute__((weak))
 ZK_WEAK void operator delete(void* block) noexcept { free(block); }
 ZK_WEAK void operator delete[](void* block) noexcept { free(block); }

@@ -28,7 +28,11 @@
 // hold no caller's bytes; nor the blocks of an allocator preloaded in
 // front that has no realloc() or malloc_usable_size() of its own (a heap
 // profiler's wrapper of malloc and free alone), whose sizes are not known:
-// they go back to it as they are.
+// they go back to it as they are, and the program says so on standard
+// error as it starts (kZkFreedMemoryNotCleared). Nor a block whose size
+// the allocator cannot yet say (tcmalloc says 0 until its own set-up, while
+// the libraries' constructors run): freed then, it goes back as it is, and
+// a realloc of it is the allocator's own, which keeps its bytes.
 //
 // At the allocator's own cost: a large block's pages the system does not
 // hold (never written: a calloc's) are given back rather than written over,
@@ -57,3 +61,8 @@ using ZkFreedBlockLook = void (*)(const void* block, size_t size);
 // back. C linkage: every program of the build is linked asking for this
 // name, which brings the clearing in.
 extern "C" void ZkLookAtFreedBlocks(ZkFreedBlockLook asFreed, ZkFreedBlockLook asHandedOn);
+
+// What every program of the build says on standard error as it starts,
+// after its name and ": ", where the allocator in front cannot say how
+// large its blocks are: then nothing freed is cleared.
+extern const char kZkFreedMemoryNotCleared[];

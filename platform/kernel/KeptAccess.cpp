@@ -15,13 +15,6 @@ namespace zk_write {
 
 namespace {
 
-// A file's access list as its attribute holds it (kAccessListAttribute): a
-// version, then entries of a tag, permissions and an id, each field
-// little-endian.
-constexpr size_t kAccessListHeader = 4;
-constexpr size_t kAccessListEntry = 8;
-constexpr uint8_t kOwningGroupTag = 0x04;
-
 // A call of the getxattr or listxattr family into a buffer of a size.
 using SizedCall = std::function<ssize_t(char* buffer, size_t size)>;
 
@@ -129,8 +122,10 @@ void KeepAccessOf(int fd, const KeptAccess& old) {
   if (::fchown(fd, old.status.st_uid, old.status.st_gid) != 0 &&
       ::fchown(fd, static_cast<uid_t>(-1), old.status.st_gid) != 0) {
     mode &= ~static_cast<mode_t>(S_IRWXG);
-    for (size_t at = kAccessListHeader; at + kAccessListEntry <= list.size(); at += kAccessListEntry) {
-      if (static_cast<uint8_t>(list[at]) == kOwningGroupTag && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
+    // Each entry's tag and permissions are little-endian (AccessList.h).
+    using namespace zk_access;
+    for (size_t at = kHeader; at + kEntrySize <= list.size(); at += kEntrySize) {
+      if (static_cast<uint8_t>(list[at]) == kOwningGroup && list[at + 1] == 0) list[at + 2] = list[at + 3] = 0;
     }
   }
   // Before the permission bits: the user's attributes are set through the

@@ -15,11 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/AccessList.h"
+
 namespace zk_write {
 
 // The attribute in which the kernel keeps a file's access list (its POSIX
-// ACL): only a list beyond the permission bits is kept there.
-inline constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+// ACL, AccessList.h): only a list beyond the permission bits is kept there.
+inline constexpr const char* kAccessListAttribute = zk_access::kAttribute;
 
 // The beginning of the names of the user's own extended attributes.
 inline constexpr char kUserAttributePrefix[] = "user.";

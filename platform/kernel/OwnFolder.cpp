@@ -8,8 +8,10 @@
 #include <climits>
 #include <vector>
 
+#include "platform/kernel/AccessList.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Folders.h"
+#include "platform/kernel/GroupUsers.h"
 
 namespace {
 
@@ -17,14 +19,6 @@ namespace {
 constexpr int kLinksFollowed = 40;
 
 bool UsersOrRoots(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
-
-// Whether no one but the user and root can rename, remove or replace the
-// name of `entry` in the folder `holder`.
-bool NameHeld(const struct stat& holder, const struct stat& entry) {
-  if (!UsersOrRoots(holder.st_uid)) return false;
-  if ((holder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return true;
-  return (holder.st_mode & S_ISVTX) != 0 && UsersOrRoots(entry.st_uid);
-}
 
 // "another user (nobody)", by the password database's name where it has one.
 std::string AnotherUser(uid_t uid) {
@@ -36,12 +30,67 @@ std::string AnotherUser(uid_t uid) {
   return "another user (" + (named ? std::string(found->pw_name) : "uid " + std::to_string(uid)) + ")";
 }
 
-// Why another user may replace `entry` in the folder `holder` (at
-// `holderPath`), which NameHeld refused.
-std::string WhyReplaceable(const std::string& entry, const std::string& holderPath, const struct stat& holder) {
-  const std::string start = "another user may replace " + entry + ": ";
+// Why the group `gid`, which may write in a folder, lets another user
+// write there ("the group staff, which another user (alice) is in, may
+// write in `where`"); empty where it is the user's own (GroupUsers.h).
+std::string WhyGroupWrites(gid_t gid, const std::string& where) {
+  const ZkGroupLook look = ZkLookAtGroup(gid);
+  const std::string group = "the group " + (look.name.empty() ? std::to_string(gid) : look.name);
+  const std::string writes = " may write in " + where;
+  switch (look.users) {
+    case ZkGroupUsers::kTheUsersOwn:
+      return std::string();
+    case ZkGroupUsers::kAnotherUser:
+      return group + ", which another user (" + look.another + ") is in," + writes;
+    case ZkGroupUsers::kNotTheUsers:
+      return group + ", which you are not in," + writes;
+    case ZkGroupUsers::kNoName:
+      return group + ", which has no name," + writes;
+    case ZkGroupUsers::kNotSaid:
+      break;
+  }
+  return group + writes + ", and the user database did not say in time who is in it";
+}
+
+// Why another user than root may write in the folder `info` at `path` (a
+// folder, not a link), said of it as `where` ("other users may write in
+// it"); empty where none may. The others' bit lets every user write; the
+// group's lets its group, unless it is the user's own. With an access
+// list, the group's bits are its mask: the mask lets no one by itself, but
+// where it lets write, so may each named user and group, and the owning
+// group, whose entry lets them.
+std::string WhyOthersWrite(const std::string& path, const struct stat& info, const std::string& where) {
+  if ((info.st_mode & S_IWOTH) != 0) return "other users may write in " + where;
+  if ((info.st_mode & S_IWGRP) == 0) return std::string();
+  std::vector<zk_access::Entry> list;
+  const zk_access::Found found = zk_access::AccessListAt(path, list);
+  // A list that cannot be read may let anyone write whom its mask lets.
+  if (found == zk_access::Found::kUnreadable) return "other users may write in " + where;
+  if (found == zk_access::Found::kNone) return WhyGroupWrites(info.st_gid, where);
+  for (const zk_access::Entry& entry : list) {
+    if ((entry.permissions & zk_access::kWrite) == 0) continue;
+    std::string why;
+    if (entry.tag == zk_access::kNamedUser && !UsersOrRoots(entry.id)) {
+      why = AnotherUser(entry.id) + " may write in " + where;
+    } else if (entry.tag == zk_access::kOwningGroup || entry.tag == zk_access::kNamedGroup) {
+      why = WhyGroupWrites(entry.tag == zk_access::kOwningGroup ? info.st_gid : entry.id, where);
+    }
+    if (!why.empty()) return why;
+  }
+  return std::string();
+}
+
+// Why another user may rename, remove or replace the name `entryPath`,
+// owned by `entryOwner`, in the folder `holder` at `holderPath`; empty
+// where no one but the user and root can.
+std::string WhyReplaceable(const std::string& entryPath, uid_t entryOwner, const std::string& holderPath,
+                           const struct stat& holder) {
+  const std::string start = "another user may replace " + entryPath + ": ";
   if (!UsersOrRoots(holder.st_uid)) return start + holderPath + " belongs to " + AnotherUser(holder.st_uid);
-  return start + "other users may write in " + holderPath;
+  // Sticky, as /tmp is: only the owner of a name may rename or remove it.
+  if ((holder.st_mode & S_ISVTX) != 0 && UsersOrRoots(entryOwner)) return std::string();
+  const std::string writers = WhyOthersWrite(holderPath, holder, holderPath);
+  return writers.empty() ? std::string() : start + writers;
 }
 
 std::string ParentOf(const std::string& folder) {
@@ -67,10 +116,11 @@ void PushNames(const std::string& path, std::vector<std::string>& pending) {
 enum class Walked : uint8_t { kHeld, kMissing, kNotHeld, kFailed };
 
 // Walks `path` from the root, each link followed where it stands, judging
-// every name on the way (NameHeld). kHeld with the folder at the end in
-// `end`; kMissing where a name is missing (everything before it held);
-// kNotHeld with `why`; kFailed with errno set.
-Walked Walk(const std::string& path, struct stat& end, std::string& why) {
+// every name on the way (WhyReplaceable). kHeld with the folder at the end
+// in `end`, at `endPath` (no link on the way); kMissing where a name is
+// missing (everything before it held); kNotHeld with `why`; kFailed with
+// errno set.
+Walked Walk(const std::string& path, struct stat& end, std::string& endPath, std::string& why) {
   std::vector<std::string> pending;
   PushNames(path, pending);
   std::string current = "/";
@@ -93,20 +143,16 @@ Walked Walk(const std::string& path, struct stat& end, std::string& why) {
       if (errno != ENOENT) return Walked::kFailed;
       // A folder made here would be the user's: one another may replace
       // even so is not made.
-      entry.st_uid = ::geteuid();
-      if (NameHeld(folder, entry)) return Walked::kMissing;
-      why = WhyReplaceable(entryPath, current, folder);
-      return Walked::kNotHeld;
+      why = WhyReplaceable(entryPath, ::geteuid(), current, folder);
+      return why.empty() ? Walked::kMissing : Walked::kNotHeld;
     }
     // The folder itself, another user's: said as such, wherever it stands.
     if (pending.empty() && S_ISDIR(entry.st_mode) && entry.st_uid != ::geteuid()) {
       why = "it belongs to " + AnotherUser(entry.st_uid);
       return Walked::kNotHeld;
     }
-    if (!NameHeld(folder, entry)) {
-      why = WhyReplaceable(entryPath, current, folder);
-      return Walked::kNotHeld;
-    }
+    why = WhyReplaceable(entryPath, entry.st_uid, current, folder);
+    if (!why.empty()) return Walked::kNotHeld;
     if (S_ISLNK(entry.st_mode)) {
       if (++links > kLinksFollowed) {
         errno = ELOOP;
@@ -131,6 +177,7 @@ Walked Walk(const std::string& path, struct stat& end, std::string& why) {
     folder = entry;
   }
   end = folder;
+  endPath = current;
   return Walked::kHeld;
 }
 
@@ -145,11 +192,12 @@ ZkOwnFolder ZkMakeOwnFolder(const std::string& path, uint32_t mode, std::string&
   why.clear();
   if (path.empty() || path[0] != '/') return NotMade(ENOENT);
   struct stat end {};
-  Walked walked = Walk(path, end, why);
+  std::string endPath;
+  Walked walked = Walk(path, end, endPath, why);
   if (walked == Walked::kMissing) {
     // What exists on the way is held: the folders made below it are too.
     if (!ZkCreateFolders(path, mode)) return ZkOwnFolder::kNotMade;
-    walked = Walk(path, end, why);
+    walked = Walk(path, end, endPath, why);
   }
   if (walked == Walked::kNotHeld) return ZkOwnFolder::kNotOwn;
   if (walked != Walked::kHeld) return NotMade(walked == Walked::kMissing ? ENOENT : errno);
@@ -157,9 +205,6 @@ ZkOwnFolder ZkMakeOwnFolder(const std::string& path, uint32_t mode, std::string&
     why = "it belongs to " + AnotherUser(end.st_uid);
     return ZkOwnFolder::kNotOwn;
   }
-  if ((end.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    why = "other users may write in it";
-    return ZkOwnFolder::kNotOwn;
-  }
-  return ZkOwnFolder::kOwn;
+  why = WhyOthersWrite(endPath, end, "it");
+  return why.empty() ? ZkOwnFolder::kOwn : ZkOwnFolder::kNotOwn;
 }

@@ -17,8 +17,15 @@
 // root's, and no one else may write in it, or it is sticky (as /tmp is:
 // only the owner of a name may rename or remove it there) and the name is
 // the user's or root's. The folder at the end is the user's own, and no one
-// else may write in it. A group's or the others' write bit counts wherever
-// it is set: an access list that lets another user write sets the group's.
+// else may write in it.
+//
+// Who may write is judged as Debian's ssh judges it: the others' write bit
+// lets every user; the group's lets its group, which leaves the folder the
+// user's where the group is her own, no other user in it (GroupUsers.h:
+// the private group Debian and Ubuntu give each user, which a desktop's
+// umask of 002 lets write in "~/.config"). An access list lets each named
+// user and group, and the owning group, whose entry lets write, as far as
+// its mask lets them; the mask alone (the group's bits then) lets no one.
 
 #include <cstdint>
 #include <string>
@@ -35,6 +42,7 @@ enum class ZkOwnFolder : uint8_t {
 // folder itself. `why`, for kNotOwn, is a sentence for the user that names
 // what another could change and why, without the folder's own path where
 // it is the folder itself: "it belongs to another user (nobody)", "other
-// users may write in it", "another user may replace /tmp/shared/cfg,
-// which leads to it: other users may write in /tmp/shared".
+// users may write in it", "the group staff, which another user (alice) is
+// in, may write in it", "another user may replace /tmp/shared/cfg, which
+// leads to it: other users may write in /tmp/shared".
 ZkOwnFolder ZkMakeOwnFolder(const std::string& path, uint32_t mode, std::string& why);

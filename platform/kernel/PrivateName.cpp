@@ -110,26 +110,63 @@ int OpenForClearing(int folder, const char* name, bool& writable) {
   return ::openat(folder, name, O_RDONLY | kFlags);
 }
 
+// What came of a sweep's try to take the file at a recorded name.
+enum class Taken {
+  kTaken,    // nothing of the program's stays there
+  kStays,    // another process holds it locked, or another file came meanwhile: the next sweep judges it
+  kRefused,  // it could not be cleared or removed: errno says why
+};
+
+// Whether `found` is the file read that `name` records unchanged (a save's
+// exchange of names puts it there): ciphertext the save replaced.
+bool IsTheFileRead(const zk_write::PrivateName& name, const ZkFileIdentity& found) {
+  return std::any_of(name.files.begin(), name.files.end(), [&found](const zk_write::RecordedFile& file) {
+    ZkFileIdentity recorded = file.identity;
+    recorded.device = found.device;
+    return file.unchanged && ZkSameContent(recorded, found);
+  });
+}
+
+// Removes the name `name` of the file `info` describes from the folder open
+// at `folder`, and flushes the folder: kRefused with errno where the name
+// stays.
+Taken RemovedName(int folder, const std::string& name, const struct stat& info) {
+  if (zk_write::NamesFile(folder, name, info) && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+    return Taken::kRefused;
+  }
+  static_cast<void>(zk_write::FlushFolder(folder));
+  return Taken::kTaken;
+}
+
 // Clears and removes the file recorded at `name` in the folder open at
-// `folder` (DropWritten's rule), judged again as it is opened: true once
-// nothing of the program's stays there. A file another process holds
-// locked (an older program's sweep taking it now) stays, and so does one
-// that cannot be opened for its clearing (a read-only file system,
-// permissions changed since); a second name of a file with others, which
-// the user may read but not write, loses that name alone.
-bool TakeRecorded(int folder, const zk_write::PrivateName& recorded) {
+// `folder` (DropWritten's rule), judged again as it is opened (where
+// `afresh`, any regular file: FAT's). A file another process holds locked
+// (an older program's sweep taking it now) stays; one that cannot be opened
+// for its clearing (a read-only file system, permissions changed since),
+// or whose name cannot be removed, is refused. A second name of a file
+// with others, which the user may read but not write, loses that name
+// alone, and so does the file read that a save replaced (ciphertext,
+// another user's note the user may not write).
+Taken TakeRecorded(int folder, const zk_write::PrivateName& recorded, bool afresh) {
   bool writable = true;
   zk_write::ScopedFd fd(OpenForClearing(folder, recorded.name.c_str(), writable));
-  if (fd.Get() < 0) return errno == ENOENT;
+  if (fd.Get() < 0) return errno == ENOENT ? Taken::kTaken : Taken::kRefused;
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) return false;
+  if (::fstat(fd.Get(), &info) != 0) return Taken::kRefused;
   // Another file put at the name meanwhile is judged for itself, by the
   // next sweep.
-  if (!S_ISREG(info.st_mode) || !zk_write::IsRecordedAt(recorded, ZkIdentityOfOpenFile(fd.Get()))) return false;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
-  if (!writable && zk_write::HasNoOtherName(info, folder, recorded.name)) return false;
+  const ZkFileIdentity found = ZkIdentityOfOpenFile(fd.Get());
+  if (!S_ISREG(info.st_mode) || (!afresh && !zk_write::IsRecordedAt(recorded, found))) return Taken::kStays;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kStays;
+  if (!writable) {
+    if (!zk_write::HasNoOtherName(info, folder, recorded.name) || IsTheFileRead(recorded, found)) {
+      return RemovedName(folder, recorded.name, info);
+    }
+    errno = EACCES;
+    return Taken::kRefused;
+  }
   zk_write::DropWritten(fd.Release(), folder, recorded.name);
-  return !zk_write::NamesFile(folder, recorded.name, info);
+  return RemovedName(folder, recorded.name, info);
 }
 
 }  // namespace
@@ -180,7 +217,9 @@ bool ReadPrivateNameLine(const std::string& line, PrivateName& name) {
 
 bool IsRecordedAt(const PrivateName& name, const ZkFileIdentity& found) {
   if (!found.known) return false;
-  if (name.files.empty()) return found.size == 0;
+  const bool ownKnown =
+      std::any_of(name.files.begin(), name.files.end(), [](const RecordedFile& file) { return !file.unchanged; });
+  if (!ownKnown && found.size == 0) return true;
   return std::any_of(name.files.begin(), name.files.end(), [&found](const RecordedFile& file) {
     ZkFileIdentity recorded = file.identity;
     recorded.device = found.device;
@@ -192,13 +231,13 @@ std::string BesideName(const std::string& name, int attempt, const char* ending)
   return attempt == 1 ? name + ending : name + "." + std::to_string(attempt) + ending;
 }
 
-bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as) {
+bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as, bool& confirmed) {
   const std::string beside = forName.empty() ? at.substr(1) : forName;
   for (int attempt = 1; attempt <= kBesideNames; ++attempt) {
     const std::string name = BesideName(beside, attempt, ".found");
     if (RenameNoReplaceIn(folder, at, name)) {
       as = name;
-      static_cast<void>(FlushFolder(folder));
+      confirmed = FlushFolder(folder);
       return true;
     }
     if (errno != EEXIST) return false;
@@ -207,7 +246,8 @@ bool SetAside(int folder, const std::string& at, const std::string& forName, std
   return false;
 }
 
-SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside) {
+SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside,
+                           bool afresh) {
   SweptName swept;
   struct stat at {};
   struct stat own {};
@@ -221,19 +261,35 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     swept.done = true;
     return swept;
   }
-  if (IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
-    swept.done = TakeRecorded(folder, name);
+  if (afresh || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
+    const Taken taken = TakeRecorded(folder, name, afresh);
+    if (taken != Taken::kRefused) {
+      swept.done = taken == Taken::kTaken;
+      return swept;
+    }
+    if (!setAside) return swept;
+    // Said where it is and why; where the user may not remove it, no later
+    // sweep could do better.
+    swept.own = true;
+    swept.leftAt = folderPath + "/" + name.name;
+    swept.leftBecause = ZkWinErrorFromErrno(errno);
+    swept.done = errno == EACCES || errno == EPERM;
     return swept;
   }
   if (!setAside) return swept;
-  // Another program's file: kept, at a name the user sees.
-  swept.done = true;
+  // Not told for the program's: kept, at a name the user sees.
   std::string as;
-  if (SetAside(folder, name.name, name.forName, as)) {
+  bool confirmed = true;
+  if (SetAside(folder, name.name, name.forName, as, confirmed)) {
     swept.foundAs = folderPath + "/" + as;
+    swept.done = confirmed;
+    if (!confirmed) swept.notConfirmed = ERROR_MOVED_NOT_FLUSHED;
   } else if (NamesFile(folder, name.name, at)) {
+    swept.done = true;
     swept.leftAt = folderPath + "/" + name.name;
     swept.leftBecause = errno == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(errno);
+  } else {
+    swept.done = true;
   }
   return swept;
 }

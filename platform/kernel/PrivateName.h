@@ -24,18 +24,23 @@
 // (zeros over it where no other name holds it, flushed, and the name
 // removed, as a write that gets no name is dropped), whoever the file
 // system says owns it: on FAT every file shows the mount's owner, and in a
-// shared folder another user's file may be the deletion's. Anything else
-// found there (another program's file renamed over the name while the
-// program was killed, another user's file that took the inode number of
-// one removed) is no leftover of the program's: the start's sweep moves it
-// beside the file the name was for, "<name>.found" (".2.found" and on where
-// that is taken), for the user to see, and says so. Nothing the record does
-// not hold is taken, nor moved: a private name of another user's copy, or
-// of a copy of the user's with its settings elsewhere, is that copy's.
+// shared folder another user's file may be the deletion's. What it takes
+// is judged by what holds on the folder's file system: on FAT, which
+// numbers its files afresh at each mount and exchanges no names, a file at
+// a recorded name is the program's whatever its number now; elsewhere,
+// the recorded identity. Anything else found there (another program's file
+// renamed over the name while the program was killed, another user's file
+// that took the inode number of one removed, a copy of the folder restored
+// from a backup, whose files have other identities) cannot be told for the
+// program's own: the start's sweep moves it beside the file the name was
+// for, "<name>.found" (".2.found" and on where that is taken), for the user
+// to see, and says what it may hold. Nothing the record does not hold is
+// taken, nor moved: a private name of another user's copy, or of a copy of
+// the user's with its settings elsewhere, is that copy's.
 //
-// A name of a copy that still runs is never swept: the record's entry says
-// which copy recorded it, and the copy holds a lock for its entries that no
-// one else can take (WriteFolderRecord.h).
+// A name of a copy that still runs is never swept: each copy's names are in
+// a record of its own, which it holds locked while it runs
+// (WriteFolderRecord.h).
 //
 // An older program's entries name their folder alone (and the inodes its
 // deletions moved there): their folders are swept as that program swept
@@ -91,7 +96,8 @@ bool ReadPrivateNameLine(const std::string& line, PrivateName& name);
 
 // Whether `found` (what is at a private name, on the folder's device) is a
 // file `name` records there. An empty file at a name recorded before its
-// file was made is one: nothing of anyone's is in it.
+// own file was made (a named temporary file's, made and not yet
+// identified) is one: nothing of anyone's is in it.
 bool IsRecordedAt(const PrivateName& name, const ZkFileIdentity& found);
 
 // The names beside a file's name `name` that a file takes where it cannot
@@ -102,11 +108,13 @@ std::string BesideName(const std::string& name, int attempt, const char* ending)
 
 // Moves another program's file found at the private name `at` in the folder
 // open at `folder` beside the file of `forName` there, to the first free
-// "<forName>.found" (BesideName), and flushes the folder: true with that
-// name in `as`; false with errno set where it could not be moved (EEXIST:
-// every such name taken). An empty `forName` takes the private name without
-// its first dot.
-bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as);
+// "<forName>.found" (BesideName, never over an earlier one), and flushes
+// the folder: true with that name in `as`, `confirmed` false where the
+// folder's flush failed (a power cut may bring the file back at `at`);
+// false with errno set where it could not be moved (EEXIST: every such
+// name taken). An empty `forName` takes the private name without its first
+// dot.
+bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as, bool& confirmed);
 
 // What the sweep of a private name came to.
 struct SweptName {
@@ -115,12 +123,18 @@ struct SweptName {
   // no regular file: nothing the program made). The name is the record's no
   // longer.
   bool done = false;
-  // Another program's file found there: where it was moved
-  // ("<name>.found"), or, where it could not be, where it stays and why
-  // (a Win32 code). Both empty where none was found.
+  // A file found there that is not told for the program's own: where it
+  // was moved ("<name>.found"), ERROR_MOVED_NOT_FLUSHED in `notConfirmed`
+  // where the disk did not confirm it (the name then stays the record's,
+  // for a power cut may bring the file back); or, where it could not be
+  // moved, where it stays and why (a Win32 code). Or, `own`, the program's
+  // own file there that could not be removed: where it stays and why. All
+  // empty where none was found.
   std::string foundAs;
+  uint32_t notConfirmed = 0;
   std::string leftAt;
   uint32_t leftBecause = 0;
+  bool own = false;
 };
 
 // Sweeps the recorded private name `name` in the folder open at `folder`
@@ -128,7 +142,18 @@ struct SweptName {
 // it records there is cleared and removed; anything else there is moved
 // aside (SetAside) where `setAside`, and otherwise left as it is for the
 // start's sweep, which says what it does (a write's sweep cannot say it).
-SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside);
+// On a file system that numbers its files afresh (`afresh`: FAT,
+// FileSystemKind.h), where a recorded identity says nothing once the disk
+// was plugged back, any regular file there is what it records: nothing
+// else writes a file at that name. A file of the program's that cannot be
+// removed is said where `setAside` (its name leaves the record where no
+// later sweep could do better: the user may not remove it), and left for
+// the start's sweep otherwise. The file read that a save's exchange of
+// names put there (another user's note, say, which the user may not
+// write) is ciphertext the save replaced: its name goes without its bytes
+// being cleared.
+SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside,
+                           bool afresh);
 
 // The sweep of a folder that an older program's entry names, as that
 // program swept it: every file at a private name there of this user's, or

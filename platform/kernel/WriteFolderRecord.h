@@ -7,58 +7,58 @@
 // a deletion's moved off its own name (FileDeletion.h), each with what it
 // holds there by identity. A run killed there leaves the file, decrypted
 // bytes too, until a sweep clears it: the next write into that folder, or
-// the program's next start. The names of the last files the program worked
-// on reach its settings only when a run ends in order; the record reaches
-// the disk before the name is made, as a salt is stored before it is used,
-// so the next start finds it whatever ended the run (SIGKILL, a crash, a
-// power cut).
+// the program's next start. The record reaches the disk before the name is
+// made, as a salt is stored before it is used, so the next start finds it
+// whatever ended the run (SIGKILL, a crash, a power cut).
 //
-// The record is a file of the program's (in its settings folder) that
-// holds the folders' paths, each ended by a zero byte (a path may hold any
-// other byte): the path the kernel gives the open folder (/proc/self/fd),
-// or, without /proc, the folder's path resolved. Before a path, ended by a
-// zero byte too, its entry says what it was recorded on and by whom: "@",
-// the identity of the folder's file system, a space and the process that
-// recorded it (its id and start time, ProcessIdentity.h). Before that, one
-// line for each private name the process made there, beginning "~"
-// (PrivateNameLine: the name, what may be found at it, the name of the
-// file it is for). An older program's entries have no such lines, and
-// read as ever: its deletions' files are listed as "=" and the files'
-// inodes on that file system, comma-separated; the oldest have no "@"
-// line either, and are read as entries of a process that has ended, on any
-// file system. An older program passes over the "~" lines, which come
-// first.
+// One rule: each copy of the program (and of zcx-tool) keeps a record of
+// its own, a file in the settings folder that only it writes
+// (CopyRecordFile.h), and holds an flock on it from its making to its
+// removal. A sweep takes a record's names only once it has taken that lock
+// itself: the copy has ended. So a living copy's names are never swept,
+// whatever its process looks like from here (a container's process 1, a
+// process id taken again), and a dead copy's are, whatever the file system
+// its names are on; where the settings folder may be mounted by another
+// machine (a share), that machine's records are left to it, for its lock
+// may not be seen here. The record's own changes are whole files renamed
+// into place, each flushed with its folder before what it records is made,
+// so that a power cut or a kill at any step leaves the record as it was or
+// as it was made, and a kill leaves nothing of it that the next sweep does
+// not take.
 //
-// Each process has one entry a folder for as long as it has a private name
-// there: a name is put in before it is made (a named temporary file's
+// A record holds the folders' paths, each ended by a zero byte (a path may
+// hold any other byte): the path the kernel gives the open folder
+// (/proc/self/fd), or, without /proc, the folder's path resolved. Before a
+// path, ended by a zero byte too, its entry says what it was recorded on:
+// "@" and the identity of the folder's file system; before that, one line
+// for each private name made there, beginning "~" (PrivateNameLine: the
+// name, what may be found at it, the name of the file it is for).
+//
+// A copy's record holds one entry a folder for as long as it has a private
+// name there: a name is put in before it is made (a named temporary file's
 // before the file is made, and again with the file's identity before a
 // byte is written to it; a replacing write's before the name is given; a
-// deletion's before the move), and taken out once its write or deletion
-// is done (ForgetWriteFolder, after the folder's flush); the entry goes
-// with its last name, so that a run ended in order leaves none. While the
-// record holds an entry of a copy, the copy holds a lock only the user can
-// take, which a sweep looks at: a living copy's names are never swept. An
-// entry a killed run left stays until a sweep of its folder, on the file
-// system it was recorded on, finds nothing of the program's left at its
-// names; a folder that cannot be looked at now (a stick not plugged in, or
-// mounted elsewhere, which leaves another file system or none at the
-// path) keeps its entry for a later start. A change replaces the record
-// whole, as the settings file is replaced (a new file, flushed, renamed
-// over the old one, the folder flushed), so that a power cut at any step
-// leaves it as it was or as it was made. Every change holds the record
-// locked (flock, through ZkFolderLock, on "<record>.lock" beside it) for
-// its look at the record and its write, never while a folder is swept: a
-// sweep either finds the new name and its copy alive, or comes before the
-// name, and the write puts it back. A wait for that lock is bounded
-// (LockWait.h): where another copy keeps it (stopped while it held it), a
-// write of plaintext is refused before it makes a name (RecordWriteFolder),
-// an entry that should go stays for a later start's sweep, and so does
-// every entry the start's sweep would have taken out; what the record holds
-// is read without the lock for the rest (a change replaces it whole).
+// deletion's before the move), and taken out once its write or deletion is
+// done (ForgetWriteFolder, after the folder's flush); the record goes with
+// its last name, so that a run ended in order leaves none. A name whose
+// folder's last flush failed stays until the copy has ended, for the first
+// sweep after it. A dead copy's entry stays until a sweep of its folder, on
+// the file system it was recorded on, finds nothing of the program's left
+// at its names; a folder that cannot be looked at now (a stick not plugged
+// in, or mounted elsewhere, which leaves another file system or none at
+// the path) keeps its entry for a later start.
 //
-// The record is read up to its bound (kZkWriteFolderRecordLimit): the
-// program writes it no larger, and what a larger one holds past the bound
-// is not read, and goes at its next change.
+// An older program kept one record for every copy ("PellorySafeWriteFolders"
+// itself), its copies told apart by their processes. While it is there, each
+// sweep reads it under that program's lock (OlderWriteFolderRecord.h): the
+// entries of its copies that have ended, by that program's rule, become a
+// record of this form of a copy that has ended, swept as any other, and the
+// old record keeps the rest, or goes once it holds none.
+//
+// Each record is read up to its bound (kZkWriteFolderRecordLimit): what a
+// larger one holds past the bound is not read, and goes at its next change.
+// A copy writes no more than the bound into the records of this machine
+// all together.
 
 #include <cstdint>
 #include <memory>
@@ -67,11 +67,19 @@
 
 #include "platform/kernel/PrivateName.h"
 
-// Where the record is kept: `recordFile`, made (0600) when first needed.
-// Empty, as a process starts, keeps none, and refuses nothing: a private
-// name is then made unrecorded, and no sweep ever takes what it holds (the
-// tests' state, and a test tool's).
+// Where the records are kept: beside `recordFile` (each copy's made, 0600,
+// when it first needs one: "<recordFile>.<machine>.<copy>"), and an older
+// program's at `recordFile` itself. Empty, as a process starts, keeps none,
+// and refuses nothing: a private name is then made unrecorded, and no sweep
+// ever takes what it holds (the tests' state, and a test tool's). This
+// copy's own record, where it has one, goes with the name it was kept
+// under: its entries are this copy's no longer.
 void ZkKeepWriteFolderRecord(const std::string& recordFile);
+
+// For tests: the machine this copy takes itself to run on (32 hexadecimal
+// digits, the id a record's name holds), in place of the system's; empty
+// gives the system's back. Returns the one it replaces.
+std::string ZkSetThisMachine(const std::string& machine);
 // Where the program has no settings folder of its own to keep the record
 // in (SettingsFolder.h), `why` saying so for the user: no record is kept,
 // and a write of plaintext makes no private name, nor does a deletion move
@@ -92,11 +100,11 @@ std::string ZkWriteFolderRecordFullReason();
 
 // Why the last write of a folder into the record failed
 // (ERROR_FOLDER_NOT_RECORDED): that the folder could not be recorded, for
-// the next start to clear what an interrupted write leaves there, and,
-// where another copy of the program kept the record's lock, who; where
-// the record could not be written, why (a full disk said as such); where
-// no record is kept for want of a settings folder, why
-// (ZkKeepNoWriteFolderRecord).
+// the next start to clear what an interrupted write leaves there, and
+// where the record could not be written, why (a full disk said as such; a
+// settings folder whose file system keeps no locks, which the record's
+// liveness needs); where no record is kept for want of a settings folder,
+// why (ZkKeepNoWriteFolderRecord).
 std::string ZkWriteFolderNotRecordedReason();
 
 // How long a sweep waits for a folder to answer (a share whose server
@@ -109,31 +117,36 @@ inline constexpr uint32_t kZkFolderAnswerMs = 5000;
 uint32_t ZkFolderAnswerMs();
 uint32_t ZkSetFolderAnswerMs(uint32_t answerMs);
 
-// Another program's file that a sweep found at a private name of the
-// program's (PrivateName.h): where it was moved, beside the file the name
-// was for ("<name>.found"), or, where it could not be moved, where it
-// stays and why (a Win32 code).
+// A file a sweep found at a private name of the program's that it did not
+// take (PrivateName.h). One it could not tell from another program's (an
+// identity that does not hold: another file renamed there, a copy of the
+// folder restored from a backup, which may hold the program's decrypted
+// text): where it was moved, beside the file the name was for
+// ("<name>.found"), with ERROR_MOVED_NOT_FLUSHED in `notConfirmed` where
+// the disk did not confirm the move; or, where it could not be moved,
+// where it stays and why (a Win32 code). Or, `own`, a file the program
+// left there that it could not remove (another user's, in a folder the
+// user may no longer remove it from; a read-only disk): where it stays and
+// why.
 struct ZkSetAside {
   std::string keptAs;
+  uint32_t notConfirmed = 0;
   std::string leftAt;
   uint32_t leftBecause = 0;
+  bool own = false;
 };
 
-// Sweeps each folder the record holds of what the program left at its
-// private names there (PrivateName.h: what each name records is taken,
-// anything else set aside and given in `setAside`), and an older program's
-// entries' folders as that program swept them, and takes out of the
-// record the names it swept of their copy's leftovers (the copy ended), on
-// the file system they were recorded on, and the entries with none left.
-// The folders are swept side by side, each on a thread of its own, and
-// given `answerMs` all together: a folder that has not answered by then is
-// left to its thread (which sweeps it once it answers) and its entry to a
-// later start. Returns those folders. The folders are those the record
-// holds as the sweep begins, read without its lock; it is locked only to
-// be read again and written once the folders are swept. A lock another
-// copy keeps for as long as a wait lasts leaves the record as it is, for a
-// later start to sweep those folders again (nothing is lost, and nothing
-// said). `recordError`, when given, receives why the record could not be
+// Sweeps the folders the records of copies that have ended hold (their
+// locks taken, and held while they are swept) of what those copies left at
+// their private names there (PrivateName.h: what each name records is
+// taken, anything else set aside and given in `setAside`), and the folders
+// of an older program's entries as that program swept them; and takes out
+// of each record the names it swept, on the file system they were recorded
+// on, the record going once it holds none. The folders are swept side by
+// side, each on a thread of its own, and given `answerMs` all together: a
+// folder that has not answered by then is left to its thread (which sweeps
+// it once it answers) and its entry to a later start. Returns those
+// folders. `recordError`, when given, receives why a record could not be
 // rewritten without the entries the sweep took out (a Win32 code: its
 // write or its flush failed), 0 where it was or had nothing to lose: those
 // entries may then stay, and a later start sweeps their folders again.
@@ -171,17 +184,14 @@ namespace zk_write {
 
 // Puts the private name `name` (PrivateName.h) of the folder open at
 // `folder`, whose path was `path` as the write or deletion began, into this
-// process's entry of the folder in the record (in place of what it held of
-// that name), flushed to the disk. True where no record is kept (but for
-// want of a settings folder, ZkKeepNoWriteFolderRecord), and for the
-// record's own write; false, with the last error set
-// (ERROR_FOLDER_NOT_RECORDED, also where another copy kept the record's
-// lock for as long as a wait lasts; ERROR_WRITE_FOLDER_RECORD_FULL where
-// the record holds as much as its bound; ERROR_CANCELLED where the wait for
-// the lock was cancelled or ended by a stop signal), where it could not be
-// put in: then a write of plaintext makes no name, a deletion moves no
-// file. Each name put in is taken out, once its write or deletion is done,
-// by ForgetWriteFolder.
+// copy's entry of the folder in its record (in place of what it held of
+// that name), flushed to the disk with its folder. True where no record is
+// kept (but for want of a settings folder, ZkKeepNoWriteFolderRecord);
+// false, with the last error set (ERROR_FOLDER_NOT_RECORDED;
+// ERROR_WRITE_FOLDER_RECORD_FULL where this machine's records hold as much
+// as their bound), where it could not be put in: then a write of
+// plaintext makes no name, a deletion moves no file. Each name put in is
+// taken out, once its write or deletion is done, by ForgetWriteFolder.
 bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& name);
 
 // Whether RecordWriteFolder of the same folder, path and name would find
@@ -194,18 +204,19 @@ bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name)
 
 // The write or deletion that made the private name `name` in the folder open
 // at `folder` has ended (committed, or its file dropped or given back): the
-// name goes from this process's entry, and the entry from the record once
-// no name of this process there is in use. `flushed` false says that the
-// folder's last flush failed, so that a power cut may still bring back the
-// file at that name: the name then stays, for the first start after this
-// process has ended to sweep.
+// name goes from this copy's entry once no other name of this copy there
+// is in use, and the record with its last name. `flushed` false says that
+// the folder's last flush failed, so that a power cut may still bring back
+// the file at that name: the name then stays, for the first sweep after
+// this copy has ended.
 void ForgetWriteFolder(int folder, const std::string& name, bool flushed = true);
 
 // The sweep a write makes of its folder, open at `folder` (whose path was
-// `path`) as it begins: the names the record holds there of copies that
-// have ended (PrivateName.h), taking what each records; anything else is
-// left for the start's sweep, which says what it does with it. True while
-// something of the program's is left there, not taken.
+// `path`) as it begins: the names the records of copies that have ended
+// hold there (PrivateName.h), taking what each records; anything else is
+// left for the start's sweep, which says what it does with it, and so are
+// the records themselves. True while something of the program's is left
+// there, not taken.
 bool SweepWriteFolder(int folder, const std::string& path);
 
 }  // namespace zk_write

@@ -47,6 +47,11 @@ class ScopedFd {
   int m_Fd;
 };
 
+// Writes the `size` bytes at `data` whole to the file open at `fd`, and
+// flushes it, through the installed file calls (Files.h): false with errno
+// set.
+bool WriteAndSync(int fd, const void* data, uint64_t size);
+
 // `result`, with the last error set from `errnoValue`.
 ZkFileResult Fail(ZkFileResult result, int errnoValue);
 

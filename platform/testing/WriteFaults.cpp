@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/CopyRecordFile.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -194,6 +195,31 @@ bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::s
     }
     recorded();
   });
+}
+
+std::vector<std::string> ZhRecordFiles(const std::string& record) {
+  std::vector<std::string> files;
+  struct stat info {};
+  if (::lstat(record.c_str(), &info) == 0 && S_ISREG(info.st_mode)) files.push_back(record);
+  for (const zk_write::CopyRecordFiles& copy : zk_write::ListCopyRecords(record)) {
+    const std::string path = zk_write::CopyRecordPath(record, copy.machine, copy.copy);
+    if (copy.record) files.push_back(path);
+    if (copy.newCopy) files.push_back(zk_write::NewCopyOf(path));
+  }
+  return files;
+}
+
+std::string ZhRecordedBytes(const std::string& record) {
+  std::string bytes;
+  for (const std::string& file : ZhRecordFiles(record)) bytes += zk_write::RecordBytesAt(file);
+  return bytes;
+}
+
+std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& bytes) {
+  const std::string path = zk_write::CopyRecordPath(record, zk_write::ThisMachine(), zk_write::NewCopyId());
+  const int fd = zk_write::MakeRecord(path, bytes, false);
+  if (fd >= 0) ::close(fd);
+  return path;
 }
 
 ZhRecordKept::ZhRecordKept(const std::string& record, std::optional<bool> anonymous) {

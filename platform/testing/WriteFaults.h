@@ -127,6 +127,7 @@ class ZhForwardingCalls : public ZkFileCalls {
   }
   int Unlink(int folder, const std::string& name) override { return Next().Unlink(folder, name); }
   int OpenFolder(const std::string& path) override { return Next().OpenFolder(path); }
+  int Lock(int fd, int operation) override { return Next().Lock(fd, operation); }
 
  protected:
   ZkFileCalls& Next() { return m_Previous != nullptr ? *m_Previous : m_Real; }
@@ -211,6 +212,18 @@ bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>
 // child process that is killed then. False where it could not record them.
 bool ZhRecordedByAKilledCopy(const std::string& folder, const std::vector<std::string>& names,
                              const std::string& forName);
+
+// The files of the records of write folders kept beside `record`
+// (WriteFolderRecord.h: each copy's, and an older program's at `record`
+// itself), and what they all hold, one after another: what a test reads of
+// what the copies recorded.
+std::vector<std::string> ZhRecordFiles(const std::string& record);
+std::string ZhRecordedBytes(const std::string& record);
+
+// Makes the record of a copy of this machine that has ended, beside
+// `record`, hold `bytes` (as the program writes a record's entries): its
+// path.
+std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& bytes);
 
 // The record of write folders (WriteFolderRecord.h) kept at `record` for
 // as long as this object lives, as the program keeps its own; with

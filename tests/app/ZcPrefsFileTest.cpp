@@ -38,6 +38,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/UserDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -819,6 +820,43 @@ TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) 
   }
   fs::remove_all(shared);
   ForgetPrefsFolder();
+}
+
+// The settings folder a desktop makes is used: on Debian and Ubuntu each
+// user has a private group, and a shell's umask of 002 makes "~/.config"
+// drwxrwxr-x me:me, in a home of 0770. No alert at the start, the settings
+// are saved, and "Delete original" can record its private name. (Refused:
+// "The settings folder is not used: another user could change it." at
+// every start, "Could not save the settings", and no deletion.)
+TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  const std::string home = m_Home.Path() + "/home";
+  const std::string config = home + "/.config";
+  ASSERT_EQ(chown(m_Home.Path().c_str(), kMe, kMyGroup), 0);
+  for (const auto& [folder, mode] : {std::pair<std::string, mode_t>{home, 0770}, {config, 0775}}) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder.c_str(), kMe, kMyGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+  }
+  const std::string original = home + "/original.txt";
+  WriteFile(original, "the original's text");
+  ASSERT_EQ(chown(original.c_str(), kMe, kMyGroup), 0);
+  const std::string run = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ZcPrefs& store = *GetPrefList();
+    SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
+    const bool saved = store.SavePrefs();
+    std::string said;
+    for (const ZcShownMessage& shown : m_Shell.Shown()) said += shown.title.Std() + ": " + shown.text.Std() + "; ";
+    static_cast<void>(ZkSetAnonymousWrites(false));
+    const bool deletion = ZkFileDeletion::Possible(original, ZkIdentityAt(original, false));
+    return std::string(saved ? "saved" : "not saved") + " | " + said + " | " +
+           (deletion ? "deletion possible" : ZkErrorText(GetLastError())) + " | " +
+           (fs::exists(config + "/Pellory/PellorySafePrefs.zst") ? "file" : "no file");
+  });
+  EXPECT_EQ(run, "saved |  | deletion possible | file");
 }
 
 // With the shell's own services the report of an unknown class goes through

@@ -22,6 +22,7 @@
 #include "platform/kernel/WriteFolderRecord.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserDatabase.h"
 #include "tests/support/WriteGate.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,39 @@ TEST_F(ZcxToolTest, ADecryptionThatCannotRecordItsHiddenNameIsRefused) {
       ExpectFolderHolds({"plain", "a.zcx"});
     }
   }
+}
+
+// The settings folder a desktop makes keeps the tool's record: in a home
+// of 0770 and a "~/.config" of 0775, each of the user's private group (as
+// Debian and Ubuntu give each user one, with a shell's umask of 002), a
+// decryption onto a file system without unnamed files goes on. (Refused,
+// exit code 4: "the settings folder ... is not used: other users may write
+// in it".)
+TEST_F(ZcxToolTest, ADesktopsSettingsFolderKeepsTheRecord) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  WriteFile(File("plain"), Pattern(5000));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string home = File("home");
+  for (const auto& [path, mode] : {std::pair<std::string, mode_t>{m_Folder.Path(), 0700}, {File("a.zcx"), 0600},
+                                   {home, 0770}, {home + "/.config", 0775}}) {
+    if (path == home || path == home + "/.config") {
+      ASSERT_TRUE(fs::create_directory(path));
+    }
+    ASSERT_EQ(::chown(path.c_str(), kMe, kMyGroup), 0) << path;
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+  }
+  const std::string ran = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
+    StartAs as;
+    as.noUnnamedFiles = true;
+    as.environment = {"HOME=" + home, "XDG_CONFIG_HOME="};
+    const ToolRun run = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), File("out")}, as);
+    const int status = EndOf(run);
+    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " | " +
+           ZcReadTestFile(run.standardError);
+  });
+  EXPECT_EQ(ran, "exit 0 | ");
+  EXPECT_EQ(ReadFile(File("out")), Pattern(5000));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "crypt/AesCfb.h"
 #include "crypt/ZcxFormat.h"
 #include "crypt/ZcxTrailer.h"
+#include "platform/kernel/FreedBlocks.h"
 #include "platform/kernel/ProcessRun.h"
 #include "platform/testing/Waits.h"
 #include "tests/crypt/CryptTestSupport.h"
@@ -876,9 +877,23 @@ TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
       ASSERT_TRUE(run.started);
       EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << command << ": " << run.standardError;
       EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
+      EXPECT_EQ(run.standardError, "") << command;
     }
     EXPECT_EQ(ReadFile(File("back")), plain);
   }
+}
+
+// Behind an allocator that cannot say how large its blocks are (a heap
+// profiler's wrapper of malloc and free alone), nothing freed is cleared:
+// the tool says so on standard error, once, as it starts, and runs.
+TEST_F(ZcxToolTest, BehindAnAllocatorOfUnknownSizesTheToolSaysFreedMemoryIsNotCleared) {
+  WriteFile(File("plain"), Pattern(5000));
+  const ZkProcessResult run = ZkRunProcess(
+      ZcBehind(ZcHeapProfilerInFront(), {m_Tool, "encrypt", "--password", kToolPassword, File("plain"), File("a.zcx")}),
+      m_Folder.Path());
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, std::string("zcx-tool: ") + kZkFreedMemoryNotCleared + "\n");
 }
 #endif
 

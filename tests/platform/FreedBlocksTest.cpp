@@ -21,6 +21,7 @@
 // look itself allocates overwrites it first.
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <glib.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -30,16 +31,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/kernel/AddressSanitizer.h"
+#include "platform/kernel/AllocatorInFront.h"
 #include "platform/kernel/FreedBlocks.h"
 #include "platform/kernel/ProcessRun.h"
 #include "platform/testing/OwnMemory.h"
@@ -201,7 +205,14 @@ const LetGo kWays[] = {
        g_Free(g_Reallocate(BlockWithMarker(seed), 1000));
        return true;
      }},
-    {"a realloc to no bytes", [](uint32_t seed) { return g_Reallocate(BlockWithMarker(seed), 0) == nullptr; }},
+    // Answered as the allocator in front answers it: the C library's frees
+    // the block and gives none, mimalloc's gives a block of no bytes.
+    {"a realloc to no bytes",
+     [](uint32_t seed) {
+       void* left = g_Reallocate(BlockWithMarker(seed), 0);
+       g_Free(left);
+       return (left != nullptr) == ZcReallocToNoBytesGivesABlock();
+     }},
     {"a reallocarray that moves the block",
      [](uint32_t seed) {
        return Grown([](void* block, size_t size) { return reallocarray(block, 2, size / 2); }, seed);
@@ -419,6 +430,22 @@ TEST(FreedBlocks, ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo) {
 // grows and takes the place of any other.
 #if !defined(ZK_ADDRESS_SANITIZER)
 
+// What went wrong in the constructor of the library that uses the family
+// there (tests/support/allocation/FamilyInAConstructor.cpp).
+extern "C" const char* ZcFamilyFaultsInAConstructor();
+
+// Each member of the family serves the constructor of a library the
+// program needs (tests/support/allocation/FamilyInAConstructor.cpp), which
+// runs before an allocator preloaded in front of the C library's has set
+// itself up: every block keeps its bytes through a realloc that grows or
+// shrinks it, and is what its call says (aligned, zeroed, of whole pages,
+// no smaller than malloc_usable_size says). Under tcmalloc, which says no
+// size for its blocks until its set-up, each block grown there lost its
+// bytes (as GObject's tables did, and the program died at its start).
+TEST(FreedBlocks, EachMemberOfTheFamilyServesALibrarysConstructor) {
+  EXPECT_STREQ(ZcFamilyFaultsInAConstructor(), "");
+}
+
 // Grows a block from nothing to `size`, a piece of `piece` bytes at a time
 // written into it as it comes, as a text pasted from another program comes.
 struct Growth {
@@ -501,6 +528,131 @@ TEST(FreedBlocksOfTheCLibrary, ALargeBlockGrownHasItsPagesMovedNotCopied) {
   EXPECT_LT(peak.Beyond(), kHeldBeside);
 }
 
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+// Whether the page that holds the C library's header of `block` (the two
+// words before it) is no longer mapped.
+bool HeaderPageUnmapped(const void* block) {
+  const auto page = static_cast<uintptr_t>(getpagesize());
+  const uintptr_t header = reinterpret_cast<uintptr_t>(block) - 2 * sizeof(size_t);
+  unsigned char held = 0;
+  return mincore(reinterpret_cast<void*>(header / page * page), page, &held) != 0 && errno == ENOMEM;
+}
+
+// A block of the C library's allocator, made by its own calls (whatever
+// allocator is in front), in the main arena or another thread's.
+struct CLibraryBlock {
+  const char* how;
+  void* (*allocate)();
+};
+void* OnAnotherThread(void* (*allocate)()) {
+  void* block = nullptr;
+  std::thread([&] { block = allocate(); }).join();
+  return block;
+}
+const CLibraryBlock kCLibraryBlocks[] = {
+    {"a small block", [] { return __libc_malloc(100); }},
+    // The heap takes blocks up to a size it has given back once.
+    {"a block of 4 MiB on the heap",
+     [] {
+       __libc_free(__libc_malloc(24 * kMiB));
+       return __libc_malloc(4 * kMiB);
+     }},
+    {"a block of 64 MiB", [] { return __libc_malloc(kMappedBytes); }},
+    {"a calloc of 64 MiB", [] { return __libc_calloc(1, kMappedBytes); }},
+    {"a memalign of 64 MiB on 64 KiB", [] { return __libc_memalign(64 * 1024, kMappedBytes); }},
+    {"a small block of another thread's arena", [] { return OnAnotherThread([] { return __libc_malloc(100); }); }},
+    {"a block of 64 MiB of another thread's arena",
+     [] { return OnAnotherThread([] { return __libc_malloc(kMappedBytes); }); }},
+};
+
+// The clearing takes a block whose header has the C library's bit for a
+// mapping of its own as one that goes back to the system whole as it is
+// freed (ZkIsOwnMapping): it is not written over, and realloc leaves it to
+// the C library. Held against the C library of this machine: a block with
+// the bit is unmapped by its free, one without it is not (a block behind it
+// in use, so that the heap is not cut back).
+TEST(FreedBlocksOfTheCLibrary, ItsHeadersBitSaysWhichBlocksAreMappingsOfTheirOwn) {
+  ZkFrontAllocator cLibrary;
+  cLibrary.cLibrary = true;
+  size_t own = 0;
+  for (const CLibraryBlock& kind : kCLibraryBlocks) {
+    SCOPED_TRACE(kind.how);
+    void* block = kind.allocate();
+    void* behind = __libc_malloc(64);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(behind, nullptr);
+    const bool taken = ZkIsOwnMapping(cLibrary, block);
+    own += taken ? 1 : 0;
+    __libc_free(block);
+    EXPECT_EQ(taken, HeaderPageUnmapped(block));
+    __libc_free(behind);
+  }
+  EXPECT_EQ(own, 4u) << "of the blocks of 64 MiB, and only they";
+}
+
+// Nor is such a block written over as it is freed: where its pages have
+// only been read (a calloc's table looked up, each page the system's one
+// page of zeros), writing over them would bring each into memory.
+TEST(FreedBlocksOfTheCLibrary, ALargeBlockOfAMappingOfItsOwnIsFreedUnwritten) {
+  const auto page = static_cast<size_t>(getpagesize());
+  auto* block = static_cast<char*>(std::calloc(1, kMappedBytes));
+  ASSERT_NE(block, nullptr);
+  const PeakHeld reading;
+  ASSERT_TRUE(reading.Known());
+  int sum = 0;
+  for (size_t at = 0; at < kMappedBytes; at += page) sum += static_cast<volatile char*>(block)[at];
+  EXPECT_EQ(sum, 0);
+  ASSERT_LT(reading.Beyond(), kHeldBeside) << "reading a block never written brought its pages into memory";
+  const PeakHeld peak;
+  g_Free(block);
+  EXPECT_LT(peak.Beyond(), kHeldBeside);
+}
+
+// The names a shared library asks of the others (its dynamic symbols of no
+// definition), read from its file.
+std::vector<std::string> NamesAskedFor(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> names;
+  if (bytes.size() < sizeof(Elf64_Ehdr)) return names;
+  Elf64_Ehdr header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  for (size_t index = 0; index < header.e_shnum; ++index) {
+    Elf64_Shdr symbols;
+    Elf64_Shdr strings;
+    const size_t at = header.e_shoff + index * sizeof symbols;
+    if (at + sizeof symbols > bytes.size()) break;
+    std::memcpy(&symbols, bytes.data() + at, sizeof symbols);
+    if (symbols.sh_type != SHT_DYNSYM) continue;
+    std::memcpy(&strings, bytes.data() + header.e_shoff + symbols.sh_link * sizeof strings, sizeof strings);
+    for (size_t offset = 0; offset + sizeof(Elf64_Sym) <= symbols.sh_size; offset += sizeof(Elf64_Sym)) {
+      Elf64_Sym symbol;
+      std::memcpy(&symbol, bytes.data() + symbols.sh_offset + offset, sizeof symbol);
+      if (symbol.st_shndx == SHN_UNDEF && symbol.st_name != 0)
+        names.emplace_back(bytes.c_str() + strings.sh_offset + symbol.st_name);
+    }
+  }
+  return names;
+}
+
+// The clearing's flag for a thread that is finding the allocator is read
+// inside free(). The platform layer is linked into each program, where the
+// flag is at a fixed place of the thread's own; built into a shared library
+// loaded later (dlopen), a thread's flags of it would be made on the
+// thread's first look, by malloc, unless their place is fixed as the
+// library is loaded. The clearing built so asks for no such call.
+TEST(FreedBlocks, BuiltAsASharedLibraryTheClearingAsksNoMemoryForAThreadsFlag) {
+  const std::vector<std::string> names = NamesAskedFor(ZC_CLEARING_AS_A_SHARED_LIBRARY);
+  ASSERT_NE(std::find(names.begin(), names.end(), "malloc_usable_size"), names.end()) << "no library read";
+  EXPECT_EQ(std::find(names.begin(), names.end(), "__tls_get_addr"), names.end());
+}
+
 // This program's tests of the clearing, run again with each allocator in
 // front of the C library's: every block still goes back to the allocator
 // it came from, cleared, and at that allocator's cost.
@@ -527,11 +679,12 @@ TEST(FreedBlocksBehindAnotherAllocator, AWrapperOfMallocAndFreeAloneHasTheCLibra
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const ZcTempFolder folder;
-  const ZcAllocatorInFront wrapper = {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr};
   const ZkProcessResult run = ZkRunProcess(
-      ZcBehind(wrapper, {self,
-                         "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
-                         "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:FreedBlocksOfTheCLibrary.*"}),
+      ZcBehind(ZcHeapProfilerInFront(),
+               {self,
+                "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
+                "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:"
+                "FreedBlocks.EachMemberOfTheFamilyServesALibrarysConstructor:FreedBlocksOfTheCLibrary.*"}),
       folder.Path());
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << run.standardError;

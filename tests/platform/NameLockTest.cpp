@@ -31,6 +31,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -311,20 +312,25 @@ TEST(KernelNameLock, AWaiterWhoseFileWasRemovedTakesTheFileAtTheName) {
 }
 
 // A folder for the locks that another user owns, or that others may write
-// (who could put a file of theirs at a lock's name), is not used: nothing
+// (who could put a file of theirs at a lock's name: all, or a group not the
+// user's own, here one the database has no name for), is not used: nothing
 // is locked, and nothing made there.
 TEST(KernelNameLock, ALocksFolderThatIsNotTheUsersOwnIsNotUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's and group's";
   struct Case {
     const char* name;
     uid_t owner;
+    gid_t group;
     mode_t mode;
   };
-  for (const Case& c : {Case{"another user's", kOtherUser, 0700}, Case{"writable by its group", 0, 0770},
-                        Case{"writable by all", 0, 0777}}) {
+  const gid_t unchanged = static_cast<gid_t>(-1);
+  for (const Case& c : {Case{"another user's", kOtherUser, unchanged, 0700},
+                        Case{"writable by a group of no name", 0, zc_users::kNameless, 0770},
+                        Case{"writable by all", 0, unchanged, 0777}}) {
     SCOPED_TRACE(c.name);
     const ZcNameLocksKept locks;
     ASSERT_EQ(::mkdir(locks.Path().c_str(), 0700), 0);
-    ASSERT_EQ(::chown(locks.Path().c_str(), c.owner == 0 ? ::geteuid() : c.owner, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chown(locks.Path().c_str(), c.owner == 0 ? ::geteuid() : c.owner, c.group), 0);
     ASSERT_EQ(::chmod(locks.Path().c_str(), c.mode), 0);
     ZcTempFolder place;
     const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));

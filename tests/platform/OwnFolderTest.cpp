@@ -2,18 +2,31 @@
 // user's alone and nothing on the way to it is another's to change
 // (OwnFolder.h), as ssh and gpg judge theirs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/kernel/GroupUsers.h"
+#include "platform/kernel/NameLock.h"
 #include "platform/kernel/OwnFolder.h"
+#include "platform/kernel/SettingsFolder.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
+#include "tests/support/AccessListBytes.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserDatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -40,10 +53,11 @@ void MakeLink(const std::string& path, const std::string& target, uid_t owner = 
 
 // Every way a folder, or a name on the way to it, is another's to change,
 // and the ways that are not: the folder of another user, one that others
-// (or its group) may write, one in a folder that another owns or others
-// may write, not sticky, one reached through a link that another may
-// replace; beside them one in a sticky folder that all may write (/tmp's
-// way), one through a link of the user's, one whose path goes back up.
+// may write (its group: AFolderIsJudgedByWhoMayWriteInIt), one in a folder
+// that another owns or others may write, not sticky, one reached through a
+// link that another may replace; beside them one in a sticky folder that
+// all may write (/tmp's way), one through a link of the user's, one whose
+// path goes back up.
 // A folder refused is not made, and what is there is left as it was.
 TEST(OwnFolderTest, AFolderAnotherUserCouldChangeIsRefusedNamingWhy) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
@@ -64,8 +78,6 @@ TEST(OwnFolderTest, AFolderAnotherUserCouldChangeIsRefusedNamingWhy) {
       {"another user's, hers alone", [](const std::string& in) { MakeFolder(in + "/hers", 0700, kNobody); },
        "hers", ZkOwnFolder::kNotOwn, "it belongs to another user (nobody)"},
       {"the user's, all may write", [](const std::string& in) { MakeFolder(in + "/mine", 0777); }, "mine",
-       ZkOwnFolder::kNotOwn, "other users may write in it"},
-      {"the user's, its group may write", [](const std::string& in) { MakeFolder(in + "/mine", 0770); }, "mine",
        ZkOwnFolder::kNotOwn, "other users may write in it"},
       {"the user's, in a folder all may write",
        [](const std::string& in) {
@@ -166,6 +178,265 @@ TEST(OwnFolderTest, AFolderThatCannotBeMadeSaysWhy) {
   EXPECT_EQ(ZkMakeOwnFolder("relative/folder", 0700, why), ZkOwnFolder::kNotMade);
   EXPECT_TRUE(why.empty());
   EXPECT_FALSE(fs::exists("relative"));
+}
+
+using namespace zc_acl;
+
+// A folder at `path` of `owner` and `group`, with `mode`, and the access
+// list `list` where one is given (which sets the group's bits to its mask).
+void MakeFolderOf(const std::string& path, mode_t mode, uid_t owner, gid_t group, const std::string& list = {}) {
+  ASSERT_EQ(::mkdir(path.c_str(), 0700), 0) << path;
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0) << path;
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+  if (!list.empty()) {
+    ASSERT_EQ(::setxattr(path.c_str(), kAccessListName, list.data(), list.size(), 0), 0) << path;
+  }
+}
+
+// An access list beyond the bits: the owner's rwx, `entries` (named users
+// and groups), the owning group's `group`, the mask `mask`, no others.
+std::string ListOf(std::initializer_list<AclEntry> entries, uint16_t group, uint16_t mask) {
+  std::vector<AclEntry> all = {{kAclOwner, 7, kAclNoId}};
+  for (const AclEntry& entry : entries) {
+    if (entry.tag == kAclUser) all.push_back(entry);
+  }
+  all.push_back({kAclGroup, group, kAclNoId});
+  for (const AclEntry& entry : entries) {
+    if (entry.tag == kAclNamedGroup) all.push_back(entry);
+  }
+  all.push_back({kAclMask, mask, kAclNoId});
+  all.push_back({kAclOther, 0, kAclNoId});
+  return AccessList(all);
+}
+
+// What ZkMakeOwnFolder answers for `folder`, as a line: the outcome, why,
+// and whether a folder is there after it.
+std::string Judged(const std::string& folder) {
+  std::string why = "unchanged";
+  const ZkOwnFolder outcome = ZkMakeOwnFolder(folder, 0700, why);
+  const char* name = outcome == ZkOwnFolder::kOwn ? "own" : outcome == ZkOwnFolder::kNotOwn ? "not own" : "not made";
+  return std::string(name) + " | " + why + " | " + (fs::is_directory(folder) ? "there" : "missing");
+}
+
+// A folder is judged by who may write in it, as Debian's ssh judges: its
+// group may write where no other user is in it (the user's private group,
+// as Debian and Ubuntu give each user one, which a desktop's umask of 002
+// lets write in every folder she makes: "~/.config" drwxrwxr-x me:me, a
+// home of 0770); not where another user is a member of it, or has it as
+// her primary group, nor a group the user is not in (a setgid program's),
+// nor one of no name. An access list by its entries and its mask: a named
+// user or group that may write, where the mask lets it, as the bits are
+// judged (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every
+// folder on the way, the user's or root's. (Every one of them that its
+// group or a list let write was refused: "other users may write in it".)
+TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& in)> make;  // what stands in the test's folder, made by root
+    std::string folder;                               // the folder asked for, in it
+    std::string judged;                               // Judged's line; "@" stands for the test's folder
+  };
+  const auto theirs = [](const std::string& who) { return "the group " + who + " may write in it"; };
+  const Case cases[] = {
+      {"a desktop's, 0775, her private group",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0775, kMe, kMyGroup); }, "f", "own |  | there"},
+      {"in a home of 0770, her private group",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/home", 0770, kMe, kMyGroup);
+         MakeFolderOf(in + "/home/f", 0700, kMe, kMyGroup);
+       },
+       "home/f", "own |  | there"},
+      {"made, in a home of 0770, her private group",
+       [](const std::string& in) { MakeFolderOf(in + "/home", 0770, kMe, kMyGroup); }, "home/a/b", "own |  | there"},
+      {"a group whose members are root and her",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kMine); }, "f", "own |  | there"},
+      {"a group another user is a member of",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kStaff); }, "f",
+       "not own | " + theirs("staff, which another user (alice) is in,") + " | there"},
+      {"another user's primary group", [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kTeam); }, "f",
+       "not own | " + theirs("team, which another user (bob) is in,") + " | there"},
+      {"a group she is not in", [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kSetgid); }, "f",
+       "not own | " + theirs("setgid, which you are not in,") + " | there"},
+      {"a group of no name", [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kNameless); }, "f",
+       "not own | " + theirs("4349, which has no name,") + " | there"},
+      {"a group whose member the database does not know",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kFormer); }, "f",
+       "not own | " + theirs("former, which another user (ghost) is in,") + " | there"},
+      {"her private group, and all may write",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0777, kMe, kMyGroup); }, "f",
+       "not own | other users may write in it | there"},
+      {"in a folder another member's group may write",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/p", 0770, kMe, kStaff);
+         MakeFolderOf(in + "/p/f", 0700, kMe, kMyGroup);
+       },
+       "p/f",
+       "not own | another user may replace @/p/f: the group staff, which another user (alice) is in, may write in "
+       "@/p | there"},
+      {"missing, in a folder another's primary group may write",
+       [](const std::string& in) { MakeFolderOf(in + "/p", 0775, kMe, kTeam); }, "p/f",
+       "not own | another user may replace @/p/f: the group team, which another user (bob) is in, may write in @/p | "
+       "missing"},
+      {"in root's folder that her private group may write",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/root", 0770, 0, kMyGroup);
+         MakeFolderOf(in + "/root/f", 0700, kMe, kMyGroup);
+       },
+       "root/f", "own |  | there"},
+      {"in root's folder that a group of no name may write",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/root", 0775, 0, kNameless);
+         MakeFolderOf(in + "/root/f", 0700, kMe, kMyGroup);
+       },
+       "root/f",
+       "not own | another user may replace @/root/f: the group 4349, which has no name, may write in @/root | there"},
+      {"a list that lets her private group write",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0700, kMe, kMyGroup, ListOf({}, 7, 7)); }, "f",
+       "own |  | there"},
+      {"a list that lets a group write that another is a member of",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/f", 0700, kMe, kMyGroup, ListOf({{kAclNamedGroup, 7, kStaff}}, 5, 7));
+       },
+       "f", "not own | " + theirs("staff, which another user (alice) is in,") + " | there"},
+      {"a list that lets her own group write, by name",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/f", 0700, kMe, kStaff, ListOf({{kAclNamedGroup, 7, kMine}}, 5, 7));
+       },
+       "f", "own |  | there"},
+      {"a list that lets its owning group write, another's",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0700, kMe, kTeam, ListOf({}, 7, 7)); }, "f",
+       "not own | " + theirs("team, which another user (bob) is in,") + " | there"},
+      {"in a folder whose list lets another user write",
+       [](const std::string& in) {
+         MakeFolderOf(in + "/p", 0700, kMe, kMyGroup, ListOf({{kAclUser, 3, kAlice}}, 5, 7));
+         MakeFolderOf(in + "/p/f", 0700, kMe, kMyGroup);
+       },
+       "p/f", "not own | another user may replace @/p/f: another user (alice) may write in @/p | there"},
+  };
+  std::vector<std::unique_ptr<ZcTempFolder>> places;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    places.push_back(std::make_unique<ZcTempFolder>());
+    const std::string& in = places.back()->Path();
+    ASSERT_EQ(::chown(in.c_str(), kMe, kMyGroup), 0);
+    ASSERT_NO_FATAL_FAILURE(c.make(in));
+  }
+  const std::string judged = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
+    std::string lines;
+    for (size_t i = 0; i < std::size(cases); ++i) lines += Judged(places[i]->Path() + "/" + cases[i].folder) + "\n";
+    return lines;
+  });
+  std::istringstream lines(judged);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << judged;
+    std::string expected = cases[i].judged;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, places[i]->Path());
+    EXPECT_EQ(line, expected);
+  }
+}
+
+// An access list is judged by its entries and its mask, whoever runs the
+// test: a named user other than the user and root that may write, where
+// the mask lets it, refuses the folder; the mask alone, which sets the
+// group's bits (drwxrwx---), does not, nor do named entries of the user
+// and root. (Each was refused by its group's bits.)
+TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
+  const uid_t user = ::geteuid();
+  const gid_t group = ::getegid();
+  // Another user, whoever runs the test: one the database has no name for.
+  const uid_t another = 2000000001;
+  struct Case {
+    const char* name;
+    std::string list;
+    std::string judged;
+  };
+  const Case cases[] = {
+      {"a mask that lets write, no one else", ListOf({}, 5, 7), "own |  | there"},
+      {"another user may write", ListOf({{kAclUser, 7, another}}, 5, 7),
+       "not own | another user (uid 2000000001) may write in it | there"},
+      {"another user would write, masked", ListOf({{kAclUser, 7, another}}, 7, 5), "own |  | there"},
+      {"root and the user may write", ListOf({{kAclUser, 7, 0}, {kAclUser, 7, user}}, 5, 7), "own |  | there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZcTempFolder place;
+    ASSERT_NO_FATAL_FAILURE(MakeFolderOf(place.File("f"), 0700, user, group, c.list));
+    EXPECT_EQ(Judged(place.File("f")), c.judged);
+  }
+}
+
+// An access list that cannot be read (its file system fails the read: a
+// failing disk, a share) may let anyone write whom its mask lets: the
+// folder is not taken for the user's, though its group is her private one.
+// (Without a list, the group alone would have been judged.)
+TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  const ZcTempFolder place;
+  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+  MakeFolderOf(place.File("f"), 0700, kMe, kMyGroup, ListOf({{kAclUser, 7, kAlice}}, 7, 7));
+  const std::string judged = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
+    return ZcFailSystemCall(__NR_lgetxattr, EIO) ? Judged(place.File("f")) : std::string("no filter");
+  });
+  EXPECT_EQ(judged, "not own | other users may write in it | there");
+}
+
+// The settings folder a desktop makes is used: "~/.config" drwxrwxr-x
+// me:me in a home of 0770, "Pellory" and its "PellorySafeLocks" as a
+// program of umask 002 made them; the record of write folders is kept
+// there, and the locks of names are had. (Refused at every start: no
+// record, and no lock.)
+TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  const ZcTempFolder place;
+  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+  const std::string home = place.File("home");
+  const std::string settings = home + "/.config/Pellory";
+  MakeFolderOf(home, 0770, kMe, kMyGroup);
+  MakeFolderOf(home + "/.config", 0775, kMe, kMyGroup);
+  MakeFolderOf(settings, 0775, kMe, kMyGroup);
+  MakeFolderOf(settings + "/" + kZkNameLocksFolderName, 0775, kMe, kMyGroup);
+  const std::string used = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    const ZkSettingsFolderUse use = ZkUseSettingsFolder();
+    const int folder = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const ZkNameLock lock(folder, "notes.txt");
+    return use.folder + " | " + (use.made == ZkOwnFolder::kOwn ? "own" : "not own") + " | " + use.why + " | " +
+           (lock.Outcome() == ZkLockOutcome::kHeld ? "held" : "no lock");
+  });
+  EXPECT_EQ(used, settings + " | own |  | held");
+}
+
+// A user database that does not answer (a network directory's; here a
+// pipe that no one writes stands for its groups) holds a look at a group
+// for a bounded time: the folder its group may write in is then not taken
+// for the user's, and why says so; a later look does not wait again.
+// (Without the bound, the start waited for good.)
+TEST(OwnFolderTest, AGroupTheDatabaseDoesNotAnswerForIsNotTakenForTheUsers) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  const ZcTempFolder place;
+  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+  MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
+  ZcUserDatabase hanging = Desktop();
+  hanging.groupHangs = true;
+  const std::string judged = ZcRunOverUserDatabase(hanging, kMe, kMyGroup, [&] {
+    static_cast<void>(ZkSetGroupLookupMs(100));
+    const std::string first = Judged(place.File("f"));
+    // A wait of the whole process's limit: had the second look waited
+    // again, the child would not have ended by then.
+    static_cast<void>(ZkSetGroupLookupMs(kZhGiveUpMs * 4));
+    return first + "\n" + Judged(place.File("f"));
+  });
+  const std::string line =
+      "not own | the group 4343 may write in it, and the user database did not say in time who is in it | there";
+  EXPECT_EQ(judged, line + "\n" + line);
 }
 
 }  // namespace

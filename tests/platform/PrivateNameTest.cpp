@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,11 +19,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/PrivateName.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/Waits.h"
@@ -54,9 +57,9 @@ bool Keeps(const std::map<std::string, std::string>& held, const std::string& by
   return std::any_of(held.begin(), held.end(), [&bytes](const auto& file) { return file.second == bytes; });
 }
 
-// The folders a record's bytes hold.
+// The folders the records beside `record` hold.
 std::vector<std::string> FoldersOf(const std::string& record) {
-  const std::string bytes = ZcReadTestFile(record);
+  const std::string bytes = ZhRecordedBytes(record);
   std::vector<std::string> folders;
   for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
     if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
@@ -217,7 +220,7 @@ class StoppedAfterTheExchange : public ZhForwardingCalls {
 // and its look at what the exchange took (the note as read, at the save's
 // private name) as another copy starts and writes into the note's folder:
 // neither the start's sweep nor the write's takes the note from that name,
-// for its copy runs (it holds the lock of its entry in the record). Let go
+// for its copy runs (it holds the lock of its record). Let go
 // on, the first copy finds the note there, removes it and has saved. (The
 // start took it: the first copy's save failed, "No such file or
 // directory", its text at the note's name all the same, and its next save
@@ -278,74 +281,103 @@ class HeldAfterTheExchange : public ZhForwardingCalls {
   int m_Exchanges = 0;
 };
 
+// Another copy's sweep that comes between a copy's making of the file its
+// lock is on and its lock: it finds the file free, takes it for a dead
+// copy's and removes it, just before the copy's first lock of an empty file
+// (the installed file calls while it lives).
+class RemovedBeforeTheFirstLock : public ZhForwardingCalls {
+ public:
+  int Lock(int fd, int operation) override {
+    struct stat info {};
+    if (!m_Removed && (operation & LOCK_EX) != 0 && ::fstat(fd, &info) == 0 && info.st_size == 0) {
+      m_Removed = true;
+      char link[4096];
+      const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+      if (length > 0) ::unlink(std::string(link, static_cast<size_t>(length)).c_str());
+    }
+    return ZhForwardingCalls::Lock(fd, operation);
+  }
+
+ private:
+  bool m_Removed = false;
+};
+
 // A copy of the program whose process the sweep cannot see (one in a
 // process namespace of its own: a container, a sandboxed desktop app,
 // where it is process 1) stands between the exchange of its save's names
 // and its look at what it took (the note as read, at its private name,
 // which no lock of a file guards): the other copy's start leaves the note
-// there, for that copy holds the lock of its entry, and takes it once the
-// copy is killed. (Told by the process's id and start time alone, the copy
-// looked ended, and the note was taken from under it.)
+// there, for that copy holds the lock of its record, and takes it once the
+// copy is killed; so too where another copy's sweep removed the file of
+// that lock between the copy's making of it and its lock. (Told by the
+// process's id and start time alone, the copy looked ended, and the note
+// was taken from under it; with the lock's file removed so, the copy ran
+// with no lock, and its note was taken 3 times of 3.)
 TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a process namespace";
-  ZcTempFolder settings, folder;
-  const std::string record = settings.File("PellorySafeWriteFolders");
-  const ZhRecordKept recorded(record, true);
-  const std::string note = folder.File("notes.zcx");
-  ZcWriteTestFile(note, "the note as read");
-  const ZkFileIdentity read = ZkIdentityAt(note, true);
-  int ready[2];
-  int told[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(told), 0);
-  const pid_t outer = ::fork();
-  ASSERT_GE(outer, 0);
-  if (outer == 0) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "the lock's file removed before the copy's lock" : "the copy left alone");
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("PellorySafeWriteFolders");
+    const ZhRecordKept recorded(record, true);
+    const std::string note = folder.File("notes.zcx");
+    ZcWriteTestFile(note, "the note as read");
+    const ZkFileIdentity read = ZkIdentityAt(note, true);
+    int ready[2];
+    int told[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+      ::close(ready[0]);
+      ::close(told[0]);
+      if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
+      const pid_t copy = ::fork();
+      if (copy == 0) {
+        if (::getpid() != 1) ::_exit(1);
+        std::optional<RemovedBeforeTheFirstLock> sweptFirst;
+        if (removed) sweptFirst.emplace();
+        const HeldAfterTheExchange held(ready[1]);
+        static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
+        ::_exit(1);
+      }
+      // The copy's id as this process, outside its namespace, names it.
+      static_cast<void>(::write(told[1], &copy, sizeof copy));
+      ::waitpid(copy, nullptr, 0);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(told[1]);
+    pid_t copy = 0;
+    char exchanged = 0;
+    const bool named = ::read(told[0], &copy, sizeof copy) == static_cast<ssize_t>(sizeof copy);
+    const bool standing = named && ::read(ready[0], &exchanged, 1) == 1;
     ::close(ready[0]);
     ::close(told[0]);
-    if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
-    const pid_t copy = ::fork();
-    if (copy == 0) {
-      if (::getpid() != 1) ::_exit(1);
-      const HeldAfterTheExchange held(ready[1]);
-      static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
-      ::_exit(1);
+    // Killed with its namespace's first process, the copy.
+    const auto killCopy = [&] {
+      if (named) ::kill(copy, SIGKILL);
+      ::waitpid(outer, nullptr, 0);
+    };
+    if (!standing) {
+      killCopy();
+      FAIL() << "the copy in its own process namespace never reached its exchange";
     }
-    // The copy's id as this process, outside its namespace, names it.
-    static_cast<void>(::write(told[1], &copy, sizeof copy));
-    ::waitpid(copy, nullptr, 0);
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(told[1]);
-  pid_t copy = 0;
-  char exchanged = 0;
-  const bool named = ::read(told[0], &copy, sizeof copy) == static_cast<ssize_t>(sizeof copy);
-  const bool standing = named && ::read(ready[0], &exchanged, 1) == 1;
-  ::close(ready[0]);
-  ::close(told[0]);
-  // Killed with its namespace's first process, the copy.
-  const auto killCopy = [&] {
-    if (named) ::kill(copy, SIGKILL);
-    ::waitpid(outer, nullptr, 0);
-  };
-  if (!standing) {
+    const std::vector<std::string> left = ZcFolderNames(folder.Path());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".zk-write-1-", 0), 0u) << left[0];
+
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_EQ(ZcFolderNames(folder.Path()), left);
+    EXPECT_EQ(ZcReadTestFile(folder.File(left[0])), "the note as read");
+
     killCopy();
-    FAIL() << "the copy in its own process namespace never reached its exchange";
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"notes.zcx"});
+    EXPECT_EQ(ZcReadTestFile(note), "this save");
+    EXPECT_TRUE(FoldersOf(record).empty());
   }
-  const std::vector<std::string> left = ZcFolderNames(folder.Path());
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0].rfind(".zk-write-1-", 0), 0u) << left[0];
-
-  EXPECT_TRUE(NextStartsSweep().empty());
-  EXPECT_EQ(ZcFolderNames(folder.Path()), left);
-  EXPECT_EQ(ZcReadTestFile(folder.File(left[0])), "the note as read");
-
-  killCopy();
-  EXPECT_TRUE(NextStartsSweep().empty());
-  EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"notes.zcx"});
-  EXPECT_EQ(ZcReadTestFile(note), "this save");
-  EXPECT_TRUE(FoldersOf(record).empty());
 }
 
 // Another user than root, for the runs of a user on a disk that root owns
@@ -454,14 +486,17 @@ bool MadeWithTheInodeOf(const struct stat& removed, const std::string& path, con
   }
   if (made) return true;
   ZcWriteTestFile(path, bytes);
-  std::string held = ZcReadTestFile(record);
   const std::string line = "~" + name + " f";
-  const size_t at = held.find(line);
-  if (::stat(path.c_str(), &info) != 0 || at == std::string::npos) return false;
-  const size_t number = at + line.size();
-  held.replace(number, held.find(',', number) - number, std::to_string(info.st_ino));
-  ZcWriteTestFile(record, held);
-  return true;
+  for (const std::string& file : ZhRecordFiles(record)) {
+    std::string held = ZcReadTestFile(file);
+    const size_t at = held.find(line);
+    if (::stat(path.c_str(), &info) != 0 || at == std::string::npos) continue;
+    const size_t number = at + line.size();
+    held.replace(number, held.find(',', number) - number, std::to_string(info.st_ino));
+    ZcWriteTestFile(file, held);
+    return true;
+  }
+  return false;
 }
 
 // "Delete original" killed at each step of what it does in its folder (its
@@ -553,6 +588,79 @@ TEST(KernelPrivateNames, ADeletionKilledAtEachStepLeavesAnotherProgramsFileAtIts
       EXPECT_GE(steps, 10);
       EXPECT_GE(atThePrivateName.size(), 6u);
     }
+  }
+}
+
+// What the start's sweep finds at a dead copy's recorded private name that
+// is not what the name records is kept, never cleared: beside the file the
+// name was for, at a name of its own that replaces no earlier one, and
+// said. Each case holds one guard: the set-aside's rename that replaces
+// nothing (an earlier "letter.txt.found" stays, the new one is
+// "letter.txt.2.found"); a name recorded before its file was made takes an
+// empty file alone (another program's file there is no write's); and the
+// file read that a save's exchange puts there is told by its size too,
+// where the file system's clock is too coarse to show a write in place
+// (its last modification set back to the same nanosecond).
+TEST(KernelPrivateNames, WhatARecordedNameDoesNotRecordIsKeptBesideItsFile) {
+  enum class At { kEarlierFound, kRecordedBeforeMade, kReadAndWrittenInPlace };
+  struct Case {
+    const char* what;
+    At at;
+  };
+  const Case cases[] = {
+      {"another program's file, with an earlier one kept beside the name already", At::kEarlierFound},
+      {"another program's file at a name recorded before its file was made", At::kRecordedBeforeMade},
+      {"the file read, written in place since with another size, its clock set back", At::kReadAndWrittenInPlace},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcTempFolder settings, folder;
+    const std::string record = settings.File("PellorySafeWriteFolders");
+    const ZhRecordKept recorded(record, false);
+    const std::string hidden = ".zk-write-dead";
+    const std::string theirs = "another program's file";
+    std::string kept = theirs;
+    std::map<std::string, std::string> expected;
+    switch (c.at) {
+      case At::kEarlierFound:
+        ZcWriteTestFile(folder.File(hidden), "the killed copy's own");
+        ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+        ZcWriteTestFile(folder.File("letter.txt.found"), "kept from before");
+        ZcWriteTestFile(folder.File("theirs"), theirs);
+        ASSERT_EQ(::rename(folder.File("theirs").c_str(), folder.File(hidden).c_str()), 0);
+        expected = {{"letter.txt.found", "kept from before"}, {"letter.txt.2.found", theirs}};
+        break;
+      case At::kRecordedBeforeMade:
+        ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+        ZcWriteTestFile(folder.File(hidden), theirs);
+        expected = {{"letter.txt.found", theirs}};
+        break;
+      case At::kReadAndWrittenInPlace: {
+        // The note as a save read it, which its exchange of names put at
+        // its private name, and the record of that name as the save made
+        // it (the file read unchanged, "u").
+        ZcWriteTestFile(folder.File(hidden), "the note as read");
+        const int fd = ::open(folder.File(hidden).c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        zk_write::PrivateName name = zk_write::PrivateNameFor(hidden, "notes.zcx", -1);
+        zk_write::AddRecordedFile(name, ZkIdentityOfOpenFile(fd), true);
+        struct stat before {};
+        ASSERT_EQ(::fstat(fd, &before), 0);
+        kept = "the note as read, and more written in place";
+        ASSERT_EQ(::pwrite(fd, kept.data(), kept.size(), 0), static_cast<ssize_t>(kept.size()));
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+        ZhRecordOfAnEndedCopy(record, zk_write::PrivateNameLine(name) + '\0' + folder.Path() + '\0');
+        expected = {{"notes.zcx.found", kept}};
+        break;
+      }
+    }
+    const std::vector<ZkSetAside> setAside = NextStartsSweep();
+    EXPECT_EQ(Held(folder.Path()), expected);
+    ASSERT_EQ(setAside.size(), 1u);
+    EXPECT_EQ(ZcReadTestFile(setAside[0].keptAs), kept);
+    EXPECT_TRUE(FoldersOf(record).empty());
   }
 }
 

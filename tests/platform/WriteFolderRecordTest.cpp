@@ -45,14 +45,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folders the record holds, in order (the lines that say what each
-// was recorded on left out).
+// The folders the records beside `record` hold (every copy's, and an
+// older program's), sorted (the lines that say what each was recorded on
+// left out): each copy's record is a file of its own, in no order.
 std::vector<std::string> Recorded(const std::string& record) {
-  const std::string bytes = ZcReadTestFile(record);
+  const std::string bytes = ZhRecordedBytes(record);
   std::vector<std::string> folders;
   for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
     if (bytes[start] == '/') folders.push_back(bytes.substr(start, end - start));
   }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+// `folders`, sorted, as Recorded gives them.
+std::vector<std::string> Folders(std::vector<std::string> folders) {
+  std::sort(folders.begin(), folders.end());
   return folders;
 }
 
@@ -64,6 +72,8 @@ std::set<std::string> NamesIn(const std::string& bytes) {
   }
   return names;
 }
+
+std::string FileSystemOfEntries(const std::string& folder, const std::string& record);
 
 std::vector<std::string> TemporaryNames(const std::string& folder) {
   std::vector<std::string> names;
@@ -135,7 +145,7 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
 // bytes `bytes` names (its "@" line), empty where it names none.
 std::string FileSystemIn(const std::string& bytes) {
   for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
-    if (bytes[start] == '@') return bytes.substr(start + 1, bytes.find(' ', start) - start - 1);
+    if (bytes[start] == '@') return bytes.substr(start + 1, std::min(bytes.find(' ', start), end) - start - 1);
   }
   return std::string();
 }
@@ -215,8 +225,8 @@ class PowerCutDisk : public ZkFileCalls {
     return renamed;
   }
 
-  // What a power cut at each call so far would have left at the record's
-  // name (nothing: an empty record).
+  // What a power cut at each call so far would have left of the records,
+  // all together (nothing: no record).
   std::vector<std::string> records;
 
  private:
@@ -243,24 +253,25 @@ class PowerCutDisk : public ZkFileCalls {
     if (held.witness >= 0) ::close(held.witness);
     held = {fd, bytes};
   }
-  // What the record would be after a power cut now, either way its folder's
-  // names reach the disk.
+  // What the records would be after a power cut now (every file whose name
+  // begins with the record's: each copy's, their new copies, an older
+  // program's), either way their folder's names reach the disk.
   void Cut() {
     for (const std::map<std::string, File>& names : {m_Names, NamesNow()}) {
-      const auto named = names.find(m_Name);
-      if (named == names.end()) {
-        records.push_back(std::string());
-        continue;
+      std::string all;
+      for (const auto& [name, file] : names) {
+        if (name.rfind(m_Name, 0) != 0) continue;
+        const auto held = m_Files.find(file);
+        std::string bytes = held == m_Files.end() ? std::string() : held->second.bytes;
+        struct stat now {};
+        if (held != m_Files.end() && ::fstat(held->second.witness, &now) == 0) {
+          bytes.resize(static_cast<size_t>(now.st_size), '\0');
+        } else if (::fstatat(m_Folder, name.c_str(), &now, 0) == 0) {
+          bytes.resize(static_cast<size_t>(now.st_size), '\0');
+        }
+        all += bytes;
       }
-      const auto held = m_Files.find(named->second);
-      std::string bytes = held == m_Files.end() ? std::string() : held->second.bytes;
-      struct stat now {};
-      if (held != m_Files.end() && ::fstat(held->second.witness, &now) == 0) {
-        bytes.resize(static_cast<size_t>(now.st_size), '\0');
-      } else if (::fstatat(m_Folder, m_Name.c_str(), &now, 0) == 0) {
-        bytes.resize(static_cast<size_t>(now.st_size), '\0');
-      }
-      records.push_back(bytes);
+      records.push_back(all);
     }
   }
 
@@ -291,16 +302,16 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
     ZkNewFile cancelled;
     ASSERT_EQ(cancelled.Open(living.File("cancelled")), ZkFileResult::kOk);
     ASSERT_EQ(cancelled.Write("plaintext", 9), ZkFileResult::kOk);
-    EXPECT_EQ(Recorded(record), (std::vector<std::string>{older.Path(), living.Path()}));
+    EXPECT_EQ(Recorded(record), Folders({older.Path(), living.Path()}));
     cancelled.Abandon();
   }
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{older.Path()});
+  EXPECT_EQ(Recorded(record), Folders({older.Path()}));
 
   const pid_t killedWriter = StandingWriter(killed.Path());
   ASSERT_GT(killedWriter, 0);
   const pid_t livingWriter = StandingWriter(living.Path());
   ASSERT_GT(livingWriter, 0);
-  EXPECT_EQ(Recorded(record), (std::vector<std::string>{older.Path(), killed.Path(), living.Path()}));
+  EXPECT_EQ(Recorded(record), Folders({older.Path(), killed.Path(), living.Path()}));
   Kill(killedWriter);
   ASSERT_EQ(TemporaryNames(killed.Path()).size(), 1u);
 
@@ -308,7 +319,7 @@ TEST(KernelWriteFolderRecord, AnEntryGoesWhenItsWriteEndsOrASweepFindsItsWriterD
   EXPECT_TRUE(TemporaryNames(older.Path()).empty());
   EXPECT_TRUE(TemporaryNames(killed.Path()).empty());
   EXPECT_EQ(TemporaryNames(living.Path()).size(), 1u);
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{living.Path()});
+  EXPECT_EQ(Recorded(record), Folders({living.Path()}));
 
   Kill(livingWriter);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
@@ -332,7 +343,7 @@ TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldIn
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_EQ(TemporaryNames(folder.Path()).size(), 1u);
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(Recorded(record), Folders({folder.Path()}));
 
   ::close(writer);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
@@ -340,48 +351,60 @@ TEST(KernelWriteFolderRecord, AnOlderProgramsEntryStaysWhileAWritersFileIsHeldIn
   EXPECT_TRUE(Recorded(record).empty());
 }
 
-// The record stays one an older program reads: it takes each entry's
-// folder and what it was recorded on and by whom as ever, passing over the
-// lines of the private names, which come first in their entries (here read
-// by that program's rule: a "=" line lists its deletions' files, an "@" line
-// says where and by whom, a path ends the entry, and any other line begins
-// the entry again).
-TEST(KernelWriteFolderRecord, AnOlderProgramReadsTheRecordsFoldersAndPassesOverItsNames) {
-  ZcTempFolder settings, one, other;
+// An older program's record ("record" itself, one for every copy, each
+// entry naming its process) is read into this program's form as a sweep
+// begins: the entries of its copies that have ended (their lock let go, or
+// no lock and no such process any more) become the record of a copy that
+// has ended, swept as any, and their lock files go; an older copy that
+// still runs (its lock held) keeps its entry there, in the form that
+// program reads, and the record goes once it holds none. This program's
+// own writes never go there: an older program started later reads only
+// its own copies' entries.
+TEST(KernelWriteFolderRecord, AnOlderProgramsRecordIsReadOnceIntoThisForm) {
+  ZcTempFolder settings, living, ended, writing;
   const std::string record = settings.File("record");
   const ZhRecordKept recorded(record, false);
-  ZkNewFile first, second, third;
-  ASSERT_EQ(first.Open(one.File("first")), ZkFileResult::kOk);
-  ASSERT_EQ(second.Open(one.File("second")), ZkFileResult::kOk);
-  ASSERT_EQ(third.Open(other.File("third")), ZkFileResult::kOk);
-  const std::string bytes = ZcReadTestFile(record);
-  EXPECT_EQ(NamesIn(bytes).size(), 3u);
+  const std::string fileSystem = FileSystemOfEntries(living.Path(), record);
+  ASSERT_FALSE(fileSystem.empty());
+  // The living older copy holds its lock; the ended one's is let go.
+  const std::string livingLock = record + ".111-222.lock";
+  const std::string endedLock = record + ".333-444.lock";
+  ZcWriteTestFile(livingLock, "");
+  ZcWriteTestFile(endedLock, "");
+  const int held = ::open(livingLock.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::string livingEntry =
+      "~.zk-write-living >a" + std::string(1, '\0') + "@" + fileSystem + " 111:222" + '\0' + living.Path() + '\0';
+  const std::string endedEntry =
+      "~.zk-write-ended >b" + std::string(1, '\0') + "@" + fileSystem + " 333:444" + '\0' + ended.Path() + '\0';
+  ZcWriteTestFile(living.File(".zk-write-living"), "the living copy's");
+  ZcWriteTestFile(ended.File(".zk-write-ended"), "another file since");
+  ZcWriteTestFile(record, livingEntry + endedEntry);
+  ZkNewFile running;
+  ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
 
-  struct OlderEntry {
-    std::string path;
-    std::string where;  // the "@" line's file system and process
-    bool operator==(const OlderEntry& e) const { return path == e.path && where == e.where; }
-  };
-  std::vector<OlderEntry> read;
-  OlderEntry next;
-  for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1) {
-    const std::string piece = bytes.substr(start, end - start);
-    if (!piece.empty() && piece[0] == '=') continue;
-    if (!piece.empty() && piece[0] == '@') {
-      next.where = piece.substr(1);
-      continue;
-    }
-    if (!piece.empty() && piece[0] == '/') {
-      next.path = piece;
-      read.push_back(next);
-    }
-    next = OlderEntry();
-  }
-  const std::string where = FileSystemIn(bytes) + " " + std::to_string(::getpid()) + ":" + ZkOwnStartTime();
-  EXPECT_EQ(read, (std::vector<OlderEntry>{{one.Path(), where}, {other.Path(), where}}));
-  first.Abandon();
-  second.Abandon();
-  third.Abandon();
+  std::vector<ZkSetAside> setAside;
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders(kZkFolderAnswerMs, nullptr, &setAside).empty());
+  ::close(held);
+  EXPECT_EQ(ZcReadTestFile(record), livingEntry);
+  EXPECT_TRUE(fs::exists(livingLock));
+  EXPECT_FALSE(fs::exists(endedLock));
+  EXPECT_EQ(ZcFolderNames(living.Path()), std::vector<std::string>{".zk-write-living"});
+  // The ended copy's name held another file: set aside, as any.
+  EXPECT_EQ(ZcFolderNames(ended.Path()), std::vector<std::string>{"b.found"});
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].keptAs, ended.File("b.found"));
+  EXPECT_EQ(Recorded(record), Folders({living.Path(), writing.Path()}));
+
+  // Once the older copy has ended, the record goes with its entry (its
+  // name, recorded before its file was made, holds a file that is not
+  // told for its own: kept beside it).
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
+  EXPECT_FALSE(fs::exists(record));
+  EXPECT_FALSE(fs::exists(livingLock));
+  EXPECT_EQ(ZcReadTestFile(living.File("a.found")), "the living copy's");
+  running.Abandon();
   EXPECT_TRUE(Recorded(record).empty());
 }
 
@@ -426,16 +449,18 @@ TEST(KernelWriteFolderRecord, AReplacingWritesEntryGoesWhenItEndsAndStaysWhereIt
       EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FILE_TYPE));
     }
-    ASSERT_TRUE(fs::exists(record)) << "the write recorded nothing";
+    // This copy keeps the name a power cut may bring back for as long as it
+    // runs, and its record with it; otherwise no record is left.
+    EXPECT_EQ(ZhRecordFiles(record).size(), c.flushFails ? 1u : 0u);
     EXPECT_EQ(Recorded(record), c.flushFails ? std::vector<std::string>{folder.Path()} : std::vector<std::string>{});
-    const std::set<std::string> kept = NamesIn(ZcReadTestFile(record));
+    const std::set<std::string> kept = NamesIn(ZhRecordedBytes(record));
     EXPECT_EQ(kept.size(), c.flushFails ? 1u : 0u);
     ZcWriteTestFile(folder.File("later.pdf"), "an older PDF");
     ZkNewFile later;
     ASSERT_EQ(later.Open(folder.File("later.pdf"), true), ZkFileResult::kOk);
     ASSERT_EQ(later.Write("later words", 11), ZkFileResult::kOk);
     ASSERT_EQ(later.Commit(), ZkFileResult::kOk);
-    EXPECT_EQ(NamesIn(ZcReadTestFile(record)), kept);
+    EXPECT_EQ(NamesIn(ZhRecordedBytes(record)), kept);
   }
 }
 
@@ -449,22 +474,14 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
   ZcTempFolder settings, stick;
   const std::string record = settings.File("record");
   const ZhRecordKept recorded(record, false);
-  {
-    ZkNewFile file;
-    ASSERT_EQ(file.Open(stick.File("new")), ZkFileResult::kOk);
-    const std::string ownFileSystem = FileSystemIn(ZcReadTestFile(record));
-    ASSERT_FALSE(ownFileSystem.empty()) << ZcReadTestFile(record);
-    file.Abandon();
-    // As a killed writer's: its process ended.
-    ZcWriteTestFile(record, "@" + ownFileSystem + " -" + '\0' + stick.Path() + '\0');
-  }
-  ZcWriteTestFile(settings.File("elsewhere"), "@0.dead.beef -" + std::string(1, '\0') + stick.Path() + '\0');
-  const std::string elsewhere = ZcReadTestFile(settings.File("elsewhere"));
-  const std::string here = ZcReadTestFile(record);
-  ZcWriteTestFile(record, elsewhere + here);
+  const std::string ownFileSystem = FileSystemOfEntries(stick.Path(), record);
+  ASSERT_FALSE(ownFileSystem.empty());
+  const std::string elsewhere = "@0.dead.beef" + std::string(1, '\0') + stick.Path() + '\0';
+  const std::string here = "@" + ownFileSystem + '\0' + stick.Path() + '\0';
+  ZhRecordOfAnEndedCopy(record, elsewhere + here);
 
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
-  EXPECT_EQ(ZcReadTestFile(record), elsewhere);
+  EXPECT_EQ(ZhRecordedBytes(record), elsewhere);
 }
 
 // Entries of one folder and file system that a sweep leaves (the folder
@@ -476,17 +493,18 @@ TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedT
   const std::string record = settings.File("record");
   const ZhRecordKept recorded(record, false);
   const std::string away = folder.Path() + "/away";
-  const std::string entry = "@0.dead.beef -" + std::string(1, '\0') + away + '\0';
-  ZcWriteTestFile(record, "=11" + std::string(1, '\0') + entry + "=12,13" + '\0' + entry);
+  const std::string entry = "@0.dead.beef" + std::string(1, '\0') + away + '\0';
+  ZhRecordOfAnEndedCopy(record, "=11" + std::string(1, '\0') + entry + "=12,13" + '\0' + entry);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
-  EXPECT_EQ(ZcReadTestFile(record), "=11,12,13" + std::string(1, '\0') + entry);
+  EXPECT_EQ(ZhRecordedBytes(record), "=11,12,13" + std::string(1, '\0') + entry);
 }
 
-// An entry names the process that made it by its id and its start time: an
-// id another process has taken since (here the test's own, under another
-// start time) is a writer that ended, whose entry goes once its folder was
-// swept clean; the id with its own start time is a writer alive, whose
-// entry stays.
+// An older program's entry names the process that made it by its id and
+// its start time, and has no lock of its own (the oldest): an id another
+// process has taken since (here the test's own, under another start time)
+// is a writer that ended, whose entry goes once its folder was swept
+// clean; the id with its own start time is a writer alive, whose entry
+// stays in that program's record.
 TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWritersEntry) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
@@ -495,7 +513,7 @@ TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWriters
   {
     ZkNewFile file;
     ASSERT_EQ(file.Open(folder.File("new")), ZkFileResult::kOk);
-    fileSystem = FileSystemIn(ZcReadTestFile(record));
+    fileSystem = FileSystemIn(ZhRecordedBytes(record));
     ASSERT_FALSE(fileSystem.empty()) << ZcReadTestFile(record);
     file.Abandon();
   }
@@ -592,14 +610,15 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   // The folder missing keeps its entry, once; what lay past the bound was
   // not read.
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{missing});
+  EXPECT_EQ(Recorded(record), Folders({missing}));
 
   std::string full;
   while (full.size() + missing.size() + 1 <= kZkWriteFolderRecordLimit) full += missing + '\0';
+  for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
   ZcWriteTestFile(record, full);
   EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FOLDER_RECORD_FULL));
-  EXPECT_EQ(ZcReadTestFile(record), full);
+  EXPECT_EQ(ZhRecordedBytes(record), full);
   // Said with what keeps it full.
   EXPECT_EQ(ZkErrorText(ERROR_WRITE_FOLDER_RECORD_FULL),
             "The list of folders the program clears at its start is full: the folder " + missing +
@@ -638,50 +657,41 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
   }
 }
 
-// A copy of the program stopped (Ctrl+Z) while it held the record's lock
-// holds no step of this one back for good: each waits for the lock a few
-// seconds at most. A write whose folder the record does not hold yet makes
-// no name, and says who keeps the record; a write that ends leaves its
-// entry for a later start's sweep; the sweep clears the folders the record
-// holds, read without the lock, and leaves the record as it is for the
-// next start. (Each waited for as long as the copy stood still.)
-TEST(KernelWriteFolderRecord, ARecordAStoppedCopyKeepsLockedHoldsNoStepBack) {
-  ZcTempFolder settings, swept, writing, refused;
+// A copy of the program stopped (Ctrl+Z) in the middle of its write holds
+// no step of another copy's back: its record's lock says only that it
+// lives. Another copy's write records its folder and goes on at once, and
+// its start's sweep clears what ended copies left and leaves the stopped
+// copy's name and file. An older program's copy stopped while it held that
+// program's record's lock holds nothing back either: the sweep leaves that
+// record for a later start, after a wait of a few seconds at most, and
+// sweeps the rest. (Each waited for as long as the copy stood still.)
+TEST(KernelWriteFolderRecord, AStoppedCopyHoldsNoStepBack) {
+  ZcTempFolder settings, swept, stopped, writing, older;
   const std::string record = settings.File("record");
   const ZhRecordKept recorded(record, false);
   ZcWriteTestFile(swept.File(".zk-write-dead01"), "decrypted words");
-  ZcWriteTestFile(record, swept.Path() + '\0');
-  ZkNewFile ending;
-  ASSERT_EQ(ending.Open(writing.File("ending")), ZkFileResult::kOk);
-  ASSERT_EQ(ending.Write("plaintext", 9), ZkFileResult::kOk);
-  const std::string before = ZcReadTestFile(record);
-  ASSERT_EQ(Recorded(record), (std::vector<std::string>{swept.Path(), writing.Path()}));
+  ZhRecordOfAnEndedCopy(record, swept.Path() + '\0');
+  ZcWriteTestFile(older.File(".zk-write-dead02"), "an older copy's words");
+  ZcWriteTestFile(record, older.Path() + '\0');
   const ZcStoppedLockHolder copy([&](const ZcStoppedLockHolder::Stop& stop) {
     const ZkFolderLock lock(settings.Path(), "record.lock");
+    ZkNewFile standing;
+    if (standing.Open(stopped.File("new")) != ZkFileResult::kOk || standing.Write("plaintext", 9) != ZkFileResult::kOk) {
+      return;
+    }
     stop();
   });
   ASSERT_TRUE(copy.Stopped());
+  ASSERT_EQ(TemporaryNames(stopped.Path()).size(), 1u);
   const ZcLockWaitLimit waits(300);
 
-  EXPECT_EQ(WritePlaintext(refused.File("new")), ZkFileResult::kWriteError);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
-  EXPECT_EQ(ZkErrorText(ERROR_FOLDER_NOT_RECORDED),
-            "The folder could not be recorded in the settings, for the next start to clear what an interrupted write "
-            "leaves there: another copy of the program is using that record (held by process " +
-                std::to_string(copy.Pid()) + " (" + copy.Name() + "))");
-  {
-    // A wait for it that the window's user cancels ends the write as
-    // cancelled, not as a record that failed.
-    const ZkAnsweringLockWaits cancelling([] { return true; });
-    EXPECT_EQ(WritePlaintext(refused.File("cancelled")), ZkFileResult::kWriteError);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
-  }
-  EXPECT_TRUE(ZcFolderNames(refused.Path()).empty());
-
-  EXPECT_EQ(ending.Commit(), ZkFileResult::kOk);
+  EXPECT_EQ(WritePlaintext(writing.File("new")), ZkFileResult::kOk);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_TRUE(TemporaryNames(swept.Path()).empty());
-  EXPECT_EQ(ZcReadTestFile(record), before);
+  EXPECT_EQ(TemporaryNames(stopped.Path()).size(), 1u);
+  EXPECT_EQ(TemporaryNames(older.Path()).size(), 1u);
+  EXPECT_EQ(ZcReadTestFile(record), older.Path() + '\0');
+  EXPECT_EQ(Recorded(record), Folders({stopped.Path(), older.Path()}));
 }
 
 // A write of plaintext that would make a named temporary file where no
@@ -706,20 +716,40 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"encrypted", "saved", "whole"}));
   }
   {
-    // A record that is there but cannot be read (a link at its name, which
-    // it does not follow) is left as it is, with the folders it leads to:
-    // the write makes no file. (Taken for no record, it was replaced by one
-    // of this folder alone.)
+    // An older program's record that cannot be read (a link at its name,
+    // which no sweep follows) is left as it is, with the folders it leads
+    // to, and the write records its folder in its copy's own record.
     ZcTempFolder settings;
     const std::string kept = folder.Path() + "/elsewhere" + '\0';
     ZcWriteTestFile(settings.File("kept"), kept);
     fs::create_symlink(settings.File("kept"), settings.File("record"));
     const ZhRecordKept recorded(settings.File("record"), false);
-    EXPECT_EQ(WritePlaintext(folder.File("linked")), ZkFileResult::kWriteError);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+    EXPECT_EQ(WritePlaintext(folder.File("linked")), ZkFileResult::kOk);
+    EXPECT_EQ(ZkSweepRecordedWriteFolders(), std::vector<std::string>{});
     EXPECT_TRUE(fs::is_symlink(settings.File("record")));
     EXPECT_EQ(ZcReadTestFile(settings.File("kept")), kept);
-    EXPECT_FALSE(fs::exists(folder.File("linked")));
+    fs::remove(folder.File("linked"));
+  }
+  {
+    // A settings folder whose file system keeps no locks (an NFS mount
+    // whose lock service is not running) cannot show that a copy runs: no
+    // record is kept there, and a write that needs one makes no file.
+    ZcTempFolder settings, folder;
+    const ZhRecordKept recorded(settings.File("record"), false);
+    struct NoLocks : ZhForwardingCalls {
+      int Lock(int, int) override {
+        errno = ENOLCK;
+        return -1;
+      }
+    } noLocks;
+    EXPECT_EQ(WritePlaintext(folder.File("unlocked")), ZkFileResult::kWriteError);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FOLDER_NOT_RECORDED));
+    EXPECT_EQ(ZkErrorText(ERROR_FOLDER_NOT_RECORDED),
+              "The folder could not be recorded in the settings, for the next start to clear what an interrupted "
+              "write leaves there: the file system of the settings folder keeps no locks, by which the program "
+              "tells a running copy");
+    EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
+    EXPECT_TRUE(ZcFolderNames(settings.Path()).empty());
   }
   ZkKeepWriteFolderRecord(folder.File("missing/record"));
   const bool anonymous = ZkSetAnonymousWrites(true);
@@ -728,20 +758,25 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   ZkKeepWriteFolderRecord(std::string());
 }
 
-// The record is replaced whole, never rewritten in place: a power cut at
-// any step of a change leaves the record as it was or as it was made, and
-// never fewer of the entries both hold, nor a piece of a path. (Rewritten
-// in place, a cut between its truncation and its flush left the new size
-// over the old bytes: the entry of a writer still running lost behind the
-// ones a sweep took out before it, or the last of 70 entries cut short
-// after one a write took out ahead of them.)
+// Each record is replaced whole, never rewritten in place: a power cut at
+// any step of a change (of a sweep that takes an older program's record
+// in, sweeps it and lets it go; of a write that ends) leaves the records
+// as they were or as they were made, and never fewer of the folders both
+// hold, nor a piece of a path. (Rewritten in place, a cut between its
+// truncation and its flush left the new size over the old bytes: the
+// entry of a writer still running lost behind the ones a sweep took out
+// before it, or the last of 70 entries cut short after one a write took
+// out ahead of them.)
 TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasOrAsMade) {
   struct Case {
     const char* what;
-    bool sweep;  // the start's sweep takes the 70 out; otherwise a write ends ahead of them
+    bool sweep;  // the start's sweep takes the 70 out; otherwise a write ends beside them
+  };
+  const auto set = [](const std::vector<std::string>& folders) {
+    return std::set<std::string>(folders.begin(), folders.end());
   };
   for (const Case& c : {Case{"a sweep takes out what precedes a living writer's entry", true},
-                        Case{"a write takes out its entry ahead of 70 others", false}}) {
+                        Case{"a write takes out its entry beside 70 others", false}}) {
     SCOPED_TRACE(c.what);
     ZcTempFolder settings, folders, writing;
     const std::string record = settings.File("record");
@@ -758,8 +793,8 @@ TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasO
     if (c.sweep) ZcWriteTestFile(record, older);
     ZkNewFile running;
     ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
-    if (!c.sweep) ZcWriteTestFile(record, ZcReadTestFile(record) + older);
-    const std::vector<std::string> before = FoldersIn(ZcReadTestFile(record));
+    if (!c.sweep) ZcWriteTestFile(record, older);
+    const std::set<std::string> before = set(FoldersIn(ZhRecordedBytes(record)));
     ASSERT_EQ(before.size(), 71u);
     std::vector<std::string> records;
     {
@@ -771,81 +806,41 @@ TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasO
       }
       records = disk.records;
     }
-    const std::vector<std::string> after = FoldersIn(ZcReadTestFile(record));
-    EXPECT_EQ(after, c.sweep ? std::vector<std::string>{writing.Path()} : olderFolders);
+    const std::set<std::string> after = set(FoldersIn(ZhRecordedBytes(record)));
+    EXPECT_EQ(after, c.sweep ? std::set<std::string>{writing.Path()} : set(olderFolders));
     ASSERT_FALSE(records.empty());
     for (const std::string& cut : records) {
       const std::vector<std::string> left = FoldersIn(cut);
       // As it was, or as it was made.
-      EXPECT_TRUE(left == before || left == after) << left.size() << " folders, the last "
-                                                   << (left.empty() ? std::string() : left.back());
+      EXPECT_TRUE(set(left) == before || set(left) == after)
+          << left.size() << " folders, the last " << (left.empty() ? std::string() : left.back());
     }
   }
 }
 
-// Another program that renames a link onto the record's name once a change
-// of the record has read it, the link to a file of the user's: the
-// installed file calls while it lives, the record's read (ReadSome) under
-// the record's lock its cue (a write's sweep of its folder reads the record
-// unlocked, before).
-class LinkPutAtTheRecordOnceRead : public ZkFileCalls {
- public:
-  LinkPutAtTheRecordOnceRead(std::string record, std::string target)
-      : m_Record(std::move(record)), m_Target(std::move(target)), m_Previous(ZkInstallFileCalls(this)) {}
-  ~LinkPutAtTheRecordOnceRead() override { ZkInstallFileCalls(m_Previous); }
-  LinkPutAtTheRecordOnceRead(const LinkPutAtTheRecordOnceRead&) = delete;
-  LinkPutAtTheRecordOnceRead& operator=(const LinkPutAtTheRecordOnceRead&) = delete;
-
-  int64_t ReadSome(int fd, void* buffer, size_t count) override {
-    const int64_t got = ZkFileCalls::ReadSome(fd, buffer, count);
-    std::error_code error;
-    if (got == 0 && !put && fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error) == m_Record &&
-        ChangeHoldsTheLock()) {
-      fs::create_symlink(m_Target, m_Record + ".link");
-      fs::rename(m_Record + ".link", m_Record);
-      put = true;
-    }
-    return got;
-  }
-
-  bool put = false;
-
- private:
-  // Whether a change of the record holds its lock ("<record>.lock") now.
-  bool ChangeHoldsTheLock() const {
-    const int fd = ::open((m_Record + ".lock").c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-  }
-
-  const std::string m_Record;
-  const std::string m_Target;
-  ZkFileCalls* m_Previous;
-};
-
-// The record replaced through a link another program put at its name
-// between the change's read and its write would be what the link points
-// to: the link is replaced, and the user's file it pointed to is left as
-// it was.
+// A link another program puts at a copy's record's name, once the record
+// was made, to a file of the user's: the copy's next change replaces the
+// link, never follows it, and the user's file is left as it was.
 TEST(KernelWriteFolderRecord, ALinkPutAtTheRecordsNameIsReplacedAndWhatItPointsToLeftAlone) {
-  ZcTempFolder settings, older, writing, users;
-  const std::string record = fs::canonical(settings.Path()).string() + "/record";
+  ZcTempFolder settings, writing, users;
+  const std::string record = settings.File("record");
   const ZhRecordKept recorded(record, false);
-  ZcWriteTestFile(record, older.Path() + '\0');
   const std::string letter = users.File("letter.txt");
   ZcWriteTestFile(letter, "the user's letter");
   ZkNewFile running;
-  {
-    LinkPutAtTheRecordOnceRead link(record, letter);
-    ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
-    ASSERT_TRUE(link.put);
-  }
+  ASSERT_EQ(running.Open(writing.File("new")), ZkFileResult::kOk);
+  const std::vector<std::string> files = ZhRecordFiles(record);
+  ASSERT_EQ(files.size(), 1u);
+  fs::create_symlink(letter, files[0] + ".link");
+  fs::rename(files[0] + ".link", files[0]);
+  ZkNewFile second;
+  ASSERT_EQ(second.Open(writing.File("second")), ZkFileResult::kOk);
   EXPECT_EQ(ZcReadTestFile(letter), "the user's letter");
-  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(record)));
-  EXPECT_EQ(Recorded(record), (std::vector<std::string>{older.Path(), writing.Path()}));
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(files[0])));
+  EXPECT_EQ(NamesIn(ZhRecordedBytes(record)).size(), 2u);
   running.Abandon();
+  second.Abandon();
+  EXPECT_TRUE(ZhRecordFiles(record).empty());
 }
 
 // The identity of the file system of `folder` as an entry of the record
@@ -853,7 +848,7 @@ TEST(KernelWriteFolderRecord, ALinkPutAtTheRecordsNameIsReplacedAndWhatItPointsT
 std::string FileSystemOfEntries(const std::string& folder, const std::string& record) {
   ZkNewFile file;
   if (file.Open(folder + "/new") != ZkFileResult::kOk) return std::string();
-  const std::string own = ZcReadTestFile(record);
+  const std::string own = ZhRecordedBytes(record);
   file.Abandon();
   return FileSystemIn(own);
 }
@@ -972,31 +967,30 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   EXPECT_TRUE(Recorded(settings.File("record")).empty());
 }
 
-// An entry another copy put in the record while the sweep ran (after the
-// sweep looked at its folder, a file there the look did not see) stays
-// for the next start, though that copy has ended since: the sweep takes
-// out only the entries as they were when it looked. (Taking every entry of
-// a folder swept clean, it dropped one whose killed writer's file came
-// after the look.)
+// The record of a copy that ended while the sweep ran (its write there
+// after the sweep looked at its folder, a file there the look did not
+// see) stays for the next start: the sweep takes out only the entries of
+// the records it held as it looked. (Taking every entry of a folder swept
+// clean, it dropped one whose killed writer's file came after the look.)
 TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) {
   ZcTempFolder settings, clean, hung;
   const std::string record = settings.File("record");
   const ZhRecordKept recorded(record, false);
   const std::string fileSystem = FileSystemOfEntries(clean.Path(), record);
   ASSERT_FALSE(fileSystem.empty());
-  ZcWriteTestFile(record, clean.Path() + '\0' + hung.Path() + '\0');
+  ZhRecordOfAnEndedCopy(record, clean.Path() + '\0' + hung.Path() + '\0');
   const std::string seen = clean.File(".zk-write-seen01");
   ZcWriteTestFile(seen, "a dead writer's plaintext");
   ZhHangingFolder share(hung.Path());
   const ZkStartSweep start(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
   ASSERT_TRUE(ZhWaitFor([&] { return share.Held() && !fs::exists(seen); })) << "the sweep never looked";
-  // Another copy's write there, killed since: its entry and its file.
-  ZcWriteTestFile(record, ZcReadTestFile(record) + "@" + fileSystem + " -" + '\0' + clean.Path() + '\0');
+  // Another copy's write there, killed since: its record and its file.
+  ZhRecordOfAnEndedCopy(record, "@" + fileSystem + '\0' + clean.Path() + '\0');
   ZcWriteTestFile(clean.File(".zk-write-later01"), "a killed copy's plaintext");
   share.Answer();
   std::vector<std::string> unanswered;
   EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
-  EXPECT_EQ(Recorded(record), (std::vector<std::string>{hung.Path(), clean.Path()}));
+  EXPECT_EQ(Recorded(record), Folders({hung.Path(), clean.Path()}));
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
   EXPECT_TRUE(TemporaryNames(clean.Path()).empty());
 }
@@ -1020,7 +1014,7 @@ TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolder
   EXPECT_TRUE(ZhWaitFor([&] { return start.Finished(unanswered); }));
   EXPECT_TRUE(unanswered.empty());
   // Not looked at, the folder stays for a later start.
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{hung.Path()});
+  EXPECT_EQ(Recorded(record), Folders({hung.Path()}));
 }
 
 // Writes that overlap in one folder share its entry: the record holds it
@@ -1037,16 +1031,16 @@ TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheL
   ZkNewFile first, second;
   ASSERT_EQ(first.Open(folder.File("first")), ZkFileResult::kOk);
   ASSERT_EQ(second.Open(folder.File("second")), ZkFileResult::kOk);
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(Recorded(record), Folders({folder.Path()}));
   const std::vector<std::string> both = TemporaryNames(folder.Path());
   ASSERT_EQ(both.size(), 2u);
-  EXPECT_EQ(NamesIn(ZcReadTestFile(record)), (std::set<std::string>{both[0], both[1]}));
+  EXPECT_EQ(NamesIn(ZhRecordedBytes(record)), (std::set<std::string>{both[0], both[1]}));
   ASSERT_EQ(first.Write("first", 5), ZkFileResult::kOk);
   ASSERT_EQ(first.Commit(), ZkFileResult::kOk);
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(Recorded(record), Folders({folder.Path()}));
   const std::vector<std::string> running = TemporaryNames(folder.Path());
   ASSERT_EQ(running.size(), 1u);
-  EXPECT_EQ(NamesIn(ZcReadTestFile(record)).count(running[0]), 1u) << "the second's name went";
+  EXPECT_EQ(NamesIn(ZhRecordedBytes(record)).count(running[0]), 1u) << "the second's name went";
   ASSERT_EQ(second.Write("second", 6), ZkFileResult::kOk);
   ASSERT_EQ(second.Commit(), ZkFileResult::kOk);
   EXPECT_TRUE(Recorded(record).empty());
@@ -1069,11 +1063,11 @@ TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheL
     if (::stat(folder.File(name).c_str(), &at) == 0 && at.st_ino == file.st_ino) moved = name;
   }
   ASSERT_FALSE(moved.empty());
-  EXPECT_NE(ZcReadTestFile(record).find("~" + moved + " f" + std::to_string(file.st_ino) + ","), std::string::npos)
+  EXPECT_NE(ZhRecordedBytes(record).find("~" + moved + " f" + std::to_string(file.st_ino) + ","), std::string::npos)
       << "the file not listed";
   ASSERT_EQ(writing.Write("third", 5), ZkFileResult::kOk);
   ASSERT_EQ(writing.Commit(), ZkFileResult::kOk);
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(Recorded(record), Folders({folder.Path()}));
   ZkOverwrite overwrite;
   ASSERT_EQ(deletion.Delete([](uint64_t, const uint8_t*, size_t) { return true; }, overwrite), ZkFileResult::kOk);
   EXPECT_TRUE(Recorded(record).empty());
@@ -1092,7 +1086,7 @@ TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheL
     EXPECT_EQ(refused.Claim(), ZkFileResult::kWriteError);
     EXPECT_GT(disk.RefusedCount(), 0);
   }
-  EXPECT_EQ(Recorded(record), std::vector<std::string>{folder.Path()});
+  EXPECT_EQ(Recorded(record), Folders({folder.Path()}));
   EXPECT_EQ(ZcReadTestFile(another), "another original's text");
   ASSERT_EQ(still.Write("fourth", 6), ZkFileResult::kOk);
   ASSERT_EQ(still.Commit(), ZkFileResult::kOk);

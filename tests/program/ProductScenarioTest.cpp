@@ -840,6 +840,45 @@ TEST_F(ProductScenarioTest, ShortcutsActFromEveryBoxAndChangeNoText) {
   EndRun();
 }
 
+// Keys overlap: the password's last letter still down as Tab moves on (its
+// release reaching the salt box), the file is encrypted under the password
+// the box shows; a letter still down in the editor as Ctrl+Q comes, the
+// quit asks about the edit.
+TEST_F(ProductScenarioTest, WhatTheProgramUsesIsWhatTheBoxShowsWhileTheLastKeyIsDown) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(Box("UTpw"));
+  driver.Type("Kp9!mzQ#rt");
+  driver.KeyDown('A');
+  driver.Press(VK_TAB);
+  driver.RunUntilIdle();
+  ASSERT_EQ(GetFocus(), Box("UTso")->NativeWindow());
+  driver.KeyUp('A');
+  driver.RunUntilIdle();
+  ASSERT_EQ(ControlText(Box("UTpw")->NativeWindow()), "Kp9!mzQ#rta");
+  driver.AnswerNextChooser(plainPath);
+  ClickOn(ByEvent("SFiA"));
+  ClickOn(ByEvent("UTec"));
+  ASSERT_EQ(AlertsTitle(), "Encryption complete - file saved");
+  const std::string decrypted = home.Path() + "/decrypted.txt";
+  EXPECT_EQ(ZcxDecryptFile(ZcString((plainPath + ".zcx").c_str()), ZcString(decrypted.c_str()), ZcString("Kp9!mzQ#rta"),
+                           ZcString()),
+            ZcxStatus::kDone)
+      << "the file is not under the password the box shows";
+
+  ClickOn(ByEvent("UTte"));
+  driver.KeyDown('Y');
+  driver.AnswerNextBox(IDCANCEL);
+  driver.Press('Q', {VK_CONTROL});
+  driver.RunUntilIdle();
+  driver.KeyUp('Y');
+  driver.RunUntilIdle();
+  ASSERT_EQ(driver.Boxes().size(), 1u) << "Ctrl+Q did not ask about the edit";
+  EXPECT_EQ(driver.Boxes()[0].text.rfind("The text has changed.", 0), 0u) << driver.Boxes()[0].text;
+  EXPECT_FALSE(driver.QuitPending());
+  // The text is still unsaved: the close at the end is answered No.
+  driver.AnswerNextBox(IDNO);
+}
+
 // The unsaved-text question of a quit answered with Cancel: the program runs
 // on, and the next encryption runs to its end rather than reporting a cancel
 // the user never gave.

@@ -32,8 +32,10 @@
 #include <vector>
 
 #include "app/CMainApp.h"
+#include "platform/kernel/FreedBlocks.h"
 #include "platform/testing/Waits.h"
 #include "tests/program/EncryptedFixture.h"
+#include "tests/support/AllocatorsInFront.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/StopRequests.h"
@@ -425,6 +427,38 @@ TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
       << said;
   EXPECT_FALSE(fs::exists(folder + "/PellorySafePrefs.zst"));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The program starts, runs and ends in order, saving its settings, with
+// each allocator a user may put in front of the C library's (the
+// sanitizers' allocator takes the place of both in that build). Its
+// libraries' constructors allocate before such an allocator has set itself
+// up: under tcmalloc, which says no size for its blocks until then, the
+// program's realloc copied none of a block's bytes, and it died of a
+// segmentation fault in GObject's constructor before any window. Behind an
+// allocator that cannot say how large its blocks are (a heap profiler's
+// wrapper of malloc and free alone) nothing freed is cleared, and the
+// program says so once as it starts.
+TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
+  std::vector<ZcAllocatorInFront> allocators = ZcAllocatorsInFront();
+  allocators.push_back(ZcHeapProfilerInFront());
+  const std::string prefs = home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
+  for (const ZcAllocatorInFront& allocator : allocators) {
+    SCOPED_TRACE(allocator.name);
+    const bool sizesKnown = allocator.library != ZcHeapProfilerInFront().library;
+    fs::remove(prefs);
+    std::vector<std::string> environment = EnvironmentWithout({"LD_PRELOAD", "GLIBC_TUNABLES"});
+    for (const std::string& variable : ZcPreloadVariables(allocator)) environment.push_back(variable);
+    const pid_t pid = StartProgram({"--headless"}, environment, output);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+    const std::string said = ZcReadTestFile(output);
+    EXPECT_FALSE(ZcPreloadRefused(said)) << said;
+    EXPECT_EQ(said, sizesKnown ? std::string() : std::string("pellorysafe: ") + kZkFreedMemoryNotCleared + "\n");
+    EXPECT_NE(ZcReadTestFile(prefs).find("ZcPrefs"), std::string::npos) << said;
+  }
+}
+#endif
 
 // The message that tells of it goes to the alerts line once the frame is up
 // (the in-process host test reads it there).

@@ -1,20 +1,46 @@
 #include "tests/support/AllocatorsInFront.h"
 
+#include <dlfcn.h>
+
 const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront() {
   static const std::vector<ZcAllocatorInFront> allocators = {
-      {"the C library's debugging allocator", "libc_malloc_debug.so.0", "glibc.malloc.check=3"},
-      {"jemalloc", "libjemalloc.so.2", nullptr},
-      {"tcmalloc", "libtcmalloc_minimal.so.4", nullptr},
-      {"mimalloc", "libmimalloc.so.2", nullptr},
+      {"the C library's debugging allocator", "libc_malloc_debug.so.0", "glibc.malloc.check=3", false},
+      {"jemalloc", "libjemalloc.so.2", nullptr, false},
+      {"tcmalloc", "libtcmalloc_minimal.so.4", nullptr, false},
+      {"mimalloc", "libmimalloc.so.2", nullptr, true},
   };
   return allocators;
 }
 
+bool ZcReallocToNoBytesGivesABlock() {
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsInFront()) {
+    void* loaded = dlopen(allocator.library, RTLD_LAZY | RTLD_NOLOAD);
+    if (loaded == nullptr) continue;
+    dlclose(loaded);
+    return allocator.reallocToNoBytesGivesABlock;
+  }
+  return false;
+}
+
+#if defined(ZC_MALLOC_AND_FREE_ONLY)
+const ZcAllocatorInFront& ZcHeapProfilerInFront() {
+  static const ZcAllocatorInFront wrapper = {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr,
+                                             false};
+  return wrapper;
+}
+#endif
+
+std::vector<std::string> ZcPreloadVariables(const ZcAllocatorInFront& allocator) {
+  std::vector<std::string> variables = {std::string("LD_PRELOAD=") + allocator.library};
+  if (allocator.tunables != nullptr) variables.push_back(std::string("GLIBC_TUNABLES=") + allocator.tunables);
+  return variables;
+}
+
 std::vector<std::string> ZcBehind(const ZcAllocatorInFront& allocator, const std::vector<std::string>& argv) {
-  std::vector<std::string> run = {"/usr/bin/env",      "-u", "ZC_SHARD_INDEX",     "-u", "ZC_SHARD_COUNT",
-                                  "-u",                "ZC_TEST_CPU_TIMES",    "-u", "ZC_TEST_CLOCK_TIMES",
-                                  std::string("LD_PRELOAD=") + allocator.library};
-  if (allocator.tunables != nullptr) run.push_back(std::string("GLIBC_TUNABLES=") + allocator.tunables);
+  std::vector<std::string> run = {"/usr/bin/env", "-u", "ZC_SHARD_INDEX",    "-u", "ZC_SHARD_COUNT",
+                                  "-u",           "ZC_TEST_CPU_TIMES", "-u", "ZC_TEST_CLOCK_TIMES"};
+  const std::vector<std::string> variables = ZcPreloadVariables(allocator);
+  run.insert(run.end(), variables.begin(), variables.end());
   run.insert(run.end(), argv.begin(), argv.end());
   return run;
 }

@@ -13,11 +13,29 @@ struct ZcAllocatorInFront {
   const char* name;
   const char* library;   // preloaded by its file name
   const char* tunables;  // GLIBC_TUNABLES for it, or null
+  // Its realloc to no bytes frees the block and gives a block of no bytes
+  // (mimalloc's), where the others' give none.
+  bool reallocToNoBytesGivesABlock;
 };
 
 // The C library's debugging allocator with its heap checks, jemalloc,
 // tcmalloc and mimalloc (Debian packages of the test package list).
 const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront();
+
+// Whether a realloc to no bytes gives a block in this process, as the
+// allocator of the table loaded in front answers it (the C library's own,
+// none).
+bool ZcReallocToNoBytesGivesABlock();
+
+// An allocator that defines malloc and free alone, each handed on to the C
+// library's, as a heap profiler's wrapper may (allocation/MallocAndFreeOnly.cpp):
+// the sizes of its blocks are not known, and nothing freed is cleared. Not
+// in the sanitizer build.
+const ZcAllocatorInFront& ZcHeapProfilerInFront();
+
+// The variables of the environment that put `allocator` in front:
+// "LD_PRELOAD=…", and "GLIBC_TUNABLES=…" where it has tunables.
+std::vector<std::string> ZcPreloadVariables(const ZcAllocatorInFront& allocator);
 
 // `argv` run by env(1) with `allocator` preloaded, and without the
 // variables that share a test program's tests out among its entries or

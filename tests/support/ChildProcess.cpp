@@ -29,6 +29,24 @@ extern char** environ;
 
 namespace {
 
+// Sets the seccomp filter `body` (`count` instructions, at most
+// kFilterLength; after the check of the architecture: other calls than
+// x86-64's pass) for this process and what it starts. Async-signal-safe:
+// a child may set it between fork and exec.
+constexpr size_t kFilterLength = 32;
+bool SetFilter(const sock_filter* body, size_t count) {
+  sock_filter filter[kFilterLength] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  constexpr size_t kArchitecture = 3;
+  if (count > kFilterLength - kArchitecture) return false;
+  for (size_t i = 0; i < count; ++i) filter[kArchitecture + i] = body[i];
+  sock_fprog program = {static_cast<unsigned short>(kArchitecture + count), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
 // In the child, between fork and exec (async-signal-safe only): every open
 // that asks for an unnamed file (O_TMPFILE, to openat or open) answers
 // EOPNOTSUPP from here on, as on a file system that has none. False where
@@ -37,10 +55,7 @@ bool RefuseUnnamedFiles() {
   // O_TMPFILE holds O_DIRECTORY: its own bit alone is what tells it. The
   // flags are an int, the low word of their argument.
   constexpr uint32_t kUnnamed = static_cast<uint32_t>(O_TMPFILE & ~O_DIRECTORY);
-  const sock_filter filter[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  const sock_filter body[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 2, 0),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 3, 0),
@@ -52,11 +67,20 @@ bool RefuseUnnamedFiles() {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  sock_fprog program = {sizeof filter / sizeof filter[0], const_cast<sock_filter*>(filter)};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+  return SetFilter(body, std::size(body));
 }
 
 }  // namespace
+
+bool ZcFailSystemCall(long number, int error) {
+  const sock_filter body[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  return SetFilter(body, std::size(body));
+}
 
 pid_t ZcStartChild(const ZcChildStart& start) {
   if (start.argv.empty()) return 0;

@@ -42,6 +42,12 @@ struct ZcChildStart {
 // id, or 0 when it could not be started.
 pid_t ZcStartChild(const ZcChildStart& start);
 
+// In a child of a test's: from here on every call of the system call
+// `number` (__NR_lgetxattr, say) by this process, and by what it starts,
+// answers `error`, as a file system's that fails it would (a seccomp
+// filter). False where the filter could not be set.
+bool ZcFailSystemCall(long number, int error);
+
 // Writes `text` whole to `fd`, a pipe a child reads (its password, its
 // script), and closes it; false where it could not. A child that ended
 // before it read (it could not be started) makes the write fail rather

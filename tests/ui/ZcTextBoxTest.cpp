@@ -176,6 +176,72 @@ TEST_F(ZcTextBoxTest, EveryWayTextEntersTheBoxEndsWithAPushOfWhatItShows) {
   }
 }
 
+// Keys overlap: each way the user edits a box is heard as the edit is
+// made, its key still down, and pushed once, as the box shows it, whatever
+// comes next (Tab, a click on another control) and wherever the key comes
+// up; a multi-line box announces the edit and answers with the text it
+// shows. The release then sends nothing more.
+TEST_F(ZcTextBoxTest, AnEditIsHeardAsItIsMadeWithItsKeyStillDown) {
+  ZcTextBox* password = AddBox(kPasswordBox);
+  ZcTextBox* salt = AddBox(kSaltBox);
+  ZcTextBox* editor = AddBox(kEditorPane);
+  UiEventTap tap({Code("UTpw"), Code("UTso"), Code("UTte")});
+  const auto asked = [](const char* code) {
+    const ZcPtr<ZcEventData> answer = ZcEventQue::Get()->Send(Code(code), nullptr, nullptr, true);
+    auto* text = ZcEventCast<ZcStringEventData>(answer);
+    return text ? text->text.StdCopy() : std::string("(no answer)");
+  };
+  struct Way {
+    const char* way;
+    ZcTextBox* box;
+    std::function<void()> edit;  // its key still down after it
+    UINT down;                   // the key let go at the end
+    const char* shows;
+    std::vector<std::string> sends;
+  };
+  const Way ways[] = {
+      {"a letter", password, [&] { driver.KeyDown('A'); }, 'A', "a", {"UTpw=a"}},
+      {"a letter's repeats", password, [&] { for (int i = 0; i < 3; ++i) driver.KeyDown('B'); }, 'B', "abbb",
+       {"UTpw=ab", "UTpw=abb", "UTpw=abbb"}},
+      {"Backspace", password, [&] { driver.KeyDown(VK_BACK); }, VK_BACK, "abb", {"UTpw=abb"}},
+      {"Ctrl+V", password,
+       [&] {
+         ZcString("+pasted").CopyToClipboard();
+         driver.KeyDown(VK_CONTROL);
+         driver.KeyDown('V');
+         driver.KeyUp(VK_CONTROL);
+       },
+       'V', "abb+pasted", {"UTpw=abb+pasted"}},
+      {"the input method's letter", password,
+       [&] {
+         driver.KeyDown(VK_PROCESSKEY);
+         ZuInputText("\xC3\xA9", 2);
+       },
+       'E', "abb+pasted\xC3\xA9", {"UTpw=abb+pasted\xC3\xA9"}},
+      {"a letter, then Tab to the next box, where the letter comes up", password,
+       [&] {
+         driver.KeyDown('C');
+         driver.Press(VK_TAB);
+       },
+       'C', "abb+pasted\xC3\xA9" "c", {"UTpw=abb+pasted\xC3\xA9" "c"}},
+      {"a letter in the editor", editor, [&] { driver.KeyDown('D'); }, 'D', "d", {"UTte=-"}},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.way);
+    if (GetFocus() != w.box->NativeWindow()) SetFocus(w.box->NativeWindow());
+    tap.Clear();
+    w.edit();
+    driver.RunUntilIdle();
+    EXPECT_EQ(ControlText(w.box->NativeWindow()), w.shows);
+    EXPECT_EQ(tap.Sends(), w.sends);
+    EXPECT_EQ(asked(w.box == editor ? "UTte" : "UTpw"), w.shows) << "asked, the box answers another text";
+    driver.KeyUp(w.down);
+    driver.RunUntilIdle();
+    EXPECT_EQ(tap.Sends(), w.sends) << "the release sent the text again";
+  }
+  EXPECT_EQ(ControlText(salt->NativeWindow()), "");
+}
+
 TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
   ZcTextBox* password = AddBox(kPasswordBox);
   ZcTextBox* salt = AddBox(kSaltBox);
@@ -213,14 +279,25 @@ TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
   EXPECT_TRUE(password->Masked());
 }
 
+// Made anew ("Show" ticked or not), the box with the keyboard keeps it, and
+// the text it showed: its last letter too, typed with the key still down.
 TEST_F(ZcTextBoxTest, TheBoxWithTheKeyboardKeepsItWhenMadeAnew) {
   ZcTextBox* password = AddBox(kPasswordBox);
   ZcTextBox* salt = AddBox(kSaltBox);
   SetFocus(password->NativeWindow());
+  std::string typed;
   for (bool shown : {true, false}) {
+    const UINT letter = shown ? 'S' : 'M';
+    driver.Press(VK_END);
+    driver.KeyDown(letter);
+    driver.RunUntilIdle();
+    typed += static_cast<char>(letter - 'A' + 'a');
     ZcEventQue::Get()->Send(Code("UTep"), nullptr, ZcPtr<ZcEventData>::Adopt(new ZcBoolEventData(shown)), false);
     EXPECT_EQ(GetFocus(), password->NativeWindow()) << shown;
     EXPECT_NE(GetFocus(), salt->NativeWindow()) << shown;
+    EXPECT_EQ(ControlText(password->NativeWindow()), typed) << shown;
+    driver.KeyUp(letter);
+    driver.RunUntilIdle();
   }
 }
 

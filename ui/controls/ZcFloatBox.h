@@ -1,6 +1,6 @@
 #pragma once
 // ZcFloatBox: a text box whose text stands for a decimal number, held in
-// FloatVal. The user types freely; after every key release the text is read
+// FloatVal. The user types freely; after every edit the text is read
 // leniently as a number and, when that changed, stored, written into the
 // float preference PrefID and sent on Event as a ZcFloatEventData. A number
 // from outside (the preference or Event) is shown with Places decimals,

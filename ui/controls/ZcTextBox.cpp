@@ -254,6 +254,17 @@ void ZcTextBox::ControlTextChanged() {
   PushValue();
 }
 
+void ZcTextBox::EditHeard() {
+  m_EditSinceKeyUp = true;
+  ControlTextChanged();
+}
+
+void ZcTextBox::KeyReleased(bool edited) {
+  const bool again = PushesOnEveryKey() && !m_EditSinceKeyUp;
+  m_EditSinceKeyUp = false;
+  if (edited || again) ControlTextChanged();
+}
+
 void ZcTextBox::TakeControlText() {
   const HWND window = NativeWindow();
   if (!m_ControlNewer || !window) return;

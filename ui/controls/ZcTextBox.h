@@ -3,16 +3,19 @@
 // control of the framework's text class, so typing, the caret, selection,
 // the clipboard keys and the painting of the text are the control's.
 //
-// After every key release in the control (the text class's procedure,
-// ui/ZcWindowClasses.cpp) the box asks the control whether the key changed
-// its text. A single-line box, whose text is a value taken as typed (a
-// password, a path), then reads the text, stores it in Text, writes the
-// string preference PrefID and sends the text under Event. A multi-line box
-// holds a document, which may be megabytes long: a change is announced on
-// Event with no payload, and the text is read from the control only when it
-// is asked for, so a key costs what it changed, not what the box holds (a
-// multi-line box with a PrefID takes its text as a single-line one does, the
-// preference holding it). Releasing Enter also sends EnterEvent. Others set
+// After every message the control handles (the text class's procedure,
+// ui/ZcWindowClasses.cpp), and at every key released in it, the box asks
+// the control whether the user changed its text: an edit is heard as it is
+// made, so that whatever reads the box's text reads what the box shows,
+// though the key that typed it comes up only after Tab, a click or a
+// shortcut, elsewhere, or repeats. A single-line box, whose text is a value
+// taken as typed (a password, a path), then reads the text, stores it in
+// Text, writes the string preference PrefID and sends the text under
+// Event. A multi-line box holds a document, which may be megabytes long: a
+// change is announced on Event with no payload, and the text is read from
+// the control only when it is asked for, so a key costs what it changed,
+// not what the box holds (a multi-line box with a PrefID takes its text as
+// a single-line one does, the preference holding it). Releasing Enter also sends EnterEvent. Others set
 // the text by sending a string on Event or SetTextID and read it by asking
 // on either.
 //
@@ -92,10 +95,17 @@ class ZcTextBox : public ZcWin {
   virtual void SetText(const ZcString& text);
   // Stores a text read from the control when it differs; pushes it when asked.
   virtual void UpdateText(const ZcString& text, bool push);
-  // A key released in the control changed its text (or the box pushes on
-  // every key): taken and pushed, or, in a multi-line box, announced on
-  // Event without it (see above).
+  // The user changed the control's text (or the box pushes on every key):
+  // taken and pushed, or, in a multi-line box, announced on Event without
+  // it (see above).
   void ControlTextChanged();
+  // The user's edit of the control's text, heard as the control made it
+  // (ui/ZcWindowClasses.cpp): taken in as ControlTextChanged takes it.
+  void EditHeard();
+  // A key released in the control; `edited`: its text changed since the
+  // box last heard of it. A box that pushes on every key pushes then, unless
+  // the key's edit was heard and pushed as it was made.
+  void KeyReleased(bool edited);
   // Writes Text into the string preference PrefID, then sends it on Event.
   virtual void PushValue();
   // True for a box that pushes after every key released in it, the text
@@ -175,6 +185,8 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
   // The control's text changed since Text was last set or taken from it.
   bool m_ControlNewer = false;
+  // An edit was heard as it was made since the last key's release.
+  bool m_EditSinceKeyUp = false;
   // What ExposeEvent said last.
   enum class Exposed : uint8_t { kNotAsked, kShown, kMasked };
   Exposed m_Exposed = Exposed::kNotAsked;

@@ -21,7 +21,6 @@
 #include "platform/backend/gtk/GtkInternal.h"
 
 #include <gdk/gdkkeysyms.h>
-#include "platform/backend/gtk/GtkText.h"
 
 namespace {
 
@@ -170,16 +169,4 @@ void ZxInputKeyEvent(UINT vk, bool down, bool extended, bool altGr, guint modifi
   if (ownControl && down && !LayerHolds(VK_CONTROL)) ZuInputKey(VK_LCONTROL, true);
   ZuInputKey(vk, down, extended);
   if (ownControl && !down) ZuInputKey(VK_LCONTROL, false);
-}
-
-bool ZxVirtualKeyOfName(const char* gdkKeyName, UINT& vk, bool& extended) {
-  if (gdkKeyName == nullptr) return false;
-  const guint keyval = gdk_keyval_from_name(gdkKeyName);
-  return keyval != GDK_KEY_VoidSymbol && ZxVirtualKeyOf(keyval, vk, extended);
-}
-
-bool ZxVirtualKeyOfName(const char* gdkKeyName, uint16_t keycode, UINT& vk, bool& extended) {
-  if (gdkKeyName == nullptr) return false;
-  const guint keyval = gdk_keyval_from_name(gdkKeyName);
-  return keyval != GDK_KEY_VoidSymbol && ZxVirtualKeyOfKey(keyval, keycode, vk, extended);
 }

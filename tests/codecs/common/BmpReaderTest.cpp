@@ -293,29 +293,38 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
   }
 }
 
-TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
+// A colour table's fourth byte is reserved: every entry is opaque, whatever
+// its colours and whatever the byte holds (128 in every entry, PIL's grey
+// level in a grey table, values that look like alpha). Before, a table
+// whose fourth bytes all held 128 gave alpha 128 where its colours were blue
+// and 255 where they were a grey ramp, made into a grey picture.
+TEST(BmpReaderTest, PalettesChooseTheImageAndTheirColoursAreOpaqueWhateverTheirFourthBytes) {
   CodecChoiceScope codecs;
-  std::vector<ZcRgba32Pixel> ramp;
-  for (int i = 0; i < 256; ++i) ramp.push_back(Entry(i, i, i));
-  std::vector<ZcRgba32Pixel> shortRamp(ramp.begin(), ramp.begin() + 100);
+  const auto table = [](int count, auto entry) {
+    std::vector<ZcRgba32Pixel> out;
+    for (int i = 0; i < count; ++i) out.push_back(entry(i));
+    return out;
+  };
   std::vector<ZcRgba32Pixel> withAlpha = EightColours();
-  withAlpha[1].alpha = 6;  // one fourth byte between 5 and 255: all are alphas
+  withAlpha[1].alpha = 6;
   withAlpha[2].alpha = 200;
-  // Writers that fill the fourth byte with 0 and 255 (a 1-bit palette of
-  // 00000000 ffffffff) mean no transparency.
   std::vector<ZcRgba32Pixel> zeroAndFull = EightColours();
   for (size_t i = 0; i < zeroAndFull.size(); ++i) zeroAndFull[i].alpha = i % 2 == 0 ? 0 : 255;
   struct Case {
     const char* name;
     std::vector<ZcRgba32Pixel> palette;
     const char* typeName;
-    bool alphas;
   };
-  const std::vector<Case> cases = {{"identity grey ramp", ramp, "ZcImageGray8", false},
-                                   {"100 grey entries", shortRamp, "ZcImageGray8", false},
-                                   {"colours", EightColours(), "ZcImageIndexedColor", false},
-                                   {"colours with alphas", withAlpha, "ZcImageIndexedColor", true},
-                                   {"fourth bytes 0 and 255 only", zeroAndFull, "ZcImageIndexedColor", false}};
+  const std::vector<Case> cases = {
+      {"identity grey ramp", table(256, [](int i) { return Entry(i, i, i); }), "ZcImageGray8"},
+      {"100 grey entries", table(100, [](int i) { return Entry(i, i, i); }), "ZcImageGray8"},
+      {"grey ramp, fourth bytes its levels (PIL)", table(256, [](int i) { return Entry(i, i, i, i); }),
+       "ZcImageGray8"},
+      {"grey ramp, fourth bytes 128", table(256, [](int i) { return Entry(i, i, i, 128); }), "ZcImageGray8"},
+      {"blue, fourth bytes 128", table(256, [](int i) { return Entry(255, i, 0, 128); }), "ZcImageIndexedColor"},
+      {"colours", EightColours(), "ZcImageIndexedColor"},
+      {"colours, fourth bytes 6 and 200", withAlpha, "ZcImageIndexedColor"},
+      {"colours, fourth bytes 0 and 255", zeroAndFull, "ZcImageIndexedColor"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BmpSpec spec;
@@ -326,16 +335,11 @@ TEST(BmpReaderTest, PalettesChooseTheImageAndTheirFourthBytesTheAlpha) {
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_TRUE(out.read.answer);
-    ASSERT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
-    EXPECT_EQ(Indices(*out.image), (std::vector<std::vector<int>>{{0, 1, 2, 7}}));
-    ZcPalette* palette = out.image->GetPalette();
-    if (palette == nullptr) continue;
-    for (size_t i = 0; i < c.palette.size(); ++i) {
-      ZcRgba32Pixel expected = c.palette[i];
-      if (!c.alphas) expected.alpha = 255;
-      EXPECT_TRUE(ColourIs(*out.image, 0, 0, palette->entries[0]));
-      EXPECT_EQ(palette->entries[i].alpha, expected.alpha) << i;
-      EXPECT_EQ(palette->entries[i].red, expected.red) << i;
+    EXPECT_EQ(out.image->GetTypeName(), ZcString(c.typeName));
+    for (int32_t x = 0; x < 4; ++x) {
+      ZcRgba32Pixel expected = c.palette[static_cast<size_t>(x == 3 ? 7 : x)];
+      expected.alpha = 255;
+      EXPECT_TRUE(ColourIs(*out.image, x, 0, expected)) << x;
     }
   }
 }

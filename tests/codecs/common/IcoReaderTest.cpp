@@ -280,27 +280,33 @@ TEST(IcoReaderTest, RowCountIsTheDirectorysHeightOrHalfTheHeaderHeight) {
   }
 }
 
-TEST(IcoReaderTest, ColourTableFourthBytesAreAlphaBetweenFiveAnd255AndEntriesPast256ArePassedOver) {
-  // 4 bits, 2 x 2, only the bottom row checked. One fourth byte of 6: every
-  // entry keeps its fourth byte.
+// A colour table's entries are opaque, whatever their fourth bytes hold (0
+// and 6, 0 and 255, PIL's grey level in its grey table): the AND mask is the
+// entry's transparency, as Windows, PIL, ImageMagick and icotool draw it.
+// Before, a fourth byte from 6 to 254 made every fourth byte alpha, and
+// PIL's grey icon showed each pixel as transparent as it is dark.
+TEST(IcoReaderTest, ColourTableEntriesAreOpaqueTheMaskTheirTransparencyAndEntriesPast256ArePassedOver) {
+  // 4 bits, 2 x 2, only the bottom row checked; the mask's bit on the
+  // right pixel of the top row.
   IcoBitmapSpec s;
   s.width = 2;
   s.height = 4;
   s.bitCount = 4;
-  s.andMask = IcoZeros(8);
-  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 6)};
-  s.xorBitmap = ByteText({0x01, 0, 0, 0}) + IcoZeros(4);
-  DirectRead read = ReadIco(Icon(s));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 0}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 6}));
-
-  // Fourth bytes of 0 and 255 only are no alpha: both entries opaque.
-  s.colours = {IcoColour(10, 20, 30, 0), IcoColour(40, 50, 60, 255)};
-  read = ReadIco(Icon(s));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 255}));
+  s.andMask = IcoZeros(4) + ByteText({0x40, 0, 0, 0});
+  s.xorBitmap = ByteText({0x01, 0, 0, 0}) + ByteText({0x01, 0, 0, 0});
+  const std::vector<std::pair<uint8_t, uint8_t>> fourthBytes = {{0, 6}, {0, 255}, {10, 40}, {128, 128}};
+  for (const auto& [first, second] : fourthBytes) {
+    SCOPED_TRACE(std::to_string(first) + " and " + std::to_string(second));
+    s.colours = {IcoColour(10, 20, 30, first), IcoColour(40, 50, 60, second)};
+    DirectRead read = ReadIco(Icon(s));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {10, 20, 30, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 1, {40, 50, 60, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {10, 20, 30, 255}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 1, 0, {40, 50, 60, 0}));
+  }
+  DirectRead read;
 
   // 300 colours used at 8 bits: 256 entries read, the rest passed over so
   // that the bitmap is found after them.
@@ -559,19 +565,31 @@ TEST(IcoReaderTest, TheColourTableFollowsAHeaderOfAnyLength) {
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 1, {40, 50, 60, 255}));
 }
 
-TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColour) {
-  // 9 x 1 at 32 bits: mask bits of columns 0 and 8 set (bytes 0x80 0x80).
-  IcoBitmapSpec s;
-  s.width = 9;
-  s.height = 2;
-  s.bitCount = 32;
-  for (int x = 0; x < 9; ++x) s.xorBitmap += ByteText({x, 10, 20, 200});
-  s.andMask = ByteText({0x80, 0x80, 0, 0});
-  const DirectRead read = ReadIco(Icon(s));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 10, 20, 0}));
-  for (int x = 1; x < 8; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {x, 10, 20, 200}));
-  EXPECT_TRUE(PixelIs(*read.Image(), 8, 0, {8, 10, 20, 0}));
+// The AND mask makes the pixels it sets transparent, their colour kept. A
+// 32-bit entry's transparency is its alpha: the mask is not laid over it.
+// Before, it was, and icotool's own 32-bit icons, whose mask it sets
+// wherever the alpha is below 128, lost their soft edges (alpha 1 to 127
+// read as 0).
+TEST(IcoReaderTest, AndMaskMakesSetPixelsTransparentAndKeepsTheirColourBut32BitAlphaStands) {
+  // 9 x 1: mask bits of columns 0 and 8 set (bytes 0x80 0x80).
+  for (const uint16_t bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    IcoBitmapSpec s;
+    s.width = 9;
+    s.height = 2;
+    s.bitCount = bits;
+    for (int x = 0; x < 9; ++x) s.xorBitmap += bits == 32 ? ByteText({x, 10, 20, 200}) : ByteText({x, 10, 20});
+    if (bits == 24) s.xorBitmap += IcoZeros(1);
+    s.andMask = ByteText({0x80, 0x80, 0, 0});
+    const DirectRead read = ReadIco(Icon(s));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    const int opaque = bits == 32 ? 200 : 255;
+    const int masked = bits == 32 ? 200 : 0;
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 10, 20, masked}));
+    for (int x = 1; x < 8; ++x) EXPECT_TRUE(PixelIs(*read.Image(), x, 0, {x, 10, 20, opaque}));
+    EXPECT_TRUE(PixelIs(*read.Image(), 8, 0, {8, 10, 20, masked}));
+  }
 }
 
 // A 32-bit entry carries its alpha in its pixels: one whose directory size
@@ -606,7 +624,7 @@ TEST(IcoReaderTest, AThirtyTwoBitEntryWhoseSizeEndsAtItsPixelsHasNoMask) {
       {"32 bits, another entry's bytes after the pixels", MakeIco({IcoEntrySpec{2, 2, 0, 1, 32, pixelsOnly}, narrower}),
        true, {{70, 80, 90, 255}, {1, 2, 3, 64}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
       {"32 bits, a mask the file holds", maskedFile, true,
-       {{70, 80, 90, 255}, {1, 2, 3, 0}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
+       {{70, 80, 90, 255}, {1, 2, 3, 64}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
       {"32 bits, a mask the directory names, cut", maskedFile.substr(0, maskedFile.size() - 8), false,
        {{70, 80, 90, 255}, {1, 2, 3, 64}, {10, 20, 30, 0}, {40, 50, 60, 128}}},
       {"24 bits, the file ends at the pixels", MakeIco({IcoEntrySpec{2, 2, 0, 1, 24, MakeIcoBitmap(rgb)}}), false,

@@ -411,6 +411,44 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
   }
 }
 
+// A 32-bit map entry's fourth byte is its alpha whatever the map's colours
+// (as MagickCore and stb_image read it), 0 included, whatever attribute bits
+// the descriptor counts. Before, a map of 256 entries that are a grey ramp
+// became a grey picture without alpha: fourth bytes of 128 gave 255 there
+// and 128 beside blue colours.
+TEST(TgaReaderTest, AMapsFourthBytesAreAlphaWhateverItsColours) {
+  CodecChoiceScope codecs;
+  const auto grey = [](int i) { return TgaBytes({i, i, i}); };
+  const auto blue = [](int i) { return TgaBytes({255, i, 0}); };
+  for (const bool ramp : {true, false}) {
+    for (const int fourth : {128, 0, 255}) {
+      for (const int descriptor : {0x20, 0x28}) {
+        SCOPED_TRACE(std::string(ramp ? "grey ramp" : "blue") + ", fourth bytes " + std::to_string(fourth) +
+                     ", descriptor " + std::to_string(descriptor));
+        TgaSpec spec;
+        spec.colourMapType = 1;
+        spec.imageType = 1;
+        spec.mapLength = 256;
+        spec.mapEntrySize = 32;
+        spec.width = 4;
+        spec.depth = 8;
+        spec.descriptor = descriptor;
+        for (int i = 0; i < 256; ++i) spec.data += (ramp ? grey(i) : blue(i)) + TgaBytes({fourth});
+        spec.data += TgaBytes({0, 7, 128, 255});
+        CodecReadResult read = ReadTga(MakeTga(spec));
+        EXPECT_TRUE(read.answer);
+        ASSERT_NE(read.Image(), nullptr);
+        const int values[] = {0, 7, 128, 255};
+        for (int32_t x = 0; x < 4; ++x) {
+          const int v = values[x];
+          const Bgra expected = ramp ? Bgra{v, v, v, fourth} : Bgra{255, v, 0, fourth};
+          EXPECT_TRUE(PixelIs(*read.Image(), x, 0, expected)) << x;
+        }
+      }
+    }
+  }
+}
+
 // A pixel value the map does not reach (past its last entry, or before its
 // first index) has no colour in the file: the pixel is left out (index 0,
 // as the new picture holds it) and the picture is partial, never opaque

@@ -190,53 +190,31 @@ TEST(TiffStripReaderTest, RowsTheStreamCannotSupplyReadAsZeroBytes) {
   EXPECT_TRUE(ReadThroughCodecChoice(wholePlanes, "planes.tif").answer);
 }
 
-// A bit-plane file: PlanarConfiguration 2 with `bits` samples of one bit,
-// one strip. (One sample of one bit has no planes: its chunky row is the
-// same plane row.)
-TiffTestFile BitPlanes(uint32_t bits, uint32_t width, uint32_t height, uint32_t photometric) {
+// A pixel of one sample has no planes: under PlanarConfiguration 2 its
+// plane is its rows (TiffPlanesTest.cpp reads planes of several samples).
+TiffTestFile OneSampleInPlanes(uint32_t width, uint32_t height, uint32_t photometric) {
   TiffTestFile file;
-  file.entries = TiffSized({{258, 3, bits, std::vector<uint32_t>(bits, 1)}, TiffShort(259, 1),
-                            TiffShort(262, photometric), TiffShort(277, bits), TiffShort(284, 2)},
+  file.entries = TiffSized({TiffShort(258, 1), TiffShort(259, 1), TiffShort(262, photometric), TiffShort(277, 1),
+                            TiffShort(284, 2)},
                            width, height);
   return file;
 }
 
-TEST(TiffStripReaderTest, BitPlanesGiveEachPixelItsPaletteIndexBitByBit) {
+TEST(TiffStripReaderTest, OneSampleInPlanesIsReadAsItsRows) {
   CodecChoiceScope scope;
-  struct PlaneCase {
-    const char* what;
-    uint32_t bits;
-    uint32_t width;
-    uint32_t photometric;
-    std::string planes;  // plane rows of the one image row, plane 0 first
-    std::vector<int> greys;
-  };
-  const PlaneCase cases[] = {
-      // One plane: a two-entry ramp, black and white.
-      {"one plane", 1, 4, 1, StripBytes({0xA0}), {255, 0, 255, 0}},
-      {"one plane, WhiteIsZero", 1, 4, 0, StripBytes({0xA0}), {0, 255, 0, 255}},
-      // Eight planes under WhiteIsZero: no bit set takes entry 255, every
-      // bit set entry 0 (pixel 0 has no bit, pixel 1 all eight).
-      {"eight planes, WhiteIsZero", 8, 2, 0, std::string(8, '\x40'), {255, 0}},
-      // Width 10, so 2 bytes a plane row. Pixel 9 (byte 1, mask 0x40) has
-      // bits 1, 0, 1, 1 in planes 0 to 3: index 13, grey 13 * 17; pixel 8
-      // (mask 0x80) has plane 1 only: index 2.
-      {"four planes, width 10", 4, 10, 1, StripBytes({0x00, 0x40, 0x00, 0x80, 0x00, 0x40, 0x00, 0x40}),
-       {0, 0, 0, 0, 0, 0, 0, 0, 34, 221}},
-  };
-  for (const PlaneCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string file = TiffBuildWithStrip(BitPlanes(c.bits, c.width, 1, c.photometric), c.planes);
-    const CodecReadResult read = ReadThroughCodecChoice(file, "planes.tif");
+  for (const uint32_t photometric : {0u, 1u}) {
+    SCOPED_TRACE(photometric);
+    const CodecReadResult read =
+        ReadThroughCodecChoice(TiffBuildWithStrip(OneSampleInPlanes(4, 1, photometric), StripBytes({0xA0})), "p.tif");
     ASSERT_NE(read.Image(), nullptr);
-    EXPECT_EQ(Reds(read.Image()), c.greys);
+    EXPECT_EQ(Reds(read.Image()),
+              photometric == 1 ? (std::vector<int>{255, 0, 255, 0}) : (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ(read.Image()->GetPixelRgba32(0, 0).alpha, 255);
   }
 
   // Three SHORT strip offsets (a table, one image row per strip) in a file
-  // behind a 128-byte prefix; the strips are stored last row first. Each
-  // image row is one plane row of one byte.
-  TiffTestFile prefixed = BitPlanes(1, 8, 3, 1);
+  // behind a 128-byte prefix; the strips are stored last row first.
+  TiffTestFile prefixed = OneSampleInPlanes(8, 3, 1);
   prefixed.prefix = std::string(128, '\0');
   prefixed.entries.push_back(TiffShort(278, 1));
   const std::string file =
@@ -274,12 +252,6 @@ TEST(TiffStripReaderTest, SamplePlanesAreReadOnePlaneOfStripsPerSample) {
       EXPECT_EQ(p.blue, 200 + 10 * y + x);
     }
   }
-
-  // The same planes given by one offset lie one after another.
-  std::string contiguous;
-  for (const std::string& strip : strips) contiguous += strip;
-  EXPECT_EQ(Reds(ReadThroughCodecChoice(TiffBuildWithStrip(rgb, contiguous), "one.tif").Image()),
-            (std::vector<int>{0, 1, 10, 11, 20, 21}));
 
   // 16-bit RGB ("MM"), 1 x 1: three strips of one sample each.
   TiffTestFile deep;

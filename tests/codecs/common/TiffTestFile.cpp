@@ -78,6 +78,31 @@ std::string TiffBuildWithStrip(TiffTestFile file, const std::string& pixels) {
   return file.Build();
 }
 
+std::string TiffBuildWithStrips(TiffTestFile file, const std::vector<std::string>& strips) {
+  const auto count = static_cast<uint32_t>(strips.size());
+  const auto has = [&file](uint16_t tag) {
+    return std::any_of(file.entries.begin(), file.entries.end(), [tag](const TiffTestEntry& e) { return e.tag == tag; });
+  };
+  if (!has(273)) file.entries.push_back({273, kTiffTypeLong, count, {}});
+  for (TiffTestEntry& entry : file.entries) {
+    if (entry.tag == 273 || entry.tag == 279) entry.values.assign(count, 0);
+  }
+  uint32_t next = static_cast<uint32_t>(file.Build().size() - file.prefix.size());
+  std::vector<uint32_t> offsets;
+  std::vector<uint32_t> counts;
+  for (const std::string& strip : strips) {
+    offsets.push_back(next);
+    counts.push_back(static_cast<uint32_t>(strip.size()));
+    next += static_cast<uint32_t>(strip.size());
+    file.trailer += strip;
+  }
+  for (TiffTestEntry& entry : file.entries) {
+    if (entry.tag == 273) entry.values = offsets;
+    if (entry.tag == 279) entry.values = counts;
+  }
+  return file.Build();
+}
+
 std::string TiffCodedStrip(uint16_t compression, const std::string& rows, size_t rowBytes) {
   std::string out;
   if (compression == 5) {

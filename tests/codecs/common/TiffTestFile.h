@@ -40,6 +40,12 @@ struct TiffTestFile {
 // holds `pixels` and is placed after everything else.
 std::string TiffBuildWithStrip(TiffTestFile file, const std::string& pixels);
 
+// `file` with its strips stored after everything else, in order: the
+// values of its StripOffsets entry (tag 273, appended as a LONG table where
+// the file has none) and of a StripByteCounts entry (279) it has filled in
+// for them, one a strip.
+std::string TiffBuildWithStrips(TiffTestFile file, const std::vector<std::string>& strips);
+
 // Decoded rows of `rowBytes` bytes each coded as one strip of `compression`:
 // 1 as they are, 5 LZW, 32773 PackBits (each row coded on its own, in
 // literal runs of at most 128 bytes).

@@ -433,19 +433,29 @@ TEST(IffBodyTest, DeepRowsTakeEachChannelFromItsGroupOfPlanes) {
   EXPECT_TRUE(PixelIs(*read.Image(), 8, 0, {255, 255, 255, 255}));
   EXPECT_TRUE(PixelIs(*read.Image(), 9, 0, {128, 1, 129, 255}));
 
-  // 15 planes, five a channel: bit k from plane offset k - 3, so the
-  // group's planes fill the top five bits. 12 planes with hold-and-modify
-  // chosen still go through the deep rows.
-  const uint32_t fifteen = 0x1Fu | 0x01u << 5 | 0x10u << 10;  // red 11111, green 00001, blue 10000
-  rows = {{fifteen}};
-  read = ReadIff(IffForm(IffBmhd(IffHeader{1, 1, 15}) + IffChunk("BODY", IffPlainPlanes(rows, 15))));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0x80, 0x08, 0xF8, 255}));
-  // 18 planes, six a channel: bits 2 to 7.
-  const uint32_t eighteen = 0x3Fu | 0x01u << 6;  // red all six, green its lowest
-  read = ReadIff(IffForm(IffBmhd(IffHeader{1, 1, 18}) + IffChunk("BODY", IffPlainPlanes({{eighteen}}, 18))));
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0, 4, 0xFC, 255}));
+  // Groups of fewer than 8 planes fill a channel's top bits and are widened
+  // to the full range, rounded (v x 255 / (2^F - 1)), as ilbmtoppm and
+  // ImageMagick show them: 12 planes' white is 255 (a shift made it 240).
+  const struct {
+    int32_t planes;
+    uint32_t value;  // red in the lowest group, then green, then blue
+    Bgra expected;
+  } groups[] = {
+      {12, 0xFFFu, {255, 255, 255, 255}},
+      {12, 0xFu | 0x1u << 4 | 0x8u << 8, {136, 17, 255, 255}},
+      {9, 0x1FFu, {255, 255, 255, 255}},
+      {9, 0x1u | 0x3u << 3 | 0x4u << 6, {146, 109, 36, 255}},
+      {15, 0x1Fu | 0x01u << 5 | 0x10u << 10, {132, 8, 255, 255}},  // red 11111, green 00001, blue 10000
+      {18, 0x3Fu | 0x01u << 6, {0, 4, 255, 255}},                   // red all six, green its lowest
+      {21, 0x7Fu << 14, {255, 0, 0, 255}},
+  };
+  for (const auto& g : groups) {
+    SCOPED_TRACE(g.planes);
+    read = ReadIff(IffForm(IffBmhd(IffHeader{1, 1, g.planes}) + IffChunk("BODY", IffPlainPlanes({{g.value}}, g.planes))));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, g.expected));
+  }
 }
 
 // --- HAME ---------------------------------------------------------------------------

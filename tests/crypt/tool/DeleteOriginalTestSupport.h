@@ -287,6 +287,7 @@ class RefusingDisk : public OriginalWatch {
   int Sync(int fd) override {
     if (armed && m_Copy >= 0 && SameFile(fd, m_Copy) && copyFlushError != 0) return errno = copyFlushError, -1;
     if (armed && IsFolder(fd) && m_FolderError != 0) return errno = m_FolderError, -1;
+    if (IsFolder(fd) && m_FoundFlushError != 0) return errno = std::exchange(m_FoundFlushError, 0), -1;
     return OriginalWatch::Sync(fd);
   }
   int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
@@ -300,6 +301,7 @@ class RefusingDisk : public OriginalWatch {
       return errno = original ? renameBackError : namingError, -1;
     }
     const int renamed = OriginalWatch::RenameExclusive(folder, from, to);
+    if (renamed == 0 && armed && found) m_FoundFlushError = foundFlushError;
     if (renamed == 0 && armed) Named(original ? backFlushError : to == Name() ? namedFlushError : 0);
     return renamed;
   }
@@ -330,6 +332,7 @@ class RefusingDisk : public OriginalWatch {
   int clearError = 0;  // the flushes of the original's bytes once its rename back was refused
   int unlinkError = 0;
   int foundError = 0;  // the move of another program's file found at the private name
+  int foundFlushError = 0;  // the folder's next flush after that move, that one alone
   std::function<void()> atFound;  // before that move
   int copyWriteError = 0;
   int copyFlushError = 0;
@@ -362,6 +365,7 @@ class RefusingDisk : public OriginalWatch {
   int m_Copy = -1;
   int m_CopyWrites = 0;
   int m_FolderError = 0;
+  int m_FoundFlushError = 0;
 };
 
 // A mount namespace of the calling process's own (a child's: RunInChild),

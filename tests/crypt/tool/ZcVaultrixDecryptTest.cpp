@@ -383,41 +383,35 @@ TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart)
 }
 
 // Where the file system has no unnamed files, a decryption records its
-// folder before it makes its named temporary file: while another copy of
-// the program keeps the record's lock (stopped by Ctrl+Z while it held it),
-// it waits a few seconds at most, the window answering all along, then
-// makes no file and says who keeps the record; Cancel during the wait
-// makes none either. (It waited for as long as the copy stood still.)
-TEST_F(DecryptTest, ARecordAnotherCopyKeepsLockedMakesNoFileAndSaysWho) {
+// folder in its copy's own record before it makes its named temporary
+// file: another copy of the program stopped by Ctrl+Z in the middle of its
+// own write (its record locked, an older program's record's lock held
+// too) holds it back not at all, and its file is left to it. (The
+// decryption waited a few seconds for the record's lock, then made no file
+// and said that another copy was using the record.)
+TEST_F(DecryptTest, AnotherCopyStoppedInItsWriteHoldsNoDecryptionBack) {
   ZcString settings;
   GetPrefsFilePath(settings);
   const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
+  ZcTempFolder elsewhere;
+  const bool anonymous = ZkSetAnonymousWrites(false);
   const ZcStoppedLockHolder other([&](const ZcStoppedLockHolder::Stop& stop) {
     const ZkFolderLock lock(folder, WriteFolderRecordName().StdCopy() + ".lock");
-    stop();
+    ZkNewFile standing;
+    if (standing.Open(elsewhere.File("standing.txt")) == ZkFileResult::kOk &&
+        standing.Write("its plaintext", 13) == ZkFileResult::kOk) {
+      stop();
+    }
   });
   ASSERT_TRUE(other.Stopped());
-  const bool anonymous = ZkSetAnonymousWrites(false);
-  for (const bool cancel : {false, true}) {
-    SCOPED_TRACE(cancel ? "Cancel while it waits" : "the wait given up");
-    Prepare(Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
-    services.Forget();
-    {
-      // A cancel not heard would wait until the copy is killed.
-      const ZcLockWaitLimit waits(cancel ? kZhGiveUpMs : 300);
-      const LookWhileWaiting look(cancel);
-      EXPECT_TRUE(Tool().DecryptFile());
-      EXPECT_TRUE(look.Answered()) << "the window did not answer while the decryption waited";
-    }
-    const std::string said =
-        cancel ? "1: Cancelled | "
-               : "1: Could not save file. Its folder could not be recorded. | The folder could not be recorded in the "
-                 "settings, for the next start to clear what an interrupted write leaves there: another copy of the "
-                 "program is using that record (held by process " + std::to_string(other.Pid()) + " (" +
-                     other.Name() + ")): " + File("out.txt");
-    EXPECT_EQ(Messages(), std::vector<std::string>{said});
-    EXPECT_EQ(Names(), std::vector<std::string>{"in.zcx"});
-  }
+  Prepare(Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults()), kStrongPassword);
+  services.Forget();
+  EXPECT_FALSE(Tool().DecryptFile());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("out.txt")});
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in.zcx", "out.txt"}));
+  const std::vector<std::string> left = ZcFolderNames(elsewhere.Path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(ZcReadTestFile(elsewhere.File(left[0])), "its plaintext");
   ZkSetAnonymousWrites(anonymous);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -163,7 +164,7 @@ TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRec
     }
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
                                                    "deleted: " + original});
-    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, fails);
+    EXPECT_EQ(ZhRecordedBytes(record).find(Folder() + '\0') != std::string::npos, fails);
     fs::remove(record);
   }
 }
@@ -289,7 +290,7 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
     EXPECT_EQ(left[0].rfind(".zk-write-", 0), 0u) << left[0];
     EXPECT_FALSE(watch.Cleared());
     const std::string record = RecordFile();
-    EXPECT_NE(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+    EXPECT_NE(ZhRecordedBytes(record).find(folder + '\0'), std::string::npos);
     if (c.renamedOnto) {
       ZcWriteTestFile(folder + "/theirs", "another program's file");
       ASSERT_EQ(::rename((folder + "/theirs").c_str(), (folder + "/" + left[0]).c_str()), 0);
@@ -317,7 +318,7 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
       // blocks went with it, as they were.
       EXPECT_TRUE(watch.Cleared());
     }
-    EXPECT_EQ(ZcReadTestFile(record).find(folder + '\0'), std::string::npos);
+    EXPECT_EQ(ZhRecordedBytes(record).find(folder + '\0'), std::string::npos);
     EXPECT_EQ(Decrypted(folder + "/a.zcx"), text);
   }
 }

@@ -23,6 +23,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 #include "tests/support/LockingChild.h"
 
@@ -228,11 +229,18 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     int RefusingDisk::*refused = nullptr;  // the step of the write back the disk refuses
     int error = 0;
   };
+  // The flush of the folder once the other program's file was moved beside
+  // fails, that one alone: a power cut may bring that file back at the
+  // private name, which the record keeps for the next start's sweep.
+  int RefusingDisk::*const foundFlush = &RefusingDisk::foundFlushError;
   const Case cases[] = {
       {"renamed there as the original is overwritten", false, false, false,
        {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}},
       {"renamed there as the move is flushed", true, false, false,
        {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}},
+      {"renamed there, the disk not confirming its move beside", false, false, false,
+       {"4: Encryption complete - file saved | The original file was deleted: " + original, found}, {}, foundFlush,
+       EIO},
       {"renamed there, and the original written to", false, true, false,
        {"4: Encryption complete - file saved | " + encrypted,
         "1: The original file was kept, because another program changed it while it was being deleted. | 3145728 "
@@ -286,7 +294,7 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
       // What the original held and is not kept of it is cleared, and so is
       // a new file the disk refused.
       EXPECT_TRUE(watch.Cleared());
-      if (c.refused != nullptr) {
+      if (c.refused != nullptr && c.refused != foundFlush) {
         EXPECT_TRUE(watch.CopyDropped());
       }
     }
@@ -299,6 +307,11 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
     std::vector<std::string> names = {"a.txt.found", "a.zcx"};
     if (!c.at.empty()) names.insert(names.begin(), "a.txt");
     EXPECT_EQ(ZcFolderNames(Folder()), names);
+    const std::string record = RecordFile();
+    EXPECT_EQ(ZhRecordedBytes(record).find(Folder() + '\0') != std::string::npos, c.refused == foundFlush);
+    // As the start after this copy finds it: the copy's record gone.
+    for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
+    ZkKeepWriteFolderRecord(record);
   }
 }
 
@@ -476,14 +489,16 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
     // The folder stays recorded for the next start, with the private name,
     // while one stays in it.
     const bool privateNameLeft = std::count(names.begin(), names.end(), ".zk-write-") > 0;
-    EXPECT_EQ(ZcReadTestFile(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
+    EXPECT_EQ(ZhRecordedBytes(record).find(Folder() + '\0') != std::string::npos, privateNameLeft);
     // What the start after this process would sweep, gone for the next case.
     for (const std::string& name : ZcFolderNames(Folder())) {
       if (name.rfind(".zk-write-", 0) != 0) continue;
-      EXPECT_NE(ZcReadTestFile(record).find("~" + name + " "), std::string::npos) << name << " is not recorded";
+      EXPECT_NE(ZhRecordedBytes(record).find("~" + name + " "), std::string::npos) << name << " is not recorded";
       fs::remove(Folder() + "/" + name);
     }
-    fs::remove(record);
+    // As the start after this copy finds it: the copy's record gone.
+    for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
+    ZkKeepWriteFolderRecord(record);
   }
 }
 
@@ -607,13 +622,13 @@ TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOr
 
 // "Delete original" while another copy of the program keeps a lock the
 // deletion needs (stopped by Ctrl+Z while it held it): the settings' lock,
-// held from the look at the salt to the original's move, or the lock of
-// the record of write folders, which the original's folder goes into just
-// before the move. The deletion waits a few seconds at most, the window
-// answering all along; then the original stays whole at its name, and the
-// alert says why and names the holder. Cancel during the wait keeps it
-// too, said by the outcome alone. (The deletion waited for as long as the
-// copy stood still, the window frozen.)
+// held from the look at the salt to the original's move. The deletion
+// waits a few seconds at most, the window answering all along; then the
+// original stays whole at its name, and the alert says why and names the
+// holder. Cancel during the wait keeps it too, said by the outcome alone.
+// (The deletion waited for as long as the copy stood still, the window
+// frozen.) The lock of an older program's record of write folders is none
+// the deletion waits for: this copy's folders go into its own record.
 TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho) {
   services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
   const std::string original = File("a.txt");
@@ -635,12 +650,7 @@ TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho)
          return "1: Another copy of the program is using the settings. | Held by " + held +
                 ". The original file was kept: " + original;
        }},
-      {"the record's lock", WriteFolderRecordName().StdCopy() + ".lock", false,
-       [&](const std::string& held) {
-         return "1: Error deleting file. Its folder could not be recorded. | The folder could not be recorded in the "
-                "settings, for the next start to clear what an interrupted write leaves there: another copy of the "
-                "program is using that record (held by " + held + "): " + original;
-       }},
+      {"an older program's record's lock", WriteFolderRecordName().StdCopy() + ".lock", false, nullptr},
       {"Cancel while the deletion waits", PrefsLockFileName().StdCopy(), true, nullptr},
   };
   for (const Case& c : cases) {
@@ -657,12 +667,19 @@ TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho)
       const ZcLockWaitLimit waits(c.cancel ? kZhGiveUpMs : 300);
       const LookWhileWaiting look(c.cancel);
       EXPECT_FALSE(Tool().EncryptFile());
-      EXPECT_TRUE(look.Answered()) << "the window did not answer while the deletion waited";
+      if (c.alert || c.cancel) {
+        EXPECT_TRUE(look.Answered()) << "the window did not answer while the deletion waited";
+      }
     }
     std::vector<std::string> said = {"4: Encryption complete - file saved | " + encrypted};
     if (c.alert) said.push_back(c.alert("process " + std::to_string(other.Pid()) + " (" + other.Name() + ")"));
+    const bool kept = c.alert || c.cancel;
+    if (!kept) said = {"4: Encryption complete - file saved | The original file was deleted: " + original};
     EXPECT_EQ(Messages(), said);
-    EXPECT_TRUE(ReadFileBytes(original) == text);
+    EXPECT_EQ(fs::exists(original), kept);
+    if (kept) {
+      EXPECT_TRUE(ReadFileBytes(original) == text);
+    }
     EXPECT_EQ(Decrypted(encrypted), text);
   }
 }

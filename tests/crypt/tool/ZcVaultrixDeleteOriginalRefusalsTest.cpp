@@ -14,11 +14,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -212,6 +215,9 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
   const Bytes text = Pattern(600 * 1024);
   const std::string record = RecordFile();
   int locker = -1;
+  // The disk of the settings, failing the record's flush once the question
+  // was asked: the record cannot be written.
+  std::optional<ZhFlushFaults>* failing = nullptr;
   struct Case {
     const char* name;
     std::function<void(OriginalWatch&)> arrange;
@@ -228,11 +234,11 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
        "1: Error deleting file. It is in use. | " + original, text},
       {"the record cannot be written",
        [&](OriginalWatch&) {
-         fs::remove(record);
-         fs::create_directory(record);
+         failing->emplace(ZhFlushFaults::Refused::kFiles, EIO, fs::path(record).parent_path().string());
        },
        "1: Error deleting file. Its folder could not be recorded. | The folder could not be recorded in the "
-       "settings, for the next start to clear what an interrupted write leaves there: " + original,
+       "settings, for the next start to clear what an interrupted write leaves there: the record could not be "
+       "written (" + ZkErrorText(ZkWinErrorFromErrno(EIO)) + "): " + original,
        text},
       {"another file put at the name just before the move",
        [&](OriginalWatch& w) {
@@ -264,6 +270,8 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
     Prepare(original, text, encrypted);
     {
       OriginalWatch watch(original);
+      std::optional<ZhFlushFaults> refusing;
+      failing = &refusing;
       ChangingWhileAsked ui([&] { c.arrange(watch); });
       ui.ScriptAnswer(IDYES);
       EXPECT_FALSE(Tool().EncryptFile());
@@ -272,7 +280,6 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
     }
     if (locker >= 0) ::close(locker);
     locker = -1;
-    if (fs::is_directory(record)) fs::remove(record);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, c.alert}));
     EXPECT_EQ(ReadFileBytes(original), c.at);
   }
@@ -309,8 +316,8 @@ TEST_F(DeleteOriginalTest, AFullRecordOfWriteFoldersRefusesTheDeletionNamingWhat
     EXPECT_EQ(ui.Boxes().size(), whileAsked ? 1u : 0u);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, alert}));
     EXPECT_EQ(ReadFileBytes(original), text);
-    EXPECT_EQ(ZcReadTestFile(record), full);
-    fs::remove(record);
+    EXPECT_EQ(ZhRecordedBytes(record), full);
+    for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
   }
 }
 

@@ -355,6 +355,17 @@ bool WriteSaltAsAnotherCopy(const ZcString& stored) {
 // The same, and that copy ends.
 void SaveAsAnotherCopy(const ZcString& stored) { ASSERT_TRUE(WriteSaltAsAnotherCopy(stored)); }
 
+// A first start: no settings file yet, the tool installed again over it.
+void AFirstStart() {
+  VaultrixInstall(false);
+  ZcString path;
+  GetPrefsFilePath(path);
+  std::remove(path.Text());
+  LoadPrefs();
+  ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
+  VaultrixInstall(true);
+}
+
 // Two copies started at once on a first start both read a file without a
 // salt. The one that asks first makes the salt; the other, asking later,
 // finds it in the file and uses it, and at its exit the salt a copy wrote
@@ -391,6 +402,48 @@ TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Another machine's first start on a home shared over a share whose locks
+// that machine does not see: its save of the first salt it made lands
+// just after this copy's (its rename over this one's file). This copy
+// takes the salt the file holds, shows it, reminds of none (the other
+// copy does, of its own), and keeps it at its exit. (It reminded the user
+// to save its own salt, which the file no longer held and no encryption
+// used.)
+TEST_F(VaultrixTest, AFirstSaltAnotherMachineSavedJustAfterThisOnesIsTheOne) {
+  ASSERT_NO_FATAL_FAILURE(AFirstStart());
+  const ZcString theirs = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
+  struct TheirsJustAfter : ZhForwardingCalls {
+    explicit TheirsJustAfter(const ZcString& salt) : stored(salt) {}
+    // The file given its name: a first one's, in one step; another's, by
+    // a rename over the old one.
+    int LinkUnnamed(int fd, int folder, const std::string& to) override {
+      return After(ZhForwardingCalls::LinkUnnamed(fd, folder, to), to);
+    }
+    int Rename(int folder, const std::string& from, const std::string& to) override {
+      return After(ZhForwardingCalls::Rename(folder, from, to), to);
+    }
+    int After(int named, const std::string& to) {
+      if (named == 0 && !saved && to == PrefsFileName().StdCopy()) {
+        saved = true;
+        saved = WriteSaltAsAnotherCopy(stored);
+      }
+      return named;
+    }
+    const ZcString stored;
+    bool saved = false;
+  };
+  {
+    TheirsJustAfter otherMachine(theirs);
+    EXPECT_EQ(TextOf(Query("UTso")), "0x00112233445566778899aabbccddeeff");
+    EXPECT_TRUE(otherMachine.saved);
+  }
+  EXPECT_FALSE(ZcVaultrix::SaltGeneratedThisRun());
+  EXPECT_EQ(StoredSaltPref().Std(), theirs.Std());
+  EXPECT_TRUE(SaveHostPreferences());
+  EXPECT_NE(PrefsFileContent().find(theirs.Std()), std::string::npos) << PrefsFileContent();
+  EXPECT_TRUE(Messages().empty());
+}
+
 // Two copies on one settings folder, the other a process of its own: it
 // holds the settings lock while its disk takes as long as it takes to write
 // the salt it made (a busy stick, a network home). This copy's first salt
@@ -406,14 +459,7 @@ TEST_F(VaultrixTest, ASaltMadeOrTypedWaitsForTheOneAnotherCopyIsWriting) {
   const ZcString typed = ZcxProtectStoredSalt(ZcString("0x0123456789abcdef"));
   for (const Ask ask : {Ask::kQuestion, Ask::kTyped}) {
     SCOPED_TRACE(ask == Ask::kQuestion ? "salt question" : "typed salt");
-    // A first start: no settings file yet.
-    VaultrixInstall(false);
-    ZcString path;
-    GetPrefsFilePath(path);
-    std::remove(path.Text());
-    LoadPrefs();
-    ASSERT_FALSE(ZcVaultrix::RegisterPrefs(true));
-    VaultrixInstall(true);
+    ASSERT_NO_FATAL_FAILURE(AFirstStart());
 
     ZcLockingChild other([&made](const ZcLockingChild::HeldUntilWaited& heldUntilWaited) {
       const ZcPrefsFileLock lock;

@@ -209,16 +209,18 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
-// Another copy of the program stopped (Ctrl+Z) while it held the record's
-// lock as this one starts: the start's sweep clears the folders the record
-// holds all the same, waits a few seconds at most to take them out of it,
-// and then leaves the record as it is for the next start, saying nothing
-// (nothing is lost). (The sweep waited for as long as the copy stood
-// still.)
+// An older program's copy stopped (Ctrl+Z) while it held that program's
+// record's lock as this one starts: the start waits a few seconds at most
+// to read that record, and then leaves it as it is for a later start,
+// saying nothing (nothing is lost), and sweeps what the records of this
+// program's ended copies hold. (The sweep waited for as long as the copy
+// stood still.)
 TEST_F(VaultrixTest, TheStartsSweepLeavesTheRecordThatAStoppedCopyKeepsLocked) {
-  ZcTempFolder swept;
-  const std::string record = RecordHolding(swept.Path());
-  ZcWriteTestFile(swept.File(".zk-write-dead01"), "decrypted words");
+  ZcTempFolder older, swept;
+  const std::string record = RecordHolding(older.Path());
+  ZcWriteTestFile(older.File(".zk-write-dead01"), "an older copy's words");
+  ZcWriteTestFile(swept.File(".zk-write-dead02"), "decrypted words");
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(swept.Path(), {".zk-write-dead02"}, "notes.txt"));
   const ZcStoppedLockHolder copy([&record](const ZcStoppedLockHolder::Stop& stop) {
     const ZkFolderLock lock(std::filesystem::path(record).parent_path().string(),
                             WriteFolderRecordName().StdCopy() + ".lock");
@@ -229,8 +231,9 @@ TEST_F(VaultrixTest, TheStartsSweepLeavesTheRecordThatAStoppedCopyKeepsLocked) {
   EditorStandIn editor(380);
   VaultrixStartStopHook(true);
   ASSERT_TRUE(StartSweepEnded());
-  EXPECT_FALSE(ZkPathExists(swept.File(".zk-write-dead01")));
-  EXPECT_EQ(ZcReadTestFile(record), swept.Path() + '\0');
+  EXPECT_FALSE(ZkPathExists(swept.File(".zk-write-dead02")));
+  EXPECT_TRUE(ZkPathExists(older.File(".zk-write-dead01")));
+  EXPECT_EQ(ZcReadTestFile(record), older.Path() + '\0');
   const std::vector<std::string> shown = Messages();
   EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](const std::string& line) { return line[0] == '1'; }))
       << testing::PrintToString(shown);

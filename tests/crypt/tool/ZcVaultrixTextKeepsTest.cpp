@@ -29,6 +29,7 @@
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
+#include "tests/support/AccessListBytes.h"
 #include "tests/support/LockingChild.h"
 
 #include "tests/crypt/tool/TextTestSupport.h"
@@ -105,31 +106,7 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   EXPECT_EQ(ReadFileBytes(notes), EncryptedText("shared with the team, edited", kStrongPassword, ZcxFlags::Defaults()));
 }
 
-// A POSIX access list as the kernel keeps it in the attribute
-// "system.posix_acl_access": a version, then (tag, permissions, id) entries.
-struct AclEntry {
-  uint16_t tag;
-  uint16_t permissions;
-  uint32_t id;
-};
-constexpr uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclGroup = 0x04, kAclMask = 0x10, kAclOther = 0x20;
-constexpr uint32_t kAclNoId = 0xFFFFFFFF;
-constexpr char kAccessListName[] = "system.posix_acl_access";
-
-std::string AccessList(std::initializer_list<AclEntry> entries) {
-  const uint32_t version = 2;
-  std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
-  for (const AclEntry& entry : entries) bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-  return bytes;
-}
-
-// The access list of the file at `path`; empty for none.
-std::string AccessListOf(const std::string& path) {
-  std::string bytes(4096, '\0');
-  const ssize_t size = ::getxattr(path.c_str(), kAccessListName, bytes.data(), bytes.size());
-  bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  return bytes;
-}
+using namespace zc_acl;
 
 // A note with an access list (a named user given read access where the
 // group has none: "setfacl -m u:nobody:r", which "ls" shows as 0640) is

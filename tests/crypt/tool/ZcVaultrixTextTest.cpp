@@ -75,13 +75,15 @@ TEST_F(TextTest, ASaveNeedsNoRecordOfItsFolder) {
   const bool anonymous = ZkSetAnonymousWrites(false);
   ZcString settings;
   GetPrefsFilePath(settings);
-  const std::string record = (fs::path(settings.StdCopy()).parent_path() / "PellorySafeWriteFolders").string();
-  fs::remove(record);
-  fs::create_directory(record);
-  EXPECT_FALSE(TypeAndSave("a note on a stick"));
+  {
+    // The disk of the settings fails every flush of a file there: no record
+    // can be written.
+    const ZhFlushFaults disk(ZhFlushFaults::Refused::kFiles, EIO, fs::path(settings.StdCopy()).parent_path().string());
+    EXPECT_FALSE(TypeAndSave("a note on a stick"));
+    EXPECT_GT(disk.RefusedCount(), 0);
+  }
   EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + File("notes.zcx")});
   EXPECT_EQ(Names(), std::vector<std::string>{"notes.zcx"});
-  fs::remove(record);
   ZkSetAnonymousWrites(anonymous);
 }
 

@@ -95,6 +95,28 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
   }
 }
 
+// A grey ramp makes a grey image only while its entries below the count are
+// all opaque: a grey image has no alpha, and a table's alpha must not depend
+// on its colours (a Targa map of a grey ramp whose fourth bytes were 128
+// was shown opaque, beside blue ones at 128).
+TEST_F(ImageFactoryTest, AGreyRampIsGreyOnlyWhileEveryEntryIsOpaque) {
+  ZcPalette ramp = GreyRamp();
+  EXPECT_STREQ(ChooseImageClass(8, ZcFourCC("GraB"), false, 256, &ramp).typeName, "ZcImageGray8");
+  ramp.entries[200].alpha = 254;
+  EXPECT_STREQ(ChooseImageClass(8, ZcFourCC("GraB"), false, 256, &ramp).typeName, "ZcImageIndexedColor");
+  EXPECT_STREQ(ChooseImageClass(4, ZcFourCC("AlpB"), false, 256, &ramp).typeName, "ZcImageIndexedColor");
+  // Entries past the count are no part of the palette.
+  ZcPalette shortRamp;
+  shortRamp.count = 100;
+  for (int32_t i = 0; i < 100; ++i) {
+    const auto level = static_cast<uint8_t>(i * 255 / 99);
+    shortRamp.entries[i].red = shortRamp.entries[i].green = shortRamp.entries[i].blue = level;
+    shortRamp.entries[i].alpha = 255;
+  }
+  shortRamp.entries[100].alpha = 0;
+  EXPECT_STREQ(ChooseImageClass(8, ZcFourCC("GraB"), false, 100, &shortRamp).typeName, "ZcImageGray8");
+}
+
 // Classes this build does not have take the failure path: one alert with an
 // empty text, and no image.
 TEST_F(ImageFactoryTest, ClassesNotBuiltFailOnce) {

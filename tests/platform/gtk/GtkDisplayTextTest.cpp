@@ -192,11 +192,15 @@ bool RegisterEditCopy(const char* name, WNDPROC procedure) {
 
 // What a box of the framework takes of its control: at each key released
 // in it, the text, where the key changed it (EM_GETMODIFY); what the
-// program then uses.
+// program then uses. And the releases it heard that named no key: every
+// key message names a virtual key (a key of no place on a US keyboard is
+// released as one the input method took, as its press went).
 std::string g_Heard;
+int g_ReleasesOfNoKey = 0;
 
 LRESULT HearingEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CallWindowProcA(g_SystemEditProc, edit, message, wParam, lParam);
+  if ((message == WM_KEYUP || message == WM_SYSKEYUP) && wParam == 0) ++g_ReleasesOfNoKey;
   if (message == WM_KEYUP && SendMessageA(edit, EM_GETMODIFY, 0, 0) != 0) {
     SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
     g_Heard = EditText(edit);
@@ -213,6 +217,7 @@ TEST_F(GtkDisplayTest, EveryWayTextEntersABoxEndsWithAReleaseTheBoxHears) {
   const HWND edit = BoxWithTheKeyboard("hearingEdit");
   ASSERT_NE(edit, nullptr);
   g_Heard.clear();
+  g_ReleasesOfNoKey = 0;
   const auto keys = [this](std::initializer_list<const char*> names) {
     for (const char* name : names) Key(name);
   };
@@ -311,8 +316,10 @@ TEST_F(GtkDisplayTest, EveryWayTextEntersABoxEndsWithAReleaseTheBoxHears) {
     ASSERT_TRUE(PumpUntil([&] { return EditText(edit) == shown; })) << EditText(edit);
     ASSERT_TRUE(CaughtUp());
     EXPECT_EQ(g_Heard, shown) << "the box did not hear the text it shows";
+    EXPECT_EQ(g_ReleasesOfNoKey, 0) << "a key was released as no key";
     // Heard or not, the box starts the next way having heard it all.
     g_Heard = shown;
+    g_ReleasesOfNoKey = 0;
     if (w.after) {
       ASSERT_NO_FATAL_FAILURE(w.after());
       ASSERT_TRUE(CaughtUp());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/gtk/GtkText.h"
+#include "platform/backend/gtk/testing/GtkKeyNames.h"
 #include "platform/win32/User32.h"
 
 namespace {

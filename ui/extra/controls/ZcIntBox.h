@@ -1,9 +1,10 @@
 #pragma once
 // ZcIntBox: a text box whose text stands for a signed 32-bit number, held in
 // IntVal and shown right-aligned with at least Places digits (filled with
-// spaces while Trim is set, else with zeros). After every key release the
-// text is read as a number, stored, written into the integer preference
-// PrefID and sent on Event, whether or not it changed. Dec and Inc step the
+// spaces while Trim is set, else with zeros). At every key the text is read
+// as a number, stored, written into the integer preference PrefID and sent
+// on Event, whether or not it changed: as the key's edit is made, else at
+// its release. Dec and Inc step the
 // number by one; a number from Event is shown.
 
 #include "foundation/ZcSerialInt32.h"
@@ -32,7 +33,7 @@ class ZcIntBox : public ZcTextBox {
   // The typed number, stored, written and sent on every call; the text stays
   // as typed.
   void PushValue() override;
-  // Every key released in the box sends the number again.
+  // Every key in the box sends the number again.
   bool PushesOnEveryKey() const override { return true; }
 
   // IntVal formatted into the control and Text, and the control made if due.

@@ -1340,8 +1340,8 @@ rgb.save(sys.argv[3])
 PYTHON
 }
 # ico_reference FILE INDEX: entry INDEX (from 1) of FILE as icotool -x gives
-# it, decoded by PIL, with the entry's AND mask (when it is a bitmap) as
-# alpha: icotool leaves the mask of 32-bit entries out. Every entry is
+# it, decoded by PIL, with the AND mask of a bitmap entry below 32 bits as
+# alpha; a 32-bit entry's alpha is its own, as icotool gives it. Every entry is
 # extracted and the one named by its index taken: icotool -x -i writes the
 # first PNG entry's picture for a later PNG entry.
 ico_reference() {
@@ -1353,8 +1353,8 @@ from PIL import Image
 im = Image.open(sys.argv[1]).convert("RGBA")
 data = open(sys.argv[2], "rb").read()
 offset, = struct.unpack_from("<I", data, 6 + 16 * (int(sys.argv[3]) - 1) + 12)
-if data[offset:offset + 8] != b"\x89PNG\r\n\x1a\n":
-    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, offset + 4)
+width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, offset + 4)
+if data[offset:offset + 8] != b"\x89PNG\r\n\x1a\n" and (bits, compression) != (32, 0):
     used, = struct.unpack_from("<I", data, offset + 32)
     colours = used or (1 << bits if bits < 16 else 0)
     rows = height // 2
@@ -1507,6 +1507,50 @@ ico_pil "$ico/rgba16.png" 16x16 bmp "$here/ico-pil-bmp-16.ico"
 entry ico-pil-bmp-16.ico ZcImageRgba32 0 "16 x 16, 32 bits with alpha and no AND mask (PIL)"
 ico_pil "$ico/rgba32.png" 32x16 bmp "$here/ico-pil-bmp-32x16.ico"
 entry ico-pil-bmp-32x16.ico ZcImageRgba32 0 "32 x 16, 32 bits with alpha and no AND mask, its doubled height the width (PIL)"
+# PIL writes a grey picture's bitmap entry at 8 bits, its grey table's
+# fourth bytes the grey levels (i, i, i, i), and an AND mask: the reference
+# is PIL's decode, opaque, as icotool and ImageMagick show it too.
+ico_pil_grey() {
+  "$py" - "$1" "$2" "$work/ref.pam" <<'PYTHON'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("L")
+im.save(sys.argv[2], sizes=[im.size], bitmap_format="bmp")
+im = Image.open(sys.argv[2]).convert("RGBA")
+with open(sys.argv[3], "wb") as out:
+    out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % im.size)
+    out.write(im.tobytes())
+PYTHON
+}
+ico_pil_grey "$ico/rgba32.png" "$here/ico-pil-grey-32.ico"
+entry ico-pil-grey-32.ico ZcImageRgba32 0 "32 x 32 grey, 8 bits, its table's fourth bytes the grey levels, AND mask (PIL)"
+# Grey-ramp colour tables, whose alpha follows each format's rule as any
+# other table's does (a grey ramp is no grey picture where it has alpha):
+# PIL's grey BMP table of (i, i, i, i), opaque; a PNG palette with tRNS
+# of every level; a Targa map (PIL's, 24-bit). The references are PIL's
+# decodes.
+"$py" - "$here" "$work" <<'PYTHON'
+import sys
+from PIL import Image
+here, work = sys.argv[1], sys.argv[2]
+im = Image.new("P", (16, 16))
+im.putpalette([v for i in range(256) for v in (i, i, i)])
+im.putdata([(x * 16 + y * 3) % 256 for y in range(16) for x in range(16)])
+files = [("bmp-pil-grey-ramp.bmp", im.convert("L"), {}),
+         ("png-pil-grey-ramp-trns.png", im, {"transparency": bytes(range(256))}),
+         ("tga-pil-grey-ramp-mapped.tga", im, {})]
+for name, picture, options in files:
+    picture.save(here + "/" + name, **options)
+    decoded = Image.open(here + "/" + name).convert("RGBA")
+    with open(work + "/" + name + ".pam", "wb") as out:
+        out.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % decoded.size)
+        out.write(decoded.tobytes())
+PYTHON
+for f in bmp-pil-grey-ramp.bmp:ZcImageGray8 png-pil-grey-ramp-trns.png:ZcImageRgba32 \
+    tga-pil-grey-ramp-mapped.tga:ZcImageGray8; do
+  cp "$work/${f%%:*}.pam" "$work/ref.pam"
+  entry "${f%%:*}" "${f#*:}" 0 "16 x 16 grey-ramp colour table (PIL)"
+done
 
 mkdir -p "$here/regressions"
 {

@@ -193,16 +193,6 @@ CarriedRunLength WalkCarriedRunLength(const std::string& b, uint64_t at, int64_t
   return walk;
 }
 
-// A colour table whose fourth bytes are alpha: one of them past the
-// reserved values 0 to 5 and below 255, as the bitmap reader judges.
-bool PaletteHasAlpha(const std::string& b, size_t at, uint64_t entries) {
-  for (uint64_t i = 0; i < entries && i < 256; ++i) {
-    const uint32_t fourth = Byte(b, at + 4 * i + 3);
-    if (fourth > 5 && fourth < 255) return true;
-  }
-  return false;
-}
-
 // A bitmap file's header and its run-length codes, read once.
 struct BmpFacts {
   const std::string& b;
@@ -305,12 +295,6 @@ const FormRow<BmpFacts> kBmpForms[] = {
      }},
     {"32-bit pixels without bit fields after a header longer than 40 bytes",
      [](const BmpFacts& f) { return f.bits == 32 && f.compression == 0 && f.header > 40 && f.FourthBytesAlpha(); }},
-    {"a colour table with alpha",
-     [](const BmpFacts& f) {
-       return f.header != 12 && f.bits <= 8 &&
-              PaletteHasAlpha(f.b, 14 + f.header,
-                              std::min<uint64_t>(static_cast<uint64_t>(f.tableEntries), uint64_t{1} << f.bits));
-     }},
     // Fields that say nothing of the pixels, which MagickCore refuses: a
     // colour count past the entries the bits index, the pixel data or (at 16
     // bits and more) the file; the file's size past the file.
@@ -382,21 +366,6 @@ struct IcoFacts {
     if (e.end > b.size()) return false;
     if (!e.RunLength()) return true;
     return WalkRunLengthCodes(b, e.codesAt, e.codesSize, e.width, e.rows, e.bits == 4, e.colours).Whole();
-  }
-  // Whether a stored-rows entry's AND mask (after its pixels) sets a bit of
-  // a pixel.
-  bool MaskSetsABit(const form_facts::IcoBitmapEntry& e) const {
-    if (e.RunLength() || e.width <= 0) return false;
-    const uint64_t stride = static_cast<uint64_t>((e.width + 31) / 32 * 4);
-    const uint64_t at = e.codesAt + e.codesSize;
-    for (int64_t row = 0; row < e.rows; ++row) {
-      for (int64_t x = 0; x < e.width; ++x) {
-        if ((Byte(b, at + stride * static_cast<uint64_t>(row) + static_cast<uint64_t>(x / 8)) >> (7 - x % 8)) & 1) {
-          return true;
-        }
-      }
-    }
-    return false;
   }
   bool ShownIsBitmap() const { return shown >= 0 && Byte(b, static_cast<size_t>(shownAt)) != 0x89; }
   // The entry shown a whole 16-bit bitmap of stored rows whose header gives
@@ -504,9 +473,6 @@ const FormRow<IcoFacts> kIcoForms[] = {
      [](const IcoFacts& f) {
        return f.ShownIsBitmap() && f.shownBitmap.bits == 16 && Le32(f.b, f.shownAt + 32) == 0 && f.Whole(f.shownBitmap);
      }},
-    // ... whose AND mask, laid over its alpha, makes a pixel transparent.
-    {"a 32-bit entry",
-     [](const IcoFacts& f) { return f.AnyWhole([&f](uint64_t, const auto& e) { return e.bits == 32 && f.MaskSetsABit(e); }); }},
     {"a 32-bit entry of bit fields after a 40-byte header",
      [](const IcoFacts& f) {
        return f.AnyWhole([](uint64_t, const auto& e) { return e.bits == 32 && e.compression == 3 && e.header == 40; });
@@ -516,13 +482,6 @@ const FormRow<IcoFacts> kIcoForms[] = {
     {"a height not doubled",
      [](const IcoFacts& f) {
        return f.AnyWhole([&f](uint64_t at, const auto&) { return Le32(f.b, at + 8) == Le32(f.b, at + 4); });
-     }},
-    {"a colour table with alpha",
-     [](const IcoFacts& f) {
-       return f.AnyWhole([&f](uint64_t at, const auto& e) {
-         const uint32_t used = Le32(f.b, at + 32);
-         return PaletteHasAlpha(f.b, at + e.header, e.bits <= 8 ? (used != 0 ? used : 1u << e.bits) : 0);
-       });
      }},
     // The entry shown a PNG picture whose chunks after its image data hold
     // one of an unknown type marked critical (its first letter upper-case),

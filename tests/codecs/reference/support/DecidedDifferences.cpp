@@ -82,11 +82,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      OurRule("Colour channels of fewer than 8 bits (16-bit pixels, bit fields) are widened by a shift"),
      "a colour channel of 6 bits is widened by a shift (as MagickCore does at 32 bits), stb_image repeats "
      "its high bits"},
-    {"bmp", "stb", "a colour table with alpha",
-     DifferenceKind::kAlphaIgnored, 0,
-     OurRule("the fourth byte of each entry is its alpha"),
-     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), "
-     "stb_image never"},
     {"bmp", "stb", "an alpha mask beside 16-bit pixels without bit fields", DifferenceKind::kAlphaIgnored, 0, kQuirk,
      "a header's masks count only beside bit fields (as MagickCore reads them); stb_image takes a 108- or 124-byte "
      "header's alpha mask beside 16-bit pixels without them"},
@@ -120,11 +115,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "32-bit pixels without bit fields: ours takes the fourth bytes as alpha where one of them is not 0, after every "
      "header (as stb_image does, and MagickCore after a 40-byte one); MagickCore shows them opaque after a longer "
      "header (52, 56, 108 or 124 bytes, whose masks count only under bit fields, or OS/2's 64)"},
-    {"bmp", "magick", "a colour table with alpha",
-     DifferenceKind::kAlphaIgnored, 0,
-     OurRule("the fourth byte of each entry is its alpha"),
-     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255 (as an icon's), MagickCore "
-     "never"},
     {"bmp", "magick", "a palette after the 64-byte header", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore reads the palette after a 64-byte second-version header as 3-byte entries; the format gives it 4-byte "
      "entries, as after every header but the 12-byte one"},
@@ -165,10 +155,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "MagickCore's icon coder gives no picture and no reason for a PNG entry with a chunk of an unknown type "
      "marked critical after its image data; its PNG coder, as ours, reads the picture and passes over the chunk"},
-    {"ico", "magick", "a colour table with alpha",
-     DifferenceKind::kAlphaIgnored, 0,
-     OurRule("the fourth byte of each entry is its alpha"),
-     "ours takes a colour table's fourth bytes as alpha when one lies between 5 and 255, MagickCore never"},
     {"ico", "magick", "a 16-bit entry shown without a colour count", DifferenceKind::kFormNotReadByReference, 0,
      kQuirk,
      "MagickCore calls an icon's 16-bit entry short where its header gives no colour count; ours reads its rows of two "
@@ -180,9 +166,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "ours reads only the entry it shows, by its bitmap's own size; MagickCore reads every entry, each by the "
      "directory's size, so it is given that entry alone with the size of its bitmap",
      IcoShownEntryAlone},
-    {"ico", "magick", "a 32-bit entry",
-     DifferenceKind::kAlphaIgnored, 0, OurRule("a mask the file holds is laid over the alpha, as icotool does"),
-     "the AND mask laid over the alpha channel (ours, icotool) or not (MagickCore)"},
     {"ico", "magick", "a run-length entry", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore ignores the compression of a bitmap entry (BI_RLE4, BI_RLE8)"},
     {"ico", "magick", "a 32-bit entry of bit fields after a 40-byte header",
@@ -420,10 +403,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "magick", "16-bit inks", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step of "
      "65535 apart (at 8 bits the comparison's step holds it)"},
-    {"psd", "magick", "a channel after grey, RGB or a duotone's ink", DifferenceKind::kAlphaIgnored, 0, kQuirk,
-     "the composite's channel after its colours (a duotone's after its ink) is its alpha, as stb_image and PIL read "
-     "it; MagickCore takes it as alpha only when a layer section with a negative count says so (or after CMYK's "
-     "four inks)"},
+    {"psd", "magick", "a channel after grey, RGB or a duotone's ink", DifferenceKind::kAlphaIgnored, 0,
+     OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
+     "ours takes the composite's channel after its colours (a duotone's after its ink) as its alpha, as stb_image and "
+     "PIL read RGB's; MagickCore takes it as alpha only when a layer section with a negative count says so, as the "
+     "format gives it (or after CMYK's four inks)"},
     {"psd", "magick", "channels past the fourth cut off or short",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The composite's channels past its first four are not read"),

@@ -322,9 +322,8 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
               !t.rowsPerStripGiven;
      }},
     // Grey (WhiteIsZero or BlackIsZero) and extra samples in separate
-    // planes (bit planes of one strip sequence to ours under 8 bits in all):
-    // MagickCore reads the planes as colours; libtiff reads planes of 8 or
-    // 16 bits a sample, none of fewer.
+    // planes: MagickCore reads the planes as colours; libtiff reads planes
+    // of 8 or 16 bits a sample, none of fewer (which ours widens to 8).
     {"grey and extra samples in separate planes",
      [](const TiffFileFacts& f) { return f.tiff.read && Grey(f.tiff) && f.tiff.samples >= 2 && f.tiff.planar == 2; }},
     // Grey in separate planes of 8 or 16 bits a sample (libtiff refuses

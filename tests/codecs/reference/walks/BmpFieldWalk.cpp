@@ -56,6 +56,7 @@ struct BmpWalkFile {
   bool topDown = false;
   int paletteEntries = 0;
   bool paletteAlpha = false;  // every other entry's fourth byte 100, the rest 255
+  bool greyPalette = false;   // entry i grey level i, its fourth byte i (as PIL writes a grey table)
   Pixels pixels = Pixels::kColours;
   int colours = 0;    // kIndices, kRunLength: the indices' range (0: all the bits give)
   int firstIndex = 0;  // kIndices: added to each index
@@ -81,6 +82,7 @@ struct BmpWalkFile {
 
   BmpWalkFile Palette(int entries) const { return With([=](BmpWalkFile& f) { f.paletteEntries = entries; }); }
   BmpWalkFile AlphaPalette() const { return With([](BmpWalkFile& f) { f.paletteAlpha = true; }); }
+  BmpWalkFile GreyPalette() const { return With([](BmpWalkFile& f) { f.greyPalette = true; }); }
   BmpWalkFile Index(int range = 0, int first = 0) const {
     return With([=](BmpWalkFile& f) { f.pixels = Pixels::kIndices, f.colours = range, f.firstIndex = first; });
   }
@@ -128,7 +130,7 @@ BmpWalkFile B(uint32_t header, uint16_t bits, uint32_t compression = 0, bool top
 std::vector<ZcRgba32Pixel> WalkPalette(const BmpWalkFile& f) {
   std::vector<ZcRgba32Pixel> out;
   for (int i = 0; i < f.paletteEntries; ++i) {
-    out.push_back(Entry((i * 53 + 20) % 256, (i * 97 + 5) % 256, (i * 31 + 200) % 256));
+    out.push_back(f.greyPalette ? Entry(i, i, i, i) : Entry((i * 53 + 20) % 256, (i * 97 + 5) % 256, (i * 31 + 200) % 256));
     if (f.paletteAlpha) out.back().alpha = i % 2 == 0 ? 255 : 100;
   }
   return out;
@@ -243,8 +245,8 @@ std::string WalkFile(const BmpWalkFile& f) {
 
 
 // The picture a case's fields make, as the walk writes them and our reader
-// reads them: palette colours by index (the table's fourth bytes alpha
-// where an entry holds one from 6 to 254); 24- and 32-bit colours, the
+// reads them: palette colours by index, opaque (the table's fourth bytes
+// are reserved); 24- and 32-bit colours, the
 // fourth bytes alpha where one is not 0 or an alpha mask gives them; 16
 // bits of 5-5-5 or 5-6-5, and masks of fewer than 8 bits, widened by a
 // shift; an alpha mask's bits scaled to the full range. Run-length rows the
@@ -253,7 +255,6 @@ DecodedPicture PictureOf(const BmpWalkFile& f) {
   const int indexBits = f.codeBits != 0 ? f.codeBits : f.bits;
   const int range = f.colours != 0 ? f.colours : indexBits <= 8 ? 1 << indexBits : 0;
   const std::vector<ZcRgba32Pixel> palette = WalkPalette(f);
-  const bool tableAlpha = f.header != 12 && f.paletteAlpha;
   // The rows run-length codes cut short still give, from the first stored.
   int32_t rowsGiven = kHeight;
   if (f.pixels == Pixels::kRunLength && f.keep != std::string::npos) {
@@ -268,7 +269,7 @@ DecodedPicture PictureOf(const BmpWalkFile& f) {
   return WalkPicture(kWidth, kHeight, [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
     const auto entry = [&](int index) -> std::array<int32_t, 4> {
       const ZcRgba32Pixel& e = palette[static_cast<size_t>(index)];
-      return {e.red, e.green, e.blue, tableAlpha ? e.alpha : 255};
+      return {e.red, e.green, e.blue, 255};
     };
     const ZcRgba32Pixel c = Colour(x, y);
     switch (f.pixels) {
@@ -409,8 +410,13 @@ const BmpWalkRow kRows[] = {
     {"8 bits, indices past a palette of 3", B(40, 8).Palette(3).Index(), kWalkPartial, ""},
     {"RLE4, runs past a palette of 5", B(40, 4, 2).Palette(5).RunLength(), kWalkPartial, ""},
     {"RLE8, runs past a palette of 5", B(40, 8, 1).Palette(5).RunLength(), kWalkPartial, ""},
-    // Fourth bytes of the colour table past the reserved values: alpha.
-    {"8 bits, a palette with alpha", B(40, 8).Palette(256).AlphaPalette().Index(), kWalkWhole, ""},
+    // The colour table's fourth bytes are reserved, whatever they hold and
+    // whatever the colours: opaque.
+    {"8 bits, a palette with fourth bytes 100 and 255", B(40, 8).Palette(256).AlphaPalette().Index(), kWalkWhole, ""},
+    {"8 bits, a grey palette whose fourth bytes are its levels", B(40, 8).Palette(256).GreyPalette().Index(),
+     kWalkWhole, ""},
+    {"8 bits, a grey palette with fourth bytes 100 and 255", B(40, 8).Palette(256).GreyPalette().AlphaPalette().Index(),
+     kWalkWhole, ""},
     // Bit fields: the masks after a 40-byte header, inside the longer ones;
     // an alpha mask (and alpha in the fourth bytes) from 56 bytes on.
     {"header 40, 16 bits, bit fields 5-6-5", B(40, 16, 3).Masks(0xF800, 0x07E0, 0x001F).Green6(), kWalkWhole, ""},

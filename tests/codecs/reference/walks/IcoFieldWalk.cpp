@@ -35,6 +35,8 @@ struct IcoEntryFields {
   bool maskSet = false;                          // the AND mask makes a diagonal transparent
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // bit fields, red, green, blue
   int pixelValue = -1;                           // 16 bits: every pixel this value
+  bool greyTable = false;                        // entry i grey level i (its index's colour)
+  int fourth = 0;                                // the table's fourth bytes; -1 each entry's grey level (PIL)
 };
 
 int IcoWalkIndex(const IcoEntryFields& f, int x, int y) {
@@ -44,6 +46,9 @@ int IcoWalkIndex(const IcoEntryFields& f, int x, int y) {
 
 // The colours of the palette: entry i.
 uint8_t IcoWalkColour(int i, int channel) { return static_cast<uint8_t>(20 + 40 * i + 70 * channel); }
+uint8_t IcoWalkTableColour(const IcoEntryFields& f, int i, int channel) {
+  return f.greyTable ? static_cast<uint8_t>(i) : IcoWalkColour(i, channel);
+}
 
 // The XOR bitmap of an entry, rows from the bottom: indices, or colours
 // made of the same pattern.
@@ -112,9 +117,9 @@ std::string IcoWalkBitmap(const IcoEntryFields& f) {
   }
   if (f.headerSize > entry.size()) entry.resize(f.headerSize, '\0');
   for (uint32_t i = 0; i < colours; ++i) {
-    entry += {static_cast<char>(IcoWalkColour(static_cast<int>(i), 0)),
-              static_cast<char>(IcoWalkColour(static_cast<int>(i), 1)),
-              static_cast<char>(IcoWalkColour(static_cast<int>(i), 2)), 0};
+    const int k = static_cast<int>(i);
+    entry += {static_cast<char>(IcoWalkTableColour(f, k, 0)), static_cast<char>(IcoWalkTableColour(f, k, 1)),
+              static_cast<char>(IcoWalkTableColour(f, k, 2)), static_cast<char>(f.fourth < 0 ? k : f.fourth)};
   }
   entry += xorBitmap;
   const int maskStride = (f.side + 31) / 32 * 4;
@@ -156,14 +161,17 @@ std::string IcoWalkOne(const IcoEntryFields& f, size_t cut = 0) {
 // and our reader's rules read it: palette colours by index up to 8 bits,
 // the index's colour of six at 24 and 32 bits, 5 or 6 bits a channel at
 // 16 bits (bit fields' masks, else 5-5-5) widened by a shift, opaque but
-// where the AND mask is set (the diagonal).
+// where the AND mask is set (the diagonal) below 32 bits, whatever the
+// colour table's fourth bytes hold.
 DecodedPicture IcoWalkPicture(const IcoEntryFields& f) {
   return WalkPicture(f.side, f.side, [&f](int32_t x, int32_t y) {
     const int index = IcoWalkIndex(f, x, y);
-    std::array<int32_t, 4> rgba = {0, 0, 0, f.maskSet && x == y ? 0 : 255};
+    // A 32-bit entry of stored rows keeps its alpha (255) under the mask.
+    const bool masked = f.maskSet && x == y && !(f.bits == 32 && f.compression == 0);
+    std::array<int32_t, 4> rgba = {0, 0, 0, masked ? 0 : 255};
     for (int c = 0; c < 3; ++c) {
       // Blue, green, red as the entries and pixels store them.
-      const int colour = IcoWalkColour(f.bits <= 8 ? index : index % 6, c);
+      const int colour = f.bits <= 8 ? IcoWalkTableColour(f, index, c) : IcoWalkColour(index % 6, c);
       rgba[static_cast<size_t>(2 - c)] = colour;
     }
     if (f.bits == 16) {
@@ -282,6 +290,15 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
       whole("32 bits, a colour count given", IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
       whole("height not doubled", IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
       whole("AND mask", IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })),
+      // The colour table's fourth bytes are reserved, whatever the colours:
+      // the entries are opaque, the AND mask their transparency.
+      whole("AND mask, a colour table's fourth bytes 128", IcoWith(eight, [](IcoEntryFields& f) {
+              f.maskSet = true, f.fourth = 128;
+            })),
+      whole("AND mask, a grey table whose fourth bytes are its levels", IcoWith(eight, [](IcoEntryFields& f) {
+              f.maskSet = true, f.greyTable = true, f.fourth = -1;
+            })),
+      whole("4 bits, a colour table's fourth bytes 6", IcoWith(bits(4), [](IcoEntryFields& f) { f.fourth = 6; })),
       whole("side 256, written 0", IcoWith(bits(4), [](IcoEntryFields& f) { f.side = 256; })),
       whole("side 300", IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 300; })),
       whole("side 33", IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 33; })),

@@ -250,6 +250,29 @@ inline std::vector<FieldWalkCase> Cases() {
       }
     }
   }
+  // A map of 256 32-bit entries that are a grey ramp keeps its fourth bytes
+  // as alpha, as a map of other colours does, under attribute bits or none
+  // (its fourth bytes 128; 0 gives a wholly transparent picture).
+  for (const int fourth : {128, 0}) {
+    for (const int alphaBits : {0, 8}) {
+      TgaSpec spec;
+      spec.colourMapType = 1;
+      spec.imageType = 1;
+      spec.mapLength = 256;
+      spec.mapEntrySize = 32;
+      spec.width = kWidth;
+      spec.height = kHeight;
+      spec.depth = 8;
+      spec.descriptor = alphaBits;
+      for (int i = 0; i < 256; ++i) spec.data += TgaBytes({i, i, i, fourth});
+      spec.data += Encode(Stored(0, [](int x, int y) { return TgaBytes({Level(x, y)}); }), false);
+      read("type 1, a grey-ramp map of 256 32-bit entries, fourth bytes " + std::to_string(fourth) + ", " +
+               std::to_string(alphaBits) + " alpha bits",
+           spec, Picture([=](int32_t x, int32_t y) {
+             return std::array<int32_t, 4>{Level(x, y), Level(x, y), Level(x, y), fourth};
+           }));
+    }
+  }
   // Pixel values the map does not reach (past its last entry, or before
   // its first index) name no colour of the file: left out, the picture
   // partial (MagickCore calls a value past the map an invalid colormap

@@ -448,6 +448,56 @@ std::vector<WalkCase> PlanarCases() {
                        named ? "" : "TIFF with planar configuration 3 is not supported"});
     }
   }
+  // Grey and extra samples of fewer than 8 bits in separate planes, at
+  // every sample size and count ours reads (at most 8 bits in all): each
+  // sample from its own strips (two rows a strip, the last of the five rows
+  // alone), every plane row padded to a byte, in each compression; the
+  // second of two samples alpha, of more the one ExtraSamples names. In
+  // rows the same samples are refused.
+  for (const uint32_t bits : {1u, 2u, 4u}) {
+    for (int32_t samples = 2; samples * static_cast<int32_t>(bits) <= 8; ++samples) {
+      TiffWalkFields planes = With(Grey(bits), [bits, samples](TiffWalkFields& f) {
+        f.bitsPerSample.assign(static_cast<size_t>(samples), bits), f.samples = samples, f.planar = 2, f.height = 5;
+        if (samples > 2) f.extraSamples.assign(static_cast<size_t>(samples - 1), 0), f.extraSamples[1] = 2;
+      });
+      const std::string form =
+          std::to_string(samples) + " samples of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits");
+      for (const uint16_t compression : {1, 5, 32773}) {
+        cases.push_back({"grey of " + form + " in planes, Compression " + std::to_string(compression),
+                         With(planes, [compression](TiffWalkFields& f) { f.compression = compression; }), kWalkWhole,
+                         ""});
+      }
+      cases.push_back({"grey of " + form + " in rows", Planar(planes, 1), kWalkRefused,
+                       "grey TIFF of " + form + " (grey"});
+    }
+  }
+  // WhiteIsZero, and an associated alpha, in planes of 2 bits.
+  const TiffWalkFields twoBits = Planar(NamedAfter(Grey(2), 2, {1}), 2);
+  cases.push_back({"WhiteIsZero and associated alpha of 2 bits in planes",
+                   With(twoBits, [](TiffWalkFields& f) { f.photometric = 0; }), kWalkWhole, ""});
+  cases.push_back({"grey and associated alpha of 2 bits in planes", twoBits, kWalkWhole, ""});
+  // ... big-endian, under FillOrder 2 (uncompressed and LZW), and without
+  // StripByteCounts.
+  cases.push_back({"grey and associated alpha of 2 bits in planes, big-endian",
+                   With(twoBits, [](TiffWalkFields& f) { f.littleEndian = false; }), kWalkWhole, ""});
+  for (const uint16_t compression : {1, 5}) {
+    cases.push_back({"grey and associated alpha of 2 bits in planes, FillOrder 2, Compression " +
+                         std::to_string(compression),
+                     With(twoBits, [compression](TiffWalkFields& f) { f.fillOrder = 2, f.compression = compression; }),
+                     kWalkWhole, ""});
+  }
+  cases.push_back({"grey and associated alpha of 2 bits in planes, StripByteCounts missing",
+                   With(twoBits, [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing; }), kWalkWhole,
+                   ""});
+  // Planes whose StripOffsets names the first strip alone: where each
+  // sample lies is not known, under 8 bits a sample and at 8 bits.
+  cases.push_back({"grey and alpha of 2 bits in planes, StripOffsets naming the first strip only",
+                   With(twoBits, [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kOffsetsShort; }), kWalkRefused,
+                   "grey TIFF of 2 samples of 2 bits in separate planes and StripOffsets of 1 value is not supported"});
+  cases.push_back({"8-bit RGB in planes, StripOffsets naming the first strip only",
+                   With(Planar(Rgb(8), 2), [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kOffsetsShort; }),
+                   kWalkRefused,
+                   "RGB TIFF of 3 samples of 8 bits in separate planes and StripOffsets of 1 value is not supported"});
   return cases;
 }
 
@@ -1167,6 +1217,17 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
                                      [](TiffWalkFields& f) {
                                        f.bitsPerSample = {8, 8}, f.samples = 2, f.planar = 2;
                                      })));
+  // ... and of fewer than 8 bits a sample, each from its own strips, which
+  // it reads as colour channels too.
+  for (const auto& [bits, samples, compression] : {std::array<uint32_t, 3>{1, 2, 1}, std::array<uint32_t, 3>{2, 3, 5},
+                                                   std::array<uint32_t, 3>{4, 2, 32773}}) {
+    cases.push_back(whole(std::to_string(samples) + " grey and extra samples of " + std::to_string(bits) +
+                              " bits in separate planes, Compression " + std::to_string(compression),
+                          With(Grey(bits), [bits = bits, samples = samples, compression = compression](TiffWalkFields& f) {
+                            f.bitsPerSample.assign(samples, bits), f.samples = static_cast<int32_t>(samples);
+                            f.planar = 2, f.compression = static_cast<uint16_t>(compression);
+                          })));
+  }
   // Two extra samples or more that no ExtraSamples names: none is alpha to
   // ours (nor to libtiff), the first is to MagickCore.
   const auto unnamed = [](TiffWalkFields f, int32_t extra) {

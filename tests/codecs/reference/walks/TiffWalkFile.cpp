@@ -354,7 +354,11 @@ DecodedPicture TiffWalkPicture(const TiffWalkFields& f) {
   }
   const bool knownPhotometric = f.photometric == -1 || f.photometric == 0 || f.photometric == 1 ||
                                 f.photometric == 2 || f.photometric == 5;
-  if ((bits != 8 && bits != 16) || f.cut != 0 || !knownPhotometric || !f.sampleFormat.empty() ||
+  // Grey and extra samples of 1, 2 or 4 bits in separate planes (at most 8
+  // bits in all) are read as the same samples widened to 8 bits.
+  const bool planesUnderAByte = (bits == 1 || bits == 2 || bits == 4) && f.planar == 2 && samples >= 2 &&
+                                samples * static_cast<int32_t>(bits) <= 8 && (f.photometric == 0 || f.photometric == 1);
+  if ((bits != 8 && bits != 16 && !planesUnderAByte) || f.cut != 0 || !knownPhotometric || !f.sampleFormat.empty() ||
       (f.compression != 1 && f.compression != 5 && f.compression != 32773)) {
     return {};
   }
@@ -374,14 +378,15 @@ DecodedPicture TiffWalkPicture(const TiffWalkFields& f) {
     alpha = colours;
     kind = 2;
   }
-  const uint32_t top = bits == 8 ? 255 : 65535;
+  const uint32_t top = bits == 16 ? 65535 : 255;
+  const uint32_t widen = bits < 8 ? 255 / ((1u << bits) - 1) : 1;
   DecodedPicture picture = WalkPicture(
       static_cast<int32_t>(kTiffWalkWidth), static_cast<int32_t>(f.height),
       [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
         // Under Predictor 2 a strip of no LZW holds its samples differenced,
         // and they are read as they stand (the predictor is LZW's alone).
         const auto sample = [&](int32_t s) {
-          const uint32_t value = TiffWalkSample(f, static_cast<uint32_t>(x), static_cast<uint32_t>(y), s);
+          const uint32_t value = TiffWalkSample(f, static_cast<uint32_t>(x), static_cast<uint32_t>(y), s) * widen;
           if (f.predictor != 2 || f.compression == 5 || x == 0) return value;
           return (value - TiffWalkSample(f, static_cast<uint32_t>(x - 1), static_cast<uint32_t>(y), s)) & top;
         };
@@ -405,6 +410,6 @@ DecodedPicture TiffWalkPicture(const TiffWalkFields& f) {
         }
         return rgba;
       },
-      static_cast<int32_t>(bits));
+      bits == 16 ? 16 : 8);
   return picture;
 }

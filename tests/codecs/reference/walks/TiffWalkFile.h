@@ -99,9 +99,11 @@ std::vector<uint32_t> TiffWalkMapValues(uint32_t colours, uint32_t scale);
 std::string TiffWalkFile(const TiffWalkFields& f);
 
 // The picture the fields' file holds as our reader's rules read it, where
-// its samples are all of 8 or of 16 bits in grey, RGB or CMYK, the file
-// whole; a picture of no pixels for any other form (a palette, fewer bits,
-// a fax page, a file cut). Grey shows its first sample (WhiteIsZero
+// its samples are all of 8 or of 16 bits in grey, RGB or CMYK, or of 1, 2
+// or 4 bits (at most 8 in all) in grey's separate planes, which read as
+// the same samples widened to 8 bits, the file whole; a picture of no
+// pixels for any other form (a palette, fewer bits in rows, a fax page, a
+// file cut). Grey shows its first sample (WhiteIsZero
 // complemented), RGB its three, CMYK its inks subtracted from white (each
 // colour white less its ink and the black, at least 0); the alpha is the
 // extra sample ExtraSamples first names alpha, or without ExtraSamples the

@@ -1,0 +1,92 @@
+#pragma once
+// The file of one copy's record of write folders (WriteFolderRecord.h):
+// "<record>.<machine>.<copy>" in the settings folder, `record` the path the
+// settings give the record ("PellorySafeWriteFolders"), `machine` the id of
+// the machine the copy runs on and `copy` an id the copy drew at random
+// for itself. Only that copy writes it. It holds an flock on it from the
+// moment the file has its name to the moment the copy removes it: that
+// lock is the copy's liveness, and nothing else is.
+//
+// A change writes the whole record anew: "<file>.new", locked before a
+// byte is written, flushed, renamed over the file, the folder flushed, and
+// only then is the old file's lock let go. A sweep that finds the lock free
+// (and the name still naming the file it locked) has found a copy that
+// ended, and holds that lock for as long as it acts on the record, so that
+// no other sweep acts on it meanwhile; it replaces the record the same way,
+// and removes it (its ".new" first) once nothing is left of it.
+//
+// A record of another machine is judged by its lock only where the
+// settings folder is on a disk of this machine's own (FileSystemKind.h):
+// on a share, that machine's lock may not be seen here, and its record is
+// left to it.
+
+#include <string>
+#include <vector>
+
+namespace zk_write {
+
+// This machine's id as a record's name holds it: the system's machine id
+// (/etc/machine-id, or D-Bus's), else the kernel's boot id, 32 hexadecimal
+// digits; or what a test set (ZkSetThisMachine).
+std::string ThisMachine();
+// A new copy id: 32 hexadecimal digits of the system's random bytes.
+std::string NewCopyId();
+
+// The record file of copy `copy` of `machine` beside `record`, and its new
+// copy on its way.
+std::string CopyRecordPath(const std::string& record, const std::string& machine, const std::string& copy);
+std::string NewCopyOf(const std::string& path);
+
+// A copy's record as the settings folder holds it: its machine, its copy
+// id, and which of its files are there.
+struct CopyRecordFiles {
+  std::string machine;
+  std::string copy;
+  bool record = false;
+  bool newCopy = false;
+};
+// The copies' records beside `record` (in its folder); none where the
+// folder cannot be listed.
+std::vector<CopyRecordFiles> ListCopyRecords(const std::string& record);
+
+// Makes the record file `path` (which must not be there) holding `bytes`,
+// flushed, its folder flushed: with `locked`, held under the caller's lock
+// from before it has its name; the descriptor, or -1 with errno set (its
+// file removed again). ENOLCK where the folder's file system keeps no
+// locks.
+int MakeRecord(const std::string& path, const std::string& bytes, bool locked);
+
+// Replaces the record file `path`, open and locked at `fd`, by one holding
+// `bytes` (NewCopyOf): the new file's descriptor, locked, `fd` closed; -1
+// with errno set where it was not replaced (`fd` kept, the record as it
+// was). Where only the folder's flush failed, the new file has the name
+// (its descriptor returned, `fd` closed) but `flushed` is false: a power
+// cut may bring back the old.
+int ReplaceRecord(const std::string& path, int fd, const std::string& bytes, bool& flushed);
+
+// Removes the record file `path` open and locked at `fd` (and its new copy,
+// first), and closes `fd`: false where the removal did not reach the disk.
+bool RemoveRecord(const std::string& path, int fd);
+
+// What a sweep found of a copy's record.
+enum class CopyJudged {
+  kEnded,   // the copy has ended: its record is the sweep's, held
+  kLiving,  // its lock is held (by the copy, or by another sweep now)
+  kUnseen,  // another machine's, on a share where its lock may not be seen
+  kGone,    // nothing there any more
+};
+// Judges the copy of `files` beside `record` (`shared`: the settings folder
+// may be mounted elsewhere). kEnded gives its record file's path in `path`
+// and its descriptor, locked, in `fd` (a new copy left alone, of a copy
+// killed as it made its first record, where that is all there is).
+CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, std::string& path,
+                     int& fd);
+
+// The bytes of the record open at `fd`, from its start, up to its bound;
+// false with errno set where it could not be read.
+bool ReadRecordBytes(int fd, std::string& bytes);
+// The bytes of the record file at `path`, unfollowed, read without its
+// lock; empty where there is none or it cannot be read.
+std::string RecordBytesAt(const std::string& path);
+
+}  // namespace zk_write

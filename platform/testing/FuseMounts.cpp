@@ -1,0 +1,157 @@
+#include "platform/testing/FuseMounts.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/testing/Waits.h"
+
+namespace {
+
+// Where `program` is on the search path; empty where it is not.
+std::string Found(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  folders += ":/usr/sbin:/sbin";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/" + program;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::string();
+}
+
+// Runs `argv` to its end, its output to /dev/null: true where it ended with
+// 0.
+bool Ran(const std::vector<std::string>& argv) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+    }
+    std::vector<char*> words;
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    ::execv(words[0], words.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The device of what is at `at` (0 where nothing can be looked at): a
+// mount there changes it.
+dev_t DeviceAt(const std::string& at) {
+  struct stat point {};
+  return ::stat(at.c_str(), &point) == 0 ? point.st_dev : 0;
+}
+
+}  // namespace
+
+std::string ZhFuseMountsMissing(const char* program) {
+  if (::geteuid() != 0) return "only root mounts a FUSE file system here";
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) return "there is no /dev/fuse";
+  if (Found(program).empty()) return std::string(program) + " is not installed";
+  if (std::strcmp(program, "fusefat") == 0 && Found("mkfs.fat").empty()) return "mkfs.fat is not installed";
+  return std::string();
+}
+
+bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      ::_exit(2);
+    }
+    ::_exit(run() ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ZhFuseMount::ZhFuseMount(std::vector<std::string> argv, std::string at)
+    : m_Argv(std::move(argv)), m_At(std::move(at)) {}
+
+ZhFuseMount::~ZhFuseMount() { Unmount(); }
+
+bool ZhFuseMount::Mount() {
+  Unmount();
+  const std::string program = Found(m_Argv.empty() ? std::string() : m_Argv[0]);
+  if (program.empty()) return false;
+  const dev_t before = DeviceAt(m_At);
+  const pid_t parent = ::getpid();
+  const pid_t server = ::fork();
+  if (server < 0) return false;
+  if (server == 0) {
+    // Ends with the process that mounted it, whatever ends that one (one
+    // outside the process namespace this one is the first of shows as 0).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent && ::getppid() != 0) ::_exit(1);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+    }
+    std::vector<char*> words{const_cast<char*>(program.c_str())};
+    for (size_t at = 1; at < m_Argv.size(); ++at) words.push_back(const_cast<char*>(m_Argv[at].c_str()));
+    words.push_back(nullptr);
+    ::execv(words[0], words.data());
+    ::_exit(127);
+  }
+  m_Server = server;
+  const auto mountedAt = [&] { return DeviceAt(m_At) != before && DeviceAt(m_At) != 0; };
+  const bool ended = ZhWaitFor([&] {
+    int status = 0;
+    return mountedAt() || ::waitpid(server, &status, WNOHANG) == server;
+  });
+  if (ended && mountedAt()) return true;
+  Unmount();
+  return false;
+}
+
+void ZhFuseMount::Unmount() {
+  if (m_Server < 0) return;
+  ::umount2(m_At.c_str(), 0);
+  const pid_t server = m_Server;
+  m_Server = -1;
+  int status = 0;
+  if (!ZhWaitFor([&] { return ::waitpid(server, &status, WNOHANG) != 0; })) {
+    ::kill(server, SIGKILL);
+    ::waitpid(server, &status, 0);
+  }
+}
+
+ZhFatStick::ZhFatStick(const std::string& folder)
+    : m_Image(folder + "/stick.img"),
+      m_Mount(folder + "/stick"),
+      m_Server({"fusefat", "-f", "-o", "rw+,allow_other", m_Image, m_Mount}, m_Mount) {
+  const int image = ::open(m_Image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  m_Made = image >= 0 && ::ftruncate(image, 16 << 20) == 0;
+  if (image >= 0) ::close(image);
+  m_Made = m_Made && ::mkdir(m_Mount.c_str(), 0755) == 0 && Ran({Found("mkfs.fat"), "-F", "16", m_Image});
+}
+
+bool ZhFatStick::Plug() { return m_Made && m_Server.Mount(); }
+
+void ZhFatStick::Unplug() { m_Server.Unmount(); }

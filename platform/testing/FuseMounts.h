@@ -1,0 +1,73 @@
+#pragma once
+// Real file systems of the kinds the sweeps of private names must judge
+// (WriteFolderRecord.h), mounted through FUSE for the tests that need one:
+// a FAT stick (fusefat over an image mkfs.fat made), which numbers its
+// files afresh at each mount, shows every file as the mount's owner's and
+// exchanges no names; and a share that carries no locks from one mount to
+// another (a folder mounted twice through bindfs, as two machines mount a
+// share whose server keeps no locks). Root only, with /dev/fuse and the
+// programs installed (tools/debian-packages.txt).
+//
+// A mount lives in the mount namespace of the process that made it: a test
+// makes its mounts inside ZhInAMountNamespaceOfItsOwn, so that none
+// outlives it, whatever ends it. Each file system's program runs in the
+// foreground as a child of that process, and ends with it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Why the tests of a FUSE file system served by `program` ("fusefat",
+// "bindfs") cannot run here (not root, no /dev/fuse, the program or
+// mkfs.fat missing), for their skip; empty where they can.
+std::string ZhFuseMountsMissing(const char* program);
+
+// Runs `run` in a child process (a fork of this one) in a mount namespace
+// of its own, the mounts it inherits private to it: true where `run`
+// returned true, false where it returned false or the child ended
+// otherwise. The child's failed expectations are printed there; the caller
+// asserts the outcome.
+bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run);
+
+// A FUSE file system served by a program in the foreground (`argv`, its
+// last word the mount point `at`): mounted by Mount, unmounted by Unmount
+// or as the object goes.
+class ZhFuseMount {
+ public:
+  ZhFuseMount(std::vector<std::string> argv, std::string at);
+  ~ZhFuseMount();
+  ZhFuseMount(const ZhFuseMount&) = delete;
+  ZhFuseMount& operator=(const ZhFuseMount&) = delete;
+
+  // Starts the program and waits (a plain limit) until its file system is
+  // at the mount point: false where it never came.
+  bool Mount();
+  // Unmounts it, and waits for the program to end.
+  void Unmount();
+
+ private:
+  const std::vector<std::string> m_Argv;
+  const std::string m_At;
+  int m_Server = -1;
+};
+
+// A FAT stick: an image of 16 MiB made as FAT16 in `folder`, mounted at
+// Path() by Plug, read-write, through fusefat.
+class ZhFatStick {
+ public:
+  explicit ZhFatStick(const std::string& folder);
+  // Makes the image; false where mkfs.fat failed.
+  bool Made() const { return m_Made; }
+  // Plugs it in (mounts it): false where the mount never came. Plugged in
+  // again after Unplug, it numbers its files afresh, as a stick plugged
+  // back does.
+  bool Plug();
+  void Unplug();
+  const std::string& Path() const { return m_Mount; }
+
+ private:
+  std::string m_Image;
+  std::string m_Mount;
+  bool m_Made = false;
+  ZhFuseMount m_Server;
+};
