@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -136,6 +137,69 @@ void WaitWithoutTheDisplay(uint64_t deadline) {
   }
   pollfd entry{g_stopSignalFd, POLLIN, 0};
   if (poll(&entry, g_stopSignalFd >= 0 ? 1 : 0, timeout) > 0) TakeStopSignal(g_stopSignalFd, G_IO_IN, nullptr);
+}
+
+// Every window's drawing made now: false where GTK holds one's.
+bool DrawAll() {
+  bool drawn = true;
+  for (auto& entry : ZxState().surfaces) drawn = ZxDrawNow(*entry.second) && drawn;
+  return drawn;
+}
+
+// Whether a window on the screen waits for the window manager's answer to
+// the new size it asked for, not waited for yet.
+bool ANewSizeToAwait() {
+  for (auto& entry : ZxState().surfaces) {
+    const ZxSurface& surface = *entry.second;
+    if (surface.onScreen.Shown() && !surface.sizeAnswerAwaited && surface.configures != surface.configuresUnanswered &&
+        ZxNewSizeOnItsWay(surface))
+      return true;
+  }
+  return false;
+}
+
+// The window manager's answers to the windows' new sizes, read in where the
+// X server has them (GTK reads them at a later turn of its loop), waited for
+// while a new size is on its way, a few tenths of a second at most (a
+// manager answers at once unless the machine is busy; a held one leaves
+// GTK holding the window's drawing): true where one came, the windows it
+// came for laid out at the size they were given. What else came in is
+// heard by the layer at the next pump.
+bool TakeTheWindowManagersAnswers() {
+  ZxGtkState& state = ZxState();
+  GdkDisplay* display = gdk_display_get_default();
+  constexpr uint64_t kAnswerWaitMs = 500;
+  const uint64_t until = ZxNowMs() + kAnswerWaitMs;
+  bool queued = false;
+  for (;;) {
+    gdk_display_sync(display);
+    for (auto& entry : state.surfaces) queued = queued || ZxConfigureQueued(*entry.second);
+    if (queued || !ANewSizeToAwait() || ZxNowMs() >= until) break;
+    g_usleep(2000);
+  }
+  // Once for each size asked, and not while the manager says nothing: one
+  // that does not answer holds up the next steps no further.
+  for (auto& entry : state.surfaces) {
+    ZxSurface& surface = *entry.second;
+    if (!queued && !surface.sizeAnswerAwaited && ZxNewSizeOnItsWay(surface))
+      surface.configuresUnanswered = surface.configures;
+    surface.sizeAnswerAwaited = true;
+  }
+  if (!queued) return false;
+  std::map<HWND, int> configures;
+  for (auto& entry : state.surfaces) configures[entry.first] = entry.second->configures;
+  for (int i = 0; i < kMaxIterations && !state.displayLost && gdk_events_pending() &&
+                  g_main_context_iteration(nullptr, FALSE);
+       ++i) {
+  }
+  bool answered = false;
+  for (auto& entry : state.surfaces) {
+    const auto before = configures.find(entry.first);
+    if (before == configures.end() || before->second == entry.second->configures) continue;
+    gtk_container_check_resize(GTK_CONTAINER(entry.second->window));
+    answered = true;
+  }
+  return answered;
 }
 
 void ActOnEndRequest() {
@@ -361,7 +425,21 @@ void ZxGtkBackend::PresentNow() {
   // asked for brought into sight (the status bar as work begins).
   ApplyPending();
   ZxTakeUncovered();
-  for (auto& entry : m_State->surfaces) ZxDrawNow(*entry.second);
+  // A window whose new size is on its way to the window manager: GTK holds
+  // its drawing until the answer is read, at a later turn of its loop, and
+  // lays it out at the size before, which the manager may have changed on
+  // the X server already (a part brought into sight at that size fell past
+  // the window's new edge: the status bar, scrolled to as work began, was
+  // cut off as the step blocked). The answers in, GTK lays the windows out
+  // at the sizes they were given, and the program's asks of the display are
+  // applied to them again; what GTK still holds is drawn without it.
+  const bool drawn = DrawAll();
+  if ((!drawn || ANewSizeToAwait()) && TakeTheWindowManagersAnswers()) {
+    ApplyPending();
+    ZxTakeUncovered();
+    DrawAll();
+  }
+  for (auto& entry : m_State->surfaces) ZxDrawHeld(*entry.second);
   gdk_display_flush(gdk_display_get_default());
 }
 

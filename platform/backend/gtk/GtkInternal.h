@@ -70,6 +70,13 @@ struct ZxSurface {
   // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
   RECT sight{0, 0, 0, 0};
+  // That part, brought into sight while the window's new size was on its
+  // way to the window manager, is kept there as the part shown takes the
+  // size the manager gave it, unless the window was scrolled since: the
+  // scroll it left and the size of the part shown it was brought into.
+  bool sightKept = false;
+  POINT sightScroll{0, 0};
+  SIZE sightPart{0, 0};
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
@@ -80,6 +87,11 @@ struct ZxSurface {
   POINT placed{INT32_MIN, INT32_MIN};
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
+  uint64_t sizeAskedAt = 0;  // when GTK last asked the window manager for `content`
+  bool sizeAnswerAwaited = false;  // and a draw at once has waited for its answer
+  // The configure events GTK had handled when a wait for the manager's
+  // answer ran out: none waited for again until another comes.
+  int configuresUnanswered = -1;
   // The layer's own move of the window on its way to the window manager:
   // the serial of its request to the X server (0: none on its way), whether
   // the window manager has answered it (a configure event sent once the
@@ -100,6 +112,7 @@ struct ZxSurface {
   std::set<UINT> everChecked;
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
+  int configures = 0;  // configure events GTK handled
 
   // Shown by the program, on the X server, or taken off the screen by
   // another program (which brings it back when it puts it back).
@@ -263,6 +276,9 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// Whether the window's new size, asked of the window manager by a sync a
+// moment ago, is still on its way: GTK has the window at another size.
+bool ZxNewSizeOnItsWay(const ZxSurface& surface);
 // What GTK reports of a window's place and size, taken back to the layer:
 // the window came on the screen, or its place or size there changed; the
 // X events of its GTK window (a GDK filter; `hwnd` the layer's window), which
@@ -302,10 +318,16 @@ GtkWidget* ZxPartShownOf(const ZxSurface& surface);
 // yet, are marked to be drawn again: drawn at the next frame, or at once by
 // what draws now (PresentNow).
 void ZxTakeUncovered();
-// What the window has yet to draw is drawn and handed to the X server now,
-// not at GTK's next frame; where GTK holds the window's drawing (its new
-// size on its way to the window manager), drawn without it.
-void ZxDrawNow(ZxSurface& surface);
+// What the window has yet to draw is drawn now, not at GTK's next frame:
+// false where GTK holds the window's drawing (its new size on its way to
+// the window manager, whose answer it waits for). ZxDrawHeld then draws what
+// GTK still holds of the drawing area without it, as the window stands on
+// the X server.
+bool ZxDrawNow(ZxSurface& surface);
+// Whether a configure event of the window (the window manager's answer to
+// its new size) waits in the X connection's queue, unread by GDK.
+bool ZxConfigureQueued(const ZxSurface& surface);
+void ZxDrawHeld(ZxSurface& surface);
 // Returns once the window manager's frame around the program's window
 // `xid`, just withdrawn (a dialog that closed), is off the screen, or after
 // a plain limit: what it covered is then uncovered, the X server's word of

@@ -474,6 +474,8 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
   if (content.cx != surface.content.cx || content.cy != surface.content.cy) {
     surface.content = content;
     surface.awaitSizeUntil = ZxNowMs() + kAwaitMs;
+    surface.sizeAskedAt = ZxNowMs();
+    surface.sizeAnswerAwaited = false;
     // GTK keeps a window the user cannot size at its default size, shown or not.
     if (!surface.onScreen.Shown() || !surface.resizable)
       gtk_window_set_default_size(GTK_WINDOW(surface.window), content.cx, content.cy);
@@ -552,6 +554,15 @@ void ZxTellPartShown(HWND hwnd) {
   if (shown.cx == surface->partTold.cx && shown.cy == surface->partTold.cy) return;
   surface->partTold = shown;
   ZuInputPartShownChanged(hwnd);
+}
+
+bool ZxNewSizeOnItsWay(const ZxSurface& surface) {
+  // Long past, the size GTK has is the one the window manager gave.
+  constexpr uint64_t kAnswerMs = 5000;
+  if (surface.content.cx < 0 || ZxNowMs() >= surface.sizeAskedAt + kAnswerMs) return false;
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(surface.window), &width, &height);
+  return width != surface.content.cx || height != surface.content.cy;
 }
 
 void ZxSyncSurface(ZxSurface& surface) {

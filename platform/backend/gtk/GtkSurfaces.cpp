@@ -33,6 +33,7 @@ void OnRealized(GtkWidget* widget, gpointer data) {
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
+  if (ZxSurface* surface = ZxFindSurface(hwnd)) ++surface->configures;
   ZxDefer([hwnd] { ZxPlacedOnScreen(hwnd); });
   return FALSE;
 }
@@ -479,28 +480,57 @@ void ZxTakeUncovered() {
   for (auto it = others.rbegin(); it != others.rend(); ++it) XPutBackEvent(x, &*it);
 }
 
-void ZxDrawNow(ZxSurface& surface) {
+bool ZxConfigureQueued(const ZxSurface& surface) {
+  GdkWindow* window = gtk_widget_get_realized(surface.window) ? gtk_widget_get_window(surface.window) : nullptr;
+  if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return false;
+  Display* x = GDK_WINDOW_XDISPLAY(window);
+  struct Look {
+    ::Window xid;
+    bool seen;
+  } look{GDK_WINDOW_XID(window), false};
+  // Looked at where it stands in the queue, left there for GDK to read.
+  XEvent event;
+  XCheckIfEvent(
+      x, &event,
+      [](Display*, XEvent* queued, XPointer data) -> Bool {
+        auto* wanted = reinterpret_cast<Look*>(data);
+        if (queued->type == ConfigureNotify && queued->xconfigure.window == wanted->xid) wanted->seen = true;
+        return False;
+      },
+      reinterpret_cast<XPointer>(&look));
+  return look.seen;
+}
+
+bool ZxDrawNow(ZxSurface& surface) {
   GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
                           ? gtk_widget_get_window(surface.window)
                           : nullptr;
-  if (window == nullptr) return;
+  if (window == nullptr) return true;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gdk_window_process_updates(window, TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
   // GTK holds a top-level window's drawing from its request for a new size
   // until the window manager's answer comes in, read at a later turn of
-  // its loop (on a busy machine, after the step that blocks next had begun:
-  // the status bar brought into sight as work began was not on the screen).
-  // What it still holds of the drawing area is drawn straight onto the
-  // window, as the window stands on the X server now, the part shown
-  // scrolled as the program asked; and left to GTK to draw again once it
-  // lets the window's drawing go.
+  // its loop: what it was asked to draw is left to draw.
   GdkWindow* area = gtk_widget_get_window(surface.area);
+  cairo_region_t* held = area != nullptr ? gdk_window_get_update_area(area) : nullptr;
+  if (held == nullptr) return true;
+  gdk_window_invalidate_region(area, held, TRUE);
+  cairo_region_destroy(held);
+  return false;
+}
+
+void ZxDrawHeld(ZxSurface& surface) {
+  GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
+                          ? gtk_widget_get_window(surface.window)
+                          : nullptr;
+  GdkWindow* area = window != nullptr ? gtk_widget_get_window(surface.area) : nullptr;
   cairo_region_t* held = area != nullptr ? gdk_window_get_update_area(area) : nullptr;
   if (held == nullptr) return;
   // Drawn on the top-level window (the one the X server has), at the
   // drawing area's place in it: inside the part shown, as far as it is
-  // scrolled.
+  // scrolled; and left to GTK to draw again once it lets the window's
+  // drawing go.
   int x = 0, y = 0;
   for (GdkWindow* inside = area; inside != nullptr && inside != window; inside = gdk_window_get_parent(inside)) {
     int left = 0, top = 0;

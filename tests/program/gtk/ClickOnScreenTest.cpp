@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -326,11 +327,13 @@ class ClickOnScreenTest : public ManagedProgramTest {
     void LookAt(Look& look) {
       if (bar == nullptr || look.looked || std::this_thread::get_id() != program) return;
       look.looked = true;
+      if (beforeLook) beforeLook();
       look.title = heardTitle;
       look.status = heardStatus;
       const ZxProbe::Capture cap = ZxProbe::CapturePartShownAsItIs(test.frame);
       look.shown = AllPainted(bar) && test.ShowsTheStatusBarAsDrawn(cap, bar);
       look.whole = AllPainted(test.frame) && test.ShowsThePartShownAsDrawn(cap);
+      if (afterLook) afterLook();
     }
     int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
       LookAt(clearing);
@@ -358,6 +361,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
     const std::thread::id program = std::this_thread::get_id();
     HWND bar = nullptr;
     std::string input;
+    // What happens as the step blocks, before the look and after it.
+    std::function<void()> beforeLook, afterLook;
     Look clearing, flush, opened, written;
     std::string heardTitle, heardStatus;
   };
@@ -604,48 +609,76 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
 // The window manager says the work area is smaller (as when a panel comes)
 // and tells the window where it stands; the window, held to the work area,
 // asks for its new size, and "Encrypt file" is begun, the form scrolled to
-// its top, before the manager, busy, answers. GTK held the window's
-// drawing until the answer came in, after the step had begun blocking: the
-// status bar brought into sight as the work began was not on the screen
-// (at 1024 x 600 at a scale of 2, on a busy machine, as the first window's
-// decorations, and so its size, came a moment late).
+// its top, before the manager, busy, answers. Twice: the manager answers
+// only once the step blocks (GTK held the window's drawing until the
+// answer came in: the status bar brought into sight as the work began was
+// not on the screen); and it answers while the program waits for it, the
+// step then blocking with the window at its new size (drawn and scrolled
+// at the size before, the status bar stood past the window's new bottom
+// edge, cut off). Both at 1024 x 600, on a busy machine, as the first
+// window's decorations, and so its size, came a moment late.
 TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsNewSizeIsOnTheScreen) {
   CMainApp app(hooks);
   ZcTempFolder files;
   std::string plain;
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
-  ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
-  ASSERT_TRUE(PumpUntil([&] {
-    const POINT now = ZxProbe::ClientScrolledTo(frame);
-    return now.x == 0 && now.y == 0;
-  }));
-  ASSERT_TRUE(RestPointerOnTitleBar(frame));
-  ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-  // A work area that leaves the window 40 of its pixels less than its
-  // frame has on the screen now.
-  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
-  const RECT frameOnX = ZxProbe::FrameOnX(frame);
-  const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
-  ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
-  const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
-                    PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
-                    ZxProbe::TellPlaceFromAnotherProgram(frame);
-  const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
-  {
+  const struct {
+    const char* what;
+    bool answersAsTheProgramWaits;
+  } cases[] = {{"answered once the step blocks", false}, {"answered as the program waits", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA((plain + ".zcx").c_str());
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] {
+      const POINT now = ZxProbe::ClientScrolledTo(frame);
+      return now.x == 0 && now.y == 0;
+    }));
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    // A work area that leaves the window 40 of its pixels less than its
+    // frame has on the screen now.
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    const RECT frameOnX = ZxProbe::FrameOnX(frame);
+    const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+    const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
+                      PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
+                      ZxProbe::TellPlaceFromAnotherProgram(frame);
+    const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
     BlockingLook look(*this);
     look.bar = bar;
     look.input = plain;
-    if (held) ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+    // As the step blocks, the manager goes on: once the screen has been
+    // looked at; or before, the X server having the window at its new size
+    // then (a manager held longer than the window waits for it takes the
+    // window's size for the user's).
+    bool cut = !c.answersAsTheProgramWaits;
+    if (!c.answersAsTheProgramWaits) {
+      look.afterLook = [] { ZxProbe::HoldWindowManager(false); };
+    } else {
+      look.beforeLook = [&] {
+        ZxProbe::HoldWindowManager(false);
+        const ZhDeadline limit;
+        while (!(cut = ZxProbe::FrameOnX(frame).bottom - ZxProbe::FrameOnX(frame).top <= work) && !limit.Passed())
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      };
+    }
+    if (held && (!c.answersAsTheProgramWaits || ZxProbe::HoldWindowManagerUntilTheProgramSleeps()))
+      ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
     ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
     ASSERT_TRUE(said) << "the window manager's work area was not said";
     ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
     EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+    EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
     EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
     EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+    EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+    if (testing::Test::HasFailure()) break;
   }
-  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

@@ -273,6 +273,10 @@ bool HoldWindowManager(bool held);
 // on the screen. HoldWindowManager(false) and StopWindowManager let it go
 // in any case.
 bool HoldWindowManagerUntilAwaited();
+// The window manager held still (or kept so) until the program's thread
+// (the caller's) sleeps, as where it waits for the manager's answer; false
+// where no manager runs. Let go as above in any case.
+bool HoldWindowManagerUntilTheProgramSleeps();
 // A request the window manager answers once it has handled all that came
 // before it (the frame extents of a window of the probe's own): what a
 // window shown, moved or taken away made it do, it has done once its answer

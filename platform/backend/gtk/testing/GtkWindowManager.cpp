@@ -234,6 +234,23 @@ bool HoldWindowManager(bool held) {
   return true;
 }
 
+bool HoldWindowManagerUntilTheProgramSleeps() {
+  if (g_Manager == 0 || g_Releaser.joinable() || !HoldWindowManager(true)) return false;
+  const pid_t program = static_cast<pid_t>(syscall(SYS_gettid));
+  const pid_t manager = g_Manager;
+  g_Releaser = std::thread([program, manager] {
+    const ZhDeadline limit;
+    while (!g_ReleaserStop && !limit.Passed()) {
+      if (InATimedSleep(program)) {
+        kill(manager, SIGCONT);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  return true;
+}
+
 bool HoldWindowManagerUntilAwaited() {
   GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   GdkWindow* window = dialog != nullptr && gtk_widget_get_mapped(dialog) ? gtk_widget_get_window(dialog) : nullptr;
