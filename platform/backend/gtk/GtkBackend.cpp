@@ -139,20 +139,18 @@ void WaitWithoutTheDisplay(uint64_t deadline) {
   if (poll(&entry, g_stopSignalFd >= 0 ? 1 : 0, timeout) > 0) TakeStopSignal(g_stopSignalFd, G_IO_IN, nullptr);
 }
 
-// Every window's drawing made now: false where GTK holds one's.
-bool DrawAll() {
-  bool drawn = true;
-  for (auto& entry : ZxState().surfaces) drawn = ZxDrawNow(*entry.second) && drawn;
-  return drawn;
+// Every window's drawing made now, but what GTK holds.
+void DrawAll() {
+  for (auto& entry : ZxState().surfaces) ZxDrawNow(*entry.second);
 }
 
-// Whether a window on the screen waits for the window manager's answer to
-// the new size it asked for, not waited for yet.
-bool ANewSizeToAwait() {
-  for (auto& entry : ZxState().surfaces) {
-    const ZxSurface& surface = *entry.second;
-    if (surface.onScreen.Shown() && !surface.sizeAnswerAwaited && surface.configures != surface.configuresUnanswered &&
-        ZxNewSizeOnItsWay(surface))
+// Whether a window of `sights` on the screen waits for the window manager's
+// answer to the new size it asked for, not waited for yet.
+bool ANewSizeToAwait(const std::map<HWND, RECT>& sights) {
+  for (const auto& [hwnd, sight] : sights) {
+    const ZxSurface* surface = ZxFindSurface(hwnd);
+    if (surface != nullptr && surface->onScreen.Shown() && !surface->sizeAnswerAwaited &&
+        surface->configures != surface->configuresUnanswered && ZxNewSizeOnItsWay(*surface))
       return true;
   }
   return false;
@@ -165,7 +163,7 @@ bool ANewSizeToAwait() {
 // GTK holding the window's drawing): true where one came, the windows it
 // came for laid out at the size they were given. What else came in is
 // heard by the layer at the next pump.
-bool TakeTheWindowManagersAnswers() {
+bool TakeTheWindowManagersAnswers(const std::map<HWND, RECT>& sights) {
   ZxGtkState& state = ZxState();
   GdkDisplay* display = gdk_display_get_default();
   constexpr uint64_t kAnswerWaitMs = 500;
@@ -174,7 +172,7 @@ bool TakeTheWindowManagersAnswers() {
   for (;;) {
     gdk_display_sync(display);
     for (auto& entry : state.surfaces) queued = queued || ZxConfigureQueued(*entry.second);
-    if (queued || !ANewSizeToAwait() || ZxNowMs() >= until) break;
+    if (queued || !ANewSizeToAwait(sights) || ZxNowMs() >= until) break;
     g_usleep(2000);
   }
   // Once for each size asked, and not while the manager says nothing: one
@@ -423,6 +421,9 @@ void ZxGtkBackend::PresentNow() {
   // chooser of the file a step then opens). What the program asked of the
   // display meanwhile is applied first: a window shown or moved, the part
   // asked for brought into sight (the status bar as work begins).
+  std::map<HWND, RECT> sights;
+  for (auto& entry : m_State->surfaces)
+    if (entry.second->sightWanted) sights[entry.first] = entry.second->sight;
   ApplyPending();
   ZxTakeUncovered();
   // A window whose new size is on its way to the window manager: GTK holds
@@ -433,8 +434,14 @@ void ZxGtkBackend::PresentNow() {
   // cut off as the step blocked). The answers in, GTK lays the windows out
   // at the sizes they were given, and the program's asks of the display are
   // applied to them again; what GTK still holds is drawn without it.
-  const bool drawn = DrawAll();
-  if ((!drawn || ANewSizeToAwait()) && TakeTheWindowManagersAnswers()) {
+  DrawAll();
+  if (ANewSizeToAwait(sights) && TakeTheWindowManagersAnswers(sights)) {
+    for (const auto& [hwnd, sight] : sights) {
+      if (ZxSurface* surface = ZxFindSurface(hwnd)) {
+        surface->sight = sight;
+        surface->sightWanted = true;
+      }
+    }
     ApplyPending();
     ZxTakeUncovered();
     DrawAll();

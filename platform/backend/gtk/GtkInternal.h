@@ -70,13 +70,6 @@ struct ZxSurface {
   // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
   RECT sight{0, 0, 0, 0};
-  // That part, brought into sight while the window's new size was on its
-  // way to the window manager, is kept there as the part shown takes the
-  // size the manager gave it, unless the window was scrolled since: the
-  // scroll it left and the size of the part shown it was brought into.
-  bool sightKept = false;
-  POINT sightScroll{0, 0};
-  SIZE sightPart{0, 0};
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).
@@ -318,12 +311,12 @@ GtkWidget* ZxPartShownOf(const ZxSurface& surface);
 // yet, are marked to be drawn again: drawn at the next frame, or at once by
 // what draws now (PresentNow).
 void ZxTakeUncovered();
-// What the window has yet to draw is drawn now, not at GTK's next frame:
-// false where GTK holds the window's drawing (its new size on its way to
-// the window manager, whose answer it waits for). ZxDrawHeld then draws what
+// What the window has yet to draw is drawn now, not at GTK's next frame,
+// but where GTK holds the window's drawing (its new size on its way to the
+// window manager, whose answer it waits for). ZxDrawHeld then draws what
 // GTK still holds of the drawing area without it, as the window stands on
 // the X server.
-bool ZxDrawNow(ZxSurface& surface);
+void ZxDrawNow(ZxSurface& surface);
 // Whether a configure event of the window (the window manager's answer to
 // its new size) waits in the X connection's queue, unread by GDK.
 bool ZxConfigureQueued(const ZxSurface& surface);

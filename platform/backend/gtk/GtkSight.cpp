@@ -117,38 +117,12 @@ void ZxScrollToFocus() {
   ShowPart(*surface, needed);
 }
 
-// A part the program asks for comes into sight once the window shows its
-// client area at the layer's size. Where the window's new size is then on
-// its way to the window manager (the first window, framed, made to fit the
-// work area), the part shown shrinks a moment later, the scroll staying: the
-// status bar brought into sight as work began fell past the window's new
-// bottom edge as the step blocked. It is brought in again, as little, once
-// the part shown has its new size, unless the window was scrolled since.
 void ZxScrollToSight() {
   for (auto& entry : ZxState().surfaces) {
     ZxSurface& surface = *entry.second;
-    if (!ShowsTheLayersClientArea(surface)) continue;
-    if (surface.sightWanted) {
-      surface.sightWanted = false;
-      surface.sightKept = true;
-    } else if (surface.sightKept) {
-      const RECT shown = PartShown(surface);
-      const SIZE part{shown.right - shown.left, shown.bottom - shown.top};
-      if (shown.left != surface.sightScroll.x || shown.top != surface.sightScroll.y) {
-        surface.sightKept = false;
-        continue;
-      }
-      if (part.cx == surface.sightPart.cx && part.cy == surface.sightPart.cy) {
-        surface.sightKept = ZxNewSizeOnItsWay(surface);
-        continue;
-      }
-    } else {
-      continue;
-    }
+    if (!surface.sightWanted || !ShowsTheLayersClientArea(surface)) continue;
+    surface.sightWanted = false;
     ShowPart(surface, surface.sight);
-    const RECT shown = PartShown(surface);
-    surface.sightScroll = POINT{shown.left, shown.top};
-    surface.sightPart = SIZE{shown.right - shown.left, shown.bottom - shown.top};
   }
 }
 

@@ -501,11 +501,11 @@ bool ZxConfigureQueued(const ZxSurface& surface) {
   return look.seen;
 }
 
-bool ZxDrawNow(ZxSurface& surface) {
+void ZxDrawNow(ZxSurface& surface) {
   GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
                           ? gtk_widget_get_window(surface.window)
                           : nullptr;
-  if (window == nullptr) return true;
+  if (window == nullptr) return;
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gdk_window_process_updates(window, TRUE);
   G_GNUC_END_IGNORE_DEPRECATIONS
@@ -514,10 +514,9 @@ bool ZxDrawNow(ZxSurface& surface) {
   // its loop: what it was asked to draw is left to draw.
   GdkWindow* area = gtk_widget_get_window(surface.area);
   cairo_region_t* held = area != nullptr ? gdk_window_get_update_area(area) : nullptr;
-  if (held == nullptr) return true;
+  if (held == nullptr) return;
   gdk_window_invalidate_region(area, held, TRUE);
   cairo_region_destroy(held);
-  return false;
 }
 
 void ZxDrawHeld(ZxSurface& surface) {
