@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -679,6 +680,53 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
     if (testing::Test::HasFailure()) break;
   }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// A window manager slower to answer a new size than the program waits for
+// it: the work goes on meanwhile. (The wait used up the time the window's
+// own resize is given to arrive, so GTK's size before it was taken for the
+// user's resize and the work area's hold undid it, at every pump: the
+// encryption stalled for as long as the manager was held.) The manager is
+// let go at the plain limit, so that a stalled step ends.
+TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize) {
+  CMainApp app(hooks);
+  ZcTempFolder files;
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 4 * 1024, plain, bar));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+  const RECT frameOnX = ZxProbe::FrameOnX(frame);
+  const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
+  ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+  const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
+                    PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
+                    ZxProbe::TellPlaceFromAnotherProgram(frame);
+  const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+  std::atomic<bool> finished{false}, letGo{false};
+  std::thread limit([&] {
+    const ZhDeadline deadline;
+    while (!finished && !deadline.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!finished) {
+      letGo = true;
+      ZxProbe::HoldWindowManager(false);
+    }
+  });
+  if (held) {
+    ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+    PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; });
+  }
+  const bool whileHeld = !letGo;
+  finished = true;
+  limit.join();
+  ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+  ASSERT_TRUE(said) << "the window manager's work area was not said";
+  ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
+  EXPECT_TRUE(whileHeld) << "the encryption stalled until the window manager answered";
+  EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; }));
+  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
