@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 #include "platform/backend/gtk/GtkInternal.h"
 
@@ -136,6 +137,76 @@ void WaitWithoutTheDisplay(uint64_t deadline) {
   }
   pollfd entry{g_stopSignalFd, POLLIN, 0};
   if (poll(&entry, g_stopSignalFd >= 0 ? 1 : 0, timeout) > 0) TakeStopSignal(g_stopSignalFd, G_IO_IN, nullptr);
+}
+
+// Every window's drawing made now, but what GTK holds.
+void DrawAll() {
+  for (auto& entry : ZxState().surfaces) ZxDrawNow(*entry.second);
+}
+
+// Whether a window of `sights` on the screen waits for the window manager's
+// answer to the new size it asked for, not waited for yet.
+bool ANewSizeToAwait(const std::map<HWND, RECT>& sights) {
+  for (const auto& [hwnd, sight] : sights) {
+    const ZxSurface* surface = ZxFindSurface(hwnd);
+    if (surface != nullptr && surface->onScreen.Shown() && !surface->sizeAnswerAwaited &&
+        surface->configures != surface->configuresUnanswered && ZxNewSizeOnItsWay(*surface))
+      return true;
+  }
+  return false;
+}
+
+// The window manager's answers to the windows' new sizes, read in where the
+// X server has them (GTK reads them at a later turn of its loop), waited for
+// while a new size is on its way, a few tenths of a second at most (a
+// manager answers at once unless the machine is busy; a held one leaves
+// GTK holding the window's drawing): true where one came, the windows it
+// came for laid out at the size they were given. What else came in is
+// heard by the layer at the next pump.
+bool TakeTheWindowManagersAnswers(const std::map<HWND, RECT>& sights) {
+  ZxGtkState& state = ZxState();
+  GdkDisplay* display = gdk_display_get_default();
+  constexpr uint64_t kAnswerWaitMs = 500;
+  const uint64_t began = ZxNowMs();
+  const uint64_t until = began + kAnswerWaitMs;
+  bool queued = false;
+  for (;;) {
+    gdk_display_sync(display);
+    for (auto& entry : state.surfaces) queued = queued || ZxConfigureQueued(*entry.second);
+    if (queued || !ANewSizeToAwait(sights) || ZxNowMs() >= until) break;
+    g_usleep(2000);
+  }
+  // The time given a window's own resize to arrive runs while the program
+  // works, not while it waits here: spent in the wait, GTK's size, still
+  // the one before, was taken for the user's at the next pump and the work
+  // area's hold undid it, at every pump until the manager answered (a held
+  // manager stalled a 256 KiB encryption for as long as it was held).
+  const uint64_t waited = ZxNowMs() - began;
+  for (auto& entry : state.surfaces)
+    if (entry.second->awaitSizeUntil > began) entry.second->awaitSizeUntil += waited;
+  // Once for each size asked, and not while the manager says nothing: one
+  // that does not answer holds up the next steps no further.
+  for (auto& entry : state.surfaces) {
+    ZxSurface& surface = *entry.second;
+    if (!queued && !surface.sizeAnswerAwaited && ZxNewSizeOnItsWay(surface))
+      surface.configuresUnanswered = surface.configures;
+    surface.sizeAnswerAwaited = true;
+  }
+  if (!queued) return false;
+  std::map<HWND, int> configures;
+  for (auto& entry : state.surfaces) configures[entry.first] = entry.second->configures;
+  for (int i = 0; i < kMaxIterations && !state.displayLost && gdk_events_pending() &&
+                  g_main_context_iteration(nullptr, FALSE);
+       ++i) {
+  }
+  bool answered = false;
+  for (auto& entry : state.surfaces) {
+    const auto before = configures.find(entry.first);
+    if (before == configures.end() || before->second == entry.second->configures) continue;
+    gtk_container_check_resize(GTK_CONTAINER(entry.second->window));
+    answered = true;
+  }
+  return answered;
 }
 
 void ActOnEndRequest() {
@@ -359,21 +430,33 @@ void ZxGtkBackend::PresentNow() {
   // chooser of the file a step then opens). What the program asked of the
   // display meanwhile is applied first: a window shown or moved, the part
   // asked for brought into sight (the status bar as work begins).
+  std::map<HWND, RECT> sights;
+  for (auto& entry : m_State->surfaces)
+    if (entry.second->sightWanted) sights[entry.first] = entry.second->sight;
   ApplyPending();
   ZxTakeUncovered();
-  bool drawn = false;
-  for (auto& entry : m_State->surfaces) {
-    ZxSurface& surface = *entry.second;
-    GdkWindow* window = surface.onScreen.Shown() && gtk_widget_get_realized(surface.window)
-                            ? gtk_widget_get_window(surface.window)
-                            : nullptr;
-    if (window == nullptr) continue;
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_process_updates(window, TRUE);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    drawn = true;
+  // A window whose new size is on its way to the window manager: GTK holds
+  // its drawing until the answer is read, at a later turn of its loop, and
+  // lays it out at the size before, which the manager may have changed on
+  // the X server already (a part brought into sight at that size fell past
+  // the window's new edge: the status bar, scrolled to as work began, was
+  // cut off as the step blocked). The answers in, GTK lays the windows out
+  // at the sizes they were given, and the program's asks of the display are
+  // applied to them again; what GTK still holds is drawn without it.
+  DrawAll();
+  if (ANewSizeToAwait(sights) && TakeTheWindowManagersAnswers(sights)) {
+    for (const auto& [hwnd, sight] : sights) {
+      if (ZxSurface* surface = ZxFindSurface(hwnd)) {
+        surface->sight = sight;
+        surface->sightWanted = true;
+      }
+    }
+    ApplyPending();
+    ZxTakeUncovered();
+    DrawAll();
   }
-  if (drawn) gdk_display_flush(gdk_display_get_default());
+  for (auto& entry : m_State->surfaces) ZxDrawHeld(*entry.second);
+  gdk_display_flush(gdk_display_get_default());
 }
 
 void ZxGtkBackend::SurfaceActivated(HWND hwnd) {

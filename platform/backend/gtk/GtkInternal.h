@@ -63,6 +63,9 @@ struct ZxSurface {
   // place in the text), which the window follows as it moves.
   HWND focusShown = nullptr;
   size_t caretShown = 0;
+  // A key came since the last press of a mouse button: the caret is
+  // followed where the keys move it, not where a click put it.
+  bool keysSincePress = false;
   // A part of the client area to bring into sight once the window shows
   // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
@@ -77,6 +80,11 @@ struct ZxSurface {
   POINT placed{INT32_MIN, INT32_MIN};
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
+  uint64_t sizeAskedAt = 0;  // when GTK last asked the window manager for `content`
+  bool sizeAnswerAwaited = false;  // and a draw at once has waited for its answer
+  // The configure events GTK had handled when a wait for the manager's
+  // answer ran out: none waited for again until another comes.
+  int configuresUnanswered = -1;
   // The layer's own move of the window on its way to the window manager:
   // the serial of its request to the X server (0: none on its way), whether
   // the window manager has answered it (a configure event sent once the
@@ -97,6 +105,7 @@ struct ZxSurface {
   std::set<UINT> everChecked;
 
   int draws = 0;  // "draw" signals handled (tests wait for the first)
+  int configures = 0;  // configure events GTK handled
 
   // Shown by the program, on the X server, or taken off the screen by
   // another program (which brings it back when it puts it back).
@@ -249,7 +258,8 @@ std::string ZxOutputFileOf(GtkPrinter* printer, GtkPrintSettings* settings);
 // that size where GTK knows one, else a custom one. The caller frees it.
 GtkPaperSize* ZxPaperOfSize(double widthMm, double heightMm);
 
-// Surfaces (GtkSurfaces.cpp).
+// Surfaces (GtkSurfaces.cpp; brought in step with the layer's windows in
+// GtkSurfaceSync.cpp).
 std::unique_ptr<ZxSurface> ZxCreateSurface(HWND hwnd);
 // Whether a window manager tells a minimised window by its state
 // (_NET_WM_STATE_HIDDEN). Without one that does (without any), GDK takes
@@ -259,6 +269,20 @@ bool ZxManagerTellsMinimised(GdkWindow* window);
 // other program's.
 bool ZxMinimisedByManager(GdkWindow* window);
 void ZxSyncSurface(ZxSurface& surface);
+// Whether the window's new size, asked of the window manager by a sync a
+// moment ago, is still on its way: GTK has the window at another size.
+bool ZxNewSizeOnItsWay(const ZxSurface& surface);
+// What GTK reports of a window's place and size, taken back to the layer:
+// the window came on the screen, or its place or size there changed; the
+// X events of its GTK window (a GDK filter; `hwnd` the layer's window), which
+// tell when the window manager has answered the layer's move; the size GTK
+// gave the part of the client area shown (the user's resize, where it is
+// not the layer's own); and that part laid out anew (ZuInputPartShownChanged
+// where its size changed).
+void ZxPlacedOnScreen(HWND hwnd);
+GdkFilterReturn ZxNoteMoveAnswered(GdkXEvent* native, GdkEvent* event, gpointer hwnd);
+void ZxSizedByUser(HWND hwnd, int width, int height);
+void ZxTellPartShown(HWND hwnd);
 // Whether the X server shows the GTK window now: mapped, in a window
 // manager's frame that is mapped too where one holds it. A window manager
 // places its frame before it maps it, and lets the window go back to the
@@ -287,6 +311,16 @@ GtkWidget* ZxPartShownOf(const ZxSurface& surface);
 // yet, are marked to be drawn again: drawn at the next frame, or at once by
 // what draws now (PresentNow).
 void ZxTakeUncovered();
+// What the window has yet to draw is drawn now, not at GTK's next frame,
+// but where GTK holds the window's drawing (its new size on its way to the
+// window manager, whose answer it waits for). ZxDrawHeld then draws what
+// GTK still holds of the drawing area without it, as the window stands on
+// the X server.
+void ZxDrawNow(ZxSurface& surface);
+// Whether a configure event of the window (the window manager's answer to
+// its new size) waits in the X connection's queue, unread by GDK.
+bool ZxConfigureQueued(const ZxSurface& surface);
+void ZxDrawHeld(ZxSurface& surface);
 // Returns once the window manager's frame around the program's window
 // `xid`, just withdrawn (a dialog that closed), is off the screen, or after
 // a plain limit: what it covered is then uncovered, the X server's word of

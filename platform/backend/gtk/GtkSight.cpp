@@ -1,9 +1,10 @@
 // What the user needs of a window brought into sight. A window whose client
 // area is larger than the part of it the screen shows (its layout on a small
 // screen, or at a display scale of 2) scrolls to the control that takes the
-// keyboard, to the caret as the keys move it, and to a part the program asks
-// for (where work runs, a result): each time by the least move that shows
-// what is needed, so that the rest of the form stays where the user saw it.
+// keyboard where none of it is in sight, to the caret as the keys move it,
+// and to a part the program asks for (where work runs, a result): each time
+// by the least move that shows what is needed, so that the rest of the form
+// stays where the user saw it.
 
 #include <algorithm>
 
@@ -40,28 +41,45 @@ void ShowPart(ZxSurface& surface, const RECT& needed) {
   if (y != value(down)) gtk_adjustment_set_value(down, y);
 }
 
-// Whether all of `part` is in the part shown now.
-bool InSight(ZxSurface& surface, const RECT& part) {
+// The part shown now, in client coordinates.
+RECT PartShown(ZxSurface& surface) {
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
   GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
   GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
-  const double x = gtk_adjustment_get_value(across), y = gtk_adjustment_get_value(down);
-  return part.left >= x && part.right <= x + gtk_adjustment_get_page_size(across) && part.top >= y &&
-         part.bottom <= y + gtk_adjustment_get_page_size(down);
+  const auto value = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_value(bar)); };
+  const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
+  return RECT{value(across), value(down), value(across) + page(across), value(down) + page(down)};
+}
+
+// Whether all of `part` is in the part shown now.
+bool InSight(ZxSurface& surface, const RECT& part) {
+  const RECT shown = PartShown(surface);
+  return part.left >= shown.left && part.right <= shown.right && part.top >= shown.top && part.bottom <= shown.bottom;
+}
+
+// Whether any of `part` is in the part shown now.
+bool AnyInSight(ZxSurface& surface, const RECT& part) {
+  const RECT shown = PartShown(surface);
+  return part.left < shown.right && part.right > shown.left && part.top < shown.bottom && part.bottom > shown.top;
 }
 
 }  // namespace
 
-// As GTK's own scrolled windows follow the focus, a keyboard user sees the
-// control Tab reached: once for each control that takes the keyboard, so
-// that the user may scroll away from it. What the control needs: any
-// control whole (its top-left part where it is larger than the part shown);
-// a box that takes typing the place where the keys act, its caret, with the
-// box from its top-left corner to the caret where the part shown holds that
-// (and its whole height, where it holds that), so that a box that shows its
-// caret already moves nothing: the editor wider or taller than the screen
-// shows. The caret is followed as the keys move it, where it stands in its
-// box's own view.
+// A control that takes the keyboard (Tab, a click, the program handing it
+// over) is brought into sight once, so that the user may scroll away from
+// it, and only where the part shown holds none of it: nothing the user did
+// not ask for moves a control under the pointer ("Edit text file" pulled
+// the editor, mostly in sight, down to its top edge: at 800 x 600 the form
+// moved 54 pixels under the pointer, and the status bar with the last
+// result went out of sight). Out of sight, it comes in by the least move
+// that shows what it needs: any control whole (its top-left part where it
+// is larger than the part shown); a box that takes typing the place where
+// the keys act, its caret, with the box from its top-left corner to the
+// caret where the part shown holds that (and its whole height, where it
+// holds that). The caret is followed as the keys move it out of the part
+// shown, where it stands in its box's own view; not where a click put it
+// (a click below a note's last line put the caret at its end, out of
+// sight, and the form moved there under the pointer).
 void ZxScrollToFocus() {
   const HWND focus = GetFocus();
   const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
@@ -77,6 +95,7 @@ void ZxScrollToFocus() {
   RECT at{};
   GetWindowRect(focus, &at);
   MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&at), 2);
+  if (newFocus && AnyInSight(*surface, at)) return;
   const RECT caret = typing.caret;
   // A caret its box has scrolled out of its own view is not the box's to
   // show: the box is, when it takes the keyboard.
@@ -94,8 +113,7 @@ void ZxScrollToFocus() {
   if (caret.right - at.left <= shownWidth) needed.left = at.left;
   if (caret.bottom - at.top <= shownHeight) needed.top = at.top;
   if (newFocus && at.bottom - at.top <= shownHeight) needed.bottom = at.bottom;
-  // A caret moved within the part shown moves nothing.
-  if (!newFocus && InSight(*surface, needed)) return;
+  if (!newFocus && (!surface->keysSincePress || InSight(*surface, caret))) return;
   ShowPart(*surface, needed);
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -197,6 +199,16 @@ class ClickOnScreenTest : public ManagedProgramTest {
         << "the screen does not show the status bar where it stood";
   }
 
+  // Whether a capture of the part shown holds all of it as the program drew
+  // it.
+  bool ShowsThePartShownAsDrawn(const ZxProbe::Capture& seen) const {
+    const POINT now = ZxProbe::ClientScrolledTo(frame);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    return seen.width > 0 &&
+           ShowsAsDrawnAt(seen, frame, RECT{now.x, now.y, now.x + shown.cx, now.y + shown.cy}, 0, 0, scale);
+  }
+
   // Whether a capture of the part shown holds what it shows of the status
   // bar `bar` as the program drew it.
   bool ShowsTheStatusBarAsDrawn(const ZxProbe::Capture& seen, HWND bar) const {
@@ -266,6 +278,16 @@ class ClickOnScreenTest : public ManagedProgramTest {
     ASSERT_NO_FATAL_FAILURE(ExpectTheStatusBarStaysInSight(bar->NativeWindow(), scrolledAtCancel, "Cancelled"));
   }
 
+  // The program started, its form set to encrypt a file of `bytes` in
+  // `files` (its name in `plain`), and its status bar (`bar`).
+  void StartWithAForm(CMainApp& app, ZcTempFolder& files, size_t bytes, std::string& plain, HWND& bar) {
+    ASSERT_TRUE(Started(app));
+    ZcWin* found = FindWindowByClass(*root, "ZcStatusBar");
+    ASSERT_TRUE(found && found->NativeWindow());
+    bar = found->NativeWindow();
+    plain = FormForEncryption(files, bytes, kClickPassword);
+  }
+
   // Whether the layer has painted all it was asked to of `window` and of
   // the windows shown inside it: what it drew is what it means to show.
   static bool AllPainted(HWND window) {
@@ -291,6 +313,7 @@ class ClickOnScreenTest : public ManagedProgramTest {
     struct Look {
       bool looked = false;
       bool shown = false;
+      bool whole = false;  // all of the part shown as drawn, nothing of it left to paint
       std::string title, status;
     };
     explicit BlockingLook(const ClickOnScreenTest& test) : test(test), previous(ZkInstallFileCalls(this)) {
@@ -305,10 +328,13 @@ class ClickOnScreenTest : public ManagedProgramTest {
     void LookAt(Look& look) {
       if (bar == nullptr || look.looked || std::this_thread::get_id() != program) return;
       look.looked = true;
+      if (beforeLook) beforeLook();
       look.title = heardTitle;
       look.status = heardStatus;
       const ZxProbe::Capture cap = ZxProbe::CapturePartShownAsItIs(test.frame);
       look.shown = AllPainted(bar) && test.ShowsTheStatusBarAsDrawn(cap, bar);
+      look.whole = AllPainted(test.frame) && test.ShowsThePartShownAsDrawn(cap);
+      if (afterLook) afterLook();
     }
     int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
       LookAt(clearing);
@@ -336,6 +362,8 @@ class ClickOnScreenTest : public ManagedProgramTest {
     const std::thread::id program = std::this_thread::get_id();
     HWND bar = nullptr;
     std::string input;
+    // What happens as the step blocks, before the look and after it.
+    std::function<void()> beforeLook, afterLook;
     Look clearing, flush, opened, written;
     std::string heardTitle, heardStatus;
   };
@@ -484,6 +512,17 @@ void CALLBACK PressYes(HWND, UINT, UINT_PTR, DWORD) {
   if (ZxProbe::OpenBoxCount() > 0 && ZxProbe::PressBoxButton(IDYES)) ++s_yesPressed;
 }
 
+// The open chooser's name typed, the window manager is held until the
+// program waits for it (HoldWindowManagerUntilAwaited), and the chooser
+// answered (NameTheNewFile); whether the manager was held so.
+bool s_heldAsAnswered = false;
+void NameTheFileWithTheManagerBusy(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  const SaveChooserSeen& s = s_saveChooser;
+  if (s.typed && !s_heldAsAnswered && ZxChooserProbe::TypedText() == s.name)
+    s_heldAsAnswered = ZxProbe::HoldWindowManagerUntilAwaited();
+  if (!s.typed || s_heldAsAnswered) NameTheNewFile(window, message, id, time);
+}
+
 // Each long step of the window is on the screen saying what it does as it
 // blocks the program: from inside the step's first call that may hold it
 // for seconds (the open of the file it reads, which a slow share holds; the
@@ -496,11 +535,10 @@ void CALLBACK PressYes(HWND, UINT, UINT_PTR, DWORD) {
 // opened.
 TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   CMainApp app(hooks);
-  ASSERT_TRUE(Started(app));
-  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
-  ASSERT_TRUE(bar && bar->NativeWindow());
   ZcTempFolder files;
-  const std::string plain = FormForEncryption(files, 256 * 1024, kClickPassword);
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
   const std::string sealed = plain + ".zcx";
   const std::string picture = files.File("picture.png");
   {
@@ -545,7 +583,7 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
     ASSERT_TRUE(RestPointerOnTitleBar(frame));
     ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
     BlockingLook look(*this);
-    look.bar = bar->NativeWindow();
+    look.bar = bar;
     look.input = step.input;
     s_yesPressed = 0;
     const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
@@ -563,6 +601,168 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
     if (testing::Test::HasFailure()) break;
   }
   ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// A long step begun while the window manager has yet to answer the
+// window's new size is on the screen saying what it does as it blocks.
+// The window manager says the work area is smaller (as when a panel comes)
+// and tells the window where it stands; the window, held to the work area,
+// asks for its new size, and "Encrypt file" is begun, the form scrolled to
+// its top, before the manager, busy, answers. Twice: the manager answers
+// only once the step blocks (GTK held the window's drawing until the
+// answer came in: the status bar brought into sight as the work began was
+// not on the screen); and it answers while the program waits for it, the
+// step then blocking with the window at its new size (drawn and scrolled
+// at the size before, the status bar stood past the window's new bottom
+// edge, cut off). Both at 1024 x 600, on a busy machine, as the first
+// window's decorations, and so its size, came a moment late.
+TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsNewSizeIsOnTheScreen) {
+  CMainApp app(hooks);
+  ZcTempFolder files;
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
+  const struct {
+    const char* what;
+    bool answersAsTheProgramWaits;
+  } cases[] = {{"answered once the step blocks", false}, {"answered as the program waits", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA((plain + ".zcx").c_str());
+    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] {
+      const POINT now = ZxProbe::ClientScrolledTo(frame);
+      return now.x == 0 && now.y == 0;
+    }));
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    // A work area that leaves the window 40 of its pixels less than its
+    // frame has on the screen now.
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    const RECT frameOnX = ZxProbe::FrameOnX(frame);
+    const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+    const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
+                      PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
+                      ZxProbe::TellPlaceFromAnotherProgram(frame);
+    const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+    BlockingLook look(*this);
+    look.bar = bar;
+    look.input = plain;
+    // As the step blocks, the manager goes on: once the screen has been
+    // looked at; or before, the X server having the window at its new size
+    // then (a manager held longer than the window waits for it takes the
+    // window's size for the user's).
+    bool cut = !c.answersAsTheProgramWaits;
+    if (!c.answersAsTheProgramWaits) {
+      look.afterLook = [] { ZxProbe::HoldWindowManager(false); };
+    } else {
+      look.beforeLook = [&] {
+        ZxProbe::HoldWindowManager(false);
+        const ZhDeadline limit;
+        while (!(cut = ZxProbe::FrameOnX(frame).bottom - ZxProbe::FrameOnX(frame).top <= work) && !limit.Passed())
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      };
+    }
+    if (held && (!c.answersAsTheProgramWaits || ZxProbe::HoldWindowManagerUntilTheProgramSleeps()))
+      ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    ASSERT_TRUE(said) << "the window manager's work area was not said";
+    ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
+    EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+    EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
+    EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
+    EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+    EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+    if (testing::Test::HasFailure()) break;
+  }
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// A window manager slower to answer a new size than the program waits for
+// it: the work goes on meanwhile. (The wait used up the time the window's
+// own resize is given to arrive, so GTK's size before it was taken for the
+// user's resize and the work area's hold undid it, at every pump: the
+// encryption stalled for as long as the manager was held.) The manager is
+// let go at the plain limit, so that a stalled step ends.
+TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize) {
+  CMainApp app(hooks);
+  ZcTempFolder files;
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 4 * 1024, plain, bar));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+  const RECT frameOnX = ZxProbe::FrameOnX(frame);
+  const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
+  ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+  const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
+                    PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
+                    ZxProbe::TellPlaceFromAnotherProgram(frame);
+  const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+  std::atomic<bool> finished{false}, letGo{false};
+  std::thread limit([&] {
+    const ZhDeadline deadline;
+    while (!finished && !deadline.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!finished) {
+      letGo = true;
+      ZxProbe::HoldWindowManager(false);
+    }
+  });
+  if (held) {
+    ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+    PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; });
+  }
+  const bool whileHeld = !letGo;
+  finished = true;
+  limit.join();
+  ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+  ASSERT_TRUE(said) << "the window manager's work area was not said";
+  ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
+  EXPECT_TRUE(whileHeld) << "the encryption stalled until the window manager answered";
+  EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; }));
+  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// The chooser of the file "Sha256 hash of file" reads, answered while the
+// window manager, busy, has yet to take the chooser's frame off the screen:
+// the step begins once the frame has gone, and as it blocks in the open of
+// the file the screen shows the whole part of the window in sight as the
+// program drew it, where the chooser stood too. The window manager goes on
+// only once the program waits for it: a step that did not wait blocked
+// with the chooser's frame still over the window.
+TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks) {
+  CMainApp app(hooks);
+  ZcTempFolder files;
+  std::string plain;
+  HWND bar = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
+  s_saveChooser = SaveChooserSeen{};
+  s_saveChooser.name = plain;
+  s_heldAsAnswered = false;
+  ASSERT_TRUE(RestPointerOnTitleBar(frame));
+  ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+  {
+    BlockingLook look(*this);
+    look.bar = bar;
+    look.input = plain;
+    const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheFileWithTheManagerBusy);
+    ZcEventQue::Get()->Send(ZcFourCC("UThf"), nullptr, ZcPtr<ZcEventData>(), false);
+    KillTimer(nullptr, chooser);
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    ASSERT_TRUE(s_heldAsAnswered) << "the chooser was not answered with the window manager held";
+    EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+    EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Hashing | ");
+    EXPECT_TRUE(look.opened.whole) << "as the step blocked, the screen did not show the window as drawn (the "
+                                      "chooser's frame over it, or its picture left where it stood)";
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

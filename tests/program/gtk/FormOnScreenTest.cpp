@@ -87,6 +87,14 @@ int FirstLineRowOnScreen(const ZxProbe::Capture& capture, const RECT& line, int 
   return -1;
 }
 
+// `text` written to `path` and encrypted as "Encrypt file" does into
+// `path`.zcx; false where that failed.
+bool WrittenAndEncrypted(const std::string& path, const std::string& text) {
+  ZcWriteTestFile(path, text);
+  return ZcxEncryptFile(ZcString(path.c_str()), ZcString((path + ".zcx").c_str()), ZcString(kFormPassword), ZcString(),
+                        ZcxFlags::Defaults()) == ZcxStatus::kDone;
+}
+
 class FormOnScreenTest : public ManagedProgramTest {
  protected:
   static void SendText(const char (&code)[5], const std::string& text) {
@@ -135,21 +143,19 @@ class FormOnScreenTest : public ManagedProgramTest {
 };
 
 // "Edit text file" hands the editor the keyboard, its caret at the note's
-// start: where the screen shows that caret already, the form moves no
+// start: where the screen shows any of the editor, the form moves no
 // further than its status bar needs to come into sight with the
 // decryption's result, its left column's captions as they stood, that far
 // up and not across (the form had scrolled to the editor's far corner: 36
 // pixels across and 10 up at 800 x 600, the captions' first letters gone
-// and clicks landing between the controls).
+// and clicks landing between the controls; then to the editor's top edge).
+// The caret comes into sight as the user types, and stays there.
 TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
   ZcTempFolder files;
   const std::string note = files.File("note.txt");
-  ZcWriteTestFile(note, "A short note.\nIts second line.\n");
-  ASSERT_EQ(ZcxEncryptFile(ZcString(note.c_str()), ZcString((note + ".zcx").c_str()), ZcString(kFormPassword),
-                           ZcString(), ZcxFlags::Defaults()),
-            ZcxStatus::kDone);
+  ASSERT_TRUE(WrittenAndEncrypted(note, "A short note.\nIts second line.\n"));
   SendText("UTpw", kFormPassword);
   SendText("FilB", note + ".zcx");
   const HWND button = NativeOf("UTee");
@@ -177,8 +183,8 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   // line, inside its border.
   const RECT writing = PlaceInClient(frame, editor);
   const RECT firstLine{writing.left, writing.top, writing.left + 60, writing.top + 24};
-  const bool caretInSight = firstLine.left >= scrolled.x && firstLine.right <= scrolled.x + shown.cx &&
-                            firstLine.top >= scrolled.y + down && firstLine.bottom <= scrolled.y + down + shown.cy;
+  const bool editorInSight = writing.right > scrolled.x && writing.left < scrolled.x + shown.cx &&
+                             writing.bottom > scrolled.y + down && writing.top < scrolled.y + down + shown.cy;
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
   ASSERT_TRUE(PumpUntil([&] {
     return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && ZxProbe::FocusBroughtIntoSight(frame);
@@ -189,29 +195,146 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
     after = ZxProbe::CapturePartShown(frame);
     return after.width > 0;
   }));
-  if (caretInSight) {
+  if (editorInSight) {
     EXPECT_TRUE(SameAt(before, after, patch, 0, static_cast<int>(-down) * Scale()))
         << "the form moved under the pointer: its captions stand moved by "
         << FoundMoved(before, after, patch, 64 * Scale()) << " screen pixels, not by 0," << -down * Scale();
   } else {
-    // It moves as far as the editor's first line needs: that line comes in
-    // at the screen's edge it stood past, the form's left edge where it was.
+    // Out of sight, it moves as far as the editor's first line needs: that
+    // line comes in at the screen's edge it stood past, the form's left
+    // edge where it was.
     const int scale = Scale();
     const int row = FirstLineRowOnScreen(after, firstLine, static_cast<int>(scrolled.x), scale);
     EXPECT_TRUE(row == 0 || row + (firstLine.bottom - firstLine.top) * scale == after.height)
         << "the editor's first line stands at row " << row << " of the " << after.height << " the screen shows";
   }
-  // The caret the keys act at is in sight, and stays so as the user types
-  // a line longer than the part of the editor the screen shows.
+  // The caret the keys act at comes into sight as the user types a line
+  // longer than the part of the editor the screen shows, and stays there.
   ZuTextInputTarget typing;
-  ASSERT_TRUE(ZuTextInputCaret(typing));
-  EXPECT_TRUE(ZxProbe::InThePartShown(frame, typing.caret));
   const std::string line = "A line typed at once, longer than the screen is wide at a scale of 2.";
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::HoldsTheKeyboard(frame); }));
   ASSERT_TRUE(ZxProbe::TypeText(frame, line));
   EXPECT_TRUE(PumpUntil([&] {
     return ZuTextInputCaret(typing) && typing.position == line.size() && ZxProbe::InThePartShown(frame, typing.caret);
   })) << "the caret went out of sight as the line was typed";
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+// "Edit text file" after "Encrypt file" leaves the window where the
+// encryption left it, scrolled to the status bar with its result: the
+// editor given the keyboard moves nothing where the screen shows any of it
+// (at 800 x 600 the window, scrolled 64 pixels, went back to 10 to show the
+// editor's top edge: the form moved 54 pixels under the pointer, the
+// status bar with its result went out of sight and the alerts' first line
+// was cut under the menu bar). Where the screen shows none of the editor,
+// the form moves as little as brings it into sight. A click in the editor
+// moves nothing either, where it puts the caret out of sight (below a short
+// note's end) or in sight, and nor does a letter typed at a caret in sight
+// (the form went to the editor's top edge each time).
+TEST_F(FormOnScreenTest, EditTextFileAfterAnEncryptionLeavesTheStatusBarInSight) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcTempFolder files;
+  const std::string note = files.File("note.txt");
+  ZcWriteTestFile(note, "A short note.\nIts second line.\n");
+  // A note of lines enough to fill the part of the editor the screen shows.
+  const std::string longer = files.File("longer.txt");
+  std::string lines;
+  for (int line = 1; line <= 60; ++line) lines += "Line " + std::to_string(line) + " of the note.\n";
+  ASSERT_TRUE(WrittenAndEncrypted(longer, lines));
+  SendText("UTpw", kFormPassword);
+  SendText("FilA", note);
+  SendText("FilB", note + ".zcx");
+  const HWND encrypt = NativeOf("UTec");
+  const HWND edit = NativeOf("UTee");
+  const HWND editor = NativeOf("UTte");
+  ZcWin* bar = FindWindowByClass(*root, "ZcStatusBar");
+  ASSERT_TRUE(encrypt && edit && editor && bar && bar->NativeWindow());
+  ASSERT_TRUE(ScrolledAndCaptured(ShowingFromTheLeft(PlaceInClient(frame, encrypt))).width > 0);
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, PlaceInClient(frame, encrypt)); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((note + ".zcx").c_str()));
+  })) << "the note was not encrypted";
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  ASSERT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+
+  // "Edit text file" clicked where the screen shows it, the window as the
+  // encryption left it.
+  const POINT before = ZxProbe::ClientScrolledTo(frame);
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const RECT writing = PlaceInClient(frame, editor);
+  const bool editorInSight = writing.right > before.x && writing.left < before.x + shown.cx &&
+                             writing.bottom > before.y && writing.top < before.y + shown.cy;
+  const RECT pressed = PlaceInClient(frame, edit);
+  ASSERT_TRUE(ZxProbe::InThePartShown(frame, pressed)) << "the encryption left \"Edit text file\" out of sight";
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && GetProgressMgr()->ReportCount() == 0 &&
+           ZxProbe::FocusBroughtIntoSight(frame);
+  })) << "the editor did not take the keyboard with the note";
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  const POINT after = ZxProbe::ClientScrolledTo(frame);
+  if (editorInSight) {
+    EXPECT_TRUE(after.x == before.x && after.y == before.y)
+        << "the form moved under the pointer from " << before.x << "," << before.y << " to " << after.x << ","
+        << after.y;
+    // The screen shows the status bar where it stood, as drawn.
+    ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
+    const RECT place = PlaceInClient(frame, bar->NativeWindow());
+    const RECT inSight{std::max(place.left, after.x), std::max(place.top, after.y),
+                       std::min<LONG>(place.right, after.x + shown.cx), std::min<LONG>(place.bottom, after.y + shown.cy)};
+    ASSERT_TRUE(inSight.right > inSight.left && inSight.bottom > inSight.top) << "the status bar is out of sight";
+    EXPECT_TRUE(PumpUntil([&] {
+      const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
+      return capture.width > 0 && ShowsAsDrawnAt(capture, frame, inSight, (inSight.left - after.x) * Scale(),
+                                                 (inSight.top - after.y) * Scale(), Scale());
+    })) << "the screen does not show the status bar where it stood";
+  } else {
+    EXPECT_EQ(after.x, LeastScroll(before.x, shown.cx, writing.left, writing.right));
+    EXPECT_EQ(after.y, LeastScroll(before.y, shown.cy, writing.top, writing.bottom));
+  }
+
+  // Clicks in the editor where the screen shows it, and a letter typed.
+  const POINT now = ZxProbe::ClientScrolledTo(frame);
+  const auto stood = [&](const char* what) {
+    EXPECT_TRUE(ZxDisplayWait::CaughtUp());
+    const POINT then = ZxProbe::ClientScrolledTo(frame);
+    EXPECT_TRUE(then.x == now.x && then.y == now.y)
+        << what << " moved the form from " << now.x << "," << now.y << " to " << then.x << "," << then.y;
+  };
+  const RECT seen{std::max(writing.left, now.x), std::max(writing.top, now.y),
+                  std::min<LONG>(writing.right, now.x + shown.cx), std::min<LONG>(writing.bottom, now.y + shown.cy)};
+  ASSERT_TRUE(seen.right > seen.left && seen.bottom > seen.top);
+  ZuTextInputTarget typing;
+  const auto clickedIn = [&](bool caretInSight) {
+    ASSERT_TRUE(ZuTextInputCaret(typing));
+    const size_t start = typing.position;
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, seen); }));
+    ASSERT_TRUE(PumpUntil([&] { return ZuTextInputCaret(typing) && typing.position != start; }))
+        << "the click did not move the caret";
+    stood("the click in the editor");
+    EXPECT_EQ(ZxProbe::InThePartShown(frame, typing.caret), caretInSight);
+  };
+  if (!ZxProbe::InThePartShown(frame, RECT{writing.left, writing.top, writing.left + 60, writing.top + 40})) {
+    ASSERT_NO_FATAL_FAILURE(clickedIn(false));
+  }
+  SendText("FilB", longer + ".zcx");
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    char start[16] = {};
+    GetWindowTextA(editor, start, sizeof start);
+    return std::string(start).rfind("Line 1 ", 0) == 0 && GetProgressMgr()->ReportCount() == 0;
+  })) << "the longer note did not come into the editor";
+  stood("the longer note");
+  ASSERT_NO_FATAL_FAILURE(clickedIn(true));
+  const size_t placed = typing.position;
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::HoldsTheKeyboard(frame); }));
+  ASSERT_TRUE(ZxProbe::TypeText(frame, "x"));
+  ASSERT_TRUE(PumpUntil([&] { return ZuTextInputCaret(typing) && typing.position == placed + 1; }))
+      << "the letter did not go in at the caret";
+  stood("the letter typed in the editor");
   ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);

@@ -161,8 +161,9 @@ RECT NeededInSight(HWND window, HWND control, const RECT& at, SIZE shown) {
 }
 
 // A control that took the keyboard with the window scrolled to `before`
-// comes into sight as far as it needs, by the least scroll that shows that;
-// a scroll across that can show the form's left edge too goes there, not a
+// moves nothing where the part shown held any of it; out of sight, it comes
+// into sight as far as it needs, by the least scroll that shows that; a
+// scroll across that can show the form's left edge too goes there, not a
 // few pixels past it, where the left column's labels lose their first
 // letters. Counted in `outOfSight` when it was out of sight before.
 void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOfSight) {
@@ -170,7 +171,12 @@ void ExpectScrolledIntoSight(HWND window, HWND control, POINT before, int& outOf
   GetWindowRect(control, &at);
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&at), 2);
   const SIZE shown = ZxProbe::ClientPartShown(window);
-  const RECT needed = NeededInSight(window, control, at, shown);
+  const bool inSight = at.right > before.x && at.left < before.x + shown.cx && at.bottom > before.y &&
+                       at.top < before.y + shown.cy;
+  const RECT needed = inSight ? RECT{std::max(at.left, before.x), std::max(at.top, before.y),
+                                     std::min<LONG>(at.right, before.x + shown.cx),
+                                     std::min<LONG>(at.bottom, before.y + shown.cy)}
+                              : NeededInSight(window, control, at, shown);
   POINT least{LeastScroll(before.x, shown.cx, needed.left, needed.right),
               LeastScroll(before.y, shown.cy, needed.top, needed.bottom)};
   if (least.x != before.x && needed.right <= shown.cx) least.x = 0;
@@ -337,12 +343,13 @@ TEST_F(WorkAreaOnScreenTest, ASizeStoredSmallerThanTheLayoutDoesNotCutIt) {
 }
 
 // Tab walks the main window's controls from the first, the window scrolled
-// to its top: each control that takes the keyboard comes into sight as far
-// as it needs (a box its caret), by the least scroll that shows that, the
-// "Sha256 ..." buttons below the window's bottom edge and the editor beside
-// the Image View's place included. The window scrolled
-// away by the user, a control the program gives the keyboard comes into
-// sight too.
+// to its top: each control that takes the keyboard out of sight comes into
+// sight as far as it needs (a box its caret), by the least scroll that
+// shows that, the "Sha256 ..." buttons below the window's bottom edge
+// included; one the screen shows any of moves nothing (the editor beside
+// the Image View's place, a box cut at the screen's edge). The window
+// scrolled away by the user, a control the program gives the keyboard
+// comes into sight too.
 TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) {
   RECT work{};
   ASSERT_TRUE(InASmallWorkArea(work)) << "the work area reaches " << ZxProbe::WorkArea().bottom;
@@ -371,10 +378,17 @@ TEST_F(WorkAreaOnScreenTest, TheControlThatTakesTheKeyboardIsScrolledIntoSight) 
   ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, client.right, client.bottom));
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClientScrolledTo(frame).y > 0; }));
   const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
+  // Scrolled to the end, the screen shows none of the first control, or
+  // part of it where the client area is little larger than the part shown
+  // (1920 x 1080 at a scale of 2): it comes into sight, or moves nothing.
+  const RECT firstAt = PlaceInClient(frame, first);
+  const SIZE shown = ZxProbe::ClientPartShown(frame);
+  const bool firstOutOfSight = firstAt.bottom <= scrolled.y || firstAt.right <= scrolled.x ||
+                               firstAt.top >= scrolled.y + shown.cy || firstAt.left >= scrolled.x + shown.cx;
   const int before = outOfSight;
   SetFocus(first);
   ExpectScrolledIntoSight(frame, first, scrolled, outOfSight);
-  EXPECT_EQ(outOfSight, before + 1) << "the first control was in sight scrolled to the end";
+  EXPECT_EQ(outOfSight, before + (firstOutOfSight ? 1 : 0));
 
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
@@ -909,8 +923,9 @@ TEST_F(ScreenSizeOnScreenTest, AMaximisedMainWindowKeepsItsWholeLayoutInReach) {
 
 // Each window of the program walked by Tab (Ctrl+Tab out of the editor,
 // where Tab types a tab) from its first control round to it again: every
-// control of its focus order takes the keyboard in turn and comes into sight
-// as far as it needs, by the least scroll that shows that.
+// control of its focus order takes the keyboard in turn, and one out of
+// sight comes into sight as far as it needs, by the least scroll that shows
+// that.
 TEST_F(ScreenSizeOnScreenTest, TabBringsEachWindowsEveryControlIntoSight) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));

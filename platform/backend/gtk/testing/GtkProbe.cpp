@@ -712,6 +712,24 @@ bool DrawNow(HWND topLevel) {
 
 bool DrawOpenDialogNow() { return DrawAtOnce(ZxProbeParts::InnermostDialog()); }
 
+bool DrawingHeld(HWND topLevel) {
+  ZxSurface* s = ZxFindSurface(topLevel);
+  GdkWindow* window = s != nullptr && gtk_widget_get_realized(s->area) ? gtk_widget_get_window(s->window) : nullptr;
+  if (window == nullptr) return false;
+  // A pixel of the drawing area to draw, drawn at once where GTK draws.
+  GdkWindow* area = gtk_widget_get_window(s->area);
+  const GdkRectangle pixel{0, 0, 1, 1};
+  gdk_window_invalidate_rect(area, &pixel, FALSE);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gdk_window_process_updates(window, TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  cairo_region_t* left = gdk_window_get_update_area(area);
+  if (left == nullptr) return false;
+  gdk_window_invalidate_region(area, left, FALSE);
+  cairo_region_destroy(left);
+  return true;
+}
+
 bool GdkHearsAnErrorOfItsOwn() {
   if (!ZxState().started) return false;
   GdkDisplay* display = gdk_display_get_default();

@@ -245,6 +245,10 @@ int WindowsPutOnScreen();
 // display.
 bool DrawNow(HWND topLevel);
 bool DrawOpenDialogNow();
+// Whether GTK holds the top-level window's drawing now, where a draw at
+// once leaves what it was asked to draw undrawn: its new size is on its
+// way to the window manager, whose answer it waits for.
+bool DrawingHeld(HWND topLevel);
 // Whether GDK's error handling still hears of an X error that no window
 // destroyed from outside explains: the free of a pixmap never made.
 bool GdkHearsAnErrorOfItsOwn();
@@ -261,6 +265,18 @@ void StopWindowManager();
 // The window manager held still (it takes no request until let go again),
 // as a busy machine may hold it; false without one.
 bool HoldWindowManager(bool held);
+// The window manager held still until the program waits for it: once the
+// innermost open dialog has left the screen and the program's thread (the
+// caller's) sleeps between its looks at the dialog's frame, it goes on, as
+// a busy manager comes to the dialog a moment late; held for good where
+// the program does not wait. False where no manager runs or no dialog is
+// on the screen. HoldWindowManager(false) and StopWindowManager let it go
+// in any case.
+bool HoldWindowManagerUntilAwaited();
+// The window manager held still (or kept so) until the program's thread
+// (the caller's) sleeps, as where it waits for the manager's answer; false
+// where no manager runs. Let go as above in any case.
+bool HoldWindowManagerUntilTheProgramSleeps();
 // A request the window manager answers once it has handled all that came
 // before it (the frame extents of a window of the probe's own): what a
 // window shown, moved or taken away made it do, it has done once its answer
@@ -285,6 +301,13 @@ bool LeaveWorkAreaOfHeight(int height);
 // of the screen's pixels wide.
 bool LeaveWorkAreaOfWidth(int width);
 void ReleasePanels();
+// The window manager, held still, is made to say that the work area is
+// `height` of the screen's pixels high, its top and its width as it said
+// them (as it says when a panel comes, here with no panel over any
+// window): said as a window manager says it, on the root window, by another
+// client. The manager says its own again once panels change; false while
+// no manager is held still.
+bool SayWorkAreaOfHeight(int height);
 // The work area of the screen's monitor, as the display has it (in its
 // units, which a display scale divides).
 RECT WorkArea();

@@ -9,11 +9,16 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +40,30 @@ constexpr int kLooksBetweenMaps = 20;
 
 pid_t g_Manager = 0;
 bool g_ManagerHeld = false;
+
+// Lets the held manager go on once the program waits for it
+// (HoldWindowManagerUntilAwaited), and is stopped and joined whenever the
+// manager is let go.
+std::thread g_Releaser;
+std::atomic<bool> g_ReleaserStop{false};
+
+void JoinReleaser() {
+  if (!g_Releaser.joinable()) return;
+  g_ReleaserStop = true;
+  g_Releaser.join();
+  g_ReleaserStop = false;
+}
+
+// Whether a thread of this process sleeps in a timed sleep now (not in a
+// wait for a file or for the X server).
+bool InATimedSleep(pid_t thread) {
+  FILE* file = std::fopen(("/proc/self/task/" + std::to_string(thread) + "/syscall").c_str(), "re");
+  if (file == nullptr) return false;
+  long number = -1;
+  const bool read = std::fscanf(file, "%ld", &number) == 1;
+  std::fclose(file);
+  return read && (number == SYS_nanosleep || number == SYS_clock_nanosleep);
+}
 
 // A client whose unmapped window of its own the tests ask the manager for
 // an answer through (AskTheWindowManager), and whether it came. Kept from
@@ -189,6 +218,7 @@ bool StartWindowManager(const std::string& home) {
 
 void StopWindowManager() {
   Asker().Close();
+  JoinReleaser();
   if (g_Manager == 0) return;
   kill(g_Manager, SIGTERM);
   kill(g_Manager, SIGCONT);  // held still by a test (HoldWindowManager)
@@ -198,8 +228,67 @@ void StopWindowManager() {
 }
 
 bool HoldWindowManager(bool held) {
+  if (!held) JoinReleaser();
   if (g_Manager == 0 || kill(g_Manager, held ? SIGSTOP : SIGCONT) != 0) return false;
   g_ManagerHeld = held;
+  return true;
+}
+
+bool HoldWindowManagerUntilTheProgramSleeps() {
+  if (g_Manager == 0 || g_Releaser.joinable() || !HoldWindowManager(true)) return false;
+  const pid_t program = static_cast<pid_t>(syscall(SYS_gettid));
+  const pid_t manager = g_Manager;
+  g_Releaser = std::thread([program, manager] {
+    const ZhDeadline limit;
+    while (!g_ReleaserStop && !limit.Passed()) {
+      if (InATimedSleep(program)) {
+        kill(manager, SIGCONT);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  return true;
+}
+
+bool HoldWindowManagerUntilAwaited() {
+  GtkWidget* dialog = ZxProbeParts::InnermostDialog();
+  GdkWindow* window = dialog != nullptr && gtk_widget_get_mapped(dialog) ? gtk_widget_get_window(dialog) : nullptr;
+  auto looking = std::make_unique<ZxXClient>();
+  if (window == nullptr || g_Releaser.joinable() || !looking->Open()) return false;
+  // Told of the dialog's unmap on a connection of its own, asked for while
+  // the dialog is on the screen: no request of the thread's can name a
+  // window gone.
+  const Window xid = GDK_WINDOW_XID(window);
+  XSelectInput(looking->Connection(), xid, StructureNotifyMask);
+  XSync(looking->Connection(), False);
+  if (!HoldWindowManager(true)) return false;
+  const pid_t program = static_cast<pid_t>(syscall(SYS_gettid));
+  const pid_t manager = g_Manager;
+  g_Releaser = std::thread([looking = std::move(looking), xid, program, manager] {
+    Display* display = looking->Connection();
+    const ZhDeadline limit;
+    const auto until = [&](const std::function<bool()>& done) {
+      while (!done()) {
+        if (g_ReleaserStop || limit.Passed()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return true;
+    };
+    // The dialog off the screen (the X server unmaps a framed window at
+    // once; its frame is the manager's to take away), then the program's
+    // thread asleep between its looks at the frame.
+    bool withdrawn = false;
+    const bool told = until([&] {
+      while (!withdrawn && XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        withdrawn = (event.type == UnmapNotify || event.type == DestroyNotify) && event.xany.window == xid;
+      }
+      return withdrawn;
+    });
+    if (told && until([program] { return InATimedSleep(program); })) kill(manager, SIGCONT);
+  });
   return true;
 }
 
@@ -388,6 +477,34 @@ bool LeaveWorkAreaOfWidth(int width) { return LeaveWorkAreaOf(true, width); }
 
 void ReleasePanels() {
   PanelProgram().Close();  // its windows go with it
+}
+
+bool SayWorkAreaOfHeight(int height) {
+  if (!g_ManagerHeld) return false;
+  ZxXClient manager;
+  if (!manager.Open()) return false;
+  Display* display = manager.Connection();
+  const Window root = DefaultRootWindow(display);
+  const Atom property = manager.Intern("_NET_WORKAREA");
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, root, property, 0, 1024, False, XA_CARDINAL, &type, &format, &count, &left,
+                         &data) != Success ||
+      type != XA_CARDINAL || format != 32 || count < 4 || count % 4 != 0) {
+    if (data != nullptr) XFree(data);
+    return false;
+  }
+  // Xlib hands 32-bit items over as longs; x, y, width and height for each
+  // desktop.
+  std::vector<long> areas(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  XFree(data);
+  for (size_t desktop = 0; desktop < areas.size(); desktop += 4) areas[desktop + 3] = height;
+  XChangeProperty(display, root, property, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(areas.data()), static_cast<int>(areas.size()));
+  XSync(display, False);
+  return true;
 }
 
 RECT WorkArea() {
