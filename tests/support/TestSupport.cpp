@@ -31,9 +31,11 @@ void CaptureReport(const char* text, int32_t code) { CapturedReports().emplace_b
 
 }  // namespace
 
-ZcTempFolder::ZcTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zctest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
+ZcTempFolder::ZcTempFolder() : ZcTempFolder(std::filesystem::temp_directory_path().string()) {}
+
+ZcTempFolder::ZcTempFolder(const std::string& parent) {
+  std::string pattern = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder in " << parent;
   m_Path = pattern;
 }
 

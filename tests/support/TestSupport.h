@@ -18,10 +18,12 @@
 #include "foundation/ZcStreamable.h"
 #include "platform/win32/User32.h"
 
-// A fresh temporary folder, removed with its contents at the end of the test.
+// A fresh temporary folder, removed with its contents at the end of the test:
+// in the system's temporary folder, or in `parent`.
 class ZcTempFolder {
  public:
   ZcTempFolder();
+  explicit ZcTempFolder(const std::string& parent);
   ~ZcTempFolder();
   const std::string& Path() const { return m_Path; }
   std::string File(const std::string& name) const { return m_Path + "/" + name; }
