@@ -368,6 +368,32 @@ class ClickOnScreenTest : public ManagedProgramTest {
     std::string heardTitle, heardStatus;
   };
 
+  // A work area that leaves the window 40 of its pixels less than its
+  // frame has on the screen now, said with the window manager held, and
+  // the window's place told it as another program would: the window, held
+  // to the work area, asks for its new size, which the manager has yet to
+  // answer (let go with HoldWindowManager(false)).
+  struct NewSizeAsked {
+    int work = 0;       // the work area's height, in the X server's pixels
+    bool said = false;  // the work area reached the program
+    bool held = false;  // the window asked for its new size, its drawing held
+  };
+  NewSizeAsked AskANewSizeWithTheManagerHeld() const {
+    NewSizeAsked asked;
+    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
+    const RECT frameOnX = ZxProbe::FrameOnX(frame);
+    asked.work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
+    if (!ZxProbe::HoldWindowManager(true)) {
+      ADD_FAILURE() << "the window manager could not be held";
+      return asked;
+    }
+    asked.said = ZxProbe::SayWorkAreaOfHeight(asked.work) && PumpUntil([&] {
+                   return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= asked.work / scale;
+                 }) && ZxProbe::TellPlaceFromAnotherProgram(frame);
+    asked.held = asked.said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+    return asked;
+  }
+
   // How far inside a window's corner its second click lands: past a text
   // box's border, which takes a press as its frame's.
   static constexpr LONG kCornerInset = 4;
@@ -639,16 +665,9 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
     ASSERT_TRUE(RestPointerOnTitleBar(frame));
     ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
     ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-    // A work area that leaves the window 40 of its pixels less than its
-    // frame has on the screen now.
-    const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
-    const RECT frameOnX = ZxProbe::FrameOnX(frame);
-    const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
-    ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
-    const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
-                      PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
-                      ZxProbe::TellPlaceFromAnotherProgram(frame);
-    const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+    const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+    const int work = asked.work;
+    const bool said = asked.said, held = asked.held;
     BlockingLook look(*this);
     look.bar = bar;
     look.input = plain;
@@ -697,14 +716,8 @@ TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize)
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 4 * 1024, plain, bar));
   ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-  const int scale = std::max(1, ZxProbe::ScaleFactor(frame));
-  const RECT frameOnX = ZxProbe::FrameOnX(frame);
-  const int work = static_cast<int>(frameOnX.bottom - frameOnX.top) - 40 * scale;
-  ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
-  const bool said = ZxProbe::SayWorkAreaOfHeight(work) &&
-                    PumpUntil([&] { return ZxProbe::WorkArea().bottom - ZxProbe::WorkArea().top <= work / scale; }) &&
-                    ZxProbe::TellPlaceFromAnotherProgram(frame);
-  const bool held = said && PumpUntil([&] { return ZxProbe::DrawingHeld(frame); });
+  const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+  const bool said = asked.said, held = asked.held;
   std::atomic<bool> finished{false}, letGo{false};
   std::thread limit([&] {
     const ZhDeadline deadline;
