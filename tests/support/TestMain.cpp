@@ -16,6 +16,7 @@
 
 #include "platform/kernel/StopSignals.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/QuietFork.h"
 #include "tests/support/TestShards.h"
 #include "tests/support/TestSupport.h"
 
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new StopSignalForgottenAfterEachTest);
   // Before any test forks another copy of the program.
   ZcCountLockWaits();
+  ZcForkOnlyWhenTheOtherThreadsRest();
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))
