@@ -81,6 +81,7 @@ struct ZxSurface {
   SIZE content{-1, -1};
   uint64_t awaitSizeUntil = 0;  // our own resize is on its way until then
   uint64_t sizeAskedAt = 0;  // when GTK last asked the window manager for `content`
+  int configuresAtAsk = 0;   // and how many configure events GTK had handled then
   bool sizeAnswerAwaited = false;  // and a draw at once has waited for its answer
   // The configure events GTK had handled when a wait for the manager's
   // answer ran out: none waited for again until another comes.

@@ -151,6 +151,12 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
     return false;
   }
   if (ZxNowMs() < surface.awaitSizeUntil) return true;
+  // Nor, however long it takes, while the window manager has answered
+  // nothing since the size was asked (a busy one): GTK's size is then the
+  // one before, not the user's. Taken for the user's, the work area's hold
+  // undid it and asked anew at every pump, each time waiting for the
+  // manager's answer, and the work stalled until the manager answered.
+  if (surface.configures == surface.configuresAtAsk && ZxNewSizeOnItsWay(surface)) return true;
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
@@ -475,6 +481,7 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
     surface.content = content;
     surface.awaitSizeUntil = ZxNowMs() + kAwaitMs;
     surface.sizeAskedAt = ZxNowMs();
+    surface.configuresAtAsk = surface.configures;
     surface.sizeAnswerAwaited = false;
     // GTK keeps a window the user cannot size at its default size, shown or not.
     if (!surface.onScreen.Shown() || !surface.resizable)

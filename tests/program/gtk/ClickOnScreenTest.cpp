@@ -704,42 +704,55 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
 }
 
 // A window manager slower to answer a new size than the program waits for
-// it: the work goes on meanwhile. (The wait used up the time the window's
-// own resize is given to arrive, so GTK's size before it was taken for the
-// user's resize and the work area's hold undid it, at every pump: the
-// encryption stalled for as long as the manager was held.) The manager is
-// let go at the plain limit, so that a stalled step ends.
+// it: the work goes on meanwhile. Twice: the step begun at once, and begun
+// once the program has been busy past the moment its own resize should
+// have arrived (500 ms), as on a busy machine. (The wait for the manager
+// used up that time, and past it GTK's size before was taken for the
+// user's resize, which the work area's hold undid, asking anew and waiting
+// again at every pump: the encryption stalled for as long as the manager
+// was held.) The manager is let go at the plain limit, so that a stalled
+// step ends.
 TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize) {
+  const struct {
+    const char* what;
+    int busyMs;
+  } cases[] = {{"begun at once", 0}, {"begun once the program was busy past its resize's moment", 700}};
   CMainApp app(hooks);
   ZcTempFolder files;
   std::string plain;
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 4 * 1024, plain, bar));
-  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-  const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
-  const bool said = asked.said, held = asked.held;
-  std::atomic<bool> finished{false}, letGo{false};
-  std::thread limit([&] {
-    const ZhDeadline deadline;
-    while (!finished && !deadline.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!finished) {
-      letGo = true;
-      ZxProbe::HoldWindowManager(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA((plain + ".zcx").c_str());
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+    std::atomic<bool> finished{false}, letGo{false};
+    std::thread limit([&] {
+      const ZhDeadline deadline;
+      while (!finished && !deadline.Passed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!finished) {
+        letGo = true;
+        ZxProbe::HoldWindowManager(false);
+      }
+    });
+    if (asked.held) {
+      // The program's own work, not the display's: nothing is pumped.
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.busyMs));
+      ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+      PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; });
     }
-  });
-  if (held) {
-    ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
-    PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; });
+    const bool whileHeld = !letGo;
+    finished = true;
+    limit.join();
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    ASSERT_TRUE(asked.said) << "the window manager's work area was not said";
+    ASSERT_TRUE(asked.held) << "the window did not ask the window manager for its new size";
+    EXPECT_TRUE(whileHeld) << "the encryption stalled until the window manager answered";
+    EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; }));
+    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+    if (testing::Test::HasFailure()) break;
   }
-  const bool whileHeld = !letGo;
-  finished = true;
-  limit.join();
-  ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
-  ASSERT_TRUE(said) << "the window manager's work area was not said";
-  ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
-  EXPECT_TRUE(whileHeld) << "the encryption stalled until the window manager answered";
-  EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; }));
-  EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }
