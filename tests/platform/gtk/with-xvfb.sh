@@ -51,6 +51,22 @@ fi
 export DISPLAY=":$number"
 "$@"
 status=$?
+# The server is stopped within a limit too: Xvfb was seen asleep in its
+# wait for clients minutes after the SIGTERM sent as its tests had all
+# passed (the signal came just before the wait, which nothing then woke),
+# holding its ctest entry until the entry's limit. One still there after
+# 10 s (times ZC_TEST_TIME_SCALE) is killed. (An ended server stays a
+# zombie until waited for, so its state is read, not whether it exists.)
 kill "$server" 2>/dev/null
+stop_limit=$(awk -v scale="${ZC_TEST_TIME_SCALE:-1}" 'BEGIN { scale += 0; if (scale < 1) scale = 1; printf "%d", 10 * scale }')
+stop_start=$(date +%s)
+while [ -e "/proc/$server" ] && [ "$(cut -d ' ' -f 3 "/proc/$server/stat" 2>/dev/null)" != Z ]; do
+  if [ $(($(date +%s) - stop_start)) -ge "$stop_limit" ]; then
+    echo "with-xvfb: the X server did not stop on SIGTERM within ${stop_limit} s; killed" >&2
+    kill -KILL "$server" 2>/dev/null
+    break
+  fi
+  sleep 0.05
+done
 wait "$server" 2>/dev/null
 exit $status

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# tests/platform/gtk/with-xvfb.sh, run with a stand-in X server on the PATH:
+# a test program's status is the run's, and a server that does not stop on
+# SIGTERM (Xvfb asleep in its wait for clients) is killed within the stop's
+# limit, not waited for without one.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+script="$here/../platform/gtk/with-xvfb.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+# The stand-in says its display as Xvfb does (-displayfd 3) and then sleeps,
+# SIGTERM ignored or not as the case says.
+cat >"$work/bin/Xvfb" <<'STANDIN'
+#!/bin/sh
+[ "${STANDIN_IGNORES_TERM:-0}" = 1 ] && trap '' TERM
+echo 99 >&3
+exec sleep 90
+STANDIN
+chmod +x "$work/bin/Xvfb"
+
+failed=0
+# what, whether the server ignores SIGTERM, the program, its status, and
+# the most seconds the run may take (the stop's limit is 10 s).
+while IFS='|' read -r what ignores program expected most; do
+  start=$(date +%s)
+  status=0
+  STANDIN_IGNORES_TERM=$ignores PATH="$work/bin:$PATH" ZC_TEST_TIME_SCALE=1 \
+    timeout 60 sh "$script" sh -c "$program" >"$work/out" 2>&1 || status=$?
+  took=$(($(date +%s) - start))
+  if [ "$status" != "$expected" ] || [ "$took" -gt "$most" ]; then
+    echo "FAILED: $what: status $status (expected $expected) after $took s (at most $most s)"
+    sed 's/^/  /' "$work/out"
+    failed=1
+  else
+    echo "ok: $what: status $status after $took s"
+  fi
+done <<'CASES'
+a server that stops, a program that passes|0|test "$DISPLAY" = :99|0|5
+a server that stops, a program that fails|0|exit 3|3|5
+a server deaf to SIGTERM, a program that passes|1|true|0|20
+a server deaf to SIGTERM, a program that fails|1|exit 3|3|20
+CASES
+exit $failed
