@@ -21,6 +21,13 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   no_display "Xvfb is not installed"
 fi
 
+# `$1` seconds times ZC_TEST_TIME_SCALE (at least 1), whole: the tests'
+# limits scale with the environment, as their waits do.
+scaled_seconds() {
+  awk -v seconds="$1" -v scale="${ZC_TEST_TIME_SCALE:-1}" \
+    'BEGIN { scale += 0; if (scale < 1) scale = 1; printf "%d", seconds * scale }'
+}
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # -displayfd: the server picks a free display and writes its number when ready.
@@ -30,7 +37,7 @@ server=$!
 # Until it has written its number or ended: a busy machine only makes it
 # slower. A server that hangs is given up at the tests' plain limit (60 s,
 # times ZC_TEST_TIME_SCALE, as their waits are).
-limit=$(awk -v scale="${ZC_TEST_TIME_SCALE:-1}" 'BEGIN { scale += 0; if (scale < 1) scale = 1; printf "%d", 60 * scale }')
+limit=$(scaled_seconds 60)
 start=$(date +%s)
 number=""
 while :; do
@@ -58,7 +65,7 @@ status=$?
 # 10 s (times ZC_TEST_TIME_SCALE) is killed. (An ended server stays a
 # zombie until waited for, so its state is read, not whether it exists.)
 kill "$server" 2>/dev/null
-stop_limit=$(awk -v scale="${ZC_TEST_TIME_SCALE:-1}" 'BEGIN { scale += 0; if (scale < 1) scale = 1; printf "%d", 10 * scale }')
+stop_limit=$(scaled_seconds 10)
 stop_start=$(date +%s)
 while [ -e "/proc/$server" ] && [ "$(cut -d ' ' -f 3 "/proc/$server/stat" 2>/dev/null)" != Z ]; do
   if [ $(($(date +%s) - stop_start)) -ge "$stop_limit" ]; then
