@@ -1,9 +1,15 @@
 #include "platform/testing/Waits.h"
 
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
 
 namespace {
@@ -48,4 +54,28 @@ uint64_t ZhOwnTimeNs() {
   }
   const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
   return wall - std::min<uint64_t>(wall, queued);
+}
+
+std::string ZhThreadAwake() {
+  const std::string own = std::to_string(static_cast<pid_t>(syscall(SYS_gettid)));
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return {};
+  std::string awake;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] == '.' || own == entry->d_name) continue;
+    FILE* file = std::fopen(("/proc/self/task/" + std::string(entry->d_name) + "/stat").c_str(), "re");
+    if (file == nullptr) continue;  // ended meanwhile
+    char line[512];
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The state follows the command's name, in brackets up to the last ')'.
+    const char* name = read ? std::strchr(line, '(') : nullptr;
+    const char* end = read ? std::strrchr(line, ')') : nullptr;
+    if (name != nullptr && end != nullptr && end[1] == ' ' && end[2] != 'S') {
+      awake = std::string(name + 1, end) + " (" + end[2] + ")";
+      break;
+    }
+  }
+  closedir(tasks);
+  return awake;
 }

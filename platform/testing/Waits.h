@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // How long a wait looks for its state before it gives up, in milliseconds
 // on the clock, before the environment's scale (ZhScaledMs).
@@ -43,3 +44,8 @@ bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds ever
 // (a busy machine's, in which it could not have run). What a step takes in
 // it depends on what the step waits for, not on the machine's load.
 uint64_t ZhOwnTimeNs();
+
+// The name and state of a thread of this process other than the calling
+// one that does not sleep (runs, waits for a processor or for the disk, is
+// stopped), as "name (R)"; empty when none.
+std::string ZhThreadAwake();

@@ -13,8 +13,8 @@
 // Installed once by the test programs' main, in the sanitizer tree alone
 // (the C library's allocator takes its locks across a fork): every fork of
 // the process first waits, up to a scaled limit, until no other thread of
-// it is running, that is in a state other than asleep or stopped, so that
-// none is part-way through the allocator. Where one stays busy (a test's
+// it is awake (ZhThreadAwake: running, waiting for a processor or for the
+// disk, or stopped), so that none is part-way through the allocator. Where one stays busy (a test's
 // own threads that allocate beside the fork on purpose), the fork goes on
 // after the limit.
 void ZcForkOnlyWhenTheOtherThreadsRest();

@@ -4,13 +4,10 @@
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
 
-#include <dirent.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,33 +22,6 @@ namespace {
 
 // A look at the state every so often, where nothing else wakes the wait.
 constexpr UINT kLookMs = 20;
-
-// The name of a thread of this process other than the calling one that
-// does not sleep (runs, waits for a processor or for the disk); empty when
-// none.
-std::string ThreadAwake() {
-  const std::string own = std::to_string(static_cast<pid_t>(syscall(SYS_gettid)));
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return {};
-  std::string awake;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.' || own == entry->d_name) continue;
-    FILE* file = std::fopen(("/proc/self/task/" + std::string(entry->d_name) + "/stat").c_str(), "re");
-    if (file == nullptr) continue;  // ended meanwhile
-    char line[512];
-    const bool read = std::fgets(line, sizeof line, file) != nullptr;
-    std::fclose(file);
-    // The state follows the command's name, in brackets up to the last ')'.
-    const char* name = read ? std::strchr(line, '(') : nullptr;
-    const char* end = read ? std::strrchr(line, ')') : nullptr;
-    if (name != nullptr && end != nullptr && end[1] == ' ' && end[2] != 'S') {
-      awake = std::string(name + 1, end) + " (" + end[2] + ")";
-      break;
-    }
-  }
-  closedir(tasks);
-  return awake;
-}
 
 // One wait's limit: a layer timer whose ticks, where a loop inside the
 // wait dispatches them (a modal dialog's, the program's run), end that loop
@@ -218,7 +188,7 @@ std::string LeftToDo() {
       return "a button of the open dialog is shown pressed, its click to come";
   }
   if (!NothingQueued()) return "a message waits in the layer's queue";
-  const std::string awake = ThreadAwake();
+  const std::string awake = ZhThreadAwake();
   return awake.empty() ? std::string() : "the thread " + awake + " does not sleep";
 }
 
