@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/kernel/DatabaseLooks.h"
 #include "platform/win32/Kernel32.h"
 
 extern char** environ;
@@ -83,20 +86,24 @@ std::string ConfigHome() {
   return FolderOtherThanRoot(above) ? folder : std::string();
 }
 
-// The home the password database gives the user who runs the program.
+// The home the password database gives the user who runs the program,
+// where it gives one in time (DatabaseLooks.h); empty otherwise, as where
+// it gives none.
 std::string DatabaseHome() {
-  const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-  for (;;) {
-    passwd entry{};
-    passwd* found = nullptr;
-    const int failure = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
-    if (failure == ERANGE && buffer.size() < (size_t{1} << 20)) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    return failure == 0 && found != nullptr && found->pw_dir != nullptr ? std::string(found->pw_dir) : std::string();
-  }
+  const uid_t user = getuid();
+  const std::optional<std::string> home =
+      ZkAskUserDatabase<std::string>("home of uid " + std::to_string(user), [user]() -> std::optional<std::string> {
+        const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+        passwd entry{};
+        const int failure = ZkDatabaseEntry(entry, buffer, [user](passwd* e, char* b, size_t s, passwd** f) {
+          return getpwuid_r(user, e, b, s, f);
+        });
+        if (failure == ENOENT) return std::string();
+        if (failure != 0) return std::nullopt;
+        return std::string(entry.pw_dir != nullptr ? entry.pw_dir : "");
+      });
+  return home.value_or(std::string());
 }
 
 ZkAccountHomeLookup g_accountHome = &DatabaseHome;

@@ -14,11 +14,12 @@
 // The database is read through the system's own calls (getgrgid_r,
 // getpwnam_r, getpwent_r), so the users of a network directory (NSS: LDAP,
 // a domain) count too; such a directory may be slow, or not answer at all.
-// So a look runs on a thread of its own, and is waited for a bounded time
-// (ZkGroupLookupMs): one that has not ended by then says so (kNotSaid),
-// and its answer, when it comes, serves the later looks at the group. An
-// answer serves for the life of the process: only root, or a directory's
-// administrator, changes who is in a group.
+// So a look is a question to the database (DatabaseLooks.h): asked on a
+// thread of its own and waited for at most ZkDatabaseLookupMs; one that
+// has not ended by then says so (kNotSaid), and its answer, when it comes,
+// serves the later looks at the group. An answer serves for the life of
+// the process: only root, or a directory's administrator, changes who is
+// in a group.
 
 #include <cstdint>
 #include <string>
@@ -38,15 +39,5 @@ struct ZkGroupLook {
 };
 
 // Who is in the group `group`, for the user this process runs as (its
-// effective user), waiting for the database at most ZkGroupLookupMs.
+// effective user), waiting for the database at most ZkDatabaseLookupMs.
 ZkGroupLook ZkLookAtGroup(uint32_t group);
-
-// How long a look waits for the database: a local one answers in well
-// under a millisecond, a network directory's in milliseconds.
-inline constexpr uint32_t kZkGroupLookupMs = 2000;
-
-// The limit of the looks: kZkGroupLookupMs, unless a test sets another, so
-// that a test of a database that does not answer does not wait it out.
-// ZkSetGroupLookupMs returns the limit it replaces.
-uint32_t ZkGroupLookupMs();
-uint32_t ZkSetGroupLookupMs(uint32_t waitMs);

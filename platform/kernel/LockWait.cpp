@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/kernel/Clock.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/win32/WinErrors.h"
 
@@ -27,13 +28,12 @@ std::atomic<ZkLockWaitWatch> g_watch{nullptr};
 thread_local ZkAnsweringLockWaits* t_answering = nullptr;
 thread_local std::string t_lastHolder;
 
-int64_t Now() { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count(); }
-
-// The moment the waits of this process give up, once a stop signal came;
-// the largest value while none has.
-int64_t GiveUpAt(uint32_t graceMs) {
-  const int64_t seen = ZkStopFirstSeenMs(Now());
-  return seen == 0 ? INT64_MAX : seen + graceMs;
+// When the waits of this process give up, once a stop signal came: the
+// grace after the moment the first of them saw it; none while none came.
+ZkDeadline GiveUpAt(uint32_t graceMs) {
+  const Clock::time_point seen = ZkStopFirstSeen(Clock::now());
+  if (seen == Clock::time_point()) return ZkDeadline(Clock::time_point::max());
+  return ZkDeadline(seen + std::chrono::milliseconds(graceMs));
 }
 
 // One look for the lock: true where it is had; false with errno
@@ -48,12 +48,11 @@ bool Look(int fd) {
 }
 
 // Why a wait ends now without the lock (a stop signal's grace over, or the
-// wait's limit); nothing while it goes on. The limit is kept on the clock
-// itself, not in whole milliseconds: cut to the millisecond at both ends,
-// a wait that began late in one gave up to a millisecond before its limit.
-std::optional<ZkLockOutcome> WhyTheWaitEndsNow(uint32_t graceMs, Clock::time_point deadline) {
-  if (Now() >= GiveUpAt(graceMs)) return ZkLockOutcome::kGaveUp;
-  if (Clock::now() >= deadline) return ZkLockOutcome::kBusy;
+// wait's limit); nothing while it goes on. Both are kept on the clock
+// itself (ZkDeadline), not in whole milliseconds.
+std::optional<ZkLockOutcome> WhyTheWaitEndsNow(uint32_t graceMs, const ZkDeadline& limit) {
+  if (GiveUpAt(graceMs).Passed()) return ZkLockOutcome::kGaveUp;
+  if (limit.Passed()) return ZkLockOutcome::kBusy;
   return std::nullopt;
 }
 
@@ -79,9 +78,9 @@ class Watched {
 ZkLockOutcome LookUntilHeld(int fd, uint32_t graceMs) {
   const Watched watched;
   ZkAnsweringLockWaits* answering = ZkAnsweringLockWaits::Current();
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ZkLockWaitMs());
+  const ZkDeadline limit(ZkLockWaitMs());
   for (;;) {
-    if (const std::optional<ZkLockOutcome> end = WhyTheWaitEndsNow(graceMs, deadline)) return *end;
+    if (const std::optional<ZkLockOutcome> end = WhyTheWaitEndsNow(graceMs, limit)) return *end;
     // The window answers between the looks: what it does may take a while,
     // and the holder may let go meanwhile.
     if (answering != nullptr && answering->Meanwhile()) return ZkLockOutcome::kCancelled;

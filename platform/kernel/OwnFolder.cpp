@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/kernel/AccessList.h"
+#include "platform/kernel/DatabaseLooks.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/GroupUsers.h"
@@ -20,14 +23,21 @@ constexpr int kLinksFollowed = 40;
 
 bool UsersOrRoots(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
 
-// "another user (nobody)", by the password database's name where it has one.
+// "another user (nobody)", by the password database's name where it gives
+// one in time (DatabaseLooks.h), else by the user's number ("uid 1001").
 std::string AnotherUser(uid_t uid) {
-  std::vector<char> buffer(16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  const bool named = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-                     found->pw_name != nullptr && found->pw_name[0] != '\0';
-  return "another user (" + (named ? std::string(found->pw_name) : "uid " + std::to_string(uid)) + ")";
+  const std::optional<std::string> name =
+      ZkAskUserDatabase<std::string>("name of uid " + std::to_string(uid), [uid]() -> std::optional<std::string> {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        const int failure = ZkDatabaseEntry(entry, buffer, [uid](passwd* e, char* b, size_t s, passwd** f) {
+          return getpwuid_r(uid, e, b, s, f);
+        });
+        if (failure == ENOENT) return std::string();
+        if (failure != 0) return std::nullopt;
+        return std::string(entry.pw_name != nullptr ? entry.pw_name : "");
+      });
+  return "another user (" + (name && !name->empty() ? *name : "uid " + std::to_string(uid)) + ")";
 }
 
 // Why the group `gid`, which may write in a folder, lets another user

@@ -23,7 +23,8 @@ constexpr int kKeySignals[] = {SIGINT, SIGQUIT};
 constexpr int kWriteSignals[] = {SIGPIPE, SIGXFSZ};
 
 std::atomic<bool> g_stopSignalled{false};
-// When a wait first saw the stop signal (ZkStopFirstSeenMs); 0 while none has.
+// When a wait first saw the stop signal (ZkStopFirstSeen), in nanoseconds
+// of the steady clock; 0 while none has.
 std::atomic<int64_t> g_stopSeenAt{0};
 std::atomic<bool> g_endAtOnce{false};
 std::atomic<void (*)()> g_heard{nullptr};
@@ -216,11 +217,13 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
 
 bool ZkStopSignalled() { return g_stopSignalled.load(); }
 
-int64_t ZkStopFirstSeenMs(int64_t now) {
-  if (!ZkStopSignalled()) return 0;
+std::chrono::steady_clock::time_point ZkStopFirstSeen(std::chrono::steady_clock::time_point now) {
+  using Clock = std::chrono::steady_clock;
+  if (!ZkStopSignalled()) return Clock::time_point();
   int64_t seen = 0;
-  if (g_stopSeenAt.compare_exchange_strong(seen, now)) return now;
-  return seen;
+  const int64_t asked = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
+  if (g_stopSeenAt.compare_exchange_strong(seen, asked)) return now;
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(seen)));
 }
 
 void ZkForgetStopSignal() {

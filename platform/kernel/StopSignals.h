@@ -40,6 +40,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -135,10 +136,12 @@ void ZkWatchStopSignals(ZkLaterStops later, void (*heard)() = nullptr);
 bool ZkStopSignalled();
 
 // When a wait of this process first saw the stop signal ZkStopSignalled
-// tells of, in milliseconds of the monotonic clock: `now` for the first to
-// ask (it sets it), the moment it asked for every later one; 0 while no
-// stop signal came. The waits give up a grace after it (LockWait.h).
-int64_t ZkStopFirstSeenMs(int64_t now);
+// tells of, a point of the steady clock: `now` for the first to ask (it
+// sets it), the moment it asked for every later one; the clock's epoch
+// while no stop signal came. The waits give up a grace after it
+// (LockWait.h): kept in whole milliseconds, the grace of a wait that saw
+// the signal late in a millisecond ended up to a millisecond early.
+std::chrono::steady_clock::time_point ZkStopFirstSeen(std::chrono::steady_clock::time_point now);
 
 // Forgets a stop signal the process had, as one started anew would not
 // have it: ZkStopSignalled is false and no wait has seen one. For tests

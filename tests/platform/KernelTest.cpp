@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "platform/kernel/Clock.h"
+#include "platform/kernel/DatabaseLooks.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Resources.h"
+#include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserDatabase.h"
 
 const ZkResourceTable& ZcTestResources();
 
@@ -253,6 +256,30 @@ TEST(KernelEnvironment, WithoutHomeThePasswordDatabaseGivesIt) {
   UserFolderEnvironment::Set("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(ZkUserProfileFolder(), home);
   EXPECT_EQ(ZkSettingsFolder(), home + "/.config/Pellory");
+}
+
+// A password database that does not answer (a network directory's; here
+// a pipe that no one writes stands for its users) holds the look at the
+// home for a bounded time: without HOME, the user then has no home, as
+// where the database gives none, and a later look does not wait again.
+// (Without the bound, the start waited for good.)
+TEST(KernelEnvironment, APasswordDatabaseThatDoesNotAnswerGivesNoHome) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  ZcUserDatabase hanging = zc_users::Desktop();
+  hanging.passwdHangs = true;
+  const std::string found = ZcRunOverUserDatabase(hanging, zc_users::kMe, zc_users::kMyGroup, [] {
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    static_cast<void>(ZkSetDatabaseLookupMs(100));
+    const std::string first = ZkUserProfileFolder() + " | " + ZkNoSettingsFolderReason();
+    // A wait of the whole process's limit: had the second look waited
+    // again, the child would not have ended by then.
+    static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
+    return first + "\n" + ZkSettingsFolder();
+  });
+  EXPECT_EQ(found,
+            " | XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database gives this "
+            "user no such home\n");
 }
 
 uint32_t g_tick = 0;

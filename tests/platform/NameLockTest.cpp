@@ -281,6 +281,58 @@ TEST(KernelNameLock, AWaitLastsItsWholeLimitWhereverItBeginsInAMillisecond) {
   }
 }
 
+// A wait asked to stop waits its whole grace wherever within a millisecond
+// it first saw the stop signal. Kept in whole milliseconds, the moment it
+// saw the signal was cut to the millisecond, and a wait that saw it late in
+// one gave up up to a millisecond before its grace was over. Here each
+// wait (in a child, which the stop signal asks to stop) begins halfway
+// through a millisecond, and its first pause ends so that the next look
+// comes a tenth of a millisecond into the grace's last millisecond. Its
+// limit is far away: only the grace ends it.
+TEST(KernelNameLock, AStoppedWaitLastsItsWholeGraceWhereverItSawTheSignal) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  ZcTempFolder place;
+  const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkFolderLock held(place.Path(), "folder.lock");
+    stop();
+  });
+  ASSERT_TRUE(holder.Stopped());
+  constexpr uint32_t kGraceMs = kZkLockLookMs + 10;
+  // 10 + the number of waits that ended before their grace did; 1 where a
+  // wait ended otherwise than by giving up.
+  const int early = InAChild([&] {
+    ::signal(SIGTERM, SIG_DFL);
+    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+    const ZcLockWaitLimit waits(kZhGiveUpMs);
+    const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
+    int ended = 0;
+    // Several waits: one begun too late in its millisecond (on a busy
+    // machine) is no look at the fault, never a failure.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      ZkForgetStopSignal();
+      ::raise(SIGTERM);
+      double millisecond = 0;
+      do {
+        millisecond = std::floor(sinceEpoch());
+      } while (sinceEpoch() - millisecond < 0.5 || sinceEpoch() - millisecond > 0.6);
+      const double lookAt = millisecond + kGraceMs + 0.1;
+      const ZkAnsweringLockWaits answering([&] {
+        while (sinceEpoch() < lookAt - kZkLockLookMs) {
+        }
+        return false;
+      });
+      const auto start = Clock::now();
+      const ZkFolderLock lock(place.Path(), "folder.lock", kGraceMs);
+      const double waitedMs = Ms(Clock::now() - start).count();
+      if (lock.Outcome() != ZkLockOutcome::kGaveUp) return 1;
+      if (waitedMs < kGraceMs) ++ended;
+    }
+    return 10 + ended;
+  });
+  EXPECT_EQ(early, 10) << "1: a wait did not give up; 10 + n: n of 10 waits gave up before their grace";
+}
+
 // A stopped holder keeps its lock when the process group of the test
 // program is orphaned: the suite started as a job of a shell with job
 // control that then exits (a script's `ctest &`, a terminal closed), where

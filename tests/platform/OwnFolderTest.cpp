@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/DatabaseLooks.h"
 #include "platform/kernel/GroupUsers.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/OwnFolder.h"
@@ -427,15 +428,40 @@ TEST(OwnFolderTest, AGroupTheDatabaseDoesNotAnswerForIsNotTakenForTheUsers) {
   ZcUserDatabase hanging = Desktop();
   hanging.groupHangs = true;
   const std::string judged = ZcRunOverUserDatabase(hanging, kMe, kMyGroup, [&] {
-    static_cast<void>(ZkSetGroupLookupMs(100));
+    static_cast<void>(ZkSetDatabaseLookupMs(100));
     const std::string first = Judged(place.File("f"));
     // A wait of the whole process's limit: had the second look waited
     // again, the child would not have ended by then.
-    static_cast<void>(ZkSetGroupLookupMs(kZhGiveUpMs * 4));
+    static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
     return first + "\n" + Judged(place.File("f"));
   });
   const std::string line =
       "not own | the group 4343 may write in it, and the user database did not say in time who is in it | there";
+  EXPECT_EQ(judged, line + "\n" + line);
+}
+
+// A user database that does not answer for a user (here a pipe that no
+// one writes stands for its users) holds the look at her name for a
+// bounded time: a folder an access list lets her write in is refused all
+// the same, naming her by her number, and a later look does not wait
+// again. (Without the bound, the start waited for good.)
+TEST(OwnFolderTest, AUserTheDatabaseDoesNotAnswerForIsNamedByHerNumber) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  const ZcTempFolder place;
+  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+  MakeFolderOf(place.File("f"), 0700, kMe, kMyGroup, ListOf({{kAclUser, 7, kAlice}}, 5, 7));
+  ZcUserDatabase hanging = Desktop();
+  hanging.passwdHangs = true;
+  const std::string judged = ZcRunOverUserDatabase(hanging, kMe, kMyGroup, [&] {
+    static_cast<void>(ZkSetDatabaseLookupMs(100));
+    const std::string first = Judged(place.File("f"));
+    // A wait of the whole process's limit: had the second look waited
+    // again, the child would not have ended by then.
+    static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
+    return first + "\n" + Judged(place.File("f"));
+  });
+  const std::string line = "not own | another user (uid 4344) may write in it | there";
   EXPECT_EQ(judged, line + "\n" + line);
 }
 

@@ -325,14 +325,16 @@ TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
     const auto expect = [&failed](bool held, int step) {
       if (!held && failed == 0) failed = step;
     };
-    expect(!ZkStopSignalled() && ZkStopFirstSeenMs(50) == 0, 1);
+    using Clock = std::chrono::steady_clock;
+    const auto at = [](int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); };
+    expect(!ZkStopSignalled() && ZkStopFirstSeen(at(50)) == Clock::time_point(), 1);
     ::raise(SIGTERM);
     expect(ZkStopSignalled(), 2);
-    expect(ZkStopFirstSeenMs(100) == 100 && ZkStopFirstSeenMs(200) == 100, 3);
+    expect(ZkStopFirstSeen(at(100)) == at(100) && ZkStopFirstSeen(at(200)) == at(100), 3);
     ZkForgetStopSignal();
-    expect(!ZkStopSignalled() && ZkStopFirstSeenMs(300) == 0, 4);
+    expect(!ZkStopSignalled() && ZkStopFirstSeen(at(300)) == Clock::time_point(), 4);
     ::raise(SIGTERM);
-    expect(ZkStopFirstSeenMs(400) == 400, 5);
+    expect(ZkStopFirstSeen(at(400)) == at(400), 5);
     _exit(failed);
   }
   int status = 0;

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <tuple>
 
 #include "platform/testing/Waits.h"
 #include "tests/support/TestSupport.h"
@@ -72,11 +73,13 @@ std::string ZcRunOverUserDatabase(const ZcUserDatabase& database, uid_t user, gi
   const ZcTempFolder files;
   const std::string passwd = files.File("passwd");
   const std::string groups = files.File("group");
-  ZcWriteTestFile(passwd, database.passwd);
-  if (database.groupHangs) {
-    if (::mkfifo(groups.c_str(), 0644) != 0) return kNoChild + std::string("mkfifo: ") + std::strerror(errno);
-  } else {
-    ZcWriteTestFile(groups, database.group);
+  for (const auto& [file, lines, hangs] : {std::make_tuple(passwd, database.passwd, database.passwdHangs),
+                                            std::make_tuple(groups, database.group, database.groupHangs)}) {
+    if (!hangs) {
+      ZcWriteTestFile(file, lines);
+    } else if (::mkfifo(file.c_str(), 0644) != 0) {
+      return kNoChild + std::string("mkfifo: ") + std::strerror(errno);
+    }
   }
   if (::chmod(passwd.c_str(), 0644) != 0 || ::chmod(groups.c_str(), 0644) != 0) {
     return kNoChild + std::string("chmod: ") + std::strerror(errno);

@@ -15,9 +15,11 @@
 struct ZcUserDatabase {
   std::string passwd;  // the lines of /etc/passwd
   std::string group;   // the lines of /etc/group
-  // /etc/group is a pipe that no one writes: a look at a group waits for
-  // good, as one of a network directory that does not answer does.
+  // /etc/group, or /etc/passwd, is a pipe that no one writes: a look at a
+  // group, or at a user, waits for good, as one of a network directory
+  // that does not answer does.
   bool groupHangs = false;
+  bool passwdHangs = false;
 };
 
 // A desktop's users and groups, as the tests that need a database give

@@ -168,14 +168,12 @@ bool TakeTheWindowManagersAnswers(const std::map<HWND, RECT>& sights) {
   GdkDisplay* display = gdk_display_get_default();
   constexpr uint64_t kAnswerWaitMs = 500;
   const uint64_t began = ZxNowMs();
-  const uint64_t until = began + kAnswerWaitMs;
   bool queued = false;
-  for (;;) {
+  ZxLookUntil(kAnswerWaitMs, [&] {
     gdk_display_sync(display);
     for (auto& entry : state.surfaces) queued = queued || ZxConfigureQueued(*entry.second);
-    if (queued || !ANewSizeToAwait(sights) || ZxNowMs() >= until) break;
-    g_usleep(2000);
-  }
+    return queued || !ANewSizeToAwait(sights);
+  });
   // The time given a window's own resize to arrive runs while the program
   // works, not while it waits here: spent in the wait, GTK's size, still
   // the one before, was taken for the user's at the next pump and the work

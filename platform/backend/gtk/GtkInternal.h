@@ -322,11 +322,22 @@ void ZxDrawNow(ZxSurface& surface);
 // its new size) waits in the X connection's queue, unread by GDK.
 bool ZxConfigureQueued(const ZxSurface& surface);
 void ZxDrawHeld(ZxSurface& surface);
+// Looks with `look` until it answers true, every 2 ms or so, for at most
+// `limitMs` on the clock (a ZkDeadline, never whole milliseconds): true
+// where it did. The display's waits for what the window manager does (a
+// frame taken away, an answer to a new size), which a held manager never
+// does.
+bool ZxLookUntil(uint64_t limitMs, const std::function<bool()>& look);
 // Returns once the window manager's frame around the program's window
 // `xid`, just withdrawn (a dialog that closed), is off the screen, or after
-// a plain limit: what it covered is then uncovered, the X server's word of
-// it on its way (ZxTakeUncovered). A window with no frame returns at once.
+// a plain limit (kZxFrameGoneMs, ZxLookUntil): what it covered is then
+// uncovered, the X server's word of it on its way (ZxTakeUncovered). A
+// window with no frame returns at once.
 void ZxAwaitFrameGone(unsigned long xid);
+// A window manager takes its frame off the screen once it has read of the
+// withdrawal, a moment later; a few tenths of a second at most, whatever
+// the manager does.
+constexpr uint64_t kZxFrameGoneMs = 300;
 // The control that took the keyboard since the last call, or whose caret
 // moved, is scrolled into sight in its window, and so is a part asked for
 // (ZuBringIntoSight) (GtkSight.cpp).

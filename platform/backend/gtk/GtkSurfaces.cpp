@@ -6,11 +6,13 @@
 // brought to it in GtkSurfaceSync.cpp.
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkXErrorTrap.h"
+#include "platform/kernel/Clock.h"
 #include "platform/win32/Kernel32.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -549,16 +551,20 @@ void ZxDrawHeld(ZxSurface& surface) {
   cairo_region_destroy(held);
 }
 
+bool ZxLookUntil(uint64_t limitMs, const std::function<bool()>& look) {
+  const ZkDeadline limit(limitMs);
+  for (;;) {
+    if (look()) return true;
+    if (limit.Passed()) return false;
+    g_usleep(2000);
+  }
+}
+
 void ZxAwaitFrameGone(unsigned long xid) {
   GdkDisplay* display = gdk_display_get_default();
   if (xid == 0 || display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
   Display* x = GDK_DISPLAY_XDISPLAY(display);
-  // A window manager takes its frame off the screen once it has read of the
-  // withdrawal, a moment later; a few tenths of a second at most, whatever
-  // the manager does.
-  constexpr uint64_t kFrameGoneMs = 300;
-  const uint64_t until = ZxNowMs() + kFrameGoneMs;
-  for (;;) {
+  ZxLookUntil(kZxFrameGoneMs, [&] {
     bool shown = false;
     ZxTrapXErrors(display, [&] {
       ::Window root = 0, parent = 0, *children = nullptr;
@@ -568,9 +574,8 @@ void ZxAwaitFrameGone(unsigned long xid) {
       XWindowAttributes frame{};
       shown = parent != root && XGetWindowAttributes(x, parent, &frame) != 0 && frame.map_state == IsViewable;
     });
-    if (!shown || ZxNowMs() >= until) return;
-    g_usleep(2000);
-  }
+    return !shown;
+  });
 }
 
 void ZxApplyCursor(ZxSurface& surface, HCURSOR cursor) {

@@ -97,4 +97,19 @@ TEST_F(GtkWaitTest, CaughtUpEndsWithAFrameBegunAfterItAskedForOne) {
   EXPECT_TRUE(ZxDisplayWait::Until(catchingUp)) << ZxDisplayWait::WhyNotCaughtUp();
 }
 
+// The wait for a closed dialog's frame to leave the screen lasts its whole
+// limit wherever within a millisecond it begins. Kept in whole
+// milliseconds, the limit was counted from the millisecond the wait began
+// in: one begun late in it gave up up to a millisecond early, where a look
+// (one every 2 ms or so) came just into the limit's last millisecond. Ten
+// waits begun 0.9 ms into one: each such look ended one early.
+TEST_F(GtkWaitTest, AFramesWaitLastsItsWholeLimitWhereverItBeginsInAMillisecond) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const ZxProbe::FrameWait wait = ZxProbe::AwaitAFrameThatStays(0.9);
+    ASSERT_GE(wait.waitedMs, 0) << "no windows of the probe's own";
+    EXPECT_GE(wait.waitedMs, wait.limitMs);
+  }
+}
+
 }  // namespace

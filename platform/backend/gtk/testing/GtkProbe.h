@@ -277,6 +277,18 @@ bool HoldWindowManagerUntilAwaited();
 // (the caller's) sleeps, as where it waits for the manager's answer; false
 // where no manager runs. Let go as above in any case.
 bool HoldWindowManagerUntilTheProgramSleeps();
+// How long the program's wait for a closed dialog's frame to leave the
+// screen (ZxAwaitFrameGone) lasts for a frame that never goes, in
+// milliseconds on the clock, beside its limit: a window of the probe's own
+// inside another, both on the screen and kept from the window manager
+// (override-redirect), as a manager's frame holds a dialog. The wait
+// begins `intoMs` (0 to 1) into a millisecond of the clock. A wait of -1
+// where the windows could not be had.
+struct FrameWait {
+  double waitedMs = -1;
+  double limitMs = 0;
+};
+FrameWait AwaitAFrameThatStays(double intoMs);
 // A request the window manager answers once it has handled all that came
 // before it (the frame extents of a window of the probe's own): what a
 // window shown, moved or taken away made it do, it has done once its answer

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -290,6 +291,37 @@ bool HoldWindowManagerUntilAwaited() {
     if (told && until([program] { return InATimedSleep(program); })) kill(manager, SIGCONT);
   });
   return true;
+}
+
+FrameWait AwaitAFrameThatStays(double intoMs) {
+  using Clock = std::chrono::steady_clock;
+  using Ms = std::chrono::duration<double, std::milli>;
+  FrameWait wait;
+  wait.limitMs = static_cast<double>(kZxFrameGoneMs);
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return wait;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  XSetWindowAttributes kept{};
+  kept.override_redirect = True;
+  const ::Window frame = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 40, 40, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &kept);
+  const ::Window inside =
+      XCreateWindow(x, frame, 0, 0, 20, 20, 0, CopyFromParent, InputOutput, CopyFromParent, 0, nullptr);
+  XMapWindow(x, inside);
+  XMapWindow(x, frame);
+  XSync(x, False);
+  const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
+  double into = 0;
+  do {
+    const double now = sinceEpoch();
+    into = now - std::floor(now);
+  } while (into < intoMs || into > intoMs + 0.05);
+  const Clock::time_point start = Clock::now();
+  ZxAwaitFrameGone(inside);
+  wait.waitedMs = Ms(Clock::now() - start).count();
+  XDestroyWindow(x, frame);
+  XSync(x, False);
+  return wait;
 }
 
 bool AskTheWindowManager() {

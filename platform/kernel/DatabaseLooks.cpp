@@ -1,0 +1,85 @@
+#include "platform/kernel/DatabaseLooks.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/kernel/Clock.h"
+
+namespace {
+
+std::atomic<uint32_t> g_lookupMs{kZkDatabaseLookupMs};
+
+// A question, under way until `done`. One that a wait gave up on
+// (`waitedOut`) is not waited for again.
+struct Look {
+  bool done = false;
+  bool waitedOut = false;
+  std::any answer;
+};
+
+// Every question of the process. Made once and never destroyed: a question
+// that the database holds for good is still asked as the process ends, and
+// would write here as it returned.
+struct Looks {
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::map<std::string, Look> byQuestion;
+};
+
+Looks& TheLooks() {
+  static Looks* const looks = new Looks;
+  return *looks;
+}
+
+// Asks `question` on a thread of its own, which answers into `looks`:
+// false where no thread could be had.
+bool StartLook(Looks& looks, const std::string& question, std::function<std::any()> ask) {
+  try {
+    std::thread([&looks, question, ask = std::move(ask)] {
+      std::any answer = ask();
+      const std::lock_guard<std::mutex> done(looks.mutex);
+      Look& look = looks.byQuestion[question];
+      look.answer = std::move(answer);
+      look.done = true;
+      looks.answered.notify_all();
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::any ZkAskUserDatabaseAny(const std::string& question, std::function<std::any()> ask) {
+  Looks& looks = TheLooks();
+  std::unique_lock<std::mutex> hold(looks.mutex);
+  auto found = looks.byQuestion.find(question);
+  const bool fresh = found == looks.byQuestion.end();
+  if (fresh) found = looks.byQuestion.emplace(question, Look()).first;
+  Look& look = found->second;
+  // A question the database failed to answer is asked again; one still
+  // under way is waited for again, unless a wait gave up on it.
+  if (fresh || (look.done && !look.answer.has_value())) {
+    look = Look();
+    if (!StartLook(looks, question, std::move(ask))) {
+      look.done = true;
+      return std::any();
+    }
+  }
+  if (!look.done && look.waitedOut) return std::any();
+  const ZkDeadline limit(ZkDatabaseLookupMs());
+  if (!looks.answered.wait_until(hold, limit.End(), [&look] { return look.done; })) {
+    look.waitedOut = true;
+    return std::any();
+  }
+  return look.answer;
+}
+
+uint32_t ZkDatabaseLookupMs() { return g_lookupMs.load(); }
+
+uint32_t ZkSetDatabaseLookupMs(uint32_t waitMs) { return g_lookupMs.exchange(waitMs); }

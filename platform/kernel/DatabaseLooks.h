@@ -1,0 +1,76 @@
+#pragma once
+// Questions to the user and group database (a user's name, her home, who
+// is in a group: GroupUsers.h), each asked on a thread of its own and
+// waited for a bounded time.
+//
+// The database is read through the system's own calls (getpwuid_r,
+// getgrgid_r and their family), so the users of a network directory (NSS:
+// LDAP, sssd, a domain) count too; such a directory may be slow, or not
+// answer at all, and a call into it then never returns. So no thread of
+// the program makes one: a question waits at most ZkDatabaseLookupMs for
+// its answer, and one not answered by then is taken as not answered, which
+// each caller says or stands in for (a user's name by her number, a home
+// by none). Its answer, when it comes, serves the later askings of the
+// same question; while it is still on its way after a wait gave up on it,
+// a later asking does not wait again: a database that does not answer
+// holds back one step of the process, not each. An answer serves for the
+// life of the process (only root, or a directory's administrator, changes
+// them); a question the database failed to answer (an error, or no thread
+// to ask it on) is asked again.
+
+#include <any>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// How long a question waits for the database: a local one answers in well
+// under a millisecond, a network directory's in milliseconds.
+inline constexpr uint32_t kZkDatabaseLookupMs = 2000;
+
+// The limit of the questions: kZkDatabaseLookupMs, unless a test sets
+// another, so that a test of a database that does not answer does not wait
+// it out. ZkSetDatabaseLookupMs returns the limit it replaces.
+uint32_t ZkDatabaseLookupMs();
+uint32_t ZkSetDatabaseLookupMs(uint32_t waitMs);
+
+// Asks `question` (a text that names it, and only it, for the process:
+// "home of uid 1000") through `ask`, on a thread of its own, as above:
+// what `ask` answered, or nothing where it failed (returned an empty one)
+// or did not answer in time. `ask` runs after the call has returned where
+// the database is slow, so it holds nothing of the caller's by reference.
+std::any ZkAskUserDatabaseAny(const std::string& question, std::function<std::any()> ask);
+
+// The same, typed: `ask` answers an Answer, or nothing where the database
+// failed.
+template <typename Answer>
+std::optional<Answer> ZkAskUserDatabase(const std::string& question, std::function<std::optional<Answer>()> ask) {
+  const std::any answer = ZkAskUserDatabaseAny(question, [ask = std::move(ask)]() -> std::any {
+    std::optional<Answer> said = ask();
+    return said ? std::any(std::move(*said)) : std::any();
+  });
+  if (!answer.has_value()) return std::nullopt;
+  return std::any_cast<Answer>(answer);
+}
+
+// An entry of the database through `call` (getpwuid_r, getgrgid_r and
+// their family), into `buffer`, grown while the call finds it too small:
+// 0 where it was found, ENOENT where the database has none, else the
+// call's error.
+template <typename Entry, typename Call>
+int ZkDatabaseEntry(Entry& entry, std::vector<char>& buffer, const Call& call) {
+  for (;;) {
+    Entry* found = nullptr;
+    const int failure = call(&entry, buffer.data(), buffer.size(), &found);
+    if (failure == ERANGE && buffer.size() < (size_t{1} << 20)) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (failure != 0) return failure;
+    return found != nullptr ? 0 : ENOENT;
+  }
+}
