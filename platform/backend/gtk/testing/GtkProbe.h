@@ -277,6 +277,13 @@ bool HoldWindowManagerUntilAwaited();
 // (the caller's) sleeps, as where it waits for the manager's answer; false
 // where no manager runs. Let go as above in any case.
 bool HoldWindowManagerUntilTheProgramSleeps();
+// The calls of Xlib's that open, read and close a connection (XOpenDisplay,
+// XPending, XNextEvent, XCloseDisplay) made on a thread other than the
+// caller's, counted from here on; how many came since. A probe's thread
+// that watches the server while the program's thread works in GDK's
+// connection (HoldWindowManagerUntilAwaited's) makes none.
+void CountXlibCallsOffThisThread();
+int XlibCallsOffTheCountingThread();
 // A request the window manager answers once it has handled all that came
 // before it (the frame extents of a window of the probe's own): what a
 // window shown, moved or taken away made it do, it has done once its answer
