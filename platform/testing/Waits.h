@@ -49,3 +49,10 @@ uint64_t ZhOwnTimeNs();
 // one that does not sleep (runs, waits for a processor or for the disk, is
 // stopped), as "name (R)"; empty when none.
 std::string ZhThreadAwake();
+
+// Where each thread of this process stands, written to standard error: its
+// name, state and system call from /proc, then every thread's stack as gdb
+// reads it, attached for a moment (where gdb is installed; given up on
+// after 30 s, scaled). For a watchdog about to end a test that hung, so
+// that one hang seen once leaves what it hung in.
+void ZhWriteEveryStack();

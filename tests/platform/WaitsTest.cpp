@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <thread>
 
@@ -113,6 +114,27 @@ TEST(TestWaits, AThreadsOwnTimeLeavesOutItsWaitsForAProcessor) {
   measured.join();
   stop = true;
   taker.join();
+}
+
+// What a hung test waits in, down to its own function, which the watchdog
+// writes out as it ends the test.
+[[gnu::noinline]] void HangsInAStepThatNeverEnds() { std::this_thread::sleep_for(std::chrono::seconds(100)); }
+
+// A watchdog that ends a hung test first writes where each thread stood, a
+// hang seen once being one that may not come again: each thread's state
+// and system call, and, where gdb is installed, every thread's stack.
+TEST(TestWaitsDeathTest, AWatchdogWritesWhereEachThreadStoodAsItEndsATest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const bool gdb = std::system("command -v gdb >/dev/null") == 0;
+  EXPECT_EXIT(
+      {
+        const ZcTestWatchdog watchdog(1, "a hung test");
+        HangsInAStepThatNeverEnds();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(3),
+      std::string("a hung test hung for 1 s.*thread [0-9]+ .*: S \\(sleeping\\), system call ") +
+          (gdb ? ".*in .*HangsInAStepThatNeverEnds" : ".*no gdb"));
 }
 
 // A test's watchdog ends the run where the test hangs: blocked for good,

@@ -204,6 +204,8 @@ ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
           if (!limit.Passed()) continue;
           std::fprintf(stderr, "%s hung for %d s (times %g, ZC_TEST_TIME_SCALE); giving up\n", what.c_str(), seconds,
                        ZhTimeScale());
+          // A hang seen once may not come again: what it hung in, kept.
+          ZhWriteEveryStack();
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
           std::_Exit(3);
         }

@@ -780,10 +780,15 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
     look.bar = bar;
     look.input = plain;
     const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheFileWithTheManagerBusy);
+    // The thread that lets the manager go watches the X server beside the
+    // program's, never through Xlib (which two threads share safely only
+    // after XInitThreads).
+    ZxProbe::CountXlibCallsOffThisThread();
     ZcEventQue::Get()->Send(ZcFourCC("UThf"), nullptr, ZcPtr<ZcEventData>(), false);
     KillTimer(nullptr, chooser);
-    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));  // its thread joined
     ASSERT_TRUE(s_heldAsAnswered) << "the chooser was not answered with the window manager held";
+    EXPECT_EQ(ZxProbe::XlibCallsOffTheCountingThread(), 0) << "Xlib was called off the program's thread";
     EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
     EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Hashing | ");
     EXPECT_TRUE(look.opened.whole) << "as the step blocked, the screen did not show the window as drawn (the "

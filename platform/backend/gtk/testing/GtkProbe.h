@@ -289,6 +289,13 @@ struct FrameWait {
   double limitMs = 0;
 };
 FrameWait AwaitAFrameThatStays(double intoMs);
+// The calls of Xlib's that open, read and close a connection (XOpenDisplay,
+// XPending, XNextEvent, XCloseDisplay) made on a thread other than the
+// caller's, counted from here on; how many came since. A probe's thread
+// that watches the server while the program's thread works in GDK's
+// connection (HoldWindowManagerUntilAwaited's) makes none.
+void CountXlibCallsOffThisThread();
+int XlibCallsOffTheCountingThread();
 // A request the window manager answers once it has handled all that came
 // before it (the frame extents of a window of the probe's own): what a
 // window shown, moved or taken away made it do, it has done once its answer

@@ -28,6 +28,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <xcb/xcb.h>
 
 #include "platform/backend/gtk/testing/GtkXClient.h"
 
@@ -255,19 +256,24 @@ bool HoldWindowManagerUntilTheProgramSleeps() {
 bool HoldWindowManagerUntilAwaited() {
   GtkWidget* dialog = ZxProbeParts::InnermostDialog();
   GdkWindow* window = dialog != nullptr && gtk_widget_get_mapped(dialog) ? gtk_widget_get_window(dialog) : nullptr;
-  auto looking = std::make_unique<ZxXClient>();
-  if (window == nullptr || g_Releaser.joinable() || !looking->Open()) return false;
+  if (window == nullptr || g_Releaser.joinable()) return false;
   // Told of the dialog's unmap on a connection of its own, asked for while
   // the dialog is on the screen: no request of the thread's can name a
-  // window gone.
-  const Window xid = GDK_WINDOW_XID(window);
-  XSelectInput(looking->Connection(), xid, StructureNotifyMask);
-  XSync(looking->Connection(), False);
+  // window gone. An xcb one, not Xlib's: Xlib is safe on two threads only
+  // where XInitThreads came before its first call, which a libX11 built
+  // without its own constructor for it leaves to the program; xcb locks
+  // each connection itself, so the thread shares no state with GDK's.
+  std::shared_ptr<xcb_connection_t> looking(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(looking.get())) return false;
+  const xcb_window_t xid = static_cast<xcb_window_t>(GDK_WINDOW_XID(window));
+  const uint32_t told[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_change_window_attributes(looking.get(), xid, XCB_CW_EVENT_MASK, told);
+  // A round trip: the server has the request before the manager is held.
+  std::free(xcb_get_input_focus_reply(looking.get(), xcb_get_input_focus(looking.get()), nullptr));
   if (!HoldWindowManager(true)) return false;
   const pid_t program = static_cast<pid_t>(syscall(SYS_gettid));
   const pid_t manager = g_Manager;
   g_Releaser = std::thread([looking = std::move(looking), xid, program, manager] {
-    Display* display = looking->Connection();
     const ZhDeadline limit;
     const auto until = [&](const std::function<bool()>& done) {
       while (!done()) {
@@ -280,15 +286,20 @@ bool HoldWindowManagerUntilAwaited() {
     // once; its frame is the manager's to take away), then the program's
     // thread asleep between its looks at the frame.
     bool withdrawn = false;
-    const bool told = until([&] {
-      while (!withdrawn && XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        withdrawn = (event.type == UnmapNotify || event.type == DestroyNotify) && event.xany.window == xid;
+    const bool seen = until([&] {
+      while (!withdrawn) {
+        xcb_generic_event_t* event = xcb_poll_for_event(looking.get());
+        if (event == nullptr) break;
+        const uint8_t type = event->response_type & 0x7f;  // the top bit: sent by a client
+        if (type == XCB_UNMAP_NOTIFY)
+          withdrawn = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == xid;
+        else if (type == XCB_DESTROY_NOTIFY)
+          withdrawn = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == xid;
+        std::free(event);
       }
       return withdrawn;
     });
-    if (told && until([program] { return InATimedSleep(program); })) kill(manager, SIGCONT);
+    if (seen && until([program] { return InATimedSleep(program); })) kill(manager, SIGCONT);
   });
   return true;
 }

@@ -5,6 +5,19 @@
 #include <cstdlib>
 #include <utility>
 
+namespace {
+
+// A client that serves its connection does so on a thread of its own (a
+// clipboard's owner, a drag source), beside the program's thread in GDK's
+// connection: Xlib is safe on two threads only where XInitThreads came
+// before its first call. This libX11 calls it in a constructor of its own;
+// a build without that one (Debian's went without it for a while) leaves
+// it to the program, so the probes call it at their load, before main and
+// so before GDK opens its display. A second call does nothing.
+[[maybe_unused]] const bool g_XlibThreads = XInitThreads() != 0;
+
+}  // namespace
+
 bool ZxXClient::Open() {
   Close();
   m_Display = XOpenDisplay(std::getenv("DISPLAY"));
