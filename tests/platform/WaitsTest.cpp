@@ -8,10 +8,14 @@
 
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "tests/support/TestSupport.h"
@@ -136,6 +140,41 @@ TEST(TestWaitsDeathTest, ATestsWatchdogEndsATestThatHangsOrSpins) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(3), "a spinning test hung for 1 s");
+}
+
+// A watchdog's end runs no destructor: the temporary folders of the test
+// it ends (and the run's home) are removed by the watchdog itself, those of
+// its own process only; one the test's process made before it forked stays
+// the test's.
+TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
+  const ZcTempFolder parent;
+  const ZcTempFolder before(parent.Path());
+  int made[2];
+  ASSERT_EQ(::pipe(made), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(made[0]);
+    const ZcTempFolder own(parent.Path());
+    ZcWriteTestFile(own.File("written"), "x");
+    const ZcTempFolder nested(own.Path());
+    const std::string said = own.Path() + "\n";
+    if (::write(made[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) std::_Exit(1);
+    const ZcTestWatchdog watchdog(0, "a test with temporary folders");
+    for (;;) ::pause();
+  }
+  ASSERT_GT(child, 0);
+  ::close(made[1]);
+  std::string own;
+  char letter = 0;
+  while (::read(made[0], &letter, 1) == 1 && letter != '\n') own += letter;
+  ::close(made[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+  ASSERT_FALSE(own.empty());
+  EXPECT_FALSE(std::filesystem::exists(own)) << own;
+  EXPECT_EQ(ZcFolderNames(parent.Path()),
+            std::vector<std::string>{std::filesystem::path(before.Path()).filename().string()});
 }
 
 }  // namespace

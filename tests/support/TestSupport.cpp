@@ -29,17 +29,55 @@ std::vector<std::pair<std::string, int32_t>>& CapturedReports() {
 
 void CaptureReport(const char* text, int32_t code) { CapturedReports().emplace_back(text ? text : "", code); }
 
+// The temporary folders made and not yet removed, each with the process
+// that made it: a watchdog that ends the run removes those of its own
+// process, which no destructor will (a child forked from the test's, which
+// shares the list, takes none of its parent's).
+struct MadeFolder {
+  pid_t maker;
+  std::string path;
+};
+std::mutex g_madeFoldersLock;
+std::vector<MadeFolder>& MadeFolders() {
+  static auto* folders = new std::vector<MadeFolder>;  // still there for a watchdog after main
+  return *folders;
+}
+
+void RemoveMadeFoldersOfThisProcess() {
+  const pid_t self = ::getpid();
+  const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+  for (const MadeFolder& folder : MadeFolders()) {
+    std::error_code ignored;
+    if (folder.maker == self) std::filesystem::remove_all(folder.path, ignored);
+  }
+}
+
 }  // namespace
 
 ZcTempFolder::ZcTempFolder() : ZcTempFolder(std::filesystem::temp_directory_path().string()) {}
 
 ZcTempFolder::ZcTempFolder(const std::string& parent) {
   std::string pattern = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder in " << parent;
+  if (mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "cannot create a temporary folder in " << parent;
+  } else {
+    const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+    MadeFolders().push_back({::getpid(), pattern});
+  }
   m_Path = pattern;
 }
 
 ZcTempFolder::~ZcTempFolder() {
+  {
+    const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+    auto& folders = MadeFolders();
+    for (auto at = folders.begin(); at != folders.end(); ++at) {
+      if (at->path == m_Path && at->maker == ::getpid()) {
+        folders.erase(at);
+        break;
+      }
+    }
+  }
   std::error_code ignored;
   std::filesystem::remove_all(m_Path, ignored);
 }
@@ -205,6 +243,9 @@ ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
           std::fprintf(stderr, "%s hung for %d s (times %g, ZC_TEST_TIME_SCALE); giving up\n", what.c_str(), seconds,
                        ZhTimeScale());
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
+          // No destructor runs past _Exit: the test's temporary folders
+          // (the run's home among them) would stay behind for good.
+          RemoveMadeFoldersOfThisProcess();
           std::_Exit(3);
         }
       }) {}
