@@ -77,6 +77,15 @@ set(ZC_TEST_LONGEST_LIMIT 480)
 # test's watchdog (ZcTestWatchdog of its fixture).
 set(ZC_TEST_WAIT_GUARD 60)
 set(ZC_TEST_DISPLAY_GUARD 150)
+# The temporary folder (TMPDIR) of every ctest entry: a folder of the build
+# tree, not the machine's /tmp, so that what a test killed by ctest's limit
+# could not remove stays where the tree's next run (test.sh) clears it, and
+# the choosers and listings of one run never meet another's files. Sticky
+# and open to all, as /tmp is, for the tests that run a child as another
+# user. (Xvfb's sockets stay in /tmp/.X11-unix, whatever TMPDIR says.)
+set(ZC_TEST_TMPDIR ${CMAKE_BINARY_DIR}/tmp)
+file(MAKE_DIRECTORY ${ZC_TEST_TMPDIR})
+execute_process(COMMAND chmod 1777 ${ZC_TEST_TMPDIR} COMMAND_ERROR_IS_FATAL ANY)
 
 # What the tests of <program> that <filter> selects (GoogleTest's positive
 # patterns, ':'-separated; empty for all) take on a busy machine, in whole
@@ -185,7 +194,8 @@ function(zc_test_entries name)
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${name})
-  set(environment ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}" "ZC_TEST_GUARD_SECONDS=${guard}")
+  set(environment "TMPDIR=${ZC_TEST_TMPDIR}" ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}"
+                  "ZC_TEST_GUARD_SECONDS=${guard}")
   if(ARG_FILTER)
     list(APPEND environment "GTEST_FILTER=${ARG_FILTER}")
   endif()
@@ -211,7 +221,7 @@ function(zc_test_limit entry)
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${entry})
   zc_test_busy_seconds(${entry} "" busy)
   zc_test_timeout(${busy} ${ZC_TEST_WAIT_GUARD} timeout)
-  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "ZC_TEST_BUSY_SECONDS=${busy}"
+  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "TMPDIR=${ZC_TEST_TMPDIR}" "ZC_TEST_BUSY_SECONDS=${busy}"
                                                       "ZC_TEST_GUARD_SECONDS=${ZC_TEST_WAIT_GUARD}")
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
   if(busy GREATER 0)
