@@ -203,6 +203,8 @@ testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
                                      << expected.top << "," << expected.right << "," << expected.bottom << ")";
 }
 
+std::string ZcTestProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : ZC_TESTS_FOLDER;
