@@ -22,10 +22,6 @@ tools/install-git-hooks.sh
 # program records in its tree; shown once both passes have ended.
 stale_rows=(build-test/tests/codecs/reference build-release/tests/codecs/reference)
 for folder in "${stale_rows[@]}"; do rm -f "$folder"/stale-rows-*.txt; done
-# Each tree's tests have a temporary folder of their own (TMPDIR, the tree's
-# tmp/, made again as the tree is set up): what the last run's tests left
-# there, killed at ctest's limit, goes; nothing else of the machine's.
-rm -rf build-test/tmp build-release/tmp
 
 # A compiler cache, where one is installed, makes a developer's second run
 # quick; CI starts from a clean clone without one.
