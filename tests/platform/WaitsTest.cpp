@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -175,6 +177,51 @@ TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
   EXPECT_FALSE(std::filesystem::exists(own)) << own;
   EXPECT_EQ(ZcFolderNames(parent.Path()),
             std::vector<std::string>{std::filesystem::path(before.Path()).filename().string()});
+}
+
+// A temporary folder made again after its removal (GLib writes under the
+// folders it found at its first look for the rest of a run: the display
+// tests' homes) is removed again as the run ends, with those still in use;
+// one the test's process made before it forked stays the test's.
+TEST(TestWaits, TheRunsEndRemovesItsTemporaryFoldersMadeAgainAfterTheirRemoval) {
+  const ZcTempFolder parent;
+  int made[2];
+  ASSERT_EQ(::pipe(made), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(made[0]);
+    std::string removed;
+    {
+      const ZcTempFolder first(parent.Path());
+      removed = first.Path();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(removed + "/.config/gtk-3.0", error);
+    const ZcTempFolder inUse(parent.Path());
+    const std::string said = removed + "\n" + inUse.Path() + "\n";
+    ZcRemoveTheTempFoldersMade();
+    const bool told = ::write(made[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(error || !told ? 1 : 0);
+  }
+  ASSERT_GT(child, 0);
+  ::close(made[1]);
+  std::vector<std::string> paths(1);
+  char letter = 0;
+  while (::read(made[0], &letter, 1) == 1) {
+    if (letter == '\n') {
+      paths.emplace_back();
+    } else {
+      paths.back() += letter;
+    }
+  }
+  ::close(made[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(paths[0])) << "made again: " << paths[0];
+  EXPECT_FALSE(std::filesystem::exists(paths[1])) << "in use: " << paths[1];
+  EXPECT_TRUE(std::filesystem::is_directory(parent.Path()));
 }
 
 }  // namespace

@@ -29,10 +29,14 @@ std::vector<std::pair<std::string, int32_t>>& CapturedReports() {
 
 void CaptureReport(const char* text, int32_t code) { CapturedReports().emplace_back(text ? text : "", code); }
 
-// The temporary folders made and not yet removed, each with the process
-// that made it: a watchdog that ends the run removes those of its own
-// process, which no destructor will (a child forked from the test's, which
-// shares the list, takes none of its parent's).
+// The temporary folders this test program made, each with the process
+// that made it, kept after their removal: a watchdog that ends the run
+// removes those of its own process, which no destructor will, and the run's
+// end removes again those that came back, which GLib makes anew where it
+// keeps the folders it found at its first look (the display tests' homes:
+// GTK's chooser writes under the first test's home for the rest of the
+// run). A child forked from the test's, which shares the list, takes none
+// of its parent's.
 struct MadeFolder {
   pid_t maker;
   std::string path;
@@ -41,15 +45,6 @@ std::mutex g_madeFoldersLock;
 std::vector<MadeFolder>& MadeFolders() {
   static auto* folders = new std::vector<MadeFolder>;  // still there for a watchdog after main
   return *folders;
-}
-
-void RemoveMadeFoldersOfThisProcess() {
-  const pid_t self = ::getpid();
-  const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
-  for (const MadeFolder& folder : MadeFolders()) {
-    std::error_code ignored;
-    if (folder.maker == self) std::filesystem::remove_all(folder.path, ignored);
-  }
 }
 
 }  // namespace
@@ -68,18 +63,17 @@ ZcTempFolder::ZcTempFolder(const std::string& parent) {
 }
 
 ZcTempFolder::~ZcTempFolder() {
-  {
-    const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
-    auto& folders = MadeFolders();
-    for (auto at = folders.begin(); at != folders.end(); ++at) {
-      if (at->path == m_Path && at->maker == ::getpid()) {
-        folders.erase(at);
-        break;
-      }
-    }
-  }
   std::error_code ignored;
   std::filesystem::remove_all(m_Path, ignored);
+}
+
+void ZcRemoveTheTempFoldersMade() {
+  const pid_t self = ::getpid();
+  const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+  for (const MadeFolder& folder : MadeFolders()) {
+    std::error_code ignored;
+    if (folder.maker == self) std::filesystem::remove_all(folder.path, ignored);
+  }
 }
 
 ZcTestHome::ZcTestHome() {
@@ -247,7 +241,7 @@ ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
           // No destructor runs past _Exit: the test's temporary folders
           // (the run's home among them) would stay behind for good.
-          RemoveMadeFoldersOfThisProcess();
+          ZcRemoveTheTempFoldersMade();
           std::_Exit(3);
         }
       }) {}

@@ -37,6 +37,11 @@ class ZcTempFolder {
   std::string m_Path;
 };
 
+// Removes every temporary folder this process made (ZcTempFolder), those
+// still in use and those that came back after their removal: as the
+// tests' main ends, and as a watchdog ends the run.
+void ZcRemoveTheTempFoldersMade();
+
 // Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME (and clears UserProfile) at
 // a temporary folder for the life of the object, so no test touches the
 // user's own.
