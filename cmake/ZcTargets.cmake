@@ -77,6 +77,17 @@ set(ZC_TEST_LONGEST_LIMIT 480)
 # test's watchdog (ZcTestWatchdog of its fixture).
 set(ZC_TEST_WAIT_GUARD 60)
 set(ZC_TEST_DISPLAY_GUARD 150)
+# The temporary folder (TMPDIR) of every ctest entry: a folder of the build
+# tree, not the machine's /tmp, so that what a test killed by ctest's limit
+# could not remove stays in the tree, and the choosers and listings of one
+# run never meet another's files. Emptied and made anew (sticky and open to
+# all, as /tmp is, for the tests that run a child as another user) by the
+# entry temporary_folder_emptied, the set-up of the fixture every other
+# entry requires, so that each ctest run of the tree, whatever it selects,
+# starts by taking away what the last one left there. (Xvfb's sockets stay
+# in /tmp/.X11-unix, whatever TMPDIR says.)
+set(ZC_TEST_TMPDIR ${CMAKE_BINARY_DIR}/tmp)
+set(ZC_TEST_TMPDIR_FIXTURE zc_test_tmpdir)
 
 # What the tests of <program> that <filter> selects (GoogleTest's positive
 # patterns, ':'-separated; empty for all) take on a busy machine, in whole
@@ -185,21 +196,24 @@ function(zc_test_entries name)
     endif()
   endforeach()
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${name})
-  set(environment ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}" "ZC_TEST_GUARD_SECONDS=${guard}")
+  set(environment "TMPDIR=${ZC_TEST_TMPDIR}" ${ARG_ENVIRONMENT} "ZC_TEST_BUSY_SECONDS=${each}"
+                  "ZC_TEST_GUARD_SECONDS=${guard}")
   if(ARG_FILTER)
     list(APPEND environment "GTEST_FILTER=${ARG_FILTER}")
   endif()
   set(entries "")
   if(shards EQUAL 1 AND NOT ARG_SHARDS)
     add_test(NAME ${name} COMMAND ${ARG_COMMAND})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT "${environment}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT "${environment}"
+                         FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}.${shard} COMMAND ${ARG_COMMAND})
     set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT
-      "${environment};ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}")
+      "${environment};ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}"
+      FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
   endforeach()
 endfunction()
 
@@ -211,9 +225,13 @@ function(zc_test_limit entry)
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${entry})
   zc_test_busy_seconds(${entry} "" busy)
   zc_test_timeout(${busy} ${ZC_TEST_WAIT_GUARD} timeout)
-  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "ZC_TEST_BUSY_SECONDS=${busy}"
+  set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "TMPDIR=${ZC_TEST_TMPDIR}" "ZC_TEST_BUSY_SECONDS=${busy}"
                                                       "ZC_TEST_GUARD_SECONDS=${ZC_TEST_WAIT_GUARD}")
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
+  get_test_property(${entry} FIXTURES_SETUP sets_up)
+  if(NOT sets_up STREQUAL ZC_TEST_TMPDIR_FIXTURE)
+    set_property(TEST ${entry} APPEND PROPERTY FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
+  endif()
   if(busy GREATER 0)
     set_tests_properties(${entry} PROPERTIES COST ${busy})
   endif()

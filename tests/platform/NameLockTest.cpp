@@ -9,7 +9,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kernel/Errors.h"
@@ -407,6 +410,80 @@ TEST(KernelNameLock, AStoppedHolderStaysStoppedWhenTheTestsGroupIsOrphaned) {
   ASSERT_EQ(::read(verdict[0], &said, 1), 1);
   ::close(verdict[0]);
   EXPECT_EQ(said, 's') << "c: the holder was continued; h: the job's group was sent nothing; n: no holder";
+}
+
+// A descriptor of the process `pid` (pidfd), which stays that process's
+// whoever takes its number later.
+int ProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+// Whether the process of `descriptor` ends within half the limit after
+// which a stopped holder's watch kills it: long before the watch would.
+bool EndsBeforeTheWatchsLimit(int descriptor) {
+  pollfd end{descriptor, POLLIN, 0};
+  return ::poll(&end, 1, static_cast<int>(ZhScaledMs(kZhGiveUpMs / 2))) == 1;
+}
+
+// A test killed (by its watchdog, by ctest's limit) ends its stopped
+// holder and the holder's watch with it: a holder left stopped holds its
+// locks for everyone else, and a watch left waiting would send its signal
+// long after its test, when the holder's number may be another process's.
+// The holder is made in a thread of the test's that ends first, as a
+// step's hook may make one: the test's end counts, not the thread's.
+TEST(KernelNameLock, AStoppedHolderAndItsWatchEndWithTheirTest) {
+  ZcTempFolder place;
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphans come back here, to be waited for
+  const pid_t test = ::fork();
+  if (test == 0) {
+    ::close(said[0]);
+    const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+    std::optional<ZcStoppedLockHolder> holder;
+    std::thread([&] {
+      holder.emplace([&](const ZcStoppedLockHolder::Stop& stop) {
+        const ZkNameLock note(folder.Get(), "note.zcx");
+        stop();
+      });
+    }).join();
+    const pid_t pids[2] = {holder->Stopped() ? holder->Pid() : 0, holder->WatchPid()};
+    if (::write(said[1], pids, sizeof pids) != static_cast<ssize_t>(sizeof pids)) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(said[1]);
+  pid_t pids[2] = {};
+  const bool told = test > 0 && ::read(said[0], pids, sizeof pids) == static_cast<ssize_t>(sizeof pids);
+  ::close(said[0]);
+  // Neither can have been waited for while the test lives.
+  const int holder = told && pids[0] > 0 ? ProcessDescriptor(pids[0]) : -1;
+  const int watch = told ? ProcessDescriptor(pids[1]) : -1;
+  if (test > 0) {
+    ::kill(test, SIGKILL);
+    ::waitpid(test, nullptr, 0);
+  }
+  EXPECT_TRUE(told && holder >= 0 && watch >= 0) << "no stopped holder";
+  EXPECT_TRUE(EndsBeforeTheWatchsLimit(holder)) << "the holder outlived its test";
+  EXPECT_TRUE(EndsBeforeTheWatchsLimit(watch)) << "the holder's watch outlived its test";
+  for (int at = 0; at < 2; ++at) {
+    if (!told || pids[at] <= 0) continue;
+    const int descriptor = at == 0 ? holder : watch;
+    if (descriptor >= 0) ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0);
+    ::waitpid(pids[at], nullptr, 0);
+    if (descriptor >= 0) ::close(descriptor);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A holder waited for by another wait of the test's (for any child) frees
+// its number: its watch ends with it, rather than kill that number later.
+TEST(KernelNameLock, AStoppedHoldersWatchEndsWithItsHolder) {
+  const ZcStoppedLockHolder holder([](const ZcStoppedLockHolder::Stop& stop) { stop(); });
+  ASSERT_TRUE(holder.Stopped());
+  const int watch = ProcessDescriptor(holder.WatchPid());
+  ASSERT_GE(watch, 0);
+  ::kill(holder.Pid(), SIGKILL);
+  ASSERT_EQ(::waitpid(holder.Pid(), nullptr, 0), holder.Pid());
+  EXPECT_TRUE(EndsBeforeTheWatchsLimit(watch)) << "the watch outlived its holder";
+  ::close(watch);
 }
 
 // A copy that waits for a name's lock and is asked to stop (a stop signal:

@@ -8,12 +8,18 @@
 
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -158,6 +164,86 @@ TEST(TestWaitsDeathTest, ATestsWatchdogEndsATestThatHangsOrSpins) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(3), "a spinning test hung for 1 s");
+}
+
+// A watchdog's end runs no destructor: the temporary folders of the test
+// it ends (and the run's home) are removed by the watchdog itself, those of
+// its own process only; one the test's process made before it forked stays
+// the test's.
+TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
+  const ZcTempFolder parent;
+  const ZcTempFolder before(parent.Path());
+  int made[2];
+  ASSERT_EQ(::pipe(made), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(made[0]);
+    const ZcTempFolder own(parent.Path());
+    ZcWriteTestFile(own.File("written"), "x");
+    const ZcTempFolder nested(own.Path());
+    const std::string said = own.Path() + "\n";
+    if (::write(made[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) std::_Exit(1);
+    const ZcTestWatchdog watchdog(0, "a test with temporary folders");
+    for (;;) ::pause();
+  }
+  ASSERT_GT(child, 0);
+  ::close(made[1]);
+  std::string own;
+  char letter = 0;
+  while (::read(made[0], &letter, 1) == 1 && letter != '\n') own += letter;
+  ::close(made[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+  ASSERT_FALSE(own.empty());
+  EXPECT_FALSE(std::filesystem::exists(own)) << own;
+  EXPECT_EQ(ZcFolderNames(parent.Path()),
+            std::vector<std::string>{std::filesystem::path(before.Path()).filename().string()});
+}
+
+// A temporary folder made again after its removal (GLib writes under the
+// folders it found at its first look for the rest of a run: the display
+// tests' homes) is removed again as the run ends, with those still in use;
+// one the test's process made before it forked stays the test's.
+TEST(TestWaits, TheRunsEndRemovesItsTemporaryFoldersMadeAgainAfterTheirRemoval) {
+  const ZcTempFolder parent;
+  int made[2];
+  ASSERT_EQ(::pipe(made), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(made[0]);
+    std::string removed;
+    {
+      const ZcTempFolder first(parent.Path());
+      removed = first.Path();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(removed + "/.config/gtk-3.0", error);
+    const ZcTempFolder inUse(parent.Path());
+    const std::string said = removed + "\n" + inUse.Path() + "\n";
+    ZcRemoveTheTempFoldersMade();
+    const bool told = ::write(made[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(error || !told ? 1 : 0);
+  }
+  ASSERT_GT(child, 0);
+  ::close(made[1]);
+  std::vector<std::string> paths(1);
+  char letter = 0;
+  while (::read(made[0], &letter, 1) == 1) {
+    if (letter == '\n') {
+      paths.emplace_back();
+    } else {
+      paths.back() += letter;
+    }
+  }
+  ::close(made[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_EQ(paths.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(paths[0])) << "made again: " << paths[0];
+  EXPECT_FALSE(std::filesystem::exists(paths[1])) << "in use: " << paths[1];
+  EXPECT_TRUE(std::filesystem::is_directory(parent.Path()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
@@ -29,6 +31,18 @@ constexpr int kLockListPollMilliseconds = 2;
 void CloseIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
+}
+
+// A descriptor of the process `pid` (-1 where it cannot be had), which
+// names that process alone for as long as it is open: a signal sent
+// through it reaches no other that took its number since. Made while the
+// process cannot have been reaped (a child not yet waited for, or this
+// process). By the system call: the C library's wrappers are newer than
+// some of the systems the tests run on.
+int ProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+void SignalThrough(int process, int signal) {
+  if (process >= 0) static_cast<void>(::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
 }
 
 // The waits for a lock under way in the processes of the test program, in
@@ -219,27 +233,56 @@ ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>&
   }
   if (m_Pid < 0) return;
   ::setpgid(m_Pid, m_Pid);
+  m_Holder = ProcessDescriptor(m_Pid);
+  // The test's process, seen by the watch: a test ended by its watchdog,
+  // by ctest's limit or by a kill ends its holder too, whichever thread
+  // made it (a parent's death signal follows the thread that forked,
+  // which may end long before its test does).
+  int test = ProcessDescriptor(::getpid());
   const pid_t holder = m_Pid;
   m_Watch = ::fork();
   if (m_Watch == 0) {
     ::setpgid(0, holder);
-    // Ended by the test as the holder goes; else it ends the holder.
-    static_cast<void>(::poll(nullptr, 0, static_cast<int>(ZhScaledMs(kZhGiveUpMs))));
-    ::kill(holder, SIGKILL);
+    // Until the holder has ended (the test ended it, or whatever reaped it
+    // did), the test has ended, or the limit has passed: the holder is
+    // killed through its descriptor, never by a number another process
+    // may have taken by then.
+    // (Without descriptors, a kernel before 5.3: by its number, at the
+    // limit.)
+    pollfd ends[2] = {{m_Holder, POLLIN, 0}, {test, POLLIN, 0}};
+    static_cast<void>(::poll(ends, 2, static_cast<int>(ZhScaledMs(kZhGiveUpMs))));
+    if (m_Holder >= 0) {
+      SignalThrough(m_Holder, SIGKILL);
+    } else {
+      ::kill(holder, SIGKILL);
+    }
     ::_exit(0);
   }
-  ::setpgid(m_Watch, holder);
+  CloseIfOpen(test);
+  if (m_Watch > 0) {
+    ::setpgid(m_Watch, holder);
+    m_WatchDescriptor = ProcessDescriptor(m_Watch);
+  }
   m_Stopped = ZhWaitFor([this] { return ZcChildStopped(m_Pid) || ZcChildEnded(m_Pid); }) && ZcChildStopped(m_Pid);
 }
 
 ZcStoppedLockHolder::~ZcStoppedLockHolder() {
-  for (const pid_t child : {m_Watch, m_Pid}) {
+  // Through their descriptors: a child reaped by another wait of the test
+  // (for any child) may have left its number to another process.
+  const std::pair<pid_t, int> children[] = {{m_Watch, m_WatchDescriptor}, {m_Pid, m_Holder}};
+  for (const auto& [child, descriptor] : children) {
     if (child <= 0) continue;
-    ::kill(child, SIGKILL);
+    if (descriptor >= 0) {
+      SignalThrough(descriptor, SIGKILL);
+    } else {
+      ::kill(child, SIGKILL);
+    }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  CloseIfOpen(m_WatchDescriptor);
+  CloseIfOpen(m_Holder);
 }
 
 std::string ZcStoppedLockHolder::Name() const {

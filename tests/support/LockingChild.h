@@ -91,11 +91,13 @@ class ZcNameLocksKept {
 // holds locks, as a copy stopped by Ctrl+Z just after its rename: a child
 // forked from the test's, which runs `take` (given the call that stops it,
 // which `take` makes while its locks are held) and stays stopped. It is
-// killed as the object goes, or once the waits' limit has passed
-// (kZhGiveUpMs, scaled), by a watch of its own (another child, not a
-// thread: a child forked later, another copy, must find no thread of this
-// process in the middle of a call), so that a wait for it that is not
-// bounded ends in a failure, not in a test that never ends.
+// killed as the object goes, or by a watch of its own (another child, not
+// a thread: a child forked later, another copy, must find no thread of
+// this process in the middle of a call) once the waits' limit has passed
+// (kZhGiveUpMs, scaled), so that a wait for it that is not bounded ends in
+// a failure, not in a test that never ends, or at once where the test's
+// process ends first (killed), so that no holder outlives its test. The
+// watch ends with the holder.
 class ZcStoppedLockHolder {
  public:
   using Stop = std::function<void()>;
@@ -107,11 +109,15 @@ class ZcStoppedLockHolder {
   // Whether it stopped holding its locks (false: it ended first).
   bool Stopped() const { return m_Stopped; }
   pid_t Pid() const { return m_Pid; }
+  // Its watch's process.
+  pid_t WatchPid() const { return m_Watch; }
   // Its name, as the kernel gives it (/proc/PID/comm).
   std::string Name() const;
 
  private:
   pid_t m_Pid = -1;
   pid_t m_Watch = -1;  // the child that kills it once the limit has passed
+  int m_Holder = -1;  // descriptors of the two processes (pidfd)
+  int m_WatchDescriptor = -1;
   bool m_Stopped = false;
 };

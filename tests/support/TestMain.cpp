@@ -142,5 +142,8 @@ int main(int argc, char** argv) {
     testing::UnitTest::GetInstance()->listeners().Append(kept);
   }
   const int result = RUN_ALL_TESTS();
-  return kept != nullptr && kept->Failed() ? 1 : result;
+  const bool homeKept = kept == nullptr || !kept->Failed();
+  home.reset();
+  ZcRemoveTheTempFoldersMade();
+  return homeKept ? result : 1;
 }

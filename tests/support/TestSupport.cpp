@@ -29,19 +29,51 @@ std::vector<std::pair<std::string, int32_t>>& CapturedReports() {
 
 void CaptureReport(const char* text, int32_t code) { CapturedReports().emplace_back(text ? text : "", code); }
 
+// The temporary folders this test program made, each with the process
+// that made it, kept after their removal: a watchdog that ends the run
+// removes those of its own process, which no destructor will, and the run's
+// end removes again those that came back, which GLib makes anew where it
+// keeps the folders it found at its first look (the display tests' homes:
+// GTK's chooser writes under the first test's home for the rest of the
+// run). A child forked from the test's, which shares the list, takes none
+// of its parent's.
+struct MadeFolder {
+  pid_t maker;
+  std::string path;
+};
+std::mutex g_madeFoldersLock;
+std::vector<MadeFolder>& MadeFolders() {
+  static auto* folders = new std::vector<MadeFolder>;  // still there for a watchdog after main
+  return *folders;
+}
+
 }  // namespace
 
 ZcTempFolder::ZcTempFolder() : ZcTempFolder(std::filesystem::temp_directory_path().string()) {}
 
 ZcTempFolder::ZcTempFolder(const std::string& parent) {
   std::string pattern = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder in " << parent;
+  if (mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "cannot create a temporary folder in " << parent;
+  } else {
+    const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+    MadeFolders().push_back({::getpid(), pattern});
+  }
   m_Path = pattern;
 }
 
 ZcTempFolder::~ZcTempFolder() {
   std::error_code ignored;
   std::filesystem::remove_all(m_Path, ignored);
+}
+
+void ZcRemoveTheTempFoldersMade() {
+  const pid_t self = ::getpid();
+  const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+  for (const MadeFolder& folder : MadeFolders()) {
+    std::error_code ignored;
+    if (folder.maker == self) std::filesystem::remove_all(folder.path, ignored);
+  }
 }
 
 ZcTestHome::ZcTestHome() {
@@ -165,6 +197,8 @@ testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
                                      << expected.top << "," << expected.right << "," << expected.bottom << ")";
 }
 
+std::string ZcTestProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : ZC_TESTS_FOLDER;
@@ -207,6 +241,9 @@ ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
           // A hang seen once may not come again: what it hung in, kept.
           ZhWriteEveryStack();
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out
+          // No destructor runs past _Exit: the test's temporary folders
+          // (the run's home among them) would stay behind for good.
+          ZcRemoveTheTempFoldersMade();
           std::_Exit(3);
         }
       }) {}

@@ -19,7 +19,12 @@
 #include "platform/win32/User32.h"
 
 // A fresh temporary folder, removed with its contents at the end of the test:
-// in the system's temporary folder, or in `parent`.
+// in the system's temporary folder, or in `parent`. (A folder whose paths a
+// test types or browses in GTK's chooser is made beside the test program,
+// ZcTestProgramFolder: GTK lists and watches every folder a typed path
+// passes through, and a shared machine's temporary folder holds thousands
+// of entries that other runs add and remove all the time, which a chooser
+// on a busy machine never caught up with.)
 class ZcTempFolder {
  public:
   ZcTempFolder();
@@ -31,6 +36,11 @@ class ZcTempFolder {
  private:
   std::string m_Path;
 };
+
+// Removes every temporary folder this process made (ZcTempFolder), those
+// still in use and those that came back after their removal: as the
+// tests' main ends, and as a watchdog ends the run.
+void ZcRemoveTheTempFoldersMade();
 
 // Points HOME, XDG_CONFIG_HOME and XDG_DATA_HOME (and clears UserProfile) at
 // a temporary folder for the life of the object, so no test touches the
@@ -118,6 +128,9 @@ bool ZcBecomeUser(uint32_t user, uint32_t group, uint32_t otherGroup);
 // Whether `window`'s outer rectangle is `expected` (right and bottom one past
 // the last pixel, as GetWindowRect gives them); the message names every side.
 testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);
+
+// The folder of the running test program, in its build tree.
+std::string ZcTestProgramFolder();
 
 // The folder of the test sources (for fixtures): ZC_TEST_SOURCE_DIR, else the
 // source tree the tests were built from.

@@ -7,6 +7,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 hook="$here/../../tools/git-hooks/commit-msg"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The temporary folder may itself be inside a checkout (ctest's is the
+# build tree's): the repositories here are looked for no further up.
+export GIT_CEILING_DIRECTORIES=$work
 
 failed=0
 passed=0

@@ -24,6 +24,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/testing/Waits.h"
 #include "tests/support/TestSupport.h"
 
 inline ZcID Code(const char* text) {
@@ -153,13 +154,9 @@ class VaultrixTest : public ::testing::Test {
 
   ZcVaultrix& Tool() { return *VaultrixSingleton(); }
   // The start's sweep, which runs beside the start, looked for until it
-  // has ended (a plain limit of looks): true once it has.
+  // has ended, within the waits' plain limit (scaled): true once it has.
   bool StartSweepEnded() {
-    for (int look = 0; look < 10000000; ++look) {
-      if (Tool().StartSweepEnded()) return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return ZhWaitFor([this] { return Tool().StartSweepEnded(); });
   }
   static ZcPtr<ZcEventData> Send(const char* code, ZcPtr<ZcEventData> payload = nullptr, bool query = false) {
     return ZcEventQue::Get()->Send(Code(code), nullptr, payload, query);

@@ -244,13 +244,10 @@ class GtkFileChooserTest : public testing::Test {
 
   static bool s_available;
   HWND owner = nullptr;
-  // Beside the test program, not in the system's temporary folder: a path
-  // typed into a chooser has GTK list and watch each folder it passes
-  // through, and on a shared machine the temporary folder holds thousands
-  // of entries that other runs add and remove all the time. The chooser
-  // never caught up with them under load (one run in 24 took 33 s instead
-  // of 2 to 4, and a full run's Enter never came within the 60 s limit).
-  ZcTempFolder m_Root{std::filesystem::read_symlink("/proc/self/exe").parent_path().string()};
+  // Beside the test program, not in the system's temporary folder (one run
+  // in 24 took 33 s instead of 2 to 4 there, and a full run's Enter never
+  // came within the 60 s limit).
+  ZcTempFolder m_Root{ZcTestProgramFolder()};
   const std::string m_Docs = m_Root.Path() + "/Docs";
 
  private:

@@ -217,7 +217,8 @@ class GtkPrintTest : public testing::Test {
 
   static bool s_available;
   HWND owner = nullptr;
-  ZcTempFolder m_Folder;
+  // Beside the test program: Print to File's chooser lists it.
+  ZcTempFolder m_Folder{ZcTestProgramFolder()};
 
  private:
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;

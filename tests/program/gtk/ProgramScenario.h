@@ -177,7 +177,8 @@ class ProgramScenarioTest : public testing::Test {
   // code-point entry); the tool holds all of it once typed.
   void TypePassword(const std::string& ascii, const std::vector<std::string>& throughInputMethod = {});
 
-  ZcTempFolder m_Files;
+  // Beside the test program: its paths are typed into choosers.
+  ZcTempFolder m_Files{ZcTestProgramFolder()};
   HWND m_Frame = nullptr;
   Found m_Password;
 

@@ -246,7 +246,8 @@ void LookWhereTheHashChooserStarts(HWND, UINT, UINT_PTR, DWORD) {
 // file it hashed last, else in the folder of the original file, else in
 // that of the encrypted file, where it opened in the current folder.
 TEST_F(WorkPlaceOnScreenTest, TheHashChooserStartsWhereTheUserWorks) {
-  ZcTempFolder hashed, original, encrypted;
+  // Beside the test program: the chooser opens in them.
+  ZcTempFolder hashed{ZcTestProgramFolder()}, original{ZcTestProgramFolder()}, encrypted{ZcTestProgramFolder()};
   for (ZcTempFolder* folder : {&hashed, &original, &encrypted}) ZcWriteTestFile(folder->File("a.txt"), "x");
   const struct {
     const char* how;
