@@ -216,12 +216,18 @@ class ManagedProgramTest : public ProgramWindowsTest {
   }
 
   // The program started, its frame (`frame`, its layout `root`) active with
-  // the window manager and the control that has the keyboard in sight;
-  // false where it did not come so far.
+  // the window manager and the control that has the keyboard in sight, and
+  // the window at the size it keeps: what it asked of the manager as it
+  // opened (held to the work area) answered and taken in. On a busy
+  // machine the window could still stand 2 pixels wider than a screen of
+  // 1024 x 600 at a scale of 2 here, and a look scrolled to a part at its
+  // right edge found that part cut by a pixel once the window had shrunk.
+  // False where it did not come so far.
   bool Started(CMainApp& app) {
     frame = Start(app);
     root = dynamic_cast<ZcWin*>(app.App().mainWindow.Get());
-    return frame != nullptr && root != nullptr && PumpUntil([this] { return ActiveWithTheKeyboardInSight(frame); });
+    return frame != nullptr && root != nullptr && PumpUntil([this] { return ActiveWithTheKeyboardInSight(frame); }) &&
+           ZxDisplayWait::CaughtUp();
   }
 
   HWND frame = nullptr;
