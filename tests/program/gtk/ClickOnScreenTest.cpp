@@ -513,15 +513,43 @@ TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCa
 
   // The encryption let run to its end: as the finished file's flush blocks
   // the program, the screen shows the status bar as the program drew it.
+  // The window's scroll to the status bar as the work began brought its
+  // title pane under the pointer left on "Encrypt file", and the pane's
+  // help came over the status bar 650 ms later: on a busy machine before
+  // the flush, whose look found the status bar covered. Here the help is
+  // brought up every time, the pointer rested on that pane as the work
+  // runs, and the pointer is then taken off the form, the help gone with
+  // it, as the other looks of this test take it off first.
   {
     BlockingLook look(*this);
     look.bar = bar->NativeWindow();
+    ZcWin* title = FindWindowBySetTextID(*root, ZcFourCC("PGti"));
+    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+    ASSERT_TRUE(title && title->NativeWindow() && popup && popup->NativeWindow());
+    bool helped = false;
+    HeardEvent rest;
+    rest.heard = [&] {
+      if (helped || GetProgressMgr()->ReportCount() == 0) return;
+      helped = true;
+      ASSERT_TRUE(BarsComeIntoSight(outline->NativeWindow()))
+          << "the status bar did not come into sight as the work began";
+      const RECT pane = InSightFrom(PlaceInClient(frame, title->NativeWindow()), ZxProbe::ClientScrolledTo(frame));
+      ASSERT_TRUE(pane.right > pane.left && pane.bottom > pane.top) << "the title pane is out of sight";
+      const POINT centre{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::MovePointer(frame, centre.x, centre.y); }));
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::IsShown(popup->NativeWindow()); }))
+          << "no help came over the status bar";
+      ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
+    };
+    ZcEventQue::Get()->AddRecipient(ZcFourCC("PRGr"), &rest, 0);
     RECT shown{};
-    ASSERT_TRUE(ScrolledToShow(PlaceInClient(frame, encrypt), shown) &&
+    EXPECT_TRUE(ScrolledToShow(PlaceInClient(frame, encrypt), shown) &&
                 PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, shown); }));
-    ASSERT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(PumpUntil([&] {
       return GetProgressMgr()->ReportCount() == 0 && FileExists(ZcString((plain + ".zcx").c_str()));
     })) << "the file was not encrypted";
+    ZcEventQue::Get()->RemoveRecipient(ZcFourCC("PRGr"), &rest);
+    ASSERT_TRUE(helped) << "the work did not run";
     EXPECT_TRUE(look.flush.looked && look.flush.shown)
         << "as the finished file's flush began, the screen did not show the status bar as drawn";
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
