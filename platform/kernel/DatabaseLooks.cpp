@@ -1,5 +1,8 @@
 #include "platform/kernel/DatabaseLooks.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -83,3 +86,20 @@ std::any ZkAskUserDatabaseAny(const std::string& question, std::function<std::an
 uint32_t ZkDatabaseLookupMs() { return g_lookupMs.load(); }
 
 uint32_t ZkSetDatabaseLookupMs(uint32_t waitMs) { return g_lookupMs.exchange(waitMs); }
+
+std::optional<std::string> ZkAskUserField(uint32_t uid, ZkUserField field) {
+  const bool name = field == ZkUserField::kName;
+  const std::string question = std::string(name ? "name" : "home") + " of uid " + std::to_string(uid);
+  return ZkAskUserDatabase<std::string>(question, [uid, name]() -> std::optional<std::string> {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    passwd entry{};
+    const int failure = ZkDatabaseEntry(entry, buffer, [uid](passwd* e, char* b, size_t s, passwd** f) {
+      return getpwuid_r(static_cast<uid_t>(uid), e, b, s, f);
+    });
+    if (failure == ENOENT) return std::string();
+    if (failure != 0) return std::nullopt;
+    const char* value = name ? entry.pw_name : entry.pw_dir;
+    return std::string(value != nullptr ? value : "");
+  });
+}

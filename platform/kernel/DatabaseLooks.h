@@ -57,6 +57,13 @@ std::optional<Answer> ZkAskUserDatabase(const std::string& question, std::functi
   return std::any_cast<Answer>(answer);
 }
 
+// A field of the password database's entry for the user `uid`, asked as
+// above ("name of uid 1001", "home of uid 1000"): empty where the database
+// has no entry for her or the entry leaves the field empty, nothing where
+// the database failed or did not answer in time.
+enum class ZkUserField { kName, kHome };
+std::optional<std::string> ZkAskUserField(uint32_t uid, ZkUserField field);
+
 // An entry of the database through `call` (getpwuid_r, getgrgid_r and
 // their family), into `buffer`, grown while the call finds it too small:
 // 0 where it was found, ENOENT where the database has none, else the

@@ -1,6 +1,5 @@
 #include "platform/kernel/Environment.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,22 +88,7 @@ std::string ConfigHome() {
 // The home the password database gives the user who runs the program,
 // where it gives one in time (DatabaseLooks.h); empty otherwise, as where
 // it gives none.
-std::string DatabaseHome() {
-  const uid_t user = getuid();
-  const std::optional<std::string> home =
-      ZkAskUserDatabase<std::string>("home of uid " + std::to_string(user), [user]() -> std::optional<std::string> {
-        const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-        std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
-        passwd entry{};
-        const int failure = ZkDatabaseEntry(entry, buffer, [user](passwd* e, char* b, size_t s, passwd** f) {
-          return getpwuid_r(user, e, b, s, f);
-        });
-        if (failure == ENOENT) return std::string();
-        if (failure != 0) return std::nullopt;
-        return std::string(entry.pw_dir != nullptr ? entry.pw_dir : "");
-      });
-  return home.value_or(std::string());
-}
+std::string DatabaseHome() { return ZkAskUserField(getuid(), ZkUserField::kHome).value_or(std::string()); }
 
 ZkAccountHomeLookup g_accountHome = &DatabaseHome;
 

@@ -1,6 +1,5 @@
 #include "platform/kernel/OwnFolder.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,17 +25,7 @@ bool UsersOrRoots(uid_t owner) { return owner == 0 || owner == ::geteuid(); }
 // "another user (nobody)", by the password database's name where it gives
 // one in time (DatabaseLooks.h), else by the user's number ("uid 1001").
 std::string AnotherUser(uid_t uid) {
-  const std::optional<std::string> name =
-      ZkAskUserDatabase<std::string>("name of uid " + std::to_string(uid), [uid]() -> std::optional<std::string> {
-        std::vector<char> buffer(16384);
-        passwd entry{};
-        const int failure = ZkDatabaseEntry(entry, buffer, [uid](passwd* e, char* b, size_t s, passwd** f) {
-          return getpwuid_r(uid, e, b, s, f);
-        });
-        if (failure == ENOENT) return std::string();
-        if (failure != 0) return std::nullopt;
-        return std::string(entry.pw_name != nullptr ? entry.pw_name : "");
-      });
+  const std::optional<std::string> name = ZkAskUserField(uid, ZkUserField::kName);
   return "another user (" + (name && !name->empty() ? *name : "uid " + std::to_string(uid)) + ")";
 }
 

@@ -239,6 +239,30 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
   }
 }
 
+// Milliseconds on the steady clock, with their fractions.
+double SteadyMs() {
+  using Ms = std::chrono::duration<double, std::milli>;
+  return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// For a wait that is to begin halfway through a millisecond of the steady
+// clock and end its first pause between looks `afterMs` later, a tenth of
+// a millisecond into that later millisecond: the pause, for
+// ZkAnsweringLockWaits, once this has returned as that millisecond is
+// halfway through.
+std::function<bool()> PauseEndingJustInto(uint32_t afterMs) {
+  double millisecond = 0;
+  do {
+    millisecond = std::floor(SteadyMs());
+  } while (SteadyMs() - millisecond < 0.5 || SteadyMs() - millisecond > 0.6);
+  const double lookAt = millisecond + afterMs + 0.1;
+  return [lookAt] {
+    while (SteadyMs() < lookAt - kZkLockLookMs) {
+    }
+    return false;
+  };
+}
+
 // A wait lasts its whole limit wherever it begins within a millisecond.
 // Kept in whole milliseconds, the limit was counted from the millisecond
 // the wait began in: one begun late in it gave up up to a millisecond
@@ -259,23 +283,13 @@ TEST(KernelNameLock, AWaitLastsItsWholeLimitWhereverItBeginsInAMillisecond) {
   ASSERT_TRUE(holder.Stopped());
   constexpr uint32_t kLimitMs = kZkLockLookMs + 10;
   const ZcLockWaitLimit waits(kLimitMs);
-  const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
   // Several waits: one begun too late in its millisecond (on a busy
   // machine) is no look at the fault, never a failure.
   for (int attempt = 0; attempt < 10; ++attempt) {
     SCOPED_TRACE(attempt);
-    double millisecond = 0;
-    do {
-      millisecond = std::floor(sinceEpoch());
-    } while (sinceEpoch() - millisecond < 0.5 || sinceEpoch() - millisecond > 0.6);
     // The look after this pause comes a pause's length later, into the
     // limit's millisecond.
-    const double lookAt = millisecond + kLimitMs + 0.1;
-    const ZkAnsweringLockWaits answering([&] {
-      while (sinceEpoch() < lookAt - kZkLockLookMs) {
-      }
-      return false;
-    });
+    const ZkAnsweringLockWaits answering(PauseEndingJustInto(kLimitMs));
     const auto start = Clock::now();
     const ZkNameLock lock(folder.Get(), "note.zcx");
     const double waitedMs = Ms(Clock::now() - start).count();
@@ -308,23 +322,13 @@ TEST(KernelNameLock, AStoppedWaitLastsItsWholeGraceWhereverItSawTheSignal) {
     ::signal(SIGTERM, SIG_DFL);
     ZkWatchStopSignals(ZkLaterStops::kAskAgain);
     const ZcLockWaitLimit waits(kZhGiveUpMs);
-    const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
     int ended = 0;
     // Several waits: one begun too late in its millisecond (on a busy
     // machine) is no look at the fault, never a failure.
     for (int attempt = 0; attempt < 10; ++attempt) {
       ZkForgetStopSignal();
       ::raise(SIGTERM);
-      double millisecond = 0;
-      do {
-        millisecond = std::floor(sinceEpoch());
-      } while (sinceEpoch() - millisecond < 0.5 || sinceEpoch() - millisecond > 0.6);
-      const double lookAt = millisecond + kGraceMs + 0.1;
-      const ZkAnsweringLockWaits answering([&] {
-        while (sinceEpoch() < lookAt - kZkLockLookMs) {
-        }
-        return false;
-      });
+      const ZkAnsweringLockWaits answering(PauseEndingJustInto(kGraceMs));
       const auto start = Clock::now();
       const ZkFolderLock lock(place.Path(), "folder.lock", kGraceMs);
       const double waitedMs = Ms(Clock::now() - start).count();

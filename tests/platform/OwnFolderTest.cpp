@@ -415,54 +415,45 @@ TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
 }
 
 // A user database that does not answer (a network directory's; here a
-// pipe that no one writes stands for its groups) holds a look at a group
-// for a bounded time: the folder its group may write in is then not taken
-// for the user's, and why says so; a later look does not wait again.
-// (Without the bound, the start waited for good.)
-TEST(OwnFolderTest, AGroupTheDatabaseDoesNotAnswerForIsNotTakenForTheUsers) {
+// pipe that no one writes stands for its groups or its users) holds each
+// look at it for a bounded time, and a later look does not wait again: a
+// folder its group may write in is then not taken for the user's, and why
+// says so; a folder an access list lets another user write in is refused
+// all the same, naming her by her number. (Without the bound, the start
+// waited for good.)
+TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
-  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
-  MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
-  ZcUserDatabase hanging = Desktop();
-  hanging.groupHangs = true;
-  const std::string judged = ZcRunOverUserDatabase(hanging, kMe, kMyGroup, [&] {
-    static_cast<void>(ZkSetDatabaseLookupMs(100));
-    const std::string first = Judged(place.File("f"));
-    // A wait of the whole process's limit: had the second look waited
-    // again, the child would not have ended by then.
-    static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
-    return first + "\n" + Judged(place.File("f"));
-  });
-  const std::string line =
-      "not own | the group 4343 may write in it, and the user database did not say in time who is in it | there";
-  EXPECT_EQ(judged, line + "\n" + line);
-}
-
-// A user database that does not answer for a user (here a pipe that no
-// one writes stands for its users) holds the look at her name for a
-// bounded time: a folder an access list lets her write in is refused all
-// the same, naming her by her number, and a later look does not wait
-// again. (Without the bound, the start waited for good.)
-TEST(OwnFolderTest, AUserTheDatabaseDoesNotAnswerForIsNamedByHerNumber) {
-  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
-  using namespace zc_users;
-  const ZcTempFolder place;
-  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
-  MakeFolderOf(place.File("f"), 0700, kMe, kMyGroup, ListOf({{kAclUser, 7, kAlice}}, 5, 7));
-  ZcUserDatabase hanging = Desktop();
-  hanging.passwdHangs = true;
-  const std::string judged = ZcRunOverUserDatabase(hanging, kMe, kMyGroup, [&] {
-    static_cast<void>(ZkSetDatabaseLookupMs(100));
-    const std::string first = Judged(place.File("f"));
-    // A wait of the whole process's limit: had the second look waited
-    // again, the child would not have ended by then.
-    static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
-    return first + "\n" + Judged(place.File("f"));
-  });
-  const std::string line = "not own | another user (uid 4344) may write in it | there";
-  EXPECT_EQ(judged, line + "\n" + line);
+  const struct {
+    const char* what;
+    bool groupHangs, passwdHangs;
+    mode_t mode;
+    std::string list;  // the folder's access list, where it has one
+    const char* line;
+  } cases[] = {
+      {"its groups", true, false, 0775, std::string(),
+       "not own | the group 4343 may write in it, and the user database did not say in time who is in it | there"},
+      {"its users", false, true, 0700, ListOf({{kAclUser, 7, kAlice}}, 5, 7),
+       "not own | another user (uid 4344) may write in it | there"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZcTempFolder place;
+    ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+    MakeFolderOf(place.File("f"), c.mode, kMe, kMyGroup, c.list);
+    ZcUserDatabase hanging = Desktop();
+    hanging.groupHangs = c.groupHangs;
+    hanging.passwdHangs = c.passwdHangs;
+    const std::string judged = ZcRunOverUserDatabase(hanging, kMe, kMyGroup, [&] {
+      static_cast<void>(ZkSetDatabaseLookupMs(100));
+      const std::string first = Judged(place.File("f"));
+      // A wait of the whole process's limit: had the second look waited
+      // again, the child would not have ended by then.
+      static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
+      return first + "\n" + Judged(place.File("f"));
+    });
+    EXPECT_EQ(judged, std::string(c.line) + "\n" + c.line);
+  }
 }
 
 }  // namespace
