@@ -1,6 +1,8 @@
 #include "app/ZcMessagePump.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcProcessHandles.h"
@@ -42,14 +44,34 @@ void Dispatch(const MSG& msg) {
   DispatchMessage(&msg);
 }
 
-// Dispatches what is waiting now; false when WM_QUIT was met.
+// A timer's WM_TIMER or a window's WM_PAINT, which the queue makes anew
+// for as long as the timer runs or the window has something to paint.
+bool Recurring(const MSG& msg) { return msg.message == WM_TIMER || msg.message == WM_PAINT; }
+
+bool SameRecurring(const MSG& a, const MSG& b) {
+  return a.message == b.message && a.hwnd == b.hwnd && (a.message != WM_TIMER || a.wParam == b.wParam);
+}
+
+// Dispatches what is waiting now; false when WM_QUIT was met. Each timer
+// and each window's paint goes once: one that is due again before the
+// queue is empty waits for the next pump. (A drain on a busy machine never
+// ended: the caret's blink, every 530 ms, made the editor paint, and its
+// paint took longer than that, so the next blink was always due; a step
+// of the work then hung in its pump.)
 bool Drain() {
+  std::vector<MSG> recurring;
   MSG msg;
   for (;;) {
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && Recurring(msg) &&
+        std::any_of(recurring.begin(), recurring.end(), [&](const MSG& seen) { return SameRecurring(seen, msg); }))
+      return true;
     switch (TakeNextMessage(msg)) {
       case NextMessage::None: return true;
       case NextMessage::Quit: return false;
-      case NextMessage::Taken: Dispatch(msg); break;
+      case NextMessage::Taken:
+        if (Recurring(msg)) recurring.push_back(msg);
+        Dispatch(msg);
+        break;
     }
   }
 }

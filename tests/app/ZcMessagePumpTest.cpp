@@ -142,6 +142,51 @@ TEST_F(PumpTest, APumpThatMayNotPauseNeverBlocks) {
   report->End(false);
 }
 
+// A timer whose dispatch takes as long as its period is due again before
+// the queue is empty: as the caret's blink was, with an editor whose paint
+// took longer than the blink on a busy machine. The pump dispatches it
+// once and returns; the next pump takes it again.
+TEST_F(PumpTest, APumpEndsThoughATimerComesDueAgainWhileItDispatches) {
+  constexpr UINT kPeriod = 10;
+  constexpr int kGiveUp = 50;  // the stop of a pump that would never end
+  const struct {
+    const char* what;
+    bool inPaint;  // the time goes in the paint the timer asks for, not in the timer
+  } cases[] = {{"the timer's own work", false}, {"the paint the timer asks for", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fired = 0;
+    const auto spend = [&] {
+      driver->Backend().SetNow(driver->Now() + kPeriod);  // nothing dispatched meanwhile
+      if (fired >= kGiveUp) KillTimer(frame, kUserTimer);
+    };
+    SetFrameHandler([&](UINT message, WPARAM wParam, LPARAM) {
+      if (message == WM_PAINT) {
+        PAINTSTRUCT paint{};
+        BeginPaint(frame, &paint);
+        EndPaint(frame, &paint);
+        if (c.inPaint) spend();
+        return true;
+      }
+      if (message != WM_TIMER || wParam != kUserTimer) return false;
+      ++fired;
+      if (c.inPaint) {
+        InvalidateRect(frame, nullptr, FALSE);
+      } else {
+        spend();
+      }
+      return true;
+    });
+    SetTimer(frame, kUserTimer, kPeriod, nullptr);
+    driver->Backend().SetNow(driver->Now() + kPeriod);
+    EXPECT_FALSE(PumpWaitMessages(false));
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(PumpWaitMessages(false));
+    EXPECT_EQ(fired, 2) << "the timer did not go on at the next pump";
+    KillTimer(frame, kUserTimer);
+  }
+}
+
 TEST_F(PumpTest, WaitElapseIsTruncatedMilliseconds) {
   struct Case {
     float seconds;

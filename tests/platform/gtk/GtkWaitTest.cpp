@@ -72,6 +72,30 @@ TEST_F(GtkWaitTest, CaughtUpWaitsForAWorkerAtWorkAndWhatItHandsBack) {
   EXPECT_TRUE(ZxDisplayWait::Until([handedBack] { return *handedBack; }));
 }
 
+// A timer whose tick takes as long as its period is due again before the
+// queue is empty, as the caret's blink was with an editor whose paint took
+// longer on a busy machine: the wait's round dispatches it once, and the
+// wait looks at what it waits for. (The round ran until the queue was
+// empty, and so for ever; this timer stops itself after 50 ticks.)
+int s_ticks = 0;
+UINT_PTR s_tickTimer = 0;
+void CALLBACK TickAsLongAsThePeriod(HWND, UINT, UINT_PTR, DWORD) {
+  ++s_ticks;
+  // Until the timer is due again: its period passed by the clock the queue reads.
+  for (const DWORD from = GetTickCount(); GetTickCount() - from <= USER_TIMER_MINIMUM;) {
+  }
+  if (s_ticks >= 50) KillTimer(nullptr, s_tickTimer);
+}
+
+TEST_F(GtkWaitTest, ARoundDispatchesATimerDueAgainAsItTicksOnce) {
+  s_ticks = 0;
+  s_tickTimer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &TickAsLongAsThePeriod);
+  ASSERT_NE(s_tickTimer, 0u);
+  EXPECT_TRUE(ZxDisplayWait::Until([] { return s_ticks > 0; }));
+  KillTimer(nullptr, s_tickTimer);
+  EXPECT_EQ(s_ticks, 1) << "the round went on dispatching the timer due again";
+}
+
 // A frame its clock had begun when the wait asked for one, held between
 // its phases (GDK freezes a window's updates so) and let go after the ask,
 // ends with the phase asked for and answers the ask without a frame of its
