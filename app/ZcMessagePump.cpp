@@ -9,6 +9,7 @@
 #include "app/ZcQuitSequence.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/user/DispatchRound.h"
 #include "platform/user/PartShown.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
@@ -44,32 +45,18 @@ void Dispatch(const MSG& msg) {
   DispatchMessage(&msg);
 }
 
-// A timer's WM_TIMER or a window's WM_PAINT, which the queue makes anew
-// for as long as the timer runs or the window has something to paint.
-bool Recurring(const MSG& msg) { return msg.message == WM_TIMER || msg.message == WM_PAINT; }
-
-bool SameRecurring(const MSG& a, const MSG& b) {
-  return a.message == b.message && a.hwnd == b.hwnd && (a.message != WM_TIMER || a.wParam == b.wParam);
-}
-
-// Dispatches what is waiting now; false when WM_QUIT was met. Each timer
-// and each window's paint goes once: one that is due again before the
-// queue is empty waits for the next pump. (A drain on a busy machine never
-// ended: the caret's blink, every 530 ms, made the editor paint, and its
-// paint took longer than that, so the next blink was always due; a step
-// of the work then hung in its pump.)
+// Dispatches what is waiting now, each timer and each window's paint once
+// (DispatchRound.h); false when WM_QUIT was met.
 bool Drain() {
-  std::vector<MSG> recurring;
+  ZuDispatchRound round;
   MSG msg;
   for (;;) {
-    if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && Recurring(msg) &&
-        std::any_of(recurring.begin(), recurring.end(), [&](const MSG& seen) { return SameRecurring(seen, msg); }))
-      return true;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE) && round.ComesAgain(msg)) return true;
     switch (TakeNextMessage(msg)) {
       case NextMessage::None: return true;
       case NextMessage::Quit: return false;
       case NextMessage::Taken:
-        if (Recurring(msg)) recurring.push_back(msg);
+        round.Took(msg);
         Dispatch(msg);
         break;
     }

@@ -3,6 +3,7 @@
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/testing/GtkChooserProbe.h"
 #include "platform/backend/gtk/testing/GtkProbe.h"
+#include "platform/user/DispatchRound.h"
 
 #include <unistd.h>
 
@@ -69,27 +70,21 @@ class Watch {
 // wait's own look follows the round). A WM_QUIT ends the round: with
 // `quitSeen` it is taken and noted there; without it, it stays for the
 // caller's own loop, and the answer is that it is pending. Each timer and
-// each window's paint goes once a round: on a busy machine the editor's
-// paint outlasted the caret's blink, the next blink was always due, and a
-// round that waited for an empty queue never ended.
+// each window's paint goes once a round (DispatchRound.h), so that the
+// wait comes back to look at what it waits for.
 bool DispatchPending(bool* quitSeen, UINT_PTR ownTimer) {
-  const auto recurring = [](const MSG& m) { return m.message == WM_TIMER || m.message == WM_PAINT; };
-  std::vector<MSG> dispatched;
+  ZuDispatchRound round;
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
     if (msg.message == WM_QUIT && quitSeen == nullptr) return true;
-    if (recurring(msg) && std::any_of(dispatched.begin(), dispatched.end(), [&](const MSG& seen) {
-          return seen.message == msg.message && seen.hwnd == msg.hwnd &&
-                 (msg.message != WM_TIMER || seen.wParam == msg.wParam);
-        }))
-      return false;
+    if (round.ComesAgain(msg)) return false;
     PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
     if (msg.message == WM_QUIT) {
       *quitSeen = true;
       return false;
     }
     if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == ownTimer) continue;
-    if (recurring(msg)) dispatched.push_back(msg);
+    round.Took(msg);
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
