@@ -199,6 +199,11 @@ std::string LeftToDo() {
   return awake.empty() ? std::string() : "the thread " + awake + " does not sleep";
 }
 
+// What the latest look of CatchingUp's waited for, where it did not hold:
+// the frames and the window manager's answer are told apart, as what keeps
+// a wait from ending under load is not the same for both.
+const char* g_Awaited = nullptr;
+
 }  // namespace
 
 namespace ZxDisplayWait {
@@ -225,21 +230,31 @@ std::function<bool()> CatchingUp() {
   // draws in one frame all that was asked of it before); the window
   // manager's answer, where one runs; caught up, a frame and caught up
   // again, for what its answer brought.
-  const std::vector<std::pair<std::function<void()>, std::function<bool()>>> stages = {
-      {[] {}, &CaughtUpNow},
-      {askFrames, framesRan},
+  struct Stage {
+    std::function<void()> begin;
+    std::function<bool()> holds;
+    const char* awaited;  // what WhyNotCaughtUp says while it does not hold
+  };
+  const char* const now = "nothing now, though a look before found something still to do";
+  const char* const frame = "nothing now but a frame of a window still to run";
+  const std::vector<Stage> stages = {
+      {[] {}, &CaughtUpNow, now},
+      {askFrames, framesRan, frame},
       {[managerAsked] { *managerAsked = ZxProbe::AskTheWindowManager(); },
-       [managerAsked] { return !*managerAsked || ZxProbe::WindowManagerAnswered(); }},
-      {[] {}, &CaughtUpNow},
-      {askFrames, framesRan},
-      {[] {}, &CaughtUpNow},
+       [managerAsked] { return !*managerAsked || ZxProbe::WindowManagerAnswered(); },
+       "nothing now but the window manager's answer, asked for once every window's frame had run"},
+      {[] {}, &CaughtUpNow, now},
+      {askFrames, framesRan, frame},
+      {[] {}, &CaughtUpNow, now},
   };
   return [stages, next = size_t{0}, started = false]() mutable {
     for (; next < stages.size(); ++next, started = false) {
-      if (!started) stages[next].first();
+      if (!started) stages[next].begin();
       started = true;
-      if (!stages[next].second()) return false;
+      g_Awaited = stages[next].awaited;
+      if (!stages[next].holds()) return false;
     }
+    g_Awaited = nullptr;
     return true;
   };
 }
@@ -252,7 +267,8 @@ bool CaughtUp(bool* quitSeen) {
 
 std::string WhyNotCaughtUp() {
   const std::string left = LeftToDo();
-  return left.empty() ? "nothing now but a frame still to run, or the window manager's answer" : left;
+  if (!left.empty()) return left;
+  return g_Awaited != nullptr ? g_Awaited : "nothing now but a frame still to run, or the window manager's answer";
 }
 
 bool Drawn(HWND topLevel, bool* quitSeen) {
