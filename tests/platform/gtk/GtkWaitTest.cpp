@@ -15,6 +15,7 @@
 #include "platform/win32/User32.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
 #include "tests/platform/gtk/OwnedWindowPlace.h"
+#include "tests/platform/gtk/WindowManagerOn.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -119,6 +120,25 @@ TEST_F(GtkWaitTest, CaughtUpEndsWithAFrameBegunAfterItAskedForOne) {
   EXPECT_FALSE(catchingUp()) << "caught up with a frame held";
   ZxProbe::LetTheFrameGo();
   EXPECT_TRUE(ZxDisplayWait::Until(catchingUp)) << ZxDisplayWait::WhyNotCaughtUp();
+}
+
+// A wait that gave up on the window manager's answer says what the
+// manager's process stands in (one answer never came under a heavy load,
+// and the message could not tell a manager left stopped from one gone):
+// stopped while it is held, not so once let go, gone once ended.
+TEST_F(GtkWaitTest, TheWindowManagersProcessIsToldAsItStands) {
+  {
+    WindowManagerOn manager;
+    ASSERT_TRUE(manager.Started());
+    EXPECT_NE(ZxProbe::WindowManagerProcessState(), "stopped");
+    EXPECT_NE(ZxProbe::WindowManagerProcessState(), "gone");
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(true));
+    // The stop reaches the manager as the kernel schedules it.
+    EXPECT_TRUE(ZxDisplayWait::UntilFromBeside([] { return ZxProbe::WindowManagerProcessState() == "stopped"; }));
+    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+    EXPECT_TRUE(ZxDisplayWait::UntilFromBeside([] { return ZxProbe::WindowManagerProcessState() != "stopped"; }));
+  }
+  EXPECT_EQ(ZxProbe::WindowManagerProcessState(), "none started");
 }
 
 // The wait for a closed dialog's frame to leave the screen lasts its whole

@@ -265,6 +265,10 @@ void StopWindowManager();
 // The window manager held still (it takes no request until let go again),
 // as a busy machine may hold it; false without one.
 bool HoldWindowManager(bool held);
+// What the window manager's process stands in now, as the kernel has it,
+// for a wait that gave up on its answer: "running", "asleep", "stopped",
+// "gone", or "none started".
+std::string WindowManagerProcessState();
 // The window manager held still until the program waits for it: once the
 // innermost open dialog has left the screen and the program's thread (the
 // caller's) sleeps between its looks at the dialog's frame, it goes on, as

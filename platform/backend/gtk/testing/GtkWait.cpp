@@ -203,6 +203,8 @@ std::string LeftToDo() {
 // the frames and the window manager's answer are told apart, as what keeps
 // a wait from ending under load is not the same for both.
 const char* g_Awaited = nullptr;
+const char* const kManagersAnswer =
+    "nothing now but the window manager's answer, asked for once every window's frame had run";
 
 }  // namespace
 
@@ -242,7 +244,7 @@ std::function<bool()> CatchingUp() {
       {askFrames, framesRan, frame},
       {[managerAsked] { *managerAsked = ZxProbe::AskTheWindowManager(); },
        [managerAsked] { return !*managerAsked || ZxProbe::WindowManagerAnswered(); },
-       "nothing now but the window manager's answer, asked for once every window's frame had run"},
+       kManagersAnswer},
       {[] {}, &CaughtUpNow, now},
       {askFrames, framesRan, frame},
       {[] {}, &CaughtUpNow, now},
@@ -268,6 +270,10 @@ bool CaughtUp(bool* quitSeen) {
 std::string WhyNotCaughtUp() {
   const std::string left = LeftToDo();
   if (!left.empty()) return left;
+  if (g_Awaited == kManagersAnswer) {
+    // Whether the manager could still answer: held stopped, or gone.
+    return std::string(kManagersAnswer) + " (its process " + ZxProbe::WindowManagerProcessState() + ")";
+  }
   return g_Awaited != nullptr ? g_Awaited : "nothing now but a frame still to run, or the window manager's answer";
 }
 

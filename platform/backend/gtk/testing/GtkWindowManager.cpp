@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,6 +184,23 @@ bool ManagesNewWindows(Display* display, const ZhDeadline& limit) {
 }
 
 }  // namespace
+
+std::string ZxProbe::WindowManagerProcessState() {
+  if (g_Manager == 0) return "none started";
+  // The state is the field after the command's name, which ends at the
+  // last ')' (a name may hold one).
+  std::ifstream stat("/proc/" + std::to_string(g_Manager) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');
+  if (name == std::string::npos || name + 2 >= line.size()) return "gone";
+  switch (line[name + 2]) {
+    case 'R': return "running";
+    case 'S': case 'D': return "asleep";
+    case 'T': case 't': return "stopped";
+    default: return "gone";
+  }
+}
 
 namespace ZxProbe {
 
