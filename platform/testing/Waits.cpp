@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -54,6 +55,17 @@ uint64_t ZhOwnTimeNs() {
   }
   const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
   return wall - std::min<uint64_t>(wall, queued);
+}
+
+std::string ZhProcStatFields(const std::string& path) {
+  // One line; read by getline, which a process or thread that ended since
+  // (the read fails with ESRCH) leaves empty where a streambuf iterator
+  // would throw.
+  std::ifstream stat(path);
+  std::string text;
+  std::getline(stat, text);
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text.substr(close + 2) : std::string();
 }
 
 std::string ZhThreadAwake() {

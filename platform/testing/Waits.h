@@ -45,6 +45,11 @@ bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds ever
 // it depends on what the step waits for, not on the machine's load.
 uint64_t ZhOwnTimeNs();
 
+// The fields of a /proc stat file (a process's or a thread's) after its
+// command name, which may hold spaces and ')': the state first. Empty once
+// the process or thread has ended.
+std::string ZhProcStatFields(const std::string& path);
+
 // The name and state of a thread of this process other than the calling
 // one that does not sleep (runs, waits for a processor or for the disk, is
 // stopped), as "name (R)"; empty when none.

@@ -630,7 +630,7 @@ TEST_F(ZcxToolTest, ARunATestLeavesFrozenEndsWithTheTestsHoldOfIt) {
   // Ended: gone, or left for whoever took it in once timeout had ended to
   // wait for.
   EXPECT_TRUE(ZhWaitFor([tool] {
-    const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
+    const std::string fields = ZhProcStatFields("/proc/" + std::to_string(tool) + "/stat");
     return fields.empty() || fields[0] == 'Z';
   })) << "the tool under timeout outlived its hold";
 }

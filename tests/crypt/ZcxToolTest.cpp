@@ -441,7 +441,7 @@ TEST_F(ZcxToolTest, APasswordFifoIsWaitedOnUntilItsWriterHasCome) {
       ASSERT_GT(tool, 0) << "the tool did not start";
       int fd = -1;
       ZhWaitFor([&] {
-        const std::string fields = ZcProcStatFields("/proc/" + std::to_string(tool) + "/stat");
+        const std::string fields = ZhProcStatFields("/proc/" + std::to_string(tool) + "/stat");
         if (fields.empty() || fields[0] == 'Z') return true;
         return fields[0] == 'S' && (fd = ::open(File("fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0;
       });

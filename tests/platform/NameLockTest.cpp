@@ -389,7 +389,7 @@ TEST(KernelNameLock, AStoppedHolderStaysStoppedWhenTheTestsGroupIsOrphaned) {
         if (!ZhWaitFor([] { return ZcSignalPending(::getpid(), SIGCONT); })) {
           said = 'h';
         } else {
-          said = ZcProcStatFields(stat).rfind("T ", 0) == 0 ? 's' : 'c';
+          said = ZhProcStatFields(stat).rfind("T ", 0) == 0 ? 's' : 'c';
         }
       }
       ::kill(other, SIGKILL);

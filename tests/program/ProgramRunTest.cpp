@@ -125,7 +125,7 @@ int EndWithSignal(pid_t pid, int signal) {
 // 14th and 15th fields of /proc/<pid>/stat), in seconds; none once it has
 // ended.
 double ProcessorSeconds(pid_t pid) {
-  std::istringstream fields(ZcProcStatFields("/proc/" + std::to_string(pid) + "/stat"));
+  std::istringstream fields(ZhProcStatFields("/proc/" + std::to_string(pid) + "/stat"));
   std::string field;
   double ticks = 0;
   for (int number = 3; number <= 15 && fields >> field; ++number) {

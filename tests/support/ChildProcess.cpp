@@ -232,24 +232,13 @@ std::string ThreadStates(pid_t pid) {
   std::string states;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    const std::string fields = ZcProcStatFields(task.path() / "stat");
+    const std::string fields = ZhProcStatFields(task.path() / "stat");
     if (!fields.empty()) states += fields[0];
   }
   return states;
 }
 
 }  // namespace
-
-std::string ZcProcStatFields(const std::string& path) {
-  // One line; read by getline, which a process or thread that ended since
-  // (the read fails with ESRCH) leaves empty where a streambuf iterator
-  // would throw.
-  std::ifstream stat(path);
-  std::string text;
-  std::getline(stat, text);
-  const size_t close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() ? text.substr(close + 2) : std::string();
-}
 
 bool ZcFreezeChild(pid_t pid) {
   kill(pid, SIGSTOP);
@@ -277,7 +266,7 @@ std::string ZcThreadsNow(pid_t pid) {
   std::string threads;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    const std::string fields = ZcProcStatFields(task.path() / "stat");
+    const std::string fields = ZhProcStatFields(task.path() / "stat");
     std::string wait;
     std::getline(std::ifstream(task.path() / "wchan"), wait);
     if (fields.empty()) continue;

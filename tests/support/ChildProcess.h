@@ -72,11 +72,6 @@ bool ZcSignalIgnored(pid_t pid, int signal);
 // keeps the file from other users than root).
 long long ZcBytesWritten(pid_t pid);
 
-// The fields of a /proc stat file (a process's or a thread's) after its
-// command name, which may hold spaces and ')': the state first. Empty once
-// the process or thread has ended.
-std::string ZcProcStatFields(const std::string& path);
-
 // Stops the child `pid` (SIGSTOP) and waits until every thread of it
 // stands still; false where it ended first (it is not reaped: its exit code
 // stays for ZcExitOf), or where it never stopped while everything stood

@@ -6,6 +6,7 @@
 #include "platform/backend/gtk/testing/GtkWait.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/testing/Waits.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,14 +187,8 @@ bool ManagesNewWindows(Display* display, const ZhDeadline& limit) {
 
 std::string ZxProbe::WindowManagerProcessState() {
   if (g_Manager == 0) return "none started";
-  // The state is the field after the command's name, which ends at the
-  // last ')' (a name may hold one).
-  std::ifstream stat("/proc/" + std::to_string(g_Manager) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t name = line.rfind(')');
-  if (name == std::string::npos || name + 2 >= line.size()) return "gone";
-  switch (line[name + 2]) {
+  const std::string fields = ZhProcStatFields("/proc/" + std::to_string(g_Manager) + "/stat");
+  switch (fields.empty() ? 'X' : fields[0]) {
     case 'R': return "running";
     case 'S': case 'D': return "asleep";
     case 'T': case 't': return "stopped";
