@@ -31,11 +31,6 @@ double ZhTimeScale() {
 
 uint64_t ZhScaledMs(uint64_t ms) { return static_cast<uint64_t>(static_cast<double>(ms) * ZhTimeScale()); }
 
-ZhDeadline::ZhDeadline(uint64_t ms)
-    : m_End(std::chrono::steady_clock::now() + std::chrono::milliseconds(ZhScaledMs(ms))) {}
-
-bool ZhDeadline::Passed() const { return std::chrono::steady_clock::now() >= m_End; }
-
 bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every, uint64_t limitMs) {
   const ZhDeadline limit(limitMs);
   for (;;) {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/Clock.h"
+
 // How long a wait looks for its state before it gives up, in milliseconds
 // on the clock, before the environment's scale (ZhScaledMs).
 constexpr uint32_t kZhGiveUpMs = 60000;
@@ -24,13 +26,9 @@ double ZhTimeScale();
 uint64_t ZhScaledMs(uint64_t ms);
 
 // A plain limit on the clock, from its making: `ms` milliseconds, scaled.
-class ZhDeadline {
+class ZhDeadline : public ZkDeadline {
  public:
-  explicit ZhDeadline(uint64_t ms = kZhGiveUpMs);
-  bool Passed() const;
-
- private:
-  std::chrono::steady_clock::time_point m_End;
+  explicit ZhDeadline(uint64_t ms = kZhGiveUpMs) : ZkDeadline(ZhScaledMs(ms)) {}
 };
 
 // Looks at `done` every `every` until it holds: true then; false once
