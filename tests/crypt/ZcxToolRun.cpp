@@ -163,13 +163,17 @@ TypedPassword::TypedPassword(const std::string& tool, const std::vector<std::str
   posix_spawn_file_actions_addopen(&actions, 2, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   // Every signal with its own action, whatever this test was started with
   // (a script's background job ignores SIGINT and SIGQUIT): the test sends
-  // them.
+  // them. A process group of its own, as ZcOwnProcessGroup gives: a test
+  // holds it stopped (ZcFreezeChild), which the orphaning of the test's
+  // group would undo. (The terminal is none of its session's: no
+  // foreground group to be in.)
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t all;
   sigfillset(&all);
   posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   EXPECT_EQ(posix_spawn(&m_Pid, tool.c_str(), &actions, &attributes, argv.data(), environ), 0);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

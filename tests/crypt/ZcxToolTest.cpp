@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -28,6 +30,7 @@
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/ProcessGroups.h"
 #include "tests/platform/FifoWatchdog.h"
 #include "tests/support/AllocatorsInFront.h"
 #include "tests/support/TestSupport.h"
@@ -338,6 +341,43 @@ TEST_F(ZcxToolTest, LinesTypedAheadPastWhatTheLineEditingHoldsAreDroppedWithTheR
   EXPECT_FALSE(typed.InputWaiting()) << "what was typed ahead is left for the shell";
   ASSERT_EQ(Decrypt(File("a.zcx"), File("out")).exitCode, 0);
   EXPECT_EQ(ReadFile(File("out")), TextBytes("text"));
+}
+
+// A run the test holds frozen stays so when the test's process group is
+// orphaned (the suite started as a job of a shell that exits), where the
+// kernel sends SIGHUP and SIGCONT to a group with a stopped process: in
+// the test's group the tool was continued and heard SIGHUP in the middle
+// of a test that held it still, started plainly (a run the test reaches)
+// or at a terminal.
+TEST_F(ZcxToolTest, AFrozenRunStaysFrozenWhenTheTestsGroupIsOrphaned) {
+  WriteFile(File("plain"), TextBytes("text"));
+  ASSERT_EQ(::mkfifo(File("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::function<pid_t()> frozen;  // 0 where it could not be frozen
+  };
+  // The job's own, kept until it ends.
+  ToolRun run;
+  std::unique_ptr<TypedPassword> typed;
+  const Case cases[] = {
+      {"started plainly, waiting for its password's writer",
+       [&] {
+         run = Start({"encrypt", "--password-file", File("fifo"), File("plain"), File("a.zcx")});
+         return run.pid > 0 && ZcAwaitAsleep(run.pid) && ZcFreezeChild(run.pid) ? run.pid : 0;
+       }},
+      {"at a terminal, asking for its password",
+       [&] {
+         typed = std::make_unique<TypedPassword>(
+             m_Tool, std::vector<std::string>{"encrypt", "--password-file", "-", File("plain"), File("a.zcx")},
+             File("stderr"));
+         return typed->Pid() > 0 && typed->AwaitEcho(false) && ZcFreezeChild(typed->Pid()) ? typed->Pid() : 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ZcOrphaning orphaning = ZcStoppedThroughOrphaning(c.frozen);
+    EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
+  }
 }
 
 // Ctrl+Z while the password is typed (the tool the foreground job of its

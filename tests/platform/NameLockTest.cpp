@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,6 +38,7 @@
 #include "platform/win32/Kernel32.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/ProcessGroups.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserDatabase.h"
 
@@ -346,74 +348,19 @@ TEST(KernelNameLock, AStoppedWaitLastsItsWholeGraceWhereverItSawTheSignal) {
 // the kernel sends SIGHUP and SIGCONT to every process of a group that has
 // a stopped one. In the test's group, the holder was continued, ran on to
 // its end and let its lock go in the middle of a test, which then found
-// the lock free. Here a child makes a session of its own and in it a job
-// (a group of its own) that holds a stopped holder and another stopped
-// child, so that its group gets both signals wherever the holder is; once
-// the job has SIGCONT pending, they have been sent, and the holder must
-// still stand stopped.
+// the lock free.
 TEST(KernelNameLock, AStoppedHolderStaysStoppedWhenTheTestsGroupIsOrphaned) {
   ZcTempFolder place;
-  int verdict[2];
-  ASSERT_EQ(::pipe(verdict), 0);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t leader = ::fork();
-  if (leader == 0) {
-    ::close(verdict[0]);
-    ::setsid();
-    const pid_t job = ::fork();
-    if (job == 0) {
-      ::setpgid(0, 0);
-      const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
-      const ZcStoppedLockHolder holder([&](const ZcStoppedLockHolder::Stop& stop) {
-        const ZkNameLock note(folder.Get(), "note.zcx");
-        stop();
-      });
-      const pid_t other = ::fork();
-      if (other == 0) {
-        ::raise(SIGSTOP);
-        ::_exit(0);
-      }
-      // The job itself keeps both signals pending, to be seen there.
-      sigset_t both;
-      sigemptyset(&both);
-      sigaddset(&both, SIGHUP);
-      sigaddset(&both, SIGCONT);
-      pthread_sigmask(SIG_BLOCK, &both, nullptr);
-      char said = 'n';
-      if (holder.Stopped() && ZhWaitFor([&] { return ZcChildStopped(other); })) {
-        // Ready: the leader may go. A byte, not the pipe's end: the
-        // stopped children keep their copies of it open.
-        [[maybe_unused]] const ssize_t told = ::write(ready[1], "r", 1);
-        const std::string stat = "/proc/" + std::to_string(holder.Pid()) + "/stat";
-        if (!ZhWaitFor([] { return ZcSignalPending(::getpid(), SIGCONT); })) {
-          said = 'h';
-        } else {
-          said = ZhProcStatFields(stat).rfind("T ", 0) == 0 ? 's' : 'c';
-        }
-      }
-      ::kill(other, SIGKILL);
-      ::waitpid(other, nullptr, 0);
-      [[maybe_unused]] const ssize_t written = ::write(verdict[1], &said, 1);
-      ::_exit(0);
-    }
-    ::close(verdict[1]);
-    ::close(ready[1]);
-    char none;
-    [[maybe_unused]] const ssize_t read = ::read(ready[0], &none, 1);
-    ::_exit(0);
-  }
-  ::close(verdict[1]);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  int status = 0;
-  ::waitpid(leader, &status, 0);
-  char said = 0;
-  pollfd answer{verdict[0], POLLIN, 0};
-  ASSERT_EQ(::poll(&answer, 1, static_cast<int>(ZhScaledMs(kZhGiveUpMs))), 1) << "the job never said";
-  ASSERT_EQ(::read(verdict[0], &said, 1), 1);
-  ::close(verdict[0]);
-  EXPECT_EQ(said, 's') << "c: the holder was continued; h: the job's group was sent nothing; n: no holder";
+  std::unique_ptr<ZcStoppedLockHolder> holder;  // the job's own
+  const ZcOrphaning orphaning = ZcStoppedThroughOrphaning([&] {
+    const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+    holder = std::make_unique<ZcStoppedLockHolder>([&](const ZcStoppedLockHolder::Stop& stop) {
+      const ZkNameLock note(folder.Get(), "note.zcx");
+      stop();
+    });
+    return holder->Stopped() ? holder->Pid() : 0;
+  });
+  EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
 }
 
 // A descriptor of the process `pid` (pidfd), which stays that process's

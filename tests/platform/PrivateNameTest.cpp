@@ -31,6 +31,7 @@
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ProcessGroups.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +217,21 @@ class StoppedAfterTheExchange : public ZhForwardingCalls {
   int m_Exchanges = 0;
 };
 
+// A copy that saves "this save" over `note`, read as `read`, and stops
+// after its exchange; its exit code 0 once it has saved. A process group
+// of its own (ZcOwnProcessGroup): the orphaning of the test's group would
+// end it by SIGHUP, or continue it before the test has looked.
+pid_t StartCopyStoppedAfterTheExchange(const std::string& note, const ZkFileIdentity& read) {
+  const pid_t copy = ::fork();
+  ZcOwnProcessGroup(copy);
+  if (copy == 0) {
+    const StoppedAfterTheExchange stopped;
+    const bool saved = ZkWriteFileOver(note, "this save", 9, read) == ZkFileResult::kOk;
+    ::_exit(saved ? 0 : 1);
+  }
+  return copy;
+}
+
 // A copy of the program stopped between the exchange of its save's names
 // and its look at what the exchange took (the note as read, at the save's
 // private name) as another copy starts and writes into the note's folder:
@@ -234,13 +250,8 @@ TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
     const std::string note = folder.File("notes.zcx");
     ZcWriteTestFile(note, "the note as read");
     const ZkFileIdentity read = ZkIdentityAt(note, true);
-    const pid_t first = ::fork();
+    const pid_t first = StartCopyStoppedAfterTheExchange(note, read);
     ASSERT_GE(first, 0);
-    if (first == 0) {
-      const StoppedAfterTheExchange stopped;
-      const bool saved = ZkWriteFileOver(note, "this save", 9, read) == ZkFileResult::kOk;
-      ::_exit(saved ? 0 : 1);
-    }
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
     ASSERT_TRUE(WIFSTOPPED(status)) << "the first copy never reached its exchange";
@@ -262,6 +273,20 @@ TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
     EXPECT_EQ(ZcReadTestFile(note), "this save");
     EXPECT_TRUE(FoldersOf(record).empty());
   }
+}
+
+// The copy stopped after its exchange stays so when the test's process
+// group is orphaned (the suite started as a job of a shell that exits),
+// where the kernel sends SIGHUP and SIGCONT to a group with a stopped
+// process: in the test's group the SIGHUP ended it, and its save failed.
+TEST(KernelPrivateNames, ACopyStoppedAfterTheExchangeStaysSoWhenTheTestsGroupIsOrphaned) {
+  ZcTempFolder settings, folder;
+  const ZhRecordKept recorded(settings.File("PellorySafeWriteFolders"), true);
+  const std::string note = folder.File("notes.zcx");
+  ZcWriteTestFile(note, "the note as read");
+  const ZkFileIdentity read = ZkIdentityAt(note, true);
+  const ZcOrphaning orphaning = ZcStoppedThroughOrphaning([&] { return StartCopyStoppedAfterTheExchange(note, read); });
+  EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
 }
 
 // Stands still just after the first exchange of names, once it has said so

@@ -26,6 +26,7 @@
 #include "platform/kernel/CoreDumps.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProcessGroups.h"
 #include "tests/support/StopRequests.h"
 #include "tests/support/TestSupport.h"
 
@@ -219,7 +220,11 @@ void HeardAndStopAtFirst() {
 pid_t KeyWatchingChild(int heard, bool stopAtFirst) {
   int ready[2] = {-1, -1};
   if (pipe(ready) != 0) return -1;
+  // A process group of its own (ZcOwnProcessGroup): stopped at its first,
+  // it would hear the orphaning of the test's group (SIGHUP) as a second
+  // request, and end.
   const pid_t child = fork();
+  ZcOwnProcessGroup(child);
   if (child == 0) {
     for (const int signal : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signal, SIG_DFL);
     g_heardPipe = heard;
@@ -260,6 +265,22 @@ int EndedByKeys(pid_t child, int heard) {
   if (!ended) kill(child, SIGKILL);
   waitpid(child, &status, 0);
   return status;
+}
+
+// A child stopped at its first key stays stopped when the test's process
+// group is orphaned (the suite started as a job of a shell that exits),
+// where the kernel sends SIGHUP and SIGCONT to a group with a stopped
+// process: in the test's group it heard the SIGHUP as a second request and
+// ended.
+TEST(KernelStopSignals, AChildStoppedAtItsFirstKeyStaysSoWhenTheTestsGroupIsOrphaned) {
+  const ZcOrphaning orphaning = ZcStoppedThroughOrphaning([] {
+    int heard[2] = {-1, -1};
+    if (pipe(heard) != 0) return pid_t{0};
+    const pid_t child = KeyWatchingChild(heard[1], true);
+    if (child > 0) kill(child, SIGINT);
+    return child > 0 && HeardNotEnded(child, heard[0]) ? child : pid_t{0};
+  });
+  EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
 }
 
 // A person's second request is a key of the terminal pressed again, its

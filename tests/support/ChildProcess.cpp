@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/testing/Waits.h"
+#include "tests/support/ProcessGroups.h"
 #include "tests/support/WriteGate.h"
 
 extern char** environ;
@@ -112,7 +113,10 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
+  // A group of its own (ZcOwnProcessGroup): a test may hold it stopped
+  // (ZcFreezeChild), which the orphaning of the test's group would undo.
   const pid_t pid = fork();
+  ZcOwnProcessGroup(pid);
   if (pid != 0) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (pid > 0 && start.writeGate != nullptr) start.writeGate->Take();

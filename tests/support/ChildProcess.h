@@ -38,8 +38,9 @@ struct ZcChildStart {
   bool noUnnamedFiles = false;
 };
 
-// Starts it with this process's environment and `environment`; its process
-// id, or 0 when it could not be started.
+// Starts it with this process's environment and `environment`, in a
+// process group of its own (ZcOwnProcessGroup); its process id, or 0 when
+// it could not be started.
 pid_t ZcStartChild(const ZcChildStart& start);
 
 // In a child of a test's: from here on every call of the system call

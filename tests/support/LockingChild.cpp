@@ -22,6 +22,7 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProcessGroups.h"
 
 namespace {
 
@@ -217,22 +218,18 @@ ZcNameLocksKept::ZcNameLocksKept() { ZkKeepNameLocks(Path()); }
 ZcNameLocksKept::~ZcNameLocksKept() { ZkKeepNameLocks(std::string()); }
 
 ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>& take) {
-  // The holder and its watch are a process group of their own, whose
-  // parent, this process, is in another group of the session: where the
-  // test's own group is orphaned (started as a job of a shell that exits),
-  // the kernel's SIGHUP and SIGCONT to every process of it, which it sends
-  // where one is stopped, do not reach the holder, which would run on to
-  // its end and let its locks go in the middle of a test. Both sides set
-  // the group, whichever comes first.
+  // The holder and its watch are a process group of their own
+  // (ZcOwnProcessGroup): continued by the orphaning of the test's group,
+  // the holder would run on to its end and let its locks go in the middle
+  // of a test.
   m_Pid = ::fork();
+  ZcOwnProcessGroup(m_Pid);
   if (m_Pid == 0) {
-    ::setpgid(0, 0);
     take([] { ::raise(SIGSTOP); });
     // _exit: the test's own state stays the test's.
     ::_exit(0);
   }
   if (m_Pid < 0) return;
-  ::setpgid(m_Pid, m_Pid);
   m_Holder = ProcessDescriptor(m_Pid);
   // The test's process, seen by the watch: a test ended by its watchdog,
   // by ctest's limit or by a kill ends its holder too, whichever thread

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "tests/platform/gtk/GtkTestSupport.h"
 #include "tests/platform/gtk/OwnedWindowPlace.h"
 #include "tests/platform/gtk/WindowManagerOn.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ProcessGroups.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -139,6 +142,23 @@ TEST_F(GtkWaitTest, TheWindowManagersProcessIsToldAsItStands) {
     EXPECT_TRUE(ZxDisplayWait::UntilFromBeside([] { return ZxProbe::WindowManagerProcessState() != "stopped"; }));
   }
   EXPECT_EQ(ZxProbe::WindowManagerProcessState(), "none started");
+}
+
+// The window manager held still stays so when the test's process group is
+// orphaned (the suite started as a job of a shell that exits), where the
+// kernel sends SIGHUP and SIGCONT to a group with a stopped process: in the
+// test's group the SIGHUP ended the manager in the middle of a test that
+// held it.
+TEST_F(GtkWaitTest, AHeldWindowManagerStaysHeldWhenTheTestsGroupIsOrphaned) {
+  ZcTempFolder home;
+  const ZcOrphaning orphaning = ZcStoppedThroughOrphaning([&] {
+    // The job's own manager, on its own connections to the server.
+    if (!ZxProbe::StartWindowManager(home.Path()) || !ZxProbe::HoldWindowManager(true)) return pid_t{0};
+    return ZcAwaitChildRunning(getpid(), "/usr/bin/openbox");
+  });
+  EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
+  // As the manager's end leaves it (WindowManagerOn).
+  ZxProbe::FocusFollowsPointer();
 }
 
 // The wait for a closed dialog's frame to leave the screen lasts its whole

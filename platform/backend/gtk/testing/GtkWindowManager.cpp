@@ -211,7 +211,18 @@ bool StartWindowManager(const std::string& home) {
   char program[] = "/usr/bin/openbox";
   char option[] = "--sm-disable";
   char* argv[] = {program, option, nullptr};
-  if (posix_spawn(&g_Manager, program, nullptr, nullptr, argv, envp.data()) != 0) {
+  // A process group of its own, whose parent (this process) stands in
+  // another group of the session: held stopped (HoldWindowManager) in the
+  // test's own group, it would be sent SIGHUP, which ends it, and SIGCONT
+  // where that group is orphaned (the suite started as a job of a shell
+  // that exits).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  const int spawned = posix_spawn(&g_Manager, program, nullptr, &attributes, argv, envp.data());
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
     g_Manager = 0;
     return false;
   }
