@@ -1,7 +1,8 @@
 // The edit control's view: where its characters stand, scrolling, the
 // scroll bars, and painting in the system's edit colours. Only the lines in
-// view are drawn; each line's width is measured once and again only after
-// it changed, so a long text costs little to show and to type in.
+// view that cross the paint's rectangle are drawn (a caret's blink redraws
+// its own line); each line's width is measured once and again only after
+// it changed, so a long text costs little to show, to type in and to blink.
 
 #include <algorithm>
 #include <cstring>
@@ -393,7 +394,10 @@ void ZuEditPaint(HWND hwnd, ZuEdit& edit) {
   const COLORREF textColor = GetTextColor(dc);
   RECT client{};
   GetClientRect(hwnd, &client);
-  FillRect(dc, &client, brush);
+  // The context is clipped to the paint's rectangle: only what crosses it
+  // is filled and drawn (a caret's blink asks for one column of a line).
+  const RECT dirty = paint.rcPaint;
+  FillRect(dc, &dirty, brush);
 
   const HGDIOBJ previousFont = SelectObject(dc, edit.font ? edit.font : GetStockObject(SYSTEM_FONT));
   SetBkMode(dc, TRANSPARENT);
@@ -403,7 +407,12 @@ void ZuEditPaint(HWND hwnd, ZuEdit& edit) {
   const size_t last = std::min(lines, edit.firstLine + ZuEditVisibleLines(hwnd, edit) + 1);
   const bool showSelection = edit.focused && edit.text.HasSelection();
   const size_t selStart = edit.text.SelectionStart(), selEnd = edit.text.SelectionEnd();
-  for (size_t line = edit.firstLine; line < last; ++line) {
+  // The rows that cross the rectangle, and one more on each side: a glyph
+  // of another font standing in for a missing character may reach past its
+  // line's row into the next.
+  const size_t firstRow = static_cast<size_t>(std::max(0, (dirty.top - area.top) / height - 1));
+  const size_t lastRow = static_cast<size_t>(std::max(0, (dirty.bottom - 1 - area.top) / height + 2));
+  for (size_t line = edit.firstLine + firstRow; line < std::min(last, edit.firstLine + lastRow); ++line) {
     const int y = area.top + static_cast<int>(line - edit.firstLine) * height;
     if (y >= client.bottom) break;
     const size_t start = edit.text.LineStart(line), end = edit.text.LineEnd(line);
