@@ -203,6 +203,14 @@ std::string LeftToDo() {
 // the frames and the window manager's answer are told apart, as what keeps
 // a wait from ending under load is not the same for both.
 const char* g_Awaited = nullptr;
+// When that stage began: a wait held up elsewhere (a round of dispatch
+// that ran to the limit) looks at its stage only at its end, and a stage
+// begun then was not awaited for long.
+std::chrono::steady_clock::time_point g_AwaitedSince;
+// The longest round of dispatch of the latest wait, in seconds: one that
+// took the whole limit (a message handled for that long) left the wait no
+// time to look at what it waited for.
+double g_LongestRound = 0;
 const char* const kManagersAnswer =
     "nothing now but the window manager's answer, asked for once every window's frame had run";
 
@@ -212,8 +220,12 @@ namespace ZxDisplayWait {
 
 bool Until(const std::function<bool()>& done, bool* quitSeen) {
   Watch watch;
+  g_LongestRound = 0;
   for (;;) {
+    const auto roundBegan = std::chrono::steady_clock::now();
     const bool quitPending = DispatchPending(quitSeen, watch.Timer());
+    g_LongestRound = std::max(
+        g_LongestRound, std::chrono::duration<double>(std::chrono::steady_clock::now() - roundBegan).count());
     if (done()) return true;
     if (watch.Late() || watch.Passed()) return false;
     WaitForTheNextRound(quitPending);
@@ -251,7 +263,10 @@ std::function<bool()> CatchingUp() {
   };
   return [stages, next = size_t{0}, started = false]() mutable {
     for (; next < stages.size(); ++next, started = false) {
-      if (!started) stages[next].begin();
+      if (!started) {
+        stages[next].begin();
+        g_AwaitedSince = std::chrono::steady_clock::now();
+      }
       started = true;
       g_Awaited = stages[next].awaited;
       if (!stages[next].holds()) return false;
@@ -263,18 +278,23 @@ std::function<bool()> CatchingUp() {
 
 bool CaughtUp(bool* quitSeen) {
   const bool caughtUp = Until(CatchingUp(), quitSeen);
-  if (!caughtUp) std::fprintf(stderr, "not caught up: %s\n", WhyNotCaughtUp().c_str());
+  if (!caughtUp)
+    std::fprintf(stderr, "not caught up: %s; its longest round of dispatch took %.1f s\n", WhyNotCaughtUp().c_str(),
+                 g_LongestRound);
   return caughtUp;
 }
 
 std::string WhyNotCaughtUp() {
   const std::string left = LeftToDo();
   if (!left.empty()) return left;
-  if (g_Awaited == kManagersAnswer) {
-    // Whether the manager could still answer: held stopped, or gone.
-    return std::string(kManagersAnswer) + " (its process " + ZxProbe::WindowManagerProcessState() + ")";
-  }
-  return g_Awaited != nullptr ? g_Awaited : "nothing now but a frame still to run, or the window manager's answer";
+  if (g_Awaited == nullptr) return "nothing now but a frame still to run, or the window manager's answer";
+  char since[64];
+  std::snprintf(since, sizeof since, "awaited for %.1f s",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - g_AwaitedSince).count());
+  // Whether the manager could still answer: held stopped, or gone.
+  const std::string manager =
+      g_Awaited == kManagersAnswer ? "; its process " + ZxProbe::WindowManagerProcessState() : std::string();
+  return std::string(g_Awaited) + " (" + since + manager + ")";
 }
 
 bool Drawn(HWND topLevel, bool* quitSeen) {
