@@ -24,12 +24,7 @@ std::string MegabyteOfText() {
 
 void BM_TypeOneCharacterInAMegabyte(benchmark::State& state) {
   ZhDriver driver;
-  WNDCLASSA frame{};
-  frame.lpfnWndProc = &DefWindowProcA;
-  frame.lpszClassName = "ZcBenchFrame";
-  RegisterClassA(&frame);
-  const HWND top = CreateWindowExA(0, "ZcBenchFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 640, nullptr, nullptr,
-                                   nullptr, nullptr);
+  const HWND top = driver.PlainTopLevel(420, 640);
   const HWND edit =
       CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                       WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN, 2, 10,

@@ -27,12 +27,7 @@ std::string LongText() {
 class LongTextEdit {
  public:
   LongTextEdit() {
-    WNDCLASSA frame{};
-    frame.lpfnWndProc = &DefWindowProcA;
-    frame.lpszClassName = "ZcBenchPaintFrame";
-    RegisterClassA(&frame);
-    top = CreateWindowExA(0, "ZcBenchPaintFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1920, 1200, nullptr,
-                          nullptr, nullptr, nullptr);
+    top = driver.PlainTopLevel(1920, 1200);
     edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                                ES_AUTOHSCROLL | ES_WANTRETURN,

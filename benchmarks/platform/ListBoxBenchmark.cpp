@@ -20,13 +20,8 @@ std::vector<std::string> Names(int64_t count) {
   return names;
 }
 
-HWND CreateListIn(HWND& top) {
-  WNDCLASSA frame{};
-  frame.lpfnWndProc = &DefWindowProcA;
-  frame.lpszClassName = "ZcBenchListFrame";
-  RegisterClassA(&frame);
-  top = CreateWindowExA(0, "ZcBenchListFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 640, nullptr, nullptr,
-                        nullptr, nullptr);
+HWND CreateListIn(ZhDriver& driver, HWND& top) {
+  top = driver.PlainTopLevel(420, 640);
   return CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 10,
                          10, 380, 560, top, nullptr, nullptr, nullptr);
 }
@@ -34,7 +29,7 @@ HWND CreateListIn(HWND& top) {
 void BM_AddItemsToAListBox(benchmark::State& state) {
   ZhDriver driver;
   HWND top = nullptr;
-  const HWND list = CreateListIn(top);
+  const HWND list = CreateListIn(driver, top);
   const std::vector<std::string> names = Names(state.range(0));
   for (auto _ : state) {
     for (const std::string& name : names) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
@@ -60,7 +55,7 @@ BENCHMARK(BM_PushTheSameStringsIntoAVector)->Arg(1000)->Arg(10000)->Unit(benchma
 void BM_PaintTheItemsInViewOfTenThousand(benchmark::State& state) {
   ZhDriver driver;
   HWND top = nullptr;
-  const HWND list = CreateListIn(top);
+  const HWND list = CreateListIn(driver, top);
   for (const std::string& name : Names(10000))
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   SendMessageA(list, LB_SETCURSEL, 5000, 0);

@@ -123,6 +123,16 @@ void ZhDriver::AnswerWhenOpen(std::weak_ptr<DialogAnswers> answers, int id, int 
   });
 }
 
+HWND ZhDriver::PlainTopLevel(int width, int height) {
+  // Registered in every session: a session forgets the classes of the one before.
+  WNDCLASSA plain{};
+  plain.lpfnWndProc = &DefWindowProcA;
+  plain.lpszClassName = "ZhPlainTopLevel";
+  RegisterClassA(&plain);
+  return CreateWindowExA(0, "ZhPlainTopLevel", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width, height, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
 int ZhDriver::RunUntilIdle(int limit) {
   int count = 0;
   MSG msg;

@@ -48,6 +48,11 @@ class ZhDriver {
   uint64_t Now() { return Backend().NowMs(); }
   bool QuitPending(int* exitCode = nullptr) const { return ZuQuitPending(exitCode); }
 
+  // A visible top-level window of the default window procedure, `width` by
+  // `height` at the screen's corner: the parent of the controls a test or a
+  // benchmark makes.
+  HWND PlainTopLevel(int width, int height);
+
   // Mouse input at a point in a window's client coordinates.
   void MouseMove(HWND hwnd, int x, int y);
   // The pointer gone from every window (ZuInputMouseLeave).
