@@ -1,8 +1,6 @@
 #include "app/ZcMessagePump.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "app/ZcControlRegistry.h"
 #include "app/ZcProcessHandles.h"
