@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,18 @@ uint64_t ZhOwnTimeNs() {
   }
   const uint64_t wall = ClockNs(CLOCK_MONOTONIC);
   return wall - std::min<uint64_t>(wall, queued);
+}
+
+double ZhSteadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double ZhSpinIntoAMillisecond(double fromMs, double toMs) {
+  for (;;) {
+    const double now = ZhSteadyMs();
+    const double millisecond = std::floor(now);
+    if (now - millisecond >= fromMs && now - millisecond <= toMs) return millisecond;
+  }
 }
 
 std::string ZhProcStatFields(const std::string& path) {

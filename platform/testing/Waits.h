@@ -43,6 +43,14 @@ bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds ever
 // it depends on what the step waits for, not on the machine's load.
 uint64_t ZhOwnTimeNs();
 
+// Milliseconds of the steady clock, with their fractions.
+double ZhSteadyMs();
+// Spins until the steady clock stands `fromMs` to `toMs` (0 to 1) into a
+// millisecond, for a test of a wait begun there (a limit kept in whole
+// milliseconds ends early for a wait begun late in one); that
+// millisecond's start, in ZhSteadyMs.
+double ZhSpinIntoAMillisecond(double fromMs, double toMs);
+
 // The fields of a /proc stat file (a process's or a thread's) after its
 // command name, which may hold spaces and ')': the state first. Empty once
 // the process or thread has ended.

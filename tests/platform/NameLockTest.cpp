@@ -11,12 +11,10 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -241,25 +239,15 @@ TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
   }
 }
 
-// Milliseconds on the steady clock, with their fractions.
-double SteadyMs() {
-  using Ms = std::chrono::duration<double, std::milli>;
-  return Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // For a wait that is to begin halfway through a millisecond of the steady
 // clock and end its first pause between looks `afterMs` later, a tenth of
 // a millisecond into that later millisecond: the pause, for
 // ZkAnsweringLockWaits, once this has returned as that millisecond is
 // halfway through.
 std::function<bool()> PauseEndingJustInto(uint32_t afterMs) {
-  double millisecond = 0;
-  do {
-    millisecond = std::floor(SteadyMs());
-  } while (SteadyMs() - millisecond < 0.5 || SteadyMs() - millisecond > 0.6);
-  const double lookAt = millisecond + afterMs + 0.1;
+  const double lookAt = ZhSpinIntoAMillisecond(0.5, 0.6) + afterMs + 0.1;
   return [lookAt] {
-    while (SteadyMs() < lookAt - kZkLockLookMs) {
+    while (ZhSteadyMs() < lookAt - kZkLockLookMs) {
     }
     return false;
   };
@@ -363,10 +351,6 @@ TEST(KernelNameLock, AStoppedHolderStaysStoppedWhenTheTestsGroupIsOrphaned) {
   EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
 }
 
-// A descriptor of the process `pid` (pidfd), which stays that process's
-// whoever takes its number later.
-int ProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-
 // Whether the process of `descriptor` ends within half the limit after
 // which a stopped holder's watch kills it: long before the watch would.
 bool EndsBeforeTheWatchsLimit(int descriptor) {
@@ -405,8 +389,8 @@ TEST(KernelNameLock, AStoppedHolderAndItsWatchEndWithTheirTest) {
   const bool told = test > 0 && ::read(said[0], pids, sizeof pids) == static_cast<ssize_t>(sizeof pids);
   ::close(said[0]);
   // Neither can have been waited for while the test lives.
-  const int holder = told && pids[0] > 0 ? ProcessDescriptor(pids[0]) : -1;
-  const int watch = told ? ProcessDescriptor(pids[1]) : -1;
+  const int holder = told && pids[0] > 0 ? ZcProcessDescriptor(pids[0]) : -1;
+  const int watch = told ? ZcProcessDescriptor(pids[1]) : -1;
   if (test > 0) {
     ::kill(test, SIGKILL);
     ::waitpid(test, nullptr, 0);
@@ -417,7 +401,7 @@ TEST(KernelNameLock, AStoppedHolderAndItsWatchEndWithTheirTest) {
   for (int at = 0; at < 2; ++at) {
     if (!told || pids[at] <= 0) continue;
     const int descriptor = at == 0 ? holder : watch;
-    if (descriptor >= 0) ::syscall(SYS_pidfd_send_signal, descriptor, SIGKILL, nullptr, 0);
+    ZcSignalThrough(descriptor, SIGKILL);
     ::waitpid(pids[at], nullptr, 0);
     if (descriptor >= 0) ::close(descriptor);
   }
@@ -429,7 +413,7 @@ TEST(KernelNameLock, AStoppedHolderAndItsWatchEndWithTheirTest) {
 TEST(KernelNameLock, AStoppedHoldersWatchEndsWithItsHolder) {
   const ZcStoppedLockHolder holder([](const ZcStoppedLockHolder::Stop& stop) { stop(); });
   ASSERT_TRUE(holder.Stopped());
-  const int watch = ProcessDescriptor(holder.WatchPid());
+  const int watch = ZcProcessDescriptor(holder.WatchPid());
   ASSERT_GE(watch, 0);
   ::kill(holder.Pid(), SIGKILL);
   ASSERT_EQ(::waitpid(holder.Pid(), nullptr, 0), holder.Pid());

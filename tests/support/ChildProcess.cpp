@@ -182,6 +182,12 @@ bool ZcChildEnded(pid_t pid) {
   return LookAtChild(pid, WEXITED, ended) && ended;
 }
 
+int ZcProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+void ZcSignalThrough(int descriptor, int signal) {
+  if (descriptor >= 0) static_cast<void>(::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0));
+}
+
 bool ZcChildStopped(pid_t pid) {
   bool stopped = false;
   return LookAtChild(pid, WSTOPPED, stopped) && stopped;

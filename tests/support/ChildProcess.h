@@ -123,6 +123,16 @@ bool ZcChildEnded(pid_t pid);
 // Whether the child `pid` stopped, a stop not yet waited for (WUNTRACED).
 bool ZcChildStopped(pid_t pid);
 
+// A descriptor of the process `pid` (pidfd; -1 where it cannot be had),
+// which names that process alone for as long as it is open: a signal sent
+// through it (ZcSignalThrough) reaches no other that took its number
+// since. Made while the process cannot have been reaped (a child not yet
+// waited for, or this process). By the system call: the C library's
+// wrappers are newer than some of the systems the tests run on.
+int ZcProcessDescriptor(pid_t pid);
+// Sends `signal` to the process of `descriptor`; nothing where it is -1.
+void ZcSignalThrough(int descriptor, int signal);
+
 // Whether `pid` is still a child of this process, not yet waited for:
 // running, stopped or ended.
 bool ZcStillAChild(pid_t pid);

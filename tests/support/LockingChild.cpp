@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,18 +31,6 @@ constexpr int kLockListPollMilliseconds = 2;
 void CloseIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-// A descriptor of the process `pid` (-1 where it cannot be had), which
-// names that process alone for as long as it is open: a signal sent
-// through it reaches no other that took its number since. Made while the
-// process cannot have been reaped (a child not yet waited for, or this
-// process). By the system call: the C library's wrappers are newer than
-// some of the systems the tests run on.
-int ProcessDescriptor(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-
-void SignalThrough(int process, int signal) {
-  if (process >= 0) static_cast<void>(::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0));
 }
 
 // The waits for a lock under way in the processes of the test program, in
@@ -230,12 +217,12 @@ ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>&
     ::_exit(0);
   }
   if (m_Pid < 0) return;
-  m_Holder = ProcessDescriptor(m_Pid);
+  m_Holder = ZcProcessDescriptor(m_Pid);
   // The test's process, seen by the watch: a test ended by its watchdog,
   // by ctest's limit or by a kill ends its holder too, whichever thread
   // made it (a parent's death signal follows the thread that forked,
   // which may end long before its test does).
-  int test = ProcessDescriptor(::getpid());
+  int test = ZcProcessDescriptor(::getpid());
   const pid_t holder = m_Pid;
   m_Watch = ::fork();
   if (m_Watch == 0) {
@@ -249,7 +236,7 @@ ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>&
     pollfd ends[2] = {{m_Holder, POLLIN, 0}, {test, POLLIN, 0}};
     static_cast<void>(::poll(ends, 2, static_cast<int>(ZhScaledMs(kZhGiveUpMs))));
     if (m_Holder >= 0) {
-      SignalThrough(m_Holder, SIGKILL);
+      ZcSignalThrough(m_Holder, SIGKILL);
     } else {
       ::kill(holder, SIGKILL);
     }
@@ -258,7 +245,7 @@ ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>&
   CloseIfOpen(test);
   if (m_Watch > 0) {
     ::setpgid(m_Watch, holder);
-    m_WatchDescriptor = ProcessDescriptor(m_Watch);
+    m_WatchDescriptor = ZcProcessDescriptor(m_Watch);
   }
   m_Stopped = ZhWaitFor([this] { return ZcChildStopped(m_Pid) || ZcChildEnded(m_Pid); }) && ZcChildStopped(m_Pid);
 }
@@ -270,7 +257,7 @@ ZcStoppedLockHolder::~ZcStoppedLockHolder() {
   for (const auto& [child, descriptor] : children) {
     if (child <= 0) continue;
     if (descriptor >= 0) {
-      SignalThrough(descriptor, SIGKILL);
+      ZcSignalThrough(descriptor, SIGKILL);
     } else {
       ::kill(child, SIGKILL);
     }

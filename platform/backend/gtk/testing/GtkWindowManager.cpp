@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -344,12 +343,7 @@ FrameWait AwaitAFrameThatStays(double intoMs) {
   XMapWindow(x, inside);
   XMapWindow(x, frame);
   XSync(x, False);
-  const auto sinceEpoch = [] { return Ms(Clock::now().time_since_epoch()).count(); };
-  double into = 0;
-  do {
-    const double now = sinceEpoch();
-    into = now - std::floor(now);
-  } while (into < intoMs || into > intoMs + 0.05);
+  ZhSpinIntoAMillisecond(intoMs, intoMs + 0.05);
   const Clock::time_point start = Clock::now();
   ZxAwaitFrameGone(inside);
   wait.waitedMs = Ms(Clock::now() - start).count();
