@@ -20,6 +20,7 @@ struct Allowance {
   bool oursWholeWhereDamaged = false;
   bool referenceMisreads = false;
   bool oursTransparentNotCompared = false;
+  bool pixelsLeftOut = false;  // the colours of the reference's pixels its rows leave out are not compared
   const DecidedDifference* tolerantRow = nullptr;  // the row that made pixels pass, if one did
 };
 
@@ -58,6 +59,9 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kBarePixelsComposedOtherwise:
         allowance.oursTransparentNotCompared = true;
+        break;
+      case DifferenceKind::kPixelsLeftOut:
+        allowance.pixelsLeftOut = true;
         break;
       case DifferenceKind::kFormNotReadByReference:
       case DifferenceKind::kFieldMendedForReference:
@@ -133,6 +137,7 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         if (s >= samples) continue;
         // Colours under a transparent pixel are nobody's.
         if (s < 3 && ours.At(x, y, 3) == 0 && reference.At(x, y, 3) == 0) continue;
+        if (s < 3 && allowance.pixelsLeftOut && reference.ColoursLeftOut(p)) continue;
         // Alpha is a sample like the colours; the widening of few-bit
         // channels does not touch it.
         const int32_t bits = s == 3 ? 16 : allowance.significantBits;
@@ -380,6 +385,18 @@ struct Reading {
   DifferentialVerdict verdict;
 };
 
+// Marks in `picture` the pixels whose colours the rows leave out
+// (kPixelsLeftOut), as each row names them from the file's bytes.
+void MarkColoursLeftOut(const std::vector<const DecidedDifference*>& rows, const std::string& bytes,
+                        DecodedPicture& picture) {
+  for (const DecidedDifference* row : rows) {
+    if (row->kind != DifferenceKind::kPixelsLeftOut || row->leftOut == nullptr || !picture.HasPicture()) continue;
+    const std::vector<uint8_t> named = row->leftOut(bytes, picture.width, picture.height);
+    picture.coloursLeftOut.resize(named.size());
+    for (size_t p = 0; p < named.size(); ++p) picture.coloursLeftOut[p] |= named[p];
+  }
+}
+
 Reading ReadAgainst(const std::string& format, const std::vector<std::string>& names, const std::string& bytes,
                     const DecodedPicture& ours, const ReferenceReader& reference, bool askWhenOursRefuses) {
   Reading reading;
@@ -403,6 +420,7 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
     if (row->kind == DifferenceKind::kFieldMendedForReference && row->mend != nullptr) given = row->mend(given);
   }
   reading.picture = reference.read(given, format);
+  MarkColoursLeftOut(reading.rows, bytes, reading.picture);
   reading.verdict = CompareWithRows(reading.rows, ours, reading.picture);
   return reading;
 }

@@ -68,8 +68,13 @@ struct DecodedPicture {
   // other reference (PutToThePanel).
   std::vector<uint8_t> ruledByOurs;
   bool sizeRuledByOurs = false;
+  // A reference's picture: the pixels whose colours a row of the file
+  // leaves out of the comparison (kPixelsLeftOut), one flag a pixel, none
+  // where no row does.
+  std::vector<uint8_t> coloursLeftOut;
 
   bool HasPicture() const { return outcome != ReadOutcome::kRefused; }
+  bool ColoursLeftOut(size_t p) const { return p < coloursLeftOut.size() && coloursLeftOut[p] != 0; }
   uint16_t At(int32_t x, int32_t y, int32_t sample) const {
     return rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
                 static_cast<size_t>(sample)];
