@@ -179,6 +179,17 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
 
 }  // namespace
 
+std::vector<size_t> PixelsDifferingPastTheRows(const std::vector<const DecidedDifference*>& rows,
+                                               const DecodedPicture& ours, const DecodedPicture& reference) {
+  std::vector<size_t> differing;
+  if (ours.width != reference.width || ours.height != reference.height || ours.rgba.size() != reference.rgba.size()) {
+    return differing;
+  }
+  bool strict = true;
+  FirstDifference(ours, reference, AllowanceOf(rows), &strict, &differing);
+  return differing;
+}
+
 uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s) {
   const uint16_t colour = ours.rgba[4 * p + static_cast<size_t>(s)];
   if (!reference.premultiplied || ours.premultiplied) return colour;
@@ -463,8 +474,7 @@ void PutToThePanel(CheckedFile& checked, const std::string& format, const std::s
   // The pixels where the reference differs from ours.
   std::vector<size_t> differing;
   if (checked.verdict.kind == VerdictKind::kPixelsDiffer) {
-    bool strict = true;
-    FirstDifference(checked.ours, checked.reference, AllowanceOf(checked.rows), &strict, &differing);
+    differing = PixelsDifferingPastTheRows(checked.rows, checked.ours, checked.reference);
   }
   std::string panel;
   for (const ReferenceReader* other : ReferencesOf(format)) {

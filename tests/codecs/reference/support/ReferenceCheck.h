@@ -134,6 +134,11 @@ uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, in
 // are held to the alpha ours takes.
 uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s, uint16_t alpha);
 
+// The pixels (their indices, in order) where `ours` and `reference`, of
+// one size, differ past what `rows` allow, as the comparison finds them.
+std::vector<size_t> PixelsDifferingPastTheRows(const std::vector<const DecidedDifference*>& rows,
+                                               const DecodedPicture& ours, const DecodedPicture& reference);
+
 // How far a comparison of pixels looks: at every pixel (the message counts
 // how many differ, and by how much), or up to the first that differs past
 // what the rows allow (a canary needs only to know that it is seen).
