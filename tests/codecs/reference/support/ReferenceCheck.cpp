@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/DecidedForms.h"
@@ -499,13 +500,15 @@ bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& f
   });
 }
 
-CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
-                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
-                      bool askWhenReferenceRefuses) {
+namespace {
+
+// `ours` held against `reference` and, where they differ, put to the panel.
+CheckedFile CheckReading(const std::string& format, const std::vector<std::string>& names, const std::string& bytes,
+                         DecodedPicture ours, const ReferenceReader& reference, bool askWhenOursRefuses,
+                         bool askWhenReferenceRefuses) {
   CheckedFile checked;
-  checked.ours = ReadWithOurs(bytes, name);
-  checked.names = FormsOf(format, bytes);
-  checked.names.insert(checked.names.end(), classes.begin(), classes.end());
+  checked.ours = std::move(ours);
+  checked.names = names;
   const Reading first = ReadAgainst(format, checked.names, bytes, checked.ours, reference, askWhenOursRefuses);
   checked.rows = first.rows;
   checked.reference = first.picture;
@@ -521,4 +524,31 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
   }
   PutToThePanel(checked, format, bytes, reference);
   return checked;
+}
+
+// Whether two of our readings give one picture and one outcome.
+bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
+  return a.outcome == b.outcome && a.width == b.width && a.height == b.height && a.bits == b.bits && a.rgba == b.rgba;
+}
+
+}  // namespace
+
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
+                      bool askWhenReferenceRefuses) {
+  std::vector<std::string> names = FormsOf(format, bytes);
+  names.insert(names.end(), classes.begin(), classes.end());
+  CheckedFile checked = CheckReading(format, names, bytes, ReadWithOurs(bytes, name), reference, askWhenOursRefuses,
+                                     askWhenReferenceRefuses);
+  // The same bytes into tiled images, as the program's view reads them: a
+  // rounding fault in a tiled store had passed the reference tests and a
+  // fuzz run of 3 minutes, which read into one block alone.
+  DecodedPicture tiled = ReadWithOurs(bytes, name, true);
+  if (checked.verdict.fault || ReadAlike(tiled, checked.ours)) return checked;
+  CheckedFile tiledCheck = CheckReading(format, names, bytes, std::move(tiled), reference, askWhenOursRefuses,
+                                        askWhenReferenceRefuses);
+  if (!tiledCheck.verdict.fault) return checked;
+  tiledCheck.oursTiled = true;
+  tiledCheck.verdict.message = "ours read into tiled images: " + tiledCheck.verdict.message;
+  return tiledCheck;
 }

@@ -207,8 +207,9 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
 // part in the choice): answer true is whole, false with an image partial,
 // no image refused; the reason is what the codec showed and logged. Reads
 // through the codec list in place (a CodecChoiceScope in a test, the
-// program's start-up in a fuzz target).
-DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name);
+// program's start-up in a fuzz target), into tiled images where `tiled`
+// asks for them, as the program's view reads a picture.
+DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name, bool tiled = false);
 
 // A reference reader by name, as the table, the runners and the fuzz
 // targets take it: `read` decodes a file of the corpus format `format`
@@ -256,7 +257,11 @@ struct PanelReading {
 // decide it and the verdict; where the verdict was put to the other
 // references, their readings.
 struct CheckedFile {
+  // Ours: read into images of one block of pixels, or, where our reading
+  // into tiled images differs from that one and is the one the reference
+  // reads otherwise, into tiled images (`oursTiled`).
   DecodedPicture ours;
+  bool oursTiled = false;
   DecodedPicture reference;
   // The forms and classes the rows were looked up by.
   std::vector<std::string> names;
@@ -271,7 +276,10 @@ struct CheckedFile {
 // without it.
 bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& format, const std::string& bytes);
 
-// Reads `bytes` with ours and with `reference` and holds them against each
+// Reads `bytes` with ours, into images of one block and into tiled images
+// (the storage shapes no pixel: where the two readings differ, each is
+// held against the reference, and a fault of the tiled one is the file's,
+// its message saying so), and with `reference`, and holds them against each
 // other under the rows of every decided form the bytes fall in
 // (DecidedForms.h) and of `classes` (a fuzzed file is "fuzz input"): a
 // file is decided by its form, whatever its name. Where ours refuses the
