@@ -913,6 +913,10 @@ const FormRow<FileBytes> kJpegForms[] = {
        const JpegHead head = JpegHeadOf(f.b);
        return Byte(f.b, 0) == 0xFF && head.width >= 3 && head.HalfWidthChroma();
      }},
+    // Coefficients no block of samples gives, where libjpeg's transform,
+    // in 16-bit steps, is not bound to the exact one.
+    {"a block of coefficients no samples give",
+     [](const FileBytes& f) { return !form_facts::JpegBlocksNoSamplesGive(f.b).empty(); }},
     {"four components under an Adobe transform neither 0 nor 2",
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);
@@ -935,6 +939,18 @@ std::vector<uint8_t> JpegStbHalfWidthChromaColumn(const std::string&, int32_t wi
   const int32_t column = 2 * ((width + 1) / 2) - 2;
   if (column < 1) return leftOut;
   for (int32_t y = 0; y < height; ++y) leftOut[static_cast<size_t>(y) * static_cast<size_t>(width) + column] = 1;
+  return leftOut;
+}
+
+std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
+  std::vector<uint8_t> leftOut(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (const form_facts::JpegPixels& block : form_facts::JpegBlocksNoSamplesGive(bytes)) {
+    for (int64_t y = std::max<int64_t>(block.y0, 0); y < std::min<int64_t>(block.y1, height); ++y) {
+      for (int64_t x = std::max<int64_t>(block.x0, 0); x < std::min<int64_t>(block.x1, width); ++x) {
+        leftOut[static_cast<size_t>(y * width + x)] = 1;
+      }
+    }
+  }
   return leftOut;
 }
 

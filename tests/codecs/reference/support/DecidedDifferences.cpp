@@ -597,6 +597,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "with, and the format's centred samples take three quarters of the last): that column's colours lie up to "
      "a hundred steps off in the files cjpeg, PIL, ImageMagick and ffmpeg write at 4:2:2",
      nullptr, JpegStbHalfWidthChromaColumn},
+    {"jpeg", "stb", "a block of coefficients no samples give", DifferenceKind::kPixelsLeftOut, 0,
+     OurRule("give the samples libjpeg's transform makes of them"),
+     "a block of coefficients no 8-bit samples give takes samples far past their range: libjpeg's transform, "
+     "which ours reads with, works in 16-bit steps and may wrap them to the other end (a fuzzed CMYK file's -50,688 "
+     "became 255), where stb_image's clamps them as an exact transform does",
+     nullptr, JpegPixelsOfBlocksNoSamplesGive},
     {"jpeg", "stb", "four components under an Adobe transform neither 0 nor 2", DifferenceKind::kReferenceMisreads,
      0, OurRule("as YCCK, as libjpeg reads it"),
      "four components under an Adobe transform past 2 are YCCK (ours, libjpeg); stb_image takes the first three as "
