@@ -917,6 +917,11 @@ const FormRow<FileBytes> kJpegForms[] = {
     // in 16-bit steps, is not bound to the exact one.
     {"a block of coefficients no samples give",
      [](const FileBytes& f) { return !form_facts::JpegBlocksNoSamplesGive(f.b).empty(); }},
+    {"four components without an Adobe marker",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       return Byte(f.b, 0) == 0xFF && head.components == 4 && head.adobeTransform < 0;
+     }},
     {"four components under an Adobe transform neither 0 nor 2",
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);

@@ -603,6 +603,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "which ours reads with, works in 16-bit steps and may wrap them to the other end (a fuzzed CMYK file's -50,688 "
      "became 255), where stb_image's clamps them as an exact transform does",
      nullptr, JpegPixelsOfBlocksNoSamplesGive},
+    {"jpeg", "stb", "four components without an Adobe marker", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "stb_image takes the first three of four components without an Adobe marker as YCbCr and passes over the "
+     "fourth, where libjpeg, which ours reads with, reads them as CMYK (a fuzzed file whose marker's name lost its "
+     "letters)"},
     {"jpeg", "stb", "four components under an Adobe transform neither 0 nor 2", DifferenceKind::kReferenceMisreads,
      0, OurRule("as YCCK, as libjpeg reads it"),
      "four components under an Adobe transform past 2 are YCCK (ours, libjpeg); stb_image takes the first three as "

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "tests/codecs/reference/support/FormFacts.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
+
+// (After the project's headers: the library's TRUE and FALSE are macros.)
+#include <jpeglib.h>
 
 namespace form_facts {
 
