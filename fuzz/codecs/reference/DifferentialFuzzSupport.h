@@ -339,7 +339,13 @@ inline FuzzReading FuzzReadAgainstReference(const std::string& bytes, const Refe
     }
   }
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
-  reading.file = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
+  // Ours reads each input once, into tiled images or one block as its
+  // bytes pick (the same every time it is read), so that both storages
+  // meet every form at the target's rate: read into both, DiffLibtiff ran
+  // at 1,364 inputs a second against 3,003.
+  const OurStorage storage = std::hash<std::string>()(bytes) % 2 != 0 ? OurStorage::kTiled : OurStorage::kOneBlock;
+  reading.file =
+      CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false, false, storage);
   const CheckedFile& checked = reading.file;
   if (!FuzzReadAsFormat(format, checked.ours)) return reading;
   reading.checked = true;

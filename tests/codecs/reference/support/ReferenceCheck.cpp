@@ -526,6 +526,10 @@ CheckedFile CheckReading(const std::string& format, const std::vector<std::strin
   return checked;
 }
 
+// What a fault of our reading into tiled images says first (a kind of
+// finding of its own).
+const std::string kReadIntoTiles = "ours read into tiled images: ";
+
 // Whether two of our readings give one picture and one outcome.
 bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
   return a.outcome == b.outcome && a.width == b.width && a.height == b.height && a.bits == b.bits && a.rgba == b.rgba;
@@ -535,11 +539,15 @@ bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
 
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
-                      bool askWhenReferenceRefuses) {
+                      bool askWhenReferenceRefuses, OurStorage storage) {
   std::vector<std::string> names = FormsOf(format, bytes);
   names.insert(names.end(), classes.begin(), classes.end());
-  CheckedFile checked = CheckReading(format, names, bytes, ReadWithOurs(bytes, name), reference, askWhenOursRefuses,
-                                     askWhenReferenceRefuses);
+  const bool tiledAlone = storage == OurStorage::kTiled;
+  CheckedFile checked = CheckReading(format, names, bytes, ReadWithOurs(bytes, name, tiledAlone), reference,
+                                     askWhenOursRefuses, askWhenReferenceRefuses);
+  checked.oursTiled = tiledAlone;
+  if (tiledAlone && checked.verdict.fault) checked.verdict.message = kReadIntoTiles + checked.verdict.message;
+  if (storage != OurStorage::kBoth) return checked;
   // The same bytes into tiled images, as the program's view reads them: a
   // rounding fault in a tiled store had passed the reference tests and a
   // fuzz run of 3 minutes, which read into one block alone.
@@ -549,6 +557,6 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
                                         askWhenReferenceRefuses);
   if (!tiledCheck.verdict.fault) return checked;
   tiledCheck.oursTiled = true;
-  tiledCheck.verdict.message = "ours read into tiled images: " + tiledCheck.verdict.message;
+  tiledCheck.verdict.message = kReadIntoTiles + tiledCheck.verdict.message;
   return tiledCheck;
 }

@@ -290,9 +290,13 @@ bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& f
 // whole that the reference does not read whole, where
 // `askWhenReferenceRefuses` (their readings tell whether any reference
 // compares it).
+// The storages ours reads a file into: both (the tests), or one (a fuzz
+// target, which picks one by the input's bytes and so reads each input
+// once, at the rate it had).
+enum class OurStorage { kBoth, kOneBlock, kTiled };
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true,
-                      bool askWhenReferenceRefuses = false);
+                      bool askWhenReferenceRefuses = false, OurStorage storage = OurStorage::kBoth);
 
 // Puts the fault of `checked` (ours against `reference`) to the other
 // references of the format: contested where one of them reads `bytes` as
