@@ -13,7 +13,8 @@
 //
 // With ZC_DIFF_FINDINGS naming a folder (tools/run-fuzzers.sh gives
 // build-fuzz/crashes/<target>/), the first file of each kind of finding (its
-// format, verdict and the reference's words) is written there as
+// format, verdict and the reference's words, what differs and where:
+// FuzzFindingKind) is written there as
 // "diff-<hash>" and the run goes on, so that one known finding does not end
 // it; without it, a finding aborts the input, as a crash does (a single
 // file replayed by hand). A contested file (another reference reads it as
@@ -151,10 +152,10 @@ inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
 // fault is kept once: the format, the verdict, the reference's first words
 // (a pixel's place and values, and every number, are left out), and, of a
 // checked file, what differs and where (FuzzDifferenceOf) and how each
-// other reference of the panel read it. Before, the format, the verdict and the first words
-// alone named a kind: every TIFF whose pixels differed from MagickCore's
-// was one ("pixel "), so that a GIF's real fault found after a false one
-// went unkept. The decided forms a file falls in do not name its kind
+// other reference of the panel read it. Before, the format, the verdict
+// and the first words alone named a kind: every TIFF whose pixels differed
+// from MagickCore's was one ("pixel "), so that a GIF's real fault found
+// after a false one went unkept. The decided forms a file falls in do not name its kind
 // (FuzzFindingForms): a fuzzed GIF falls in some of a score of forms of
 // composition by chance, and one fault of ours, a disposal, came back as
 // 193 kinds in 3 minutes, filling the kinds a run keeps.

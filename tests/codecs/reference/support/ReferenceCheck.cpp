@@ -528,7 +528,7 @@ CheckedFile CheckReading(const std::string& format, const std::vector<std::strin
 
 // What a fault of our reading into tiled images says first (a kind of
 // finding of its own).
-const std::string kReadIntoTiles = "ours read into tiled images: ";
+constexpr char kReadIntoTiles[] = "ours read into tiled images: ";
 
 // Whether two of our readings give one picture and one outcome.
 bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
