@@ -64,7 +64,9 @@
 # (tests/codecs/reference/kept/), and the files of those formats that
 # other programs wrote in fuzz/codecs/reference/seeds/ (its make-seeds.sh
 # makes them: the corpus holds the files the check was tuned to, these the
-# forms nobody here made), and run only here, never in ./test.sh.
+# forms nobody here made), and fuzzed only here, never in ./test.sh, whose
+# tests_codecs_reference_seeds reads every seed once as its target does and
+# fails on a finding: the script passes on its own seeds.
 #
 # The targets that read through FuzzOneRead (fuzz/codecs/common/
 # CodecFuzzSupport.h) take a first byte that picks the images' storage
@@ -106,22 +108,15 @@ for name in "${targets[@]}"; do
   seeds=$(dirname "$source")/corpus/$name
   case "$source" in
     "$root"/fuzz/codecs/reference/*)
-      # The differential targets: seeded with every file of both codec
-      # corpora (and their regressions) of the formats their reference
-      # reads, which the target itself lists, and the files other programs
-      # wrote of those formats.
+      # The differential targets: seeded with the files the target itself
+      # lists (every file of both codec corpora, and their regressions, of
+      # the formats its reference reads, the check's kept files and the
+      # files other programs wrote of those formats), the list a test of
+      # the suite holds to passing the target (tests_codecs_reference_seeds).
       seeds="$build/seeds/$name"
       rm -rf "$seeds"
       mkdir -p "$seeds"
-      for format in $("$build/fuzz/fuzz_$name" -list_formats); do
-        for file in "$root"/tests/codecs/{common,more}/corpus/{"$format"-*,regressions/"$format"/*} \
-            "$root/tests/codecs/reference/kept/$format"/* "$root/fuzz/codecs/reference/seeds/$format"-*; do
-          case "$file" in
-            *.pam | *.raw | *.json | *.sh | *"*"*) ;;
-            *) if [ -f "$file" ] && [ "$(stat -c %s "$file")" -le 65536 ]; then cp "$file" "$seeds/"; fi ;;
-          esac
-        done
-      done
+      "$build/fuzz/fuzz_$name" -list_seeds="$root" | while IFS= read -r file; do cp "$file" "$seeds/"; done
       ;;
     "$root"/fuzz/codecs/*)
       seeds="$build/seeds/$name"

@@ -33,6 +33,13 @@ CineonRowStatus ReadTypedRow(ZcStream& stream, ZcTypedImage<P>& image, int32_t r
   return status;
 }
 
+// A pixel of floating-point samples: its codes through the element's own
+// curve, its alpha in proportion.
+ZcRgbaFloats CineonFloatPixel(const float* curve, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+  return ZcRgbaFloats(curve[red], curve[green], curve[blue],
+                      static_cast<float>(alpha) / static_cast<float>(kCineonOpaqueCode));
+}
+
 }  // namespace
 
 int64_t CineonWordsPerRow(const CineonHeader& header) {
@@ -72,11 +79,10 @@ void UnpackCineonCodes(const CineonHeader& header, const uint8_t* words, int32_t
 
 CineonRowStatus ReadCineonRowRgbaFloats(ZcStream& stream, ZcTypedImage<ZcRgbaFloats>& image, int32_t row,
                                         CineonHeader& header, uint8_t* words) {
-  const float* table = header.floatTable.data();
+  const float* curve = header.floatTable.data();
   return ReadTypedRow(stream, image, row, header, words,
-                      [table](uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-                        return ZcRgbaFloats(table[red], table[green], table[blue],
-                                            static_cast<float>(alpha) / static_cast<float>(kCineonOpaqueCode));
+                      [curve](uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                        return CineonFloatPixel(curve, red, green, blue, alpha);
                       });
 }
 
@@ -120,6 +126,17 @@ CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t r
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
+  // A picture of floating-point samples takes the element's own curve, in
+  // tiles as in one block (the view asks for tiles): a tiled one took the
+  // fixed curve of 8- and 16-bit pictures, up to 80 steps off.
+  if (image.GetPixelType() == ZcFourCC("RgaF")) {
+    const float* curve = header.floatTable.data();
+    UnpackCineonRow(header, words, std::min(width, header.width),
+                    [&image, row, curve](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                      image.PutPixelRgbaFloats(CineonFloatPixel(curve, red, green, blue, alpha), x, row);
+                    });
+    return status;
+  }
   const uint16_t* table = header.linearTable.data();
   UnpackCineonRow(header, words, std::min(width, header.width),
                   [&image, row, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {

@@ -13,7 +13,8 @@
 //
 // With ZC_DIFF_FINDINGS naming a folder (tools/run-fuzzers.sh gives
 // build-fuzz/crashes/<target>/), the first file of each kind of finding (its
-// format, verdict and the reference's words) is written there as
+// format, verdict and the reference's words, what differs and where:
+// FuzzFindingKind) is written there as
 // "diff-<hash>" and the run goes on, so that one known finding does not end
 // it; without it, a finding aborts the input, as a crash does (a single
 // file replayed by hand). A contested file (another reference reads it as
@@ -29,10 +30,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fuzz/codecs/common/CodecFuzzSupport.h"
 #include "fuzz/codecs/common/FuzzPictureClaims.h"
@@ -51,34 +54,108 @@ inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader&
   return std::string();
 }
 
-// Which samples of two pictures of one size differ by more than a step of
-// 8 bits, each as the comparison holds it: "colours", "alpha", "colours
-// and alpha", or "" (none, or sizes that differ).
-inline std::string FuzzSamplesThatDiffer(const DecodedPicture& ours, const DecodedPicture& reference) {
-  if (ours.width != reference.width || ours.height != reference.height || ours.rgba.size() != reference.rgba.size()) {
-    return "";
-  }
-  bool colours = false;
-  bool alpha = false;
-  for (size_t p = 0; 4 * p + 3 < ours.rgba.size(); ++p) {
-    for (int32_t s = 0; s < 4; ++s) {
-      const int32_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.rgba[4 * p + 3];
-      const int32_t b = s < 3 ? ReferenceColourAsCompared(reference, p, s) : reference.rgba[4 * p + 3];
-      if (std::abs(a - b) <= 257) continue;
-      (s < 3 ? colours : alpha) = true;
+// Where in a picture of `extent` columns (or rows) one column (row) lies,
+// as a kind names it: the edges and the one inside them apart, an inner
+// one by no number.
+inline std::string FuzzPlaceInRow(int32_t place, int32_t extent) {
+  if (place == extent - 1) return "the last";
+  if (place == 0) return "the first";
+  if (place == extent - 2) return "the last but one";
+  return "an inner";
+}
+
+// What differs between ours and the reference's picture past what the
+// file's rows allow, and where, as a kind names it (empty where no pixel
+// does, or the sizes differ): the samples (red, green, blue, alpha), which
+// way and how far at most (in steps of 8 bits, to the next power of two),
+// where they lie (one column or row, named by its place at the edges, or
+// the share of the pixels) and the rows that let samples differ or leave
+// some out. A rounding fault of ours in a form a reference's quirk shows
+// in is then no longer one kind with the quirk: before, every JPEG whose
+// colours differed from stb_image's was "colours differ", and which of
+// the two a run kept depended on which came first.
+inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
+  const DecodedPicture& ours = checked.ours;
+  const DecodedPicture& reference = checked.reference;
+  const std::vector<size_t> pixels = PixelsDifferingPastTheRows(checked.rows, ours, reference);
+  if (pixels.empty()) return "";
+  bool samples[4] = {};
+  bool above = false;
+  bool below = false;
+  int32_t largest = 0;
+  int32_t left = ours.width;
+  int32_t right = -1;
+  int32_t top = ours.height;
+  int32_t bottom = -1;
+  // A sample counts where it lies further apart than the rows' widest
+  // tolerance (at least a step of 8 bits) lets any sample lie; in a pixel
+  // of none such (fewer bits compared, the ink band), each that differs.
+  int32_t tolerance = 257;
+  for (const DecidedDifference* row : checked.rows) {
+    if (IsTolerance(row->kind) && row->kind != DifferenceKind::kInksSubtracted) {
+      tolerance = std::max(tolerance, row->amount * 257);
     }
   }
-  return colours && alpha ? "colours and alpha" : colours ? "colours" : alpha ? "alpha" : "";
+  for (const size_t p : pixels) {
+    const int32_t x = static_cast<int32_t>(p % static_cast<size_t>(ours.width));
+    const int32_t y = static_cast<int32_t>(p / static_cast<size_t>(ours.width));
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    int32_t apart[4] = {};
+    bool past = false;
+    for (int32_t s = 0; s < 4; ++s) {
+      if (s < 3 && reference.ColoursLeftOut(p)) continue;
+      const int32_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.rgba[4 * p + 3];
+      const int32_t b = s < 3 ? ReferenceColourAsCompared(reference, p, s) : reference.rgba[4 * p + 3];
+      apart[s] = a - b;
+      past = past || std::abs(a - b) > tolerance;
+    }
+    for (int32_t s = 0; s < 4; ++s) {
+      if (apart[s] == 0 || (past && std::abs(apart[s]) <= tolerance)) continue;
+      samples[s] = true;
+      (apart[s] > 0 ? above : below) = true;
+      largest = std::max(largest, std::abs(apart[s]));
+    }
+  }
+  std::string text;
+  static const char* const kSampleNames[] = {"red", "green", "blue", "alpha"};
+  for (int32_t s = 0; s < 4; ++s) {
+    if (samples[s]) text += std::string(text.empty() ? "" : ", ") + kSampleNames[s];
+  }
+  int32_t steps = 1;
+  while (steps * 257 < largest) steps *= 2;
+  text += std::string(" differ, ours ") + (above && below ? "either way" : above ? "above" : "below") + " by up to " +
+          std::to_string(steps) + " steps, ";
+  const int64_t share = int64_t{ours.width} * ours.height;
+  if (left == right && ours.width > 1) {
+    text += "in " + FuzzPlaceInRow(left, ours.width) + " column";
+  } else if (top == bottom && ours.height > 1) {
+    text += "in " + FuzzPlaceInRow(top, ours.height) + " row";
+  } else {
+    const int64_t many = static_cast<int64_t>(pixels.size());
+    text += many == share ? "in every pixel" : many * 2 >= share ? "in half the pixels or more"
+                                             : many * 100 >= share ? "in under half the pixels"
+                                                                   : "in under 1 in 100 pixels";
+  }
+  for (const DecidedDifference* row : checked.rows) {
+    if (IsTolerance(row->kind) || row->kind == DifferenceKind::kSignificantBits ||
+        row->kind == DifferenceKind::kPixelsLeftOut) {
+      text += ", under " + RowName(*row);
+    }
+  }
+  return text;
 }
 
 // What tells one kind of finding from another, so that each distinct
 // fault is kept once: the format, the verdict, the reference's first words
 // (a pixel's place and values, and every number, are left out), and, of a
-// checked file, the samples that differ and how each other reference of
-// the panel read it. Before, the format, the verdict and the first words
-// alone named a kind: every TIFF whose pixels differed from MagickCore's
-// was one ("pixel "), so that a GIF's real fault found after a false one
-// went unkept. The decided forms a file falls in do not name its kind
+// checked file, what differs and where (FuzzDifferenceOf) and how each
+// other reference of the panel read it. Before, the format, the verdict
+// and the first words alone named a kind: every TIFF whose pixels differed
+// from MagickCore's was one ("pixel "), so that a GIF's real fault found
+// after a false one went unkept. The decided forms a file falls in do not name its kind
 // (FuzzFindingForms): a fuzzed GIF falls in some of a score of forms of
 // composition by chance, and one fault of ours, a disposal, came back as
 // 193 kinds in 3 minutes, filling the kinds a run keeps.
@@ -109,8 +186,8 @@ inline std::string FuzzFindingKind(const std::string& format, const Differential
   words.erase(std::remove_if(words.begin(), words.end(), [](char c) { return c >= '0' && c <= '9'; }), words.end());
   std::string kind = format + " " + VerdictKindName(verdict.kind) + " " + words;
   if (checked == nullptr) return kind;
-  const std::string differ = FuzzSamplesThatDiffer(checked->ours, checked->reference);
-  if (!differ.empty()) kind += " | " + differ + " differ";
+  const std::string differ = FuzzDifferenceOf(*checked);
+  if (!differ.empty()) kind += " | " + differ;
   for (const PanelReading& reading : checked->panel) {
     kind += std::string(" | ") + reading.reader->name + " " + OutcomeName(reading.picture.outcome) +
             (reading.picture.damaged ? " damaged" : "") + " " + VerdictKindName(reading.verdict.kind);
@@ -231,16 +308,25 @@ inline bool FuzzTiffDirectoryPastTheBytes(const std::string& b) {
   return directory + 2 > b.size();
 }
 
-inline void FuzzAgainstReference(const uint8_t* data, size_t size, const ReferenceReader& reference) {
-  StartCodecsForFuzzing();
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+// What one input makes of the check, read as a target reads it: whether
+// it was checked at all (a format the reference reads, a claim the
+// readers' time bounds), the checked file, and its verdict with the
+// canaries' held to it (a canary the rows hide is a finding of the row).
+struct FuzzReading {
+  bool checked = false;
+  CheckedFile file;
+  DifferentialVerdict verdict;
+};
+
+inline FuzzReading FuzzReadAgainstReference(const std::string& bytes, const ReferenceReader& reference) {
+  FuzzReading reading;
   const std::string format = FuzzFormatOf(bytes, reference);
-  if (format.empty()) return;
-  if (format == "tiff" && FuzzTiffDirectoryPastTheBytes(bytes)) return;
+  if (format.empty()) return reading;
+  if (format == "tiff" && FuzzTiffDirectoryPastTheBytes(bytes)) return reading;
   // Both readers' work grows with the picture: a claim of more pixels is
   // not read (FuzzPictureClaims.h, the FLIC magic's claim among them),
   // whatever the readers would say of it.
-  if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return;
+  if (FuzzClaimedPixels(format, bytes) > kFuzzMostPixels) return reading;
   // The codec choice also finds GIF, JPEG and TIFF data behind another
   // program's header, at these offsets (the GIF, JPEG and TIFF codecs'
   // places): their claims count too, whatever the signature at the start
@@ -250,19 +336,23 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
     const std::string behind = bytes.substr(offset);
     const std::string found = FuzzFormatBySignature(behind);
     if ((found == "gif" || found == "jpeg" || found == "tiff") && FuzzClaimedPixels(found, behind) > kFuzzMostPixels) {
-      return;
+      return reading;
     }
   }
   const std::string extension = format == "tiff" ? "tif" : format == "jpeg" ? "jpg" : format;
-  const CheckedFile checked = CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false);
-  if (!FuzzReadAsFormat(format, checked.ours)) return;
-  DifferentialVerdict verdict = checked.verdict;
-  if (verdict.contested) {
-    const char* folder = std::getenv("ZC_DIFF_CONTESTED");
-    const std::string kind = FuzzFindingKind(format, verdict, &checked);
-    if (folder != nullptr && *folder != '\0' && FuzzKeep(folder, "contested", kind, bytes, &checked, &reference)) return;
-  }
-  for (int32_t c = 0; c < kCanaryCount && !verdict.fault; ++c) {
+  // Ours reads each input once, into tiled images or one block as its
+  // bytes pick (the same every time it is read), so that both storages
+  // meet every form at the target's rate: read into both, DiffLibtiff ran
+  // at 1,364 inputs a second against 3,003.
+  const OurStorage storage = std::hash<std::string>()(bytes) % 2 != 0 ? OurStorage::kTiled : OurStorage::kOneBlock;
+  reading.file =
+      CheckFile(format, {"fuzz input"}, bytes, "fuzz-input." + extension, reference, false, false, storage);
+  const CheckedFile& checked = reading.file;
+  if (!FuzzReadAsFormat(format, checked.ours)) return reading;
+  reading.checked = true;
+  DifferentialVerdict& verdict = reading.verdict;
+  verdict = checked.verdict;
+  for (int32_t c = 0; c < kCanaryCount && !verdict.fault && !verdict.contested; ++c) {
     const auto canary = static_cast<Canary>(c);
     if (!CanaryExpected(canary, checked)) continue;
     const DifferentialVerdict broken =
@@ -275,6 +365,23 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
                       "\n  ours: " + OutcomeName(checked.ours.outcome) + " (" + checked.ours.reason + ")\n  " +
                       reference.name + ": " + OutcomeName(checked.reference.outcome) + " (" +
                       checked.reference.reason + ")";
+  }
+  return reading;
+}
+
+inline void FuzzAgainstReference(const uint8_t* data, size_t size, const ReferenceReader& reference) {
+  StartCodecsForFuzzing();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const FuzzReading reading = FuzzReadAgainstReference(bytes, reference);
+  if (!reading.checked) return;
+  const std::string format = FuzzFormatOf(bytes, reference);
+  const CheckedFile& checked = reading.file;
+  const DifferentialVerdict& verdict = reading.verdict;
+  if (verdict.contested) {
+    const char* folder = std::getenv("ZC_DIFF_CONTESTED");
+    const std::string kind = FuzzFindingKind(format, verdict, &checked);
+    if (folder != nullptr && *folder != '\0') FuzzKeep(folder, "contested", kind, bytes, &checked, &reference);
+    return;
   }
   if (!verdict.fault) return;
   const std::string kind = FuzzFindingKind(format, verdict, &checked);
@@ -294,13 +401,51 @@ inline void FuzzAgainstReference(const uint8_t* data, size_t size, const Referen
   std::abort();
 }
 
+// The files a target is seeded with, as paths under the source tree
+// `root`: every file of both codec corpora (and their regressions) of the
+// formats its reference reads, the check's kept files of those formats and
+// the files other programs wrote of them (fuzz/codecs/reference/seeds/),
+// but decodes, scripts and notes and files of more than 64 KB (the fax and
+// photograph pictures, whose size the targets do not read).
+inline std::vector<std::string> FuzzReferenceSeeds(const std::string& root, const ReferenceReader& reference) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> seeds;
+  const auto add = [&seeds](const fs::path& folder, const std::string& start) {
+    std::error_code absent;
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, absent)) {
+      const std::string name = entry.path().filename().string();
+      const std::string extension = entry.path().extension().string();
+      if (name.rfind(start, 0) != 0 || !entry.is_regular_file() || entry.file_size() > 65536) continue;
+      if (extension == ".pam" || extension == ".raw" || extension == ".json" || extension == ".sh") continue;
+      found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    seeds.insert(seeds.end(), found.begin(), found.end());
+  };
+  for (const std::string& format : reference.Formats()) {
+    for (const char* codecs : {"common", "more"}) {
+      const fs::path corpus = fs::path(root) / "tests/codecs" / codecs / "corpus";
+      add(corpus, format + "-");
+      add(corpus / "regressions" / format, "");
+    }
+    add(fs::path(root) / "tests/codecs/reference/kept" / format, "");
+    add(fs::path(root) / "fuzz/codecs/reference/seeds", format + "-");
+  }
+  return seeds;
+}
+
 // Called from a target's LLVMFuzzerInitialize: with the argument
-// "-list_formats" the target prints the corpus formats its reference reads,
-// one a line, and ends (tools/run-fuzzers.sh seeds it with their files).
+// "-list_seeds=<source tree>" the target prints the files it is seeded
+// with (FuzzReferenceSeeds), one a line, and ends (tools/run-fuzzers.sh
+// copies them into its seeds).
 inline int FuzzReferenceStart(int* argc, char*** argv, const ReferenceReader& reference) {
+  const char kListSeeds[] = "-list_seeds=";
   for (int i = 1; i < *argc; ++i) {
-    if (std::strcmp((*argv)[i], "-list_formats") != 0) continue;
-    for (const std::string& format : reference.Formats()) std::printf("%s\n", format.c_str());
+    if (std::strncmp((*argv)[i], kListSeeds, sizeof kListSeeds - 1) != 0) continue;
+    for (const std::string& seed : FuzzReferenceSeeds((*argv)[i] + sizeof kListSeeds - 1, reference)) {
+      std::printf("%s\n", seed.c_str());
+    }
     std::exit(0);
   }
   return 0;

@@ -132,6 +132,10 @@ std::vector<std::string> NoteSentences(const std::string& text) {
 // until the rows that stand on it are judged against it again and it is
 // written here as the notes now state it.
 const char* const kSentencesTheRowsStandOn[] = {
+    "Coefficients no block of 8-bit samples gives (a dequantised coefficient past 2,048 and half its quantiser, "
+    "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
+    "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "
+    "them (stb_image does).",
     "A disposal to the previous picture brings back what was under the image.",
     "A graphic control block is read from the 4 bytes of its first sub-block, whatever sub-blocks follow, and one "
     "whose first sub-block is not 4 bytes is passed over: the image after it has no delay, transparency or disposal "

@@ -119,6 +119,12 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
        {{false, {{2 * kStep, false}}}}, false, true, false},
       {"a tolerance needed at its width", DifferenceKind::kSampleTolerance, 3,
        {{false, {{3 * kStep, false}, kAlike}}}, false, false, false},
+      // A row that leaves the first pixel's colours out: needed by no file
+      // (the reference reads that pixel as ours now), by one.
+      {"pixels left out that no file needs", DifferenceKind::kPixelsLeftOut, 0, {{false, {kAlike, kAlike}}}, false,
+       false, true},
+      {"pixels left out that a file needs", DifferenceKind::kPixelsLeftOut, 0, {{false, {kAlike, kMisread}}}, false,
+       false, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +141,7 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
         CheckedFile file;
         file.ours = TwoPixels(f.oursApart, false, false, f.oursAlphaApart);
         file.reference = TwoPixels(f.apart, f.damaged, f.oneLess);
+        if (c.kind == DifferenceKind::kPixelsLeftOut) file.reference.coloursLeftOut = {1, 0};
         file.rows = rows;
         file.verdict = CompareWithRows(rows, file.ours, file.reference);
         ASSERT_FALSE(file.verdict.fault) << file.verdict.message;

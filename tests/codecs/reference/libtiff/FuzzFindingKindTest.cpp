@@ -52,23 +52,26 @@ TEST(FuzzFindingKind, NamesADamageVerdictByLibtiffsFirstWordsOfDamage) {
   }
 }
 
-// A finding of pixels that differ in a file of `forms`, ours red where
-// the reference is `referenceRgba` at one pixel, the panel's one reader
-// refusing or reading it whole.
-CheckedFile PixelsFinding(std::vector<std::string> forms, std::vector<uint16_t> referenceRgba, int32_t x,
-                          bool panelReads) {
+// A finding of pixels that differ in a file of `forms`: ours a 5 x 3
+// picture of red, the reference's `referenceRgba` at each of `at`, the
+// panel's one reader refusing or reading it whole.
+CheckedFile PixelsFinding(std::vector<std::string> forms, std::vector<uint16_t> referenceRgba,
+                          std::vector<std::pair<int32_t, int32_t>> at, bool panelReads) {
   CheckedFile checked;
   checked.names = std::move(forms);
   for (DecodedPicture* picture : {&checked.ours, &checked.reference}) {
     picture->outcome = ReadOutcome::kWhole;
-    picture->width = 2;
-    picture->height = 1;
-    picture->rgba = {65535, 0, 0, 65535, 65535, 0, 0, 65535};
+    picture->width = 5;
+    picture->height = 3;
+    for (int32_t p = 0; p < 15; ++p) picture->rgba.insert(picture->rgba.end(), {65535, 0, 0, 65535});
   }
-  std::copy(referenceRgba.begin(), referenceRgba.end(), checked.reference.rgba.begin() + 4 * x);
+  for (const auto& [x, y] : at) {
+    std::copy(referenceRgba.begin(), referenceRgba.end(), checked.reference.rgba.begin() + 4 * (5 * y + x));
+  }
   checked.verdict.kind = VerdictKind::kPixelsDiffer;
   checked.verdict.fault = true;
-  checked.verdict.message = "pixel (" + std::to_string(x) + ", 0) sample 0: ours 65535, reference 0 (of 65535)";
+  checked.verdict.message = "pixel (" + std::to_string(at.front().first) + ", " + std::to_string(at.front().second) +
+                            ") sample 0: ours 65535, reference 0 (of 65535)";
   PanelReading reading;
   reading.reader = &kLibtiff;
   reading.picture.outcome = panelReads ? ReadOutcome::kWhole : ReadOutcome::kRefused;
@@ -82,25 +85,75 @@ TEST(FuzzFindingKind, NamesEachDistinctFaultOnce) {
   const std::vector<std::string> chunky = {"grey and an unspecified extra sample"};
   const std::vector<uint16_t> blue = {0, 0, 65535, 65535};
   const std::vector<uint16_t> clear = {65535, 0, 0, 0};
+  // Red 5 and 60 steps below ours; red and blue 5 steps above ours.
+  const std::vector<uint16_t> fiveBelow = {65535 - 5 * 257, 0, 0, 65535};
+  const std::vector<uint16_t> sixtyBelow = {65535 - 60 * 257, 0, 0, 65535};
+  const std::vector<uint16_t> bluer = {65535, 0, 5 * 257, 65535};
+  const std::vector<std::pair<int32_t, int32_t>> inner = {{1, 1}};
+  const std::vector<std::pair<int32_t, int32_t>> lastColumn = {{4, 0}, {4, 1}, {4, 2}};
+  const std::vector<std::pair<int32_t, int32_t>> spread = {{1, 0}, {2, 1}, {3, 2}, {0, 1}, {4, 1}, {2, 0}, {1, 2},
+                                                           {3, 0}};
   const struct {
     const char* what;
     CheckedFile a;
     CheckedFile b;
     bool same;
   } cases[] = {
-      {"another pixel of the same difference", PixelsFinding(planes, blue, 0, false),
-       PixelsFinding(planes, blue, 1, false), true},
-      {"files of other forms", PixelsFinding(planes, blue, 0, false), PixelsFinding(chunky, blue, 0, false), true},
-      {"colours against alpha", PixelsFinding(planes, blue, 0, false), PixelsFinding(planes, clear, 0, false),
+      {"another pixel of the same difference", PixelsFinding(planes, blue, inner, false),
+       PixelsFinding(planes, blue, {{2, 1}}, false), true},
+      {"files of other forms", PixelsFinding(planes, blue, inner, false), PixelsFinding(chunky, blue, inner, false),
+       true},
+      {"colours against alpha", PixelsFinding(planes, blue, inner, false), PixelsFinding(planes, clear, inner, false),
        false},
-      {"the panel's reader reading it against refusing it", PixelsFinding(planes, blue, 0, false),
-       PixelsFinding(planes, blue, 0, true), false},
+      {"the panel's reader reading it against refusing it", PixelsFinding(planes, blue, inner, false),
+       PixelsFinding(planes, blue, inner, true), false},
+      {"one sample against another", PixelsFinding(planes, fiveBelow, inner, false),
+       PixelsFinding(planes, bluer, inner, false), false},
+      {"a few steps against many", PixelsFinding(planes, fiveBelow, spread, false),
+       PixelsFinding(planes, sixtyBelow, spread, false), false},
+      {"the last column against pixels over the picture", PixelsFinding(planes, fiveBelow, lastColumn, false),
+       PixelsFinding(planes, fiveBelow, spread, false), false},
+      {"the last column against an inner one", PixelsFinding(planes, fiveBelow, lastColumn, false),
+       PixelsFinding(planes, fiveBelow, {{2, 0}, {2, 1}, {2, 2}}, false), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string a = FuzzFindingKind("tiff", c.a.verdict, &c.a);
     const std::string b = FuzzFindingKind("tiff", c.b.verdict, &c.b);
     EXPECT_EQ(a == b, c.same) << a << " | " << b;
+  }
+}
+
+// Two faults in files of one form, a reference's quirk in the last column
+// and a rounding of ours over every pixel (a rounding mutation of the JPEG
+// store had been one kind with stb_image's column, and only the first to
+// come was kept): both are kept, whichever comes first.
+TEST(FuzzFindingKind, TwoFaultsOfOneFormAreBothKeptInEitherOrder) {
+  const ZcTempFolder folder;
+  static int32_t runs = 0;
+  const std::vector<std::string> form = {"a component of half the width"};
+  std::vector<std::pair<int32_t, int32_t>> every;
+  for (int32_t p = 0; p < 15; ++p) every.emplace_back(p % 5, p / 5);
+  const CheckedFile quirk = PixelsFinding(form, {65535 - 40 * 257, 0, 0, 65535}, {{4, 0}, {4, 1}, {4, 2}}, false);
+  const CheckedFile rounding = PixelsFinding(form, {65535 - 3 * 257, 0, 0, 65535}, every, false);
+  for (const bool quirkFirst : {true, false}) {
+    SCOPED_TRACE(quirkFirst ? "the quirk first" : "the rounding first");
+    const std::string prefix = "diff-order-" + std::to_string(++runs);
+    for (const CheckedFile* checked : quirkFirst ? std::vector<const CheckedFile*>{&quirk, &rounding}
+                                                 : std::vector<const CheckedFile*>{&rounding, &quirk}) {
+      const std::string kind = FuzzFindingKind("jpeg", checked->verdict, checked);
+      const std::string bytes = checked == &quirk ? "the quirk" : "the rounding";
+      EXPECT_TRUE(FuzzKeep(folder.Path().c_str(), prefix.c_str(), kind, bytes, checked, &kStb));
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix + "-", 0) == 0 && name.find('.') == std::string::npos) {
+        kept.push_back(ZcReadTestFile(entry.path().string()));
+      }
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"the quirk", "the rounding"}));
   }
 }
 
@@ -121,10 +174,11 @@ TEST(FuzzFindingKind, OneFaultInManyFormsLeavesRoomForTheNext) {
   // Each file of the first fault falls in another pair of the score of
   // forms.
   for (int32_t n = 0; n < 300; ++n) {
-    keep(PixelsFinding({"form " + std::to_string(n % 20), "form " + std::to_string(20 + n / 20)}, blue, 0, false),
+    keep(PixelsFinding({"form " + std::to_string(n % 20), "form " + std::to_string(20 + n / 20)}, blue, {{1, 1}},
+                       false),
          "first fault " + std::to_string(n));
   }
-  keep(PixelsFinding({"form 0"}, blue, 0, true), "the next fault");
+  keep(PixelsFinding({"form 0"}, blue, {{1, 1}}, true), "the next fault");
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
     const std::string name = entry.path().filename().string();

@@ -831,12 +831,33 @@ const FormRow<FileBytes> kPngForms[] = {
 };
 
 // What a JPEG's segments before its first scan say: its frame's marker,
-// the frame's component count, and the transform an Adobe marker names
-// (-1 without one).
+// the frame's width and component count, each component's sampling
+// factors (of the first four), and the transform an Adobe marker names (-1
+// without one).
 struct JpegHead {
   uint32_t frame = 0;
+  uint32_t width = 0;
   uint32_t components = 0;
+  uint32_t horizontal[4] = {};
+  uint32_t vertical[4] = {};
   int32_t adobeTransform = -1;
+
+  // Whether a component is upsampled from half the width of the widest,
+  // at its full height, as stb_image reckons it (the widest's factor over
+  // the component's, in whole numbers: it calls other ratios corrupt).
+  bool HalfWidthChroma() const {
+    uint32_t widest = 0;
+    uint32_t tallest = 0;
+    const uint32_t counted = std::min(components, 4u);
+    for (uint32_t c = 0; c < counted; ++c) {
+      widest = std::max(widest, horizontal[c]);
+      tallest = std::max(tallest, vertical[c]);
+    }
+    for (uint32_t c = 0; c < counted; ++c) {
+      if (horizontal[c] != 0 && vertical[c] == tallest && widest == 2 * horizontal[c]) return true;
+    }
+    return false;
+  }
 };
 
 JpegHead JpegHeadOf(const std::string& b) {
@@ -854,7 +875,13 @@ JpegHead JpegHeadOf(const std::string& b) {
     const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame && head.frame == 0) {
       head.frame = marker;
+      head.width = static_cast<uint32_t>(Byte(b, data + 3)) << 8 | Byte(b, data + 4);
       head.components = Byte(b, data + 5);
+      for (uint32_t c = 0; c < std::min(head.components, 4u); ++c) {
+        const uint32_t factors = Byte(b, data + 7 + 3 * c);
+        head.horizontal[c] = factors >> 4;
+        head.vertical[c] = factors & 15;
+      }
     }
     if (marker == 0xEE && length >= 14 && b.compare(data, 5, "Adobe") == 0) head.adobeTransform = Byte(b, data + 11);
     at += 2 + length;
@@ -878,6 +905,23 @@ const FormRow<FileBytes> kJpegForms[] = {
        const uint32_t frame = JpegHeadOf(f.b).frame;
        return Byte(f.b, 0) == 0xFF && (frame == 0xC9 || frame == 0xCA);
      }},
+    // A component upsampled from half the widest's width at its full
+    // height, in a picture of more than 2 columns (of 1 or 2 there is one
+    // chroma sample, which stb_image repeats as libjpeg does).
+    {"a component of half the width upsampled in a picture of 3 columns or more",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       return Byte(f.b, 0) == 0xFF && head.width >= 3 && head.HalfWidthChroma();
+     }},
+    // Coefficients no block of samples gives, where libjpeg's transform,
+    // in 16-bit steps, is not bound to the exact one.
+    {"a block of coefficients no samples give",
+     [](const FileBytes& f) { return !form_facts::JpegBlocksNoSamplesGive(f.b).empty(); }},
+    {"four components without an Adobe marker",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       return Byte(f.b, 0) == 0xFF && head.components == 4 && head.adobeTransform < 0;
+     }},
     {"four components under an Adobe transform neither 0 nor 2",
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);
@@ -895,5 +939,25 @@ std::vector<std::string> PsdFormNames() { return FormNamesOf(kPsdForms); }
 std::vector<std::string> PsdForms(const std::string& bytes) { return FormsFallenIn(kPsdForms, PsdFacts(bytes)); }
 std::vector<std::string> PngFormNames() { return FormNamesOf(kPngForms); }
 std::vector<std::string> PngForms(const std::string& bytes) { return FormsFallenIn(kPngForms, FileBytes{bytes}); }
+std::vector<uint8_t> JpegStbHalfWidthChromaColumn(const std::string&, int32_t width, int32_t height) {
+  std::vector<uint8_t> leftOut(static_cast<size_t>(width) * static_cast<size_t>(height));
+  const int32_t column = 2 * ((width + 1) / 2) - 2;
+  if (column < 1) return leftOut;
+  for (int32_t y = 0; y < height; ++y) leftOut[static_cast<size_t>(y) * static_cast<size_t>(width) + column] = 1;
+  return leftOut;
+}
+
+std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
+  std::vector<uint8_t> leftOut(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (const form_facts::JpegPixels& block : form_facts::JpegBlocksNoSamplesGive(bytes)) {
+    for (int64_t y = std::max<int64_t>(block.y0, 0); y < std::min<int64_t>(block.y1, height); ++y) {
+      for (int64_t x = std::max<int64_t>(block.x0, 0); x < std::min<int64_t>(block.x1, width); ++x) {
+        leftOut[static_cast<size_t>(y * width + x)] = 1;
+      }
+    }
+  }
+  return leftOut;
+}
+
 std::vector<std::string> JpegFormNames() { return FormNamesOf(kJpegForms); }
 std::vector<std::string> JpegForms(const std::string& bytes) { return FormsFallenIn(kJpegForms, FileBytes{bytes}); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tests/codecs/reference/support/DecidedForms.h"
 #include "tests/codecs/reference/support/ReferenceMends.h"
 
 const char* DifferenceKindName(DifferenceKind kind) {
@@ -36,6 +37,8 @@ const char* DifferenceKindName(DifferenceKind kind) {
       return "composed by another rule";
     case DifferenceKind::kBarePixelsComposedOtherwise:
       return "pixels no image drew composed by another rule";
+    case DifferenceKind::kPixelsLeftOut:
+      return "some pixels' colours not compared";
   }
   return "?";
 }
@@ -587,6 +590,23 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
      "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
      "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},
+    {"jpeg", "stb", "a component of half the width upsampled in a picture of 3 columns or more",
+     DifferenceKind::kPixelsLeftOut, 0, kQuirk,
+     "stb_image upsamples a component of half the width into the first column of its last pair from the wrong "
+     "neighbour (a quarter of the last sample and three quarters of the one before, where libjpeg, which ours reads "
+     "with, and the format's centred samples take three quarters of the last): that column's colours lie up to "
+     "a hundred steps off in the files cjpeg, PIL, ImageMagick and ffmpeg write at 4:2:2",
+     nullptr, JpegStbHalfWidthChromaColumn},
+    {"jpeg", "stb", "a block of coefficients no samples give", DifferenceKind::kPixelsLeftOut, 0,
+     OurRule("give the samples libjpeg's transform makes of them"),
+     "a block of coefficients no 8-bit samples give takes samples far past their range: libjpeg's transform, "
+     "which ours reads with, works in 16-bit steps and may wrap them to the other end (a fuzzed CMYK file's -50,688 "
+     "became 255), where stb_image's clamps them as an exact transform does",
+     nullptr, JpegPixelsOfBlocksNoSamplesGive},
+    {"jpeg", "stb", "four components without an Adobe marker", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "stb_image takes the first three of four components without an Adobe marker as YCbCr and passes over the "
+     "fourth, where libjpeg, which ours reads with, reads them as CMYK (a fuzzed file whose marker's name lost its "
+     "letters)"},
     {"jpeg", "stb", "four components under an Adobe transform neither 0 nor 2", DifferenceKind::kReferenceMisreads,
      0, OurRule("as YCCK, as libjpeg reads it"),
      "four components under an Adobe transform past 2 are YCCK (ours, libjpeg); stb_image takes the first three as "

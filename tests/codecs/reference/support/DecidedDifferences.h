@@ -80,6 +80,11 @@ enum class DifferenceKind {
   // (the background colour, white, what lay under a disposed image): where
   // ours is transparent the pixels are not compared, all others are.
   kBarePixelsComposedOtherwise,
+  // Some pixels' colours, those the row's `leftOut` names from the file
+  // (the column a reference upsamples from the wrong neighbour, the blocks
+  // whose samples a reader's transform takes past its range), are not
+  // compared; their alpha and every other pixel are.
+  kPixelsLeftOut,
 };
 
 const char* DifferenceKindName(DifferenceKind kind);
@@ -116,6 +121,9 @@ struct DecidedDifference {
   std::string reason;
   // kFieldMendedForReference: the file as the reference is given it.
   std::string (*mend)(const std::string& bytes) = nullptr;
+  // kPixelsLeftOut: one flag a pixel of the `width` x `height` picture
+  // read from `bytes`, set where its colours are not compared.
+  std::vector<uint8_t> (*leftOut)(const std::string& bytes, int32_t width, int32_t height) = nullptr;
 };
 
 // The table.

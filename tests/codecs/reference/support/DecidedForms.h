@@ -9,6 +9,7 @@
 // see a cut file that a row excuses). Each form is met by a walk case or a
 // kept file, and named by a row (DecidedFormsTest).
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ std::vector<std::string> PngFormNames();
 std::vector<std::string> PngForms(const std::string& bytes);
 std::vector<std::string> JpegFormNames();
 std::vector<std::string> JpegForms(const std::string& bytes);
+// The column stb_image upsamples a half-width component's samples into from
+// the wrong neighbour (the first of the last pair, 2 x ceil(width / 2) - 2),
+// in every row: a picture's flags for its form's row (kPixelsLeftOut).
+std::vector<uint8_t> JpegStbHalfWidthChromaColumn(const std::string& bytes, int32_t width, int32_t height);
+// The pixels of the blocks of coefficients no samples give, and of the
+// blocks beside them (form_facts::JpegBlocksNoSamplesGive).
+std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height);
 std::vector<std::string> PnmFormNames();
 std::vector<std::string> PnmForms(const std::string& bytes);
 std::vector<std::string> PcxFormNames();

@@ -188,6 +188,19 @@ struct GifImageCodes {
 };
 GifImageCodes GifImageCodesOf(const std::string& b);
 
+// --- JPEG --------------------------------------------------------------------
+
+// A rectangle of a picture's pixels, [x0, x1) by [y0, y1), perhaps past its
+// edges.
+struct JpegPixels {
+  int64_t x0, y0, x1, y1;
+};
+// The pixels of each block of a JPEG one of whose dequantised coefficients
+// no block of 8-bit samples gives (past 2,048 and half its quantiser: only
+// a fuzzed or broken file holds one), with the blocks beside it; none for a
+// file whose coefficients libjpeg does not read (JpegFacts.cpp).
+std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b);
+
 // --- PNG ---------------------------------------------------------------------
 
 // Whether a chunk of the PNG picture whose signature stands at `start`

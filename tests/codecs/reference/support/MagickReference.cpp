@@ -2,8 +2,12 @@
 
 #include <magick/MagickCore.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tests/codecs/reference/support/FormFacts.h"
 #include "tests/codecs/reference/support/ReferenceCheck.h"
@@ -18,8 +22,77 @@ bool MagickReadTiffAsRgba(const Image* image, const std::string& bytes) {
   return GetImageProperty(image, "tiff:rows-per-strip") == nullptr && !form_facts::TiffTagGiven(bytes, 322);
 }
 
+// MagickCore's ReadImage keeps the copy of its ImageInfo it makes for a
+// read whose coder stops at damaged data (PCX's and SGI's "unexpected
+// end-of-file", libtiff's errors, a GIF's colour-map index): about one
+// fuzzed input in seven, 16,800 bytes each, never freed nor used again.
+// Each such input made the fuzz target's leak check scan the whole heap
+// (DiffMagick ran at a sixth of its rate without the check), and after a
+// thousand of them libFuzzer stopped looking for leaks at all, ours among
+// them. MagickCore's memory goes through these methods, which note every
+// block of an ImageInfo's size; a read releases those made during it that
+// are still held at its end and carry an ImageInfo's signature.
+std::mutex gInfoSizedMutex;
+std::set<void*>& InfoSizedBlocks() {
+  static std::set<void*>* const blocks = new std::set<void*>;
+  return *blocks;
+}
+
+void* AcquireNotingInfos(size_t size) {
+  void* block = std::malloc(size);
+  if (block != nullptr && size == sizeof(ImageInfo)) {
+    const std::lock_guard<std::mutex> lock(gInfoSizedMutex);
+    InfoSizedBlocks().insert(block);
+  }
+  return block;
+}
+
+void* ResizeNotingInfos(void* block, size_t size) {
+  const std::lock_guard<std::mutex> lock(gInfoSizedMutex);
+  void* resized = std::realloc(block, size);
+  if (resized == nullptr && size != 0) return nullptr;
+  InfoSizedBlocks().erase(block);
+  if (resized != nullptr && size == sizeof(ImageInfo)) InfoSizedBlocks().insert(resized);
+  return resized;
+}
+
+void DestroyNotingInfos(void* block) {
+  {
+    const std::lock_guard<std::mutex> lock(gInfoSizedMutex);
+    InfoSizedBlocks().erase(block);
+  }
+  std::free(block);
+}
+
+// Over one read: the ImageInfo copies MagickCore made and still holds at
+// its end are released.
+class InfoCopiesReleased {
+ public:
+  InfoCopiesReleased() {
+    const std::lock_guard<std::mutex> lock(gInfoSizedMutex);
+    m_Before = InfoSizedBlocks();
+  }
+  ~InfoCopiesReleased() {
+    std::vector<ImageInfo*> kept;
+    {
+      const std::lock_guard<std::mutex> lock(gInfoSizedMutex);
+      for (void* block : InfoSizedBlocks()) {
+        auto* info = static_cast<ImageInfo*>(block);
+        if (m_Before.count(block) == 0 && info->signature == MagickCoreSignature) kept.push_back(info);
+      }
+    }
+    for (ImageInfo* info : kept) DestroyImageInfo(info);
+  }
+  InfoCopiesReleased(const InfoCopiesReleased&) = delete;
+  InfoCopiesReleased& operator=(const InfoCopiesReleased&) = delete;
+
+ private:
+  std::set<void*> m_Before;
+};
+
 void StartMagick() {
   static const bool started = [] {
+    SetMagickMemoryMethods(AcquireNotingInfos, ResizeNotingInfos, DestroyNotingInfos);
     MagickCoreGenesis(nullptr, MagickFalse);
     // One thread, as our readers run; and no warning or error printed.
     SetMagickResourceLimit(ThreadResource, 1);
@@ -97,6 +170,7 @@ const Image* PickFrame(const Image* list, MagickFrame frame) {
 
 DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magick, MagickFrame frame) {
   StartMagick();
+  const InfoCopiesReleased copies;
   DecodedPicture decoded;
   ExceptionInfo* exception = AcquireExceptionInfo();
   ImageInfo* info = AcquireImageInfo();

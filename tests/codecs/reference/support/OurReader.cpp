@@ -45,10 +45,10 @@ void ToCommonForm(const PamImage& picture, DecodedPicture& decoded) {
 
 }  // namespace
 
-DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name) {
+DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name, bool tiled) {
   DecodedPicture decoded;
   OurMessages capture;
-  const CodecReadResult result = ReadThroughCodecChoice(bytes, name);
+  const CodecReadResult result = ReadThroughCodecChoice(bytes, name, tiled);
   ZcImage* image = result.Image();
   decoded.outcome = image == nullptr ? ReadOutcome::kRefused
                                      : (result.answer ? ReadOutcome::kWhole : ReadOutcome::kPartial);

@@ -17,6 +17,12 @@ constexpr int32_t kInkBandSteps = 64;
 // comparison's own step.
 constexpr int32_t kShiftSteps = 2;
 
+// Whether a row of the file leaves pixel `p`'s colours out of the
+// comparison: no canary of the colours can be seen there.
+bool ColoursLeftOut(const CheckedFile& file, size_t p) {
+  return HasDifference(file.rows, DifferenceKind::kPixelsLeftOut) && file.reference.ColoursLeftOut(p);
+}
+
 // How far, in steps of 8 bits, the file's rows let a colour of ours lie
 // from the reference's: a swap of red and blue is plain only where they
 // lie more than twice that apart (and a step each way for rounding).
@@ -44,7 +50,7 @@ bool RedAndBlueApart(const CheckedFile& file) {
   const size_t needed = HasDifference(file.rows, DifferenceKind::kFewColourSamples) ? rgba.size() / 4 / 1000 + 1 : 1;
   size_t found = 0;
   for (size_t p = 0; 4 * p + 3 < rgba.size() && found < needed; ++p) {
-    if (rgba[4 * p + 3] == 0) continue;
+    if (rgba[4 * p + 3] == 0 || ColoursLeftOut(file, p)) continue;
     const int32_t red = ColourAsCompared(file.ours, file.reference, p, 0);
     const int32_t blue = ColourAsCompared(file.ours, file.reference, p, 2);
     if (std::abs(red - blue) > apart) ++found;
@@ -87,7 +93,7 @@ bool HasColourShiftedAway(const CheckedFile& file, uint16_t alpha) {
   const std::vector<uint16_t>& rgba = file.ours.rgba;
   const std::vector<uint16_t>& reference = file.reference.rgba;
   for (size_t p = 0; 4 * p + 3 < rgba.size() && 4 * p + 3 < reference.size(); ++p) {
-    if (rgba[4 * p + 3] < alpha || rgba[4 * p + 3] == 0) continue;
+    if (rgba[4 * p + 3] < alpha || rgba[4 * p + 3] == 0 || ColoursLeftOut(file, p)) continue;
     for (int32_t s = 0; s < 3; ++s) {
       const int32_t ours = ColourAsCompared(file.ours, file.reference, p, s) >> 8;
       const int32_t theirs = reference[4 * p + static_cast<size_t>(s)] >> 8;
@@ -288,9 +294,15 @@ bool TakesThePictureOut(const DecidedDifference& row) {
 }
 
 // A tolerance or a count of bits one step narrower, or false for a row of
-// no such bound (the ink band).
+// no such bound (the ink band). A row that leaves some pixels' colours out
+// is a bound too, of no width but its pixels: narrower, it leaves none out.
 bool Narrowed(const DecidedDifference& row, DecidedDifference& narrower) {
   narrower = row;
+  if (row.kind == DifferenceKind::kPixelsLeftOut) {
+    narrower.kind = DifferenceKind::kFieldMendedForReference;
+    narrower.mend = nullptr;
+    return true;
+  }
   if (row.kind == DifferenceKind::kSignificantBits) {
     ++narrower.amount;
     return true;
@@ -439,6 +451,7 @@ RowsJudged RowsRecord::Judge(bool bounds) const {
   }
   if (!bounds) return judged;
   const auto bound = [](const DecidedDifference& row) {
+    if (row.kind == DifferenceKind::kPixelsLeftOut) return RowName(row) + " leaves pixels out";
     return RowName(row) + " allows " + std::to_string(row.amount) +
            (row.kind == DifferenceKind::kSignificantBits ? " bits" : " steps");
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "tests/codecs/reference/support/DecidedDifferences.h"
 #include "tests/codecs/reference/support/DecidedForms.h"
@@ -20,6 +21,7 @@ struct Allowance {
   bool oursWholeWhereDamaged = false;
   bool referenceMisreads = false;
   bool oursTransparentNotCompared = false;
+  bool pixelsLeftOut = false;  // the colours of the reference's pixels its rows leave out are not compared
   const DecidedDifference* tolerantRow = nullptr;  // the row that made pixels pass, if one did
 };
 
@@ -58,6 +60,9 @@ Allowance AllowanceOf(const std::vector<const DecidedDifference*>& rows) {
         break;
       case DifferenceKind::kBarePixelsComposedOtherwise:
         allowance.oursTransparentNotCompared = true;
+        break;
+      case DifferenceKind::kPixelsLeftOut:
+        allowance.pixelsLeftOut = true;
         break;
       case DifferenceKind::kFormNotReadByReference:
       case DifferenceKind::kFieldMendedForReference:
@@ -133,6 +138,7 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         if (s >= samples) continue;
         // Colours under a transparent pixel are nobody's.
         if (s < 3 && ours.At(x, y, 3) == 0 && reference.At(x, y, 3) == 0) continue;
+        if (s < 3 && allowance.pixelsLeftOut && reference.ColoursLeftOut(p)) continue;
         // Alpha is a sample like the colours; the widening of few-bit
         // channels does not touch it.
         const int32_t bits = s == 3 ? 16 : allowance.significantBits;
@@ -173,6 +179,17 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
 }
 
 }  // namespace
+
+std::vector<size_t> PixelsDifferingPastTheRows(const std::vector<const DecidedDifference*>& rows,
+                                               const DecodedPicture& ours, const DecodedPicture& reference) {
+  std::vector<size_t> differing;
+  if (ours.width != reference.width || ours.height != reference.height || ours.rgba.size() != reference.rgba.size()) {
+    return differing;
+  }
+  bool strict = true;
+  FirstDifference(ours, reference, AllowanceOf(rows), &strict, &differing);
+  return differing;
+}
 
 uint16_t ColourAsCompared(const DecodedPicture& ours, const DecodedPicture& reference, size_t p, int32_t s) {
   const uint16_t colour = ours.rgba[4 * p + static_cast<size_t>(s)];
@@ -380,6 +397,18 @@ struct Reading {
   DifferentialVerdict verdict;
 };
 
+// Marks in `picture` the pixels whose colours the rows leave out
+// (kPixelsLeftOut), as each row names them from the file's bytes.
+void MarkColoursLeftOut(const std::vector<const DecidedDifference*>& rows, const std::string& bytes,
+                        DecodedPicture& picture) {
+  for (const DecidedDifference* row : rows) {
+    if (row->kind != DifferenceKind::kPixelsLeftOut || row->leftOut == nullptr || !picture.HasPicture()) continue;
+    const std::vector<uint8_t> named = row->leftOut(bytes, picture.width, picture.height);
+    picture.coloursLeftOut.resize(named.size());
+    for (size_t p = 0; p < named.size(); ++p) picture.coloursLeftOut[p] |= named[p];
+  }
+}
+
 Reading ReadAgainst(const std::string& format, const std::vector<std::string>& names, const std::string& bytes,
                     const DecodedPicture& ours, const ReferenceReader& reference, bool askWhenOursRefuses) {
   Reading reading;
@@ -403,6 +432,7 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
     if (row->kind == DifferenceKind::kFieldMendedForReference && row->mend != nullptr) given = row->mend(given);
   }
   reading.picture = reference.read(given, format);
+  MarkColoursLeftOut(reading.rows, bytes, reading.picture);
   reading.verdict = CompareWithRows(reading.rows, ours, reading.picture);
   return reading;
 }
@@ -445,8 +475,7 @@ void PutToThePanel(CheckedFile& checked, const std::string& format, const std::s
   // The pixels where the reference differs from ours.
   std::vector<size_t> differing;
   if (checked.verdict.kind == VerdictKind::kPixelsDiffer) {
-    bool strict = true;
-    FirstDifference(checked.ours, checked.reference, AllowanceOf(checked.rows), &strict, &differing);
+    differing = PixelsDifferingPastTheRows(checked.rows, checked.ours, checked.reference);
   }
   std::string panel;
   for (const ReferenceReader* other : ReferencesOf(format)) {
@@ -471,13 +500,15 @@ bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& f
   });
 }
 
-CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
-                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
-                      bool askWhenReferenceRefuses) {
+namespace {
+
+// `ours` held against `reference` and, where they differ, put to the panel.
+CheckedFile CheckReading(const std::string& format, const std::vector<std::string>& names, const std::string& bytes,
+                         DecodedPicture ours, const ReferenceReader& reference, bool askWhenOursRefuses,
+                         bool askWhenReferenceRefuses) {
   CheckedFile checked;
-  checked.ours = ReadWithOurs(bytes, name);
-  checked.names = FormsOf(format, bytes);
-  checked.names.insert(checked.names.end(), classes.begin(), classes.end());
+  checked.ours = std::move(ours);
+  checked.names = names;
   const Reading first = ReadAgainst(format, checked.names, bytes, checked.ours, reference, askWhenOursRefuses);
   checked.rows = first.rows;
   checked.reference = first.picture;
@@ -493,4 +524,39 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
   }
   PutToThePanel(checked, format, bytes, reference);
   return checked;
+}
+
+// What a fault of our reading into tiled images says first (a kind of
+// finding of its own).
+constexpr char kReadIntoTiles[] = "ours read into tiled images: ";
+
+// Whether two of our readings give one picture and one outcome.
+bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
+  return a.outcome == b.outcome && a.width == b.width && a.height == b.height && a.bits == b.bits && a.rgba == b.rgba;
+}
+
+}  // namespace
+
+CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
+                      const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses,
+                      bool askWhenReferenceRefuses, OurStorage storage) {
+  std::vector<std::string> names = FormsOf(format, bytes);
+  names.insert(names.end(), classes.begin(), classes.end());
+  const bool tiledAlone = storage == OurStorage::kTiled;
+  CheckedFile checked = CheckReading(format, names, bytes, ReadWithOurs(bytes, name, tiledAlone), reference,
+                                     askWhenOursRefuses, askWhenReferenceRefuses);
+  checked.oursTiled = tiledAlone;
+  if (tiledAlone && checked.verdict.fault) checked.verdict.message = kReadIntoTiles + checked.verdict.message;
+  if (storage != OurStorage::kBoth) return checked;
+  // The same bytes into tiled images, as the program's view reads them: a
+  // rounding fault in a tiled store had passed the reference tests and a
+  // fuzz run of 3 minutes, which read into one block alone.
+  DecodedPicture tiled = ReadWithOurs(bytes, name, true);
+  if (checked.verdict.fault || ReadAlike(tiled, checked.ours)) return checked;
+  CheckedFile tiledCheck = CheckReading(format, names, bytes, std::move(tiled), reference, askWhenOursRefuses,
+                                        askWhenReferenceRefuses);
+  if (!tiledCheck.verdict.fault) return checked;
+  tiledCheck.oursTiled = true;
+  tiledCheck.verdict.message = kReadIntoTiles + tiledCheck.verdict.message;
+  return tiledCheck;
 }

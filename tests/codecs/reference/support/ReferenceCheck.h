@@ -68,8 +68,13 @@ struct DecodedPicture {
   // other reference (PutToThePanel).
   std::vector<uint8_t> ruledByOurs;
   bool sizeRuledByOurs = false;
+  // A reference's picture: the pixels whose colours a row of the file
+  // leaves out of the comparison (kPixelsLeftOut), one flag a pixel, none
+  // where no row does.
+  std::vector<uint8_t> coloursLeftOut;
 
   bool HasPicture() const { return outcome != ReadOutcome::kRefused; }
+  bool ColoursLeftOut(size_t p) const { return p < coloursLeftOut.size() && coloursLeftOut[p] != 0; }
   uint16_t At(int32_t x, int32_t y, int32_t sample) const {
     return rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
                 static_cast<size_t>(sample)];
@@ -128,6 +133,11 @@ uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, in
 // takes another sample for alpha, or none), the colours it gives as stored
 // are held to the alpha ours takes.
 uint16_t ReferenceColourAsCompared(const DecodedPicture& reference, size_t p, int32_t s, uint16_t alpha);
+
+// The pixels (their indices, in order) where `ours` and `reference`, of
+// one size, differ past what `rows` allow, as the comparison finds them.
+std::vector<size_t> PixelsDifferingPastTheRows(const std::vector<const DecidedDifference*>& rows,
+                                               const DecodedPicture& ours, const DecodedPicture& reference);
 
 // How far a comparison of pixels looks: at every pixel (the message counts
 // how many differ, and by how much), or up to the first that differs past
@@ -197,8 +207,9 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
 // part in the choice): answer true is whole, false with an image partial,
 // no image refused; the reason is what the codec showed and logged. Reads
 // through the codec list in place (a CodecChoiceScope in a test, the
-// program's start-up in a fuzz target).
-DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name);
+// program's start-up in a fuzz target), into tiled images where `tiled`
+// asks for them, as the program's view reads a picture.
+DecodedPicture ReadWithOurs(const std::string& bytes, const std::string& name, bool tiled = false);
 
 // A reference reader by name, as the table, the runners and the fuzz
 // targets take it: `read` decodes a file of the corpus format `format`
@@ -246,7 +257,11 @@ struct PanelReading {
 // decide it and the verdict; where the verdict was put to the other
 // references, their readings.
 struct CheckedFile {
+  // Ours: read into images of one block of pixels, or, where our reading
+  // into tiled images differs from that one and is the one the reference
+  // reads otherwise, into tiled images (`oursTiled`).
   DecodedPicture ours;
+  bool oursTiled = false;
   DecodedPicture reference;
   // The forms and classes the rows were looked up by.
   std::vector<std::string> names;
@@ -261,7 +276,10 @@ struct CheckedFile {
 // without it.
 bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& format, const std::string& bytes);
 
-// Reads `bytes` with ours and with `reference` and holds them against each
+// Reads `bytes` with ours, into images of one block and into tiled images
+// (the storage shapes no pixel: where the two readings differ, each is
+// held against the reference, and a fault of the tiled one is the file's,
+// its message saying so), and with `reference`, and holds them against each
 // other under the rows of every decided form the bytes fall in
 // (DecidedForms.h) and of `classes` (a fuzzed file is "fuzz input"): a
 // file is decided by its form, whatever its name. Where ours refuses the
@@ -272,9 +290,13 @@ bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& f
 // whole that the reference does not read whole, where
 // `askWhenReferenceRefuses` (their readings tell whether any reference
 // compares it).
+// The storages ours reads a file into: both (the tests), or one (a fuzz
+// target, which picks one by the input's bytes and so reads each input
+// once, at the rate it had).
+enum class OurStorage { kBoth, kOneBlock, kTiled };
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true,
-                      bool askWhenReferenceRefuses = false);
+                      bool askWhenReferenceRefuses = false, OurStorage storage = OurStorage::kBoth);
 
 // Puts the fault of `checked` (ours against `reference`) to the other
 // references of the format: contested where one of them reads `bytes` as
