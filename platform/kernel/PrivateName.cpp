@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -138,16 +140,57 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
   return Taken::kTaken;
 }
 
+// Gives the file open at `fd` (`info` describes it), found at the recorded
+// private name `recorded` in the folder open at `folder` (at
+// `folderPath`), a private name of this copy's own, `own`, recorded first
+// (WriteFolderRecord.h), so that nothing but this sweep can name it any
+// more: a copy whose end its lock did not show (another machine's, through
+// a mount that passes no locks) then finds its file gone from its name and
+// fails, rather than name a file this sweep clears. kTaken with `own` set
+// once the file is there; kTaken with `own` empty where nothing is at the
+// recorded name any more (its writer named its file meanwhile: the user's
+// file, not to be touched); kStays where another file came there meanwhile
+// or this copy's record cannot hold the name (a later sweep judges it);
+// kRefused with errno set otherwise.
+Taken TakeName(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, int fd,
+               const struct stat& info, bool afresh, std::string& own) {
+  own.clear();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const zk_write::PrivateName mine = zk_write::PrivateNameFor(zk_write::TemporaryName(), recorded.forName, fd);
+    if (!zk_write::RecordWriteFolder(folder, folderPath, mine)) return Taken::kStays;
+    if (!zk_write::RenameNoReplaceIn(folder, recorded.name, mine.name)) {
+      const int cause = errno;
+      zk_write::ForgetWriteFolder(folder, mine.name, cause == EEXIST || zk_write::SeenGone(folder, mine.name));
+      if (cause == EEXIST) continue;
+      errno = cause;
+      return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
+    }
+    // Another file renamed over the recorded name between the open and the
+    // move goes back, for the next sweep to judge. FAT's numbers say
+    // nothing: what is at a name it chose at random is the program's.
+    if (!afresh && !zk_write::NamesFile(folder, mine.name, info)) {
+      const bool back = zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name);
+      zk_write::ForgetWriteFolder(folder, mine.name, back);
+      return Taken::kStays;
+    }
+    own = mine.name;
+    return Taken::kTaken;
+  }
+  errno = EEXIST;
+  return Taken::kRefused;
+}
+
 // Clears and removes the file recorded at `name` in the folder open at
-// `folder` (DropWritten's rule), judged again as it is opened (where
-// `afresh`, any regular file: FAT's). A file another process holds locked
-// (an older program's sweep taking it now) stays; one that cannot be opened
+// `folder` (at `folderPath`; DropWritten's rule), judged again as it is
+// opened (where `afresh`, any regular file: FAT's), once its name is this
+// sweep's own (TakeName). A file another process holds locked (its writer,
+// an older program's sweep taking it now) stays; one that cannot be opened
 // for its clearing (a read-only file system, permissions changed since),
 // or whose name cannot be removed, is refused. A second name of a file
 // with others, which the user may read but not write, loses that name
 // alone, and so does the file read that a save replaced (ciphertext,
 // another user's note the user may not write).
-Taken TakeRecorded(int folder, const zk_write::PrivateName& recorded, bool afresh) {
+Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, bool afresh) {
   bool writable = true;
   zk_write::ScopedFd fd(OpenForClearing(folder, recorded.name.c_str(), writable));
   if (fd.Get() < 0) return errno == ENOENT ? Taken::kTaken : Taken::kRefused;
@@ -159,14 +202,35 @@ Taken TakeRecorded(int folder, const zk_write::PrivateName& recorded, bool afres
   if (!S_ISREG(info.st_mode) || (!afresh && !zk_write::IsRecordedAt(recorded, found))) return Taken::kStays;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kStays;
   if (!writable) {
-    if (!zk_write::HasNoOtherName(info, folder, recorded.name) || IsTheFileRead(recorded, found)) {
+    if (!zk_write::HasNoOtherName(fd.Get(), info, folder, recorded.name, recorded.forName) ||
+        IsTheFileRead(recorded, found)) {
       return RemovedName(folder, recorded.name, info);
     }
     errno = EACCES;
     return Taken::kRefused;
   }
-  zk_write::DropWritten(fd.Release(), folder, recorded.name);
-  return RemovedName(folder, recorded.name, info);
+  std::string own;
+  const Taken named = TakeName(folder, folderPath, recorded, fd.Get(), info, afresh, own);
+  if (named != Taken::kTaken || own.empty()) return named;
+  // Cleared through its new name: a write through a descriptor opened
+  // before a rename is lost on some FUSE file systems (fusefat puts it in
+  // a file of its own, "~3"). The first descriptor keeps the lock.
+  bool stillWritable = true;
+  zk_write::ScopedFd renamed(OpenForClearing(folder, own.c_str(), stillWritable));
+  struct stat now {};
+  if (renamed.Get() < 0 || !stillWritable || ::fstat(renamed.Get(), &now) != 0 || !S_ISREG(now.st_mode) ||
+      (!afresh && (now.st_dev != info.st_dev || now.st_ino != info.st_ino))) {
+    const int cause = renamed.Get() < 0 ? errno : EACCES;
+    zk_write::ForgetWriteFolder(folder, own, zk_write::SeenGone(folder, own));
+    errno = cause;
+    return Taken::kRefused;
+  }
+  const bool gone = zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
+  const bool flushed = zk_write::FlushFolder(folder);
+  zk_write::ForgetWriteFolder(folder, own, gone && flushed);
+  // The recorded name is gone whatever became of the file at this sweep's
+  // own: that is this copy's record's now.
+  return Taken::kTaken;
 }
 
 }  // namespace
@@ -262,7 +326,7 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     return swept;
   }
   if (afresh || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
-    const Taken taken = TakeRecorded(folder, name, afresh);
+    const Taken taken = TakeRecorded(folder, folderPath, name, afresh);
     if (taken != Taken::kRefused) {
       swept.done = taken == Taken::kTaken;
       return swept;
@@ -326,8 +390,16 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
                     std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
   if (!mine) return true;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
-  if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
-  zk_write::DropWritten(fd.Release(), folder, name);
+  // Such an entry names no file its names are for: where the file system's
+  // link counts are not the truth (ZkLinksAndNumbersKept), a finished
+  // file's second name cannot be told, and the name goes alone, uncleared.
+  const bool counted = ZkLinksAndNumbersKept(folder);
+  if (!writable && zk_write::HasNoOtherName(fd.Get(), info, folder, name, std::string())) return true;
+  if (!counted) {
+    ::unlinkat(folder, name, 0);
+  } else {
+    zk_write::DropWritten(fd.Release(), folder, name, std::string());
+  }
   return zk_write::NamesFile(folder, name, info);
 }
 

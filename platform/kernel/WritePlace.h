@@ -102,14 +102,20 @@ std::string TemporaryName();
 // file `file` describes.
 bool NamesFile(int folder, const std::string& name, const struct stat& file);
 
-// True when the file `file` describes can be reached by no name but
-// `temporary` in the folder open at `folder` (by none at all for an unnamed
-// file, `temporary` empty, or for a named one whose temporary name another
-// removed): what it holds may be cleared. A file with another name is a
-// finished one whose naming took effect, by a move cut short after its link
-// or by a naming call that answered a failure all the same: that is the
-// user's file.
-bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary);
+// True when the file open at `fd` (`file` describes it) can be reached by
+// no name but `temporary` in the folder open at `folder` (by none at all
+// for an unnamed file, `temporary` empty, or for a named one whose
+// temporary name another removed): what it holds may be cleared. A file
+// with another name is a finished one whose naming took effect, by a move
+// cut short after its link or by a naming call that answered a failure all
+// the same: that is the user's file. The name `forName` the file is for
+// (the write's target, as the record gives it; empty where none is known)
+// is asked first: where it names that file, or, on a file system whose
+// link counts and numbers are not the truth (ZkLinksAndNumbersKept: FUSE,
+// a network's, FAT), where it holds the same bytes or cannot be read
+// whole, another name may hold the file, and it is not cleared.
+bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
+                    const std::string& forName);
 
 // Clears the file open at `fd` to the disk: zeros over what its first
 // `size` bytes hold (ZkZeroFileBytes: its holes hold nothing), flushed
@@ -120,14 +126,22 @@ bool ClearToTheDisk(int fd, uint64_t size);
 
 // Drops a write that will not be named, and a dead writer's file that a
 // sweep found, by one rule: the file open at `fd` is cleared to the disk
-// where it has no other name (HasNoOtherName), loses its temporary name in
-// the folder open at `folder` where that still names it, while still open
-// and locked, and is closed. errno stays as it was.
+// where it has no other name (HasNoOtherName, `forName` the name it is
+// for), loses its temporary name in the folder open at `folder` where that
+// still names it, while still open and locked, and is closed. True once
+// `temporary` is seen to hold the file no more (nothing there, or another
+// file): only then may it leave the record. errno stays as it was.
 //
 // The clearing writes zeros over every byte and flushes them before the file
 // goes (ClearToTheDisk): otherwise the file system drops them unwritten and
 // the freed blocks keep what they held.
-void DropWritten(int fd, int folder, const std::string& temporary);
+bool DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName);
+
+// True once nothing is at `name` in the folder open at `folder` (ENOENT):
+// a private name leaves the record only then. False where something is
+// there, or where the folder does not answer (a stick pulled, a
+// connection lost: ENOTCONN, EIO), errno then set.
+bool SeenGone(int folder, const std::string& name);
 
 // kOk unless something is at `name` in the folder open at `folder` that a
 // replacing write must not turn into a regular file: a FIFO, a socket or a

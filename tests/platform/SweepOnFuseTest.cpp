@@ -1,0 +1,153 @@
+// The sweeps of private names (WriteFolderRecord.h) on the file systems
+// whose answers they cannot take for the truth: a FUSE folder (bindfs
+// here, as sshfs or a phone's), whose kernel node keeps the attributes it
+// cached for about a second; a FAT stick (fusefat), which has no hard
+// links, no RENAME_NOREPLACE and numbers its files afresh; and a folder
+// that stops answering (a stick pulled, a connection lost). What the
+// program left there is taken once it is seen to be its own, and a file
+// another name may hold is never zeroed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/FuseMounts.h"
+#include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace sweep_on_fuse_test {
+
+constexpr char kRecordName[] = "PellorySafeWriteFolders";
+
+std::vector<std::string> PrivateNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : ZcFolderNames(folder)) {
+    if (name.rfind(".zk-write-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Runs `run` in a child process (a fork of this one) killed just after the
+// first call of the installed file calls for which `after` holds, and
+// waits for it: true once it was killed there.
+class KilledAfter : public ZhForwardingCalls {
+ public:
+  explicit KilledAfter(std::function<bool(const char* call, const std::string& to)> after)
+      : m_After(std::move(after)) {}
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    const int done = ZhForwardingCalls::Link(folder, from, to);
+    if (m_After("link", to)) ::raise(SIGKILL);
+    return done;
+  }
+  int CreatePlaceholder(int folder, const std::string& name) override {
+    const int done = ZhForwardingCalls::CreatePlaceholder(folder, name);
+    if (m_After("placeholder", name)) ::raise(SIGKILL);
+    return done;
+  }
+
+ private:
+  std::function<bool(const char*, const std::string&)> m_After;
+};
+
+bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>& after,
+                     const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const KilledAfter killed(after);
+    run();
+    ::_exit(1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A decryption of `text` to `path` (ZkNewFile, as the program and
+// zcx-tool write one), in a child process killed just after the call
+// `call` that names its file `name` in its folder.
+bool DecryptionKilledAfter(const char* call, const std::string& path, const std::string& text) {
+  const std::string name = fs::path(path).filename().string();
+  return KilledAfterCall([&](const char* made, const std::string& to) { return to == name && std::string(made) == call; },
+                         [&] {
+                           ZkNewFile file;
+                           if (file.Open(path) == ZkFileResult::kOk &&
+                               file.Write(text.data(), text.size()) == ZkFileResult::kOk) {
+                             static_cast<void>(file.Commit());
+                           }
+                         });
+}
+
+// The next start's sweep, and what it set aside or left.
+std::vector<ZkSetAside> NextStartsSweep() {
+  std::vector<ZkSetAside> setAside;
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
+  return setAside;
+}
+
+// A decryption into a FUSE folder (bindfs: no unnamed files, and no
+// RENAME_NOREPLACE, so that the finished file is linked to its name and
+// its private name removed after) killed between the two: the next start,
+// or the next write into that folder, finds the file at the name the
+// record gives for it, and takes the private name alone. The file is whole.
+// (For about a second the FUSE node still said one link, so the sweep took
+// the file for one no other name held and zeroed it: 1,000,000 zero bytes
+// in place of the decrypted file, its only copy.)
+TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const std::string source = place.File("source"), folder = place.File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(folder);
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    if (!mount.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    std::string text(1000000, '\0');
+    for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+    for (const bool start : {true, false}) {
+      SCOPED_TRACE(start ? "the next start sweeps" : "the next write into the folder sweeps");
+      const std::string output = folder + "/m.bin";
+      EXPECT_TRUE(DecryptionKilledAfter("link", output, text)) << "never killed once the file had its name";
+      EXPECT_EQ(PrivateNames(folder).size(), 1u);
+      if (start) {
+        const std::vector<ZkSetAside> setAside = NextStartsSweep();
+        EXPECT_TRUE(setAside.empty());
+      } else {
+        ZkNewFile next;
+        EXPECT_EQ(next.Open(folder + "/next.txt"), ZkFileResult::kOk);
+        next.Abandon();
+      }
+      EXPECT_TRUE(PrivateNames(folder).empty());
+      EXPECT_TRUE(ZcReadTestFile(output) == text) << "the decrypted file is not whole";
+      // The records are the start's to rewrite.
+      if (start) {
+        EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~.zk-write-"), std::string::npos);
+      }
+      fs::remove(output);
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+}  // namespace sweep_on_fuse_test
