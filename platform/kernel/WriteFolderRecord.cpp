@@ -341,6 +341,7 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       } else {
         ended.entries[same.first->second].AddNames(entry.names);
         ended.entries[same.first->second].AddMoved(entry.moved);
+        ended.entries[same.first->second].unreachedSaid |= entry.unreachedSaid;
       }
     }
     held.push_back(ended);
@@ -415,9 +416,10 @@ std::string OwnCopy(const std::string& record) {
 
 // ZkSweepRecordedWriteFolders of the records beside `record`.
 std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
-                                     std::vector<ZkSetAside>* setAside) {
+                                     std::vector<ZkSetAside>* setAside, std::vector<std::string>* unreached) {
   if (recordError != nullptr) *recordError = 0;
   if (setAside != nullptr) setAside->clear();
+  if (unreached != nullptr) unreached->clear();
   if (record.empty()) return {};
   const uint32_t notTaken = zk_write::TakeOverOlderRecord(record, ZkLockWait::kBounded);
   if (recordError != nullptr) *recordError = notTaken;
@@ -459,6 +461,19 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       setAside->insert(setAside->end(), look.swept.setAside.begin(), look.swept.setAside.end());
     }
   }
+  // A folder out of reach keeps its entries, and is said once: by the
+  // first start that finds it so since one last reached it.
+  std::set<std::string> toSay;
+  for (const HeldRecord& ended : held) {
+    for (const WriteFolderEntry& entry : ended.entries) {
+      const FolderLook& look = found[at[entry.path]];
+      // Another disk at the path (a stick's mount point, the stick away) is
+      // no reach of it either.
+      const bool reached = look.opened && (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
+      if (look.done && !reached && !entry.unreachedSaid) toSay.insert(entry.path);
+    }
+  }
+  if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
   // Each record keeps what its folders' looks did not take.
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
@@ -467,6 +482,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       const auto index = static_cast<size_t>(
           std::find(look.entries.begin(), look.entries.end(), entry) - look.entries.begin());
       const bool onIt = entry.fileSystem.empty() || entry.fileSystem == look.fileSystem;
+      if (look.done) entry.unreachedSaid = !(look.opened && onIt);
       if (look.done && look.opened && onIt && index < look.entries.size()) {
         // An older program's goes once its folder was swept clean by that
         // program's rule; another once every name it lists was swept.
@@ -545,8 +561,9 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
 }
 
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
-                                                     std::vector<ZkSetAside>* setAside) {
-  return SweepRecord(RecordFile(), answerMs, recordError, setAside);
+                                                     std::vector<ZkSetAside>* setAside,
+                                                     std::vector<std::string>* unreached) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached);
 }
 
 struct ZkStartSweep::State {
@@ -555,6 +572,7 @@ struct ZkStartSweep::State {
   std::vector<std::string> unanswered;
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
+  std::vector<std::string> unreached;
 };
 
 ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>()) {
@@ -564,11 +582,13 @@ ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>(
   const auto sweep = [state, record = RecordFile(), answerMs] {
     uint32_t recordError = 0;
     std::vector<ZkSetAside> setAside;
-    std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside);
+    std::vector<std::string> unreached;
+    std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside, &unreached);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->unanswered = std::move(unanswered);
     state->recordError = recordError;
     state->setAside = std::move(setAside);
+    state->unreached = std::move(unreached);
     state->finished = true;
   };
   try {
@@ -594,6 +614,11 @@ uint32_t ZkStartSweep::RecordError() const {
 std::vector<ZkSetAside> ZkStartSweep::SetAside() const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
   return m_State->setAside;
+}
+
+std::vector<std::string> ZkStartSweep::Unreached() const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  return m_State->unreached;
 }
 
 namespace zk_write {

@@ -150,9 +150,15 @@ struct ZkSetAside {
 // rewritten without the entries the sweep took out (a Win32 code: its
 // write or its flush failed), 0 where it was or had nothing to lose: those
 // entries may then stay, and a later start sweeps their folders again.
+// `unreached`, when given, receives the folders that could not be opened
+// at all (a stick not plugged in, a share away, a mount whose server
+// ended: ENOTCONN), whose entries stay for a start that finds them back;
+// each is given once, by the first start that finds it out of reach since
+// one last reached it (the record keeps that it was said).
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr,
-                                                     std::vector<ZkSetAside>* setAside = nullptr);
+                                                     std::vector<ZkSetAside>* setAside = nullptr,
+                                                     std::vector<std::string>* unreached = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -174,6 +180,9 @@ class ZkStartSweep {
   // Once it has ended: the files of other programs it found at private
   // names, and where each went (ZkSweepRecordedWriteFolders).
   std::vector<ZkSetAside> SetAside() const;
+  // Once it has ended: the folders it could not reach, to be said
+  // (ZkSweepRecordedWriteFolders).
+  std::vector<std::string> Unreached() const;
 
  private:
   struct State;

@@ -150,4 +150,84 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// The start's sweep, with the folders it could not reach.
+std::vector<std::string> UnreachedAtTheNextStart() {
+  std::vector<std::string> unreached;
+  EXPECT_TRUE(
+      ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, &unreached)
+          .empty());
+  return unreached;
+}
+
+// A decryption into a FUSE folder whose connection is lost mid-write (a
+// stick pulled, a share's server gone): the write fails ("Transport
+// endpoint is not connected"), and its private name, which it could not
+// see go, stays in its record with the plaintext the folder holds. The
+// next start, the folder still away, keeps it and says which folder it
+// could not reach; the start after it says it no more; one that finds the
+// folder back clears it. (The write took its name out of the record as it
+// failed: 3,325,952 bytes of plaintext stayed for good, and no start said
+// a word.)
+TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderBack) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const std::string source = place.File("source"), folder = place.File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(folder);
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    if (!mount.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    int told[2], lost[2];
+    if (::pipe(told) != 0 || ::pipe(lost) != 0) return false;
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      const std::string piece(256 * 1024, 'p');
+      ZkNewFile file;
+      bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+                     file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+      char go = 0;
+      if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
+      for (int more = 0; written && more < 64; ++more) {
+        written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+      }
+      if (written) written = file.Commit() == ZkFileResult::kOk;
+      ::_exit(written ? 1 : 0);
+    }
+    char state = 0;
+    EXPECT_TRUE(::read(told[0], &state, 1) == 1 && state == 'w') << "the write never began";
+    mount.Lose();
+    static_cast<void>(::write(lost[1], "g", 1));
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail: " << status;
+    const std::vector<std::string> left = PrivateNames(source);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) return false;
+    EXPECT_GT(fs::file_size(source + "/" + left[0]), 0u);
+    EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos) << "the name left the record";
+
+    EXPECT_EQ(UnreachedAtTheNextStart(), std::vector<std::string>{folder});
+    EXPECT_EQ(PrivateNames(source), left);
+    EXPECT_TRUE(UnreachedAtTheNextStart().empty()) << "said again";
+    EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos);
+
+    // The folder back.
+    if (!mount.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted again";
+      return false;
+    }
+    EXPECT_TRUE(UnreachedAtTheNextStart().empty());
+    EXPECT_TRUE(PrivateNames(source).empty());
+    EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 }  // namespace sweep_on_fuse_test

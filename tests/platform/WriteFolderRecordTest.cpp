@@ -481,7 +481,8 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
   ZhRecordOfAnEndedCopy(record, elsewhere + here);
 
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
-  EXPECT_EQ(ZhRecordedBytes(record), elsewhere);
+  // Kept, with the mark that its folder was said out of reach.
+  EXPECT_EQ(ZhRecordedBytes(record), "!u" + std::string(1, '\0') + elsewhere);
 }
 
 // Entries of one folder and file system that a sweep leaves (the folder
@@ -496,7 +497,7 @@ TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedT
   const std::string entry = "@0.dead.beef" + std::string(1, '\0') + away + '\0';
   ZhRecordOfAnEndedCopy(record, "=11" + std::string(1, '\0') + entry + "=12,13" + '\0' + entry);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
-  EXPECT_EQ(ZhRecordedBytes(record), "=11,12,13" + std::string(1, '\0') + entry);
+  EXPECT_EQ(ZhRecordedBytes(record), "!u" + std::string(1, '\0') + "=11,12,13" + std::string(1, '\0') + entry);
 }
 
 // An older program's entry names the process that made it by its id and
