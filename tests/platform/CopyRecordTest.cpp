@@ -362,6 +362,77 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
   EXPECT_TRUE(RecordedNames(settings.Path()).empty());
 }
 
+// A living copy's record changes (its rename of the record's new copy over
+// the record, which lets the old file's lock go) just after a start's
+// sweep opened the record and before it takes the lock: the sweep finds
+// the lock free on a file the name no longer names, looks again, and
+// leaves the living copy and its record alone. The copy, killed later,
+// leaves nothing the next start does not take. (Without that look the
+// sweep took the old file's lock for a dead copy's, swept what the old
+// file held and renamed its rewrite of it over the living copy's record,
+// whose newest folder was then recorded nowhere: its plaintext stayed
+// there for good.)
+TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgain) {
+  ZcTempFolder settings, first, second;
+  const ZhRecordKept recorded(settings.File(kRecordName), false);
+  int commands[2], reports[2];
+  ASSERT_EQ(::pipe(commands), 0);
+  ASSERT_EQ(::pipe(reports), 0);
+  const pid_t copy = ::fork();
+  if (copy == 0) {
+    // The living copy: a write standing before its name in the first
+    // folder, beside a finished one whose name stays in the record while
+    // the other runs; then, when asked, a write in the second folder (the
+    // record's change).
+    ZkNewFile standing, finished, later;
+    const bool opened = standing.Open(first.File("standing.txt")) == ZkFileResult::kOk &&
+                        standing.Write("standing", 8) == ZkFileResult::kOk &&
+                        finished.Open(first.File("finished.txt")) == ZkFileResult::kOk &&
+                        finished.Write("finished", 8) == ZkFileResult::kOk && finished.Commit() == ZkFileResult::kOk;
+    char command = 0;
+    if (::write(reports[1], opened ? "o" : "f", 1) != 1 || ::read(commands[0], &command, 1) != 1) ::_exit(2);
+    const bool changed = later.Open(second.File("later.txt")) == ZkFileResult::kOk &&
+                         later.Write("later plaintext", 15) == ZkFileResult::kOk && later.Flush() == ZkFileResult::kOk;
+    static_cast<void>(::write(reports[1], changed ? "c" : "f", 1));
+    for (;;) ::pause();
+  }
+  char report = 0;
+  ASSERT_TRUE(::read(reports[0], &report, 1) == 1 && report == 'o') << "the living copy's writes failed";
+  // The sweep held at its lock of the living copy's record, until the copy
+  // has changed it.
+  struct HeldAtTheLock : ZhForwardingCalls {
+    std::string settings;
+    std::function<void()> held;
+    int Lock(int fd, int operation) override {
+      if (held && In(fd, settings)) {
+        held();
+        held = nullptr;
+      }
+      return ZhForwardingCalls::Lock(fd, operation);
+    }
+  };
+  bool changed = false;
+  {
+    HeldAtTheLock atTheLock;
+    atTheLock.settings = settings.Path();
+    atTheLock.held = [&] {
+      changed = ::write(commands[1], "c", 1) == 1 && ::read(reports[0], &report, 1) == 1 && report == 'c';
+    };
+    EXPECT_TRUE(NextStartsSweep().empty());
+  }
+  EXPECT_TRUE(changed) << "the sweep never took a lock of the record, or the copy did not change it";
+  EXPECT_EQ(PrivateNames(first.Path()).size(), 1u);
+  EXPECT_EQ(PrivateNames(second.Path()).size(), 1u);
+  ::kill(copy, SIGKILL);
+  ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+  for (const int end : {commands[0], commands[1], reports[0], reports[1]}) ::close(end);
+
+  EXPECT_TRUE(NextStartsSweep().empty());
+  EXPECT_TRUE(PrivateNames(first.Path()).empty());
+  EXPECT_TRUE(PrivateNames(second.Path()).empty()) << "the living copy's newest folder was recorded nowhere";
+  EXPECT_TRUE(RecordedNames(settings.Path()).empty());
+}
+
 // The user of the tests' runs as another user than root, and the user of
 // another's note.
 constexpr uid_t kUser = 65534;
