@@ -72,6 +72,9 @@ std::vector<WriteFolderEntry> EntriesIn(const std::string& all) {
   for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string piece = all.substr(start, end - start);
     PrivateName name;
+    // A record's own line (CopyRecordFile.h: its process), before its
+    // entries.
+    if (!piece.empty() && piece[0] == '#') continue;
     if (piece == kUnreachedSaid) {
       next.unreachedSaid = true;
       continue;

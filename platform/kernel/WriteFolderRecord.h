@@ -155,10 +155,15 @@ struct ZkSetAside {
 // ended: ENOTCONN), whose entries stay for a start that finds them back;
 // each is given once, by the first start that finds it out of reach since
 // one last reached it (the record keeps that it was said).
+// `othersLeft`, when given, receives the folders where another copy's
+// names are, whose end this sweep could not prove (its record on a share,
+// CopyRecordFile.h: another machine's, or one with the same machine id or
+// none, or this machine's before a reboot): nothing of them is touched.
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr,
                                                      std::vector<ZkSetAside>* setAside = nullptr,
-                                                     std::vector<std::string>* unreached = nullptr);
+                                                     std::vector<std::string>* unreached = nullptr,
+                                                     std::vector<std::string>* othersLeft = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -183,6 +188,9 @@ class ZkStartSweep {
   // Once it has ended: the folders it could not reach, to be said
   // (ZkSweepRecordedWriteFolders).
   std::vector<std::string> Unreached() const;
+  // Once it has ended: the folders that hold another copy's names whose
+  // end it could not prove (ZkSweepRecordedWriteFolders).
+  std::vector<std::string> OthersLeft() const;
 
  private:
   struct State;

@@ -631,7 +631,8 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   ZcWriteTestFile(record, full);
   EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FOLDER_RECORD_FULL));
-  EXPECT_EQ(ZhRecordedBytes(record), full);
+  // Taken over whole, as the record of copies that have ended.
+  EXPECT_EQ(ZhRecordedBytes(record), "#-" + std::string(1, '\0') + full);
   // Said with what keeps it full.
   EXPECT_EQ(ZkErrorText(ERROR_WRITE_FOLDER_RECORD_FULL),
             "The list of folders the program clears at its start is full: the folder " + missing +
