@@ -140,6 +140,29 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
   return Taken::kTaken;
 }
 
+// Removes the placeholder the write of `name` made at the name its file is
+// for, in the folder open at `folder`, where it is still there: an empty
+// regular file, the one recorded (where `afresh`, FAT's, its size and last
+// modification alone; one recorded before it was made, any empty file:
+// nothing of anyone's is in it). False where it is there but could not be
+// removed, or the folder does not answer: the sweep of the name waits.
+bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afresh) {
+  const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
+  struct stat info {};
+  if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode) || info.st_size != 0) return true;
+  ZkFileIdentity made = name.placeholderFile.identity;
+  made.device = at.device;  // the folder's, as every recorded file's
+  if (made.known) {
+    const bool same = afresh ? made.size == at.size && made.modifiedSeconds == at.modifiedSeconds &&
+                                   made.modifiedNanoseconds == at.modifiedNanoseconds
+                             : ZkSameContent(made, at);
+    if (!same) return true;
+  }
+  if (::unlinkat(folder, name.forName.c_str(), 0) != 0 && errno != ENOENT) return false;
+  return zk_write::FlushFolder(folder);
+}
+
 // Gives the file open at `fd` (`info` describes it), found at the recorded
 // private name `recorded` in the folder open at `folder` (at
 // `folderPath`), a private name of this copy's own, `own`, recorded first
@@ -238,11 +261,29 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
 namespace zk_write {
 
 bool PrivateName::operator==(const PrivateName& other) const {
-  return PrivateNameLine(*this) == PrivateNameLine(other);
+  return PrivateNameLine(*this) == PrivateNameLine(other) && PlaceholderLine(*this) == PlaceholderLine(other);
+}
+
+std::string PlaceholderLine(const PrivateName& name) {
+  if (!name.placeholder) return std::string();
+  std::string line = "~>" + name.name;
+  if (name.placeholderFile.identity.known) line += " " + FileText(name.placeholderFile);
+  return line;
+}
+
+bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file) {
+  if (line.rfind("~>", 0) != 0) return false;
+  const size_t space = line.find(' ');
+  of = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
+  file = RecordedFile();
+  if (!IsPrivateName(of)) return false;
+  return space == std::string::npos || (ReadFile(line.substr(space + 1), file) && file.unchanged);
 }
 
 PrivateName PrivateNameFor(const std::string& name, const std::string& forName, int fd) {
-  PrivateName recorded{name, forName, {}};
+  PrivateName recorded;
+  recorded.name = name;
+  recorded.forName = forName;
   if (fd >= 0) AddRecordedFile(recorded, ZkIdentityOfOpenFile(fd), false);
   return recorded;
 }
@@ -326,6 +367,9 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     return swept;
   }
   if (afresh || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
+    // The write's file is still at its private name: what is at the name
+    // it is for is the placeholder made, or nothing of the write's.
+    if (name.placeholder && !RemovedPlaceholder(folder, name, afresh)) return swept;
     const Taken taken = TakeRecorded(folder, folderPath, name, afresh);
     if (taken != Taken::kRefused) {
       swept.done = taken == Taken::kTaken;

@@ -30,7 +30,10 @@ std::string WriteFolderEntry::Bytes() const {
   // First: an older program, which knows no such line, reads the rest of
   // the entry as ever.
   std::string bytes = unreachedSaid ? std::string(kUnreachedSaid) + '\0' : std::string();
-  for (const PrivateName& name : names) bytes += PrivateNameLine(name) + '\0';
+  for (const PrivateName& name : names) {
+    bytes += PrivateNameLine(name) + '\0';
+    if (name.placeholder) bytes += PlaceholderLine(name) + '\0';
+  }
   for (size_t at = 0; at < moved.size(); ++at) bytes += (at == 0 ? "=" : ",") + std::to_string(moved[at]);
   if (!moved.empty()) bytes += '\0';
   if (!process.empty()) {
@@ -77,6 +80,16 @@ std::vector<WriteFolderEntry> EntriesIn(const std::string& all) {
     if (!piece.empty() && piece[0] == '#') continue;
     if (piece == kUnreachedSaid) {
       next.unreachedSaid = true;
+      continue;
+    }
+    std::string of;
+    RecordedFile placeholder;
+    if (ReadPlaceholderLine(piece, of, placeholder)) {
+      for (PrivateName& held : next.names) {
+        if (held.name != of) continue;
+        held.placeholder = true;
+        held.placeholderFile = placeholder;
+      }
       continue;
     }
     if (!piece.empty() && piece[0] == '~') {

@@ -117,9 +117,16 @@ bool StillPlaceholder(int folder, const std::string& name, const struct stat& pl
 // placeholder changed meanwhile, is refused (EEXIST) and left alone. A file
 // system that refuses the rename too, or a `from` that is no regular file,
 // fails with EOPNOTSUPP: no way is left.
-bool RenameOverPlaceholder(const struct stat& source, int folder, const std::string& from, const std::string& to) {
+bool RenameOverPlaceholder(const struct stat& source, int folder, const std::string& from, const std::string& to,
+                           const zk_write::PlaceholderRecord& record) {
   if (!S_ISREG(source.st_mode)) {
     errno = EOPNOTSUPP;
+    return false;
+  }
+  // A kill between the placeholder and the rename leaves it at the name:
+  // recorded first, for the sweep.
+  if (record && !record(nullptr)) {
+    errno = ENOLCK;
     return false;
   }
   ZkFileCalls& calls = ZkGetFileCalls();
@@ -127,8 +134,8 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
   {
     zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to));
     if (fd.Get() < 0) return false;
-    if (::fstat(fd.Get(), &placeholder) != 0) {
-      const int cause = errno;
+    if (::fstat(fd.Get(), &placeholder) != 0 || (record && !record(&placeholder))) {
+      const int cause = errno == 0 ? ENOLCK : errno;
       ::unlinkat(folder, to.c_str(), 0);
       errno = cause;
       return false;
@@ -372,12 +379,34 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     if (replaced == ZkFileResult::kOk && written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return replaced;
   }
-  if (RenameNoReplaceIn(place.folder, temp, place.name)) {
+  // The placeholder a file system without RENAME_NOREPLACE and links takes
+  // (FAT) is recorded with the temporary name, as OpenNamedTemporary
+  // recorded that, before it is made and with its identity once it is.
+  PrivateName recorded = PrivateNameFor(temp, place.name, -1);
+  AddRecordedFile(recorded, place.replaces, true);
+  AddRecordedFile(recorded, ZkIdentityOfOpenFile(held.Get()), false);
+  recorded.placeholder = true;
+  bool notRecorded = false;
+  const PlaceholderRecord record = [&](const struct stat* made) {
+    if (made != nullptr) {
+      recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(place.folder, place.name)};
+      // Made: its identity is for a sweep to be sure; without it, the sweep
+      // takes any empty file there.
+      bool again = false;
+      static_cast<void>(RecordBeforeNaming(place, recorded, again));
+      return true;
+    }
+    bool inRecord = false;
+    notRecorded = !RecordBeforeNaming(place, recorded, inRecord);
+    return !notRecorded;
+  };
+  if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
     if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return ZkFileResult::kOk;
   }
   const int cause = errno;
   DropWritten(held.Release(), place.folder, temp, place.name);
+  if (notRecorded) return ZkFileResult::kWriteError;  // the record's reason is set
   SetLastError(ZkNamingError(cause, place.path));
   return cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError;
 }
@@ -426,7 +455,8 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
   return Fail(ZkFileResult::kWriteError, EEXIST);
 }
 
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took) {
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took,
+                       const PlaceholderRecord& placeholder) {
   // What `from` is, for a call that answers a failure but takes effect
   // (TookEffect). A `to` that names it already, as a second name, is taken,
   // as RENAME_NOREPLACE says.
@@ -446,7 +476,7 @@ bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& t
   }
   if (TookEffect(moved, folder, from, to)) return true;
   if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  return RenameOverPlaceholder(moved, folder, from, to);
+  return RenameOverPlaceholder(moved, folder, from, to, placeholder);
 }
 
 }  // namespace zk_write

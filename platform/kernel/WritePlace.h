@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/kernel/FileIdentity.h"
@@ -271,9 +272,19 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
 ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected,
                            std::string& recorded);
 
+// Called by RenameNoReplaceIn on its last way, the empty placeholder made
+// at `to`: just before it is made (`made` null), and once it is (`made` its
+// status), so that a write records it (PrivateName::placeholder) for the
+// sweep a kill between its making and the rename leaves it to. False
+// refuses the placeholder (errno ENOLCK; before it is made, nothing is) or
+// the rename over it (after: it goes again).
+using PlaceholderRecord = std::function<bool(const struct stat* made)>;
+
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths). `moved`, when given, receives the status of what `from` named
-// just before the rename: the file the rename took.
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* moved = nullptr);
+// just before the rename: the file the rename took. `placeholder`, when
+// given, is told of the placeholder on the last way.
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* moved = nullptr,
+                       const PlaceholderRecord& placeholder = nullptr);
 
 }  // namespace zk_write

@@ -45,8 +45,9 @@ std::vector<std::string> PrivateNames(const std::string& folder) {
 }
 
 // Runs `run` in a child process (a fork of this one) killed just after the
-// first call of the installed file calls for which `after` holds, and
-// waits for it: true once it was killed there.
+// first call of the installed file calls for which `after` holds (a
+// rename: just before it), and waits for it: true once it was killed
+// there.
 class KilledAfter : public ZhForwardingCalls {
  public:
   explicit KilledAfter(std::function<bool(const char* call, const std::string& to)> after)
@@ -60,6 +61,11 @@ class KilledAfter : public ZhForwardingCalls {
     const int done = ZhForwardingCalls::CreatePlaceholder(folder, name);
     if (m_After("placeholder", name)) ::raise(SIGKILL);
     return done;
+  }
+  // Killed just before the rename onto `to`, where "rename" is asked for.
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    if (m_After("rename", to)) ::raise(SIGKILL);
+    return ZhForwardingCalls::Rename(folder, from, to);
   }
 
  private:
@@ -225,6 +231,67 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     EXPECT_TRUE(UnreachedAtTheNextStart().empty());
     EXPECT_TRUE(PrivateNames(source).empty());
     EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// On a FAT stick (fusefat: no unnamed files, no RENAME_NOREPLACE, no hard
+// links) a new file gets its name through an empty placeholder made there
+// first, which the finished file is renamed over: a decryption killed
+// between the two leaves that empty file at the output's name. The next
+// start, or the next write into the stick's folder, removes it with the
+// hidden plaintext, and the decryption can be made again. (The start
+// cleared the plaintext and the record, not the placeholder: every later
+// "Decrypt file" said "Unencrypted file already exists", zcx-tool "output
+// exists", until the user deleted the empty file.)
+TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* what;
+    const char* killedAt;  // the placeholder made (its identity not yet recorded), or the rename over it
+    bool start;            // the next start sweeps; otherwise the next write to the name
+  };
+  const Case cases[] = {
+      {"killed at the rename, the next start sweeps", "rename", true},
+      {"killed at the rename, the next write to the name sweeps", "rename", false},
+      {"killed as the placeholder was made, the next start sweeps", "placeholder", true},
+  };
+  ZcTempFolder settings, place;
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFatStick stick(place.Path());
+    if (!stick.Made() || !stick.Plug()) {
+      ADD_FAILURE() << "the stick could not be made or mounted";
+      return false;
+    }
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    const std::string text(70000, 'd');
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.what);
+      const std::string output = stick.Path() + "/m.bin";
+      EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, text)) << "never killed at the placeholder";
+      EXPECT_EQ(PrivateNames(stick.Path()).size(), 1u);
+      EXPECT_EQ(ZcReadTestFile(output), "");
+      if (test.start) {
+        EXPECT_TRUE(NextStartsSweep().empty());
+      } else {
+        ZkNewFile again;
+        EXPECT_EQ(again.Open(output), ZkFileResult::kOk) << "the name is still taken";
+        EXPECT_EQ(again.Write(text.data(), text.size()), ZkFileResult::kOk);
+        EXPECT_EQ(again.Commit(), ZkFileResult::kOk);
+      }
+      EXPECT_TRUE(PrivateNames(stick.Path()).empty());
+      if (test.start) {
+        EXPECT_FALSE(ZkPathExists(output)) << "the placeholder stayed";
+      } else {
+        EXPECT_TRUE(ZcReadTestFile(output) == text);
+      }
+      if (test.start) {
+        EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~"), std::string::npos);
+      }
+      fs::remove(output);
+    }
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
