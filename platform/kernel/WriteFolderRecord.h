@@ -19,12 +19,13 @@
 // whatever its process looks like from here (a container's process 1, a
 // process id taken again), and a dead copy's are, whatever the file system
 // its names are on; where the settings folder may be mounted by another
-// machine (a share), that machine's records are left to it, for its lock
-// may not be seen here. The record's own changes are whole files renamed
-// into place, each flushed with its folder before what it records is made,
-// so that a power cut or a kill at any step leaves the record as it was or
-// as it was made, and a kill leaves nothing of it that the next sweep does
-// not take.
+// machine (a share), a lock proves no end, and a record is taken only
+// where its process line proves its copy ended on this machine
+// (CopyRecordFile.h), left and said otherwise. How a record's file is
+// replaced and removed, step by step, so that a power cut or a kill at any
+// step leaves it as it was or as it was made, and nothing of it that the
+// next sweep does not take: CopyRecordFile.h. Each change is on the disk
+// before what it records is made.
 //
 // A record holds the folders' paths, each ended by a zero byte (a path may
 // hold any other byte): the path the kernel gives the open folder
@@ -133,6 +134,11 @@ struct ZkSetAside {
   uint32_t notConfirmed = 0;
   std::string leftAt;
   uint32_t leftBecause = 0;
+  // True: the file at `leftAt` is the program's own leftover (what a
+  // killed run recorded there, decrypted text perhaps), which it could not
+  // remove; false: another program's file, or one it could not tell for
+  // its own, moved to `keptAs` or left at `leftAt`. The user is told which,
+  // for what it may hold.
   bool own = false;
 };
 
