@@ -39,7 +39,8 @@ bool MayHold(int folder, const std::string& name, int fd, const struct stat& fil
   struct stat other {};
   if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
   if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return false;
-  const zk_write::ScopedFd at(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const zk_write::ScopedFd at(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (at.Get() < 0) return errno != ENOENT;
   // Pieces of the two side by side, cleared as they go: they may hold
   // decrypted text.

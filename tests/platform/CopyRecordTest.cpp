@@ -240,14 +240,10 @@ class KilledAtACall : public ZhForwardingCalls {
 
 bool KilledWhere(const std::function<bool(const char*, int, const std::string&)>& kills,
                  const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return ZhKilledInAChild([&] {
     const KilledAtACall killed(kills);
     run();
-    ::_exit(1);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  });
 }
 
 // Whether the file or folder open at `fd` is in the folder at `folder` (or

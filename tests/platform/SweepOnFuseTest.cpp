@@ -74,14 +74,28 @@ class KilledAfter : public ZhForwardingCalls {
 
 bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>& after,
                      const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return ZhKilledInAChild([&] {
     const KilledAfter killed(after);
     run();
-    ::_exit(1);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  });
+}
+
+// Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
+// with a FUSE folder mounted: the folder `source` (in `place`) through
+// bindfs at `folder`, as `run` is given them; its outcome.
+using InAFuseFolder = std::function<bool(const std::string& source, const std::string& folder, ZhFuseMount& mount)>;
+bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run) {
+  const std::string source = place.File("source"), folder = place.File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(folder);
+  return ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    if (!mount.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    return run(source, folder, mount);
+  });
 }
 
 // A decryption of `text` to `path` (ZkNewFile, as the program and
@@ -89,15 +103,15 @@ bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>&
 // `call` that names its file `name` in its folder.
 bool DecryptionKilledAfter(const char* call, const std::string& path, const std::string& text) {
   const std::string name = fs::path(path).filename().string();
-  return KilledAfterCall([&](const char* made, const std::string& to) { return to == name && std::string(made) == call; },
-                         [&] {
-                           ZkNewFile file;
-                           if (file.Open(path) == ZkFileResult::kOk &&
-                               file.Write(text.data(), text.size()) == ZkFileResult::kOk) {
-                             static_cast<void>(file.Commit());
-                           }
-                         });
+  const auto there = [&](const char* made, const std::string& to) { return to == name && made == std::string(call); };
+  return KilledAfterCall(there, [&] {
+    ZkNewFile file;
+    if (file.Open(path) == ZkFileResult::kOk && file.Write(text.data(), text.size()) == ZkFileResult::kOk) {
+      static_cast<void>(file.Commit());
+    }
+  });
 }
+
 
 // The next start's sweep, and what it set aside or left.
 std::vector<ZkSetAside> NextStartsSweep() {
@@ -118,15 +132,7 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
   ZcTempFolder settings, place;
-  const std::string source = place.File("source"), folder = place.File("fuse");
-  fs::create_directory(source);
-  fs::create_directory(folder);
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
-    if (!mount.Mount()) {
-      ADD_FAILURE() << "the folder could not be mounted";
-      return false;
-    }
+  const bool ran = WithAFuseFolder(place, [&](const std::string&, const std::string& folder, ZhFuseMount&) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
     std::string text(1000000, '\0');
     for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
@@ -178,15 +184,8 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
   ZcTempFolder settings, place;
-  const std::string source = place.File("source"), folder = place.File("fuse");
-  fs::create_directory(source);
-  fs::create_directory(folder);
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
-    if (!mount.Mount()) {
-      ADD_FAILURE() << "the folder could not be mounted";
-      return false;
-    }
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder,
+                                              ZhFuseMount& mount) {
     const std::string record = settings.File(kRecordName);
     const ZhRecordKept recorded(record, false);
     int told[2], lost[2];

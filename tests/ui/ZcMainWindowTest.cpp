@@ -105,8 +105,8 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
 // a reason, are left as they are.)
 TEST_F(MainWindowTest, TheAlertsShownAboveTheirDetailEndTheirSentences) {
   ASSERT_NE(LoadLayout(), nullptr);
-  for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFo", "VxKf", "VxFs", "VxFn", "VxFu", "VxFc", "VxFr", "VxFa", "VxFl", "VxFk",
-                         "VxSk", "VxHl", "VxGk", "VxAk", "VxXk", "VxDk", "VxLh", "VxNc", "VxSu"}) {
+  for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFo", "VxKf", "VxFs", "VxFn", "VxFu", "VxFc", "VxFr", "VxFa",
+                         "VxFl", "VxFk", "VxSk", "VxHl", "VxGk", "VxAk", "VxXk", "VxDk", "VxLh", "VxNc", "VxSu"}) {
     const ZcString text = LookupMessageText(Code(id), ZcString());
     ASSERT_FALSE(text.IsEmpty()) << id;
     EXPECT_EQ(text.LastChar(), '.') << id << ": " << text.StdCopy();
