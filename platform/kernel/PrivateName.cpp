@@ -434,16 +434,10 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
                     std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
   if (!mine) return true;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
-  // Such an entry names no file its names are for: where the file system's
-  // link counts are not the truth (ZkLinksAndNumbersKept), a finished
-  // file's second name cannot be told, and the name goes alone, uncleared.
-  const bool counted = ZkLinksAndNumbersKept(folder);
+  // Such an entry names no file its names are for: the link count decides,
+  // on a disk of this machine's own (SweepOlderProgramsFiles).
   if (!writable && zk_write::HasNoOtherName(fd.Get(), info, folder, name, std::string())) return true;
-  if (!counted) {
-    ::unlinkat(folder, name, 0);
-  } else {
-    zk_write::DropWritten(fd.Release(), folder, name, std::string());
-  }
+  zk_write::DropWritten(fd.Release(), folder, name, std::string());
   return zk_write::NamesFile(folder, name, info);
 }
 
@@ -452,6 +446,10 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
 namespace zk_write {
 
 bool SweepOlderProgramsFiles(int folder, const std::vector<uint64_t>& moved, const std::set<std::string>& recorded) {
+  // That program told a living writer by the lock on its file alone, which
+  // a folder another machine may mount (a share) does not carry between
+  // machines: nothing there proves its writer ended, and its files stay.
+  if (ZkMayBeMountedElsewhere(folder)) return true;
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return true;

@@ -182,7 +182,9 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
 // this program's hold. True while such a file is left there, not taken:
 // its writer lives, it is another user's, it cannot be opened for what its
 // clearing needs or its name could not be removed; or where the folder
-// could not be listed.
+// could not be listed. In a folder another machine may mount (a share,
+// FileSystemKind.h), whose locks are not carried between machines,
+// nothing proves such a file's writer ended: every one stays (true).
 bool SweepOlderProgramsFiles(int folder, const std::vector<uint64_t>& moved, const std::set<std::string>& recorded);
 
 }  // namespace zk_write

@@ -296,4 +296,27 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// An older program told a living writer by the lock on its file alone. In
+// a folder another machine may mount (a FUSE folder here, whose locks are
+// not carried to another machine's mount), an older program's entry's
+// hidden file whose lock is free from here is left whole, and so is the
+// entry. (The sweep took the free lock for a dead writer's and zeroed the
+// file an older copy on another machine was writing.)
+TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    ZcWriteTestFile(folder + "/.zk-write-older", "an older copy's plaintext");
+    ZcWriteTestFile(record, fs::canonical(folder).string() + '\0');
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_EQ(ZcReadTestFile(source + "/.zk-write-older"), "an older copy's plaintext");
+    EXPECT_NE(ZhRecordedBytes(record).find(fs::canonical(folder).string()), std::string::npos);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 }  // namespace sweep_on_fuse_test
