@@ -42,7 +42,7 @@ bool MayHold(int folder, const std::string& name, int fd, const struct stat& fil
   const zk_write::ScopedFd at(
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (at.Get() < 0) return errno != ENOENT;
-  // Pieces of the two side by side, cleared as they go: they may hold
+  // Pieces of the two side by side, cleared once compared: they may hold
   // decrypted text.
   constexpr size_t kPiece = 64 * 1024;
   std::vector<unsigned char> mine(kPiece), theirs(kPiece);
@@ -135,12 +135,13 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
   {
     zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to));
     if (fd.Get() < 0) return false;
-    if (::fstat(fd.Get(), &placeholder) != 0 || (record && !record(&placeholder))) {
-      const int cause = errno == 0 ? ENOLCK : errno;
+    if (::fstat(fd.Get(), &placeholder) != 0) {
+      const int cause = errno;
       ::unlinkat(folder, to.c_str(), 0);
       errno = cause;
       return false;
     }
+    if (record) record(&placeholder);
   }
   // Just before the move: another file at the name now is not replaced. The
   // look and the move stand alone among the copies of the program, whose
@@ -394,8 +395,7 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
       // Made: its identity is for a sweep to be sure; without it, the sweep
       // takes any empty file there.
       bool again = false;
-      static_cast<void>(RecordBeforeNaming(place, recorded, again));
-      return true;
+      return RecordBeforeNaming(place, recorded, again);
     }
     bool inRecord = false;
     notRecorded = !RecordBeforeNaming(place, recorded, inRecord);

@@ -275,9 +275,10 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
 // Called by RenameNoReplaceIn on its last way, the empty placeholder made
 // at `to`: just before it is made (`made` null), and once it is (`made` its
 // status), so that a write records it (PrivateName::placeholder) for the
-// sweep a kill between its making and the rename leaves it to. False
-// refuses the placeholder (errno ENOLCK; before it is made, nothing is) or
-// the rename over it (after: it goes again).
+// sweep a kill between its making and the rename leaves it to. False just
+// before refuses the placeholder: nothing is made (errno ENOLCK). Once it
+// is made the answer is not asked: the intent recorded is enough for the
+// sweep.
 using PlaceholderRecord = std::function<bool(const struct stat* made)>;
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
