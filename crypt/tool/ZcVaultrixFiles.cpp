@@ -38,6 +38,12 @@ constexpr const char* kAnyFile = "ZcAnyFile";
 constexpr ZcID kNoSuchFile = ZcFourCC("VxNn");
 // A folder the start's sweep left, since it did not answer in time.
 constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
+// A folder the start's sweep could not reach (a stick away, a mount whose
+// connection was lost), said by the first start that finds it so.
+constexpr ZcID kFolderNotReached = ZcFourCC("VxFu");
+// A folder where another copy's names are, whose end the start's sweep
+// could not prove (its record on a share): nothing of them touched.
+constexpr ZcID kOthersLeftovers = ZcFourCC("VxFc");
 // The record of write folders that the start's sweep could not rewrite.
 constexpr ZcID kRecordNotWritten = ZcFourCC("VxFr");
 // A file the start's sweep found at a private name where a killed run had
@@ -81,11 +87,19 @@ bool ZcVaultrix::StartSweepEnded() {
   if (m_StartSweep && !m_StartSweep->Finished(unanswered)) return false;
   const uint32_t recordError = m_StartSweep ? m_StartSweep->RecordError() : 0;
   const std::vector<ZkSetAside> setAside = m_StartSweep ? m_StartSweep->SetAside() : std::vector<ZkSetAside>();
+  const std::vector<std::string> unreached = m_StartSweep ? m_StartSweep->Unreached() : std::vector<std::string>();
+  const std::vector<std::string> othersLeft = m_StartSweep ? m_StartSweep->OthersLeft() : std::vector<std::string>();
   m_StartSweep.reset();
   if (m_StartSweepTimer != 0) KillTimer(nullptr, m_StartSweepTimer);
   m_StartSweepTimer = 0;
   for (const std::string& folder : unanswered) {
     ShowMessage(Message(kFolderDidNotAnswer), ZcString(folder.c_str()), kMessageAlert);
+  }
+  for (const std::string& folder : unreached) {
+    ShowMessage(Message(kFolderNotReached), ZcString(folder.c_str()), kMessageAlert);
+  }
+  for (const std::string& folder : othersLeft) {
+    ShowMessage(Message(kOthersLeftovers), ZcString(folder.c_str()), kMessageAlert);
   }
   for (const ZkSetAside& found : setAside) {
     if (found.own) {

@@ -6,15 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mbedtls/md.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
@@ -22,10 +27,52 @@
 namespace {
 
 constexpr char kNewEnding[] = ".new";
+// The most a record's process line holds (CopyProcessLine), its zero byte
+// too.
+constexpr size_t kProcessLineMost = 256;
 constexpr size_t kIdDigits = 32;
 
 std::mutex g_machineMutex;
-std::string g_machine;  // a test's (ZkSetThisMachine), else read once
+std::string g_machine;  // the id: a test's (ZkSetThisMachine), else read once
+std::string g_named;    // its digest, as records name it
+
+// The constant this program's digest of the machine id is keyed on, so
+// that it tells nothing of the id or of another program's digest.
+constexpr unsigned char kAppId[16] = {0x5a, 0x1c, 0x7e, 0x93, 0x0b, 0x64, 0xd2, 0x48,
+                                      0xa7, 0x3f, 0xe5, 0x21, 0x9c, 0x86, 0x4d, 0xf0};
+
+// 32 hexadecimal digits of `bytes`.
+std::string Hex(const unsigned char* bytes, size_t size) {
+  std::string id;
+  char digits[3];
+  for (size_t at = 0; at < size; ++at) {
+    std::snprintf(digits, sizeof digits, "%02x", bytes[at]);
+    id += digits;
+  }
+  return id;
+}
+
+// The application-specific digest of the id `machine` (32 hexadecimal
+// digits): HMAC-SHA256 keyed by the id's 16 bytes, of kAppId, its first
+// 16 bytes.
+std::string AppSpecific(const std::string& machine) {
+  unsigned char key[16] = {};
+  for (size_t at = 0; at < sizeof key && 2 * at + 1 < machine.size(); ++at) {
+    key[at] = static_cast<unsigned char>(std::strtoul(machine.substr(2 * at, 2).c_str(), nullptr, 16));
+  }
+  unsigned char digest[32] = {};
+  const mbedtls_md_info_t* sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+  // Empty where no digest can be had (ThisMachine then draws an id of its
+  // own for this process, which shows nothing).
+  if (sha256 == nullptr || mbedtls_md_hmac(sha256, key, sizeof key, kAppId, sizeof kAppId, digest) != 0) {
+    return std::string();
+  }
+  return Hex(digest, 16);
+}
+
+// The id this machine has (its machine id, else its boot id), with
+// g_machineMutex held.
+const std::string& Machine();
 
 bool IsId(const std::string& text) {
   return text.size() == kIdDigits &&
@@ -117,13 +164,13 @@ std::string ZkSetThisMachine(const std::string& machine) {
   const std::lock_guard<std::mutex> hold(g_machineMutex);
   std::string previous = g_machine;
   g_machine = machine;
+  g_named.clear();
   return previous;
 }
 
-namespace zk_write {
+namespace {
 
-std::string ThisMachine() {
-  const std::lock_guard<std::mutex> hold(g_machineMutex);
+const std::string& Machine() {
   if (g_machine.empty()) {
     for (const char* source : {"/etc/machine-id", "/var/lib/dbus/machine-id", "/proc/sys/kernel/random/boot_id"}) {
       g_machine = IdIn(source);
@@ -131,9 +178,69 @@ std::string ThisMachine() {
     }
     // No id at all (no /proc either): one of its own for this process,
     // which no other machine's can be taken for.
-    if (g_machine.empty()) g_machine = NewCopyId();
+    if (g_machine.empty()) g_machine = zk_write::NewCopyId();
   }
   return g_machine;
+}
+
+// This process's pid namespace, as /proc/self/ns/pid names it; empty
+// where it cannot be read, or where this process's /proc shows another
+// namespace's processes (a /proc of the parent's, left in a container),
+// where no process of its own can be looked at there.
+std::string OwnNamespace() {
+  char self[64] = {};
+  const ssize_t length = ::readlink("/proc/self", self, sizeof self - 1);
+  if (length <= 0 || std::string(self, static_cast<size_t>(length)) != std::to_string(::getpid())) {
+    return std::string();
+  }
+  char space[128] = {};
+  const ssize_t named = ::readlink("/proc/self/ns/pid", space, sizeof space - 1);
+  return named > 0 ? std::string(space, static_cast<size_t>(named)) : std::string();
+}
+
+}  // namespace
+
+namespace zk_write {
+
+std::string ThisMachine() {
+  const std::lock_guard<std::mutex> hold(g_machineMutex);
+  if (g_named.empty()) {
+    g_named = AppSpecific(Machine());
+    if (g_named.empty()) g_named = NewCopyId();
+  }
+  return g_named;
+}
+
+bool IsThisMachine(const std::string& machine) {
+  if (machine == ThisMachine()) return true;
+  const std::lock_guard<std::mutex> hold(g_machineMutex);
+  return machine == Machine();
+}
+
+std::string CopyProcessLine() {
+  const std::string boot = IdIn("/proc/sys/kernel/random/boot_id");
+  const std::string space = OwnNamespace();
+  const std::string started = ZkOwnStartTime();
+  // Without any of them no end of this copy can be proven from its
+  // process: the line says none.
+  if (boot.empty() || space.empty() || started.empty()) return "#?";
+  return "#" + boot + " " + space + " " + std::to_string(::getpid()) + " " + started;
+}
+
+std::string ProcessLineIn(const std::string& bytes) {
+  if (bytes.empty() || bytes[0] != '#') return std::string();
+  const size_t end = bytes.find('\0');
+  return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
+}
+
+bool EndProven(const std::string& line) {
+  if (line == std::string(kEndedCopyLine) + '\0') return true;
+  char boot[64] = {}, space[128] = {}, started[32] = {};
+  int pid = 0;
+  if (std::sscanf(line.c_str(), "#%63s %127s %d %31s", boot, space, &pid, started) != 4 || pid <= 0) return false;
+  const std::string ownSpace = OwnNamespace();
+  if (boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || space != ownSpace) return false;
+  return ZkStartTimeOf(pid) != started;
 }
 
 std::string NewCopyId() {
@@ -144,13 +251,7 @@ std::string NewCopyId() {
     const uint64_t own = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&own);
     for (size_t at = 0; at < 8; ++at) bytes[at] = static_cast<unsigned char>(own >> (8 * at));
   }
-  std::string id;
-  char digits[3];
-  for (const unsigned char byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    id += digits;
-  }
-  return id;
+  return Hex(bytes, sizeof bytes);
 }
 
 std::string CopyRecordPath(const std::string& record, const std::string& machine, const std::string& copy) {
@@ -236,7 +337,7 @@ CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bo
                      int& fd) {
   fd = -1;
   path = CopyRecordPath(record, files.machine, files.copy);
-  if (shared && files.machine != ThisMachine()) return CopyJudged::kUnseen;
+  if (shared && !IsThisMachine(files.machine)) return CopyJudged::kUnseen;
   // A change's rename lets the old file's lock go once the new one has the
   // name: a lock had on a file the name no longer names is looked at again.
   for (int attempt = 0; attempt < 10; ++attempt) {
@@ -258,6 +359,13 @@ CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bo
       ::close(opened);
       continue;
     }
+    // On a share the lock had proves nothing: its process line must.
+    std::string bytes;
+    if (shared && (!ReadRecordBytes(opened, bytes) || !EndProven(ProcessLineIn(bytes)) ||
+                   ::lseek(opened, 0, SEEK_SET) != 0)) {
+      ::close(opened);
+      return CopyJudged::kUnseen;
+    }
     // The new copy left alone is the record from now on.
     if (at != path && ::rename(at.c_str(), path.c_str()) != 0) {
       ::close(opened);
@@ -270,7 +378,8 @@ CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bo
 }
 
 bool ReadRecordBytes(int fd, std::string& bytes) {
-  bytes.assign(kZkWriteFolderRecordLimit, '\0');
+  // The bound is the entries': the process line comes on top.
+  bytes.assign(kZkWriteFolderRecordLimit + kProcessLineMost, '\0');
   size_t got = 0;
   while (got < bytes.size()) {
     const int64_t read = ZkGetFileCalls().ReadSome(fd, bytes.data() + got, bytes.size() - got);
@@ -279,7 +388,7 @@ bool ReadRecordBytes(int fd, std::string& bytes) {
     if (read == 0) break;
     got += static_cast<size_t>(read);
   }
-  bytes.resize(got);
+  bytes.resize(std::min(got, ProcessLineIn(bytes.substr(0, got)).size() + kZkWriteFolderRecordLimit));
   return true;
 }
 

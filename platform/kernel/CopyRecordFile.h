@@ -13,22 +13,49 @@
 // (and the name still naming the file it locked) has found a copy that
 // ended, and holds that lock for as long as it acts on the record, so that
 // no other sweep acts on it meanwhile; it replaces the record the same way,
-// and removes it (its ".new" first) once nothing is left of it.
+// and removes it (its ".new" first) once nothing is left of it. (These
+// steps are described here alone; WriteFolderRecord.h points here.)
 //
-// A record of another machine is judged by its lock only where the
-// settings folder is on a disk of this machine's own (FileSystemKind.h):
-// on a share, that machine's lock may not be seen here, and its record is
-// left to it.
+// A record is judged by its lock alone only where the settings folder is
+// on a disk of this machine's own (FileSystemKind.h). On a share another
+// machine's lock may not be seen here, whatever machine id it gives: a
+// record there is taken only where its process line (CopyProcessLine)
+// proves its copy ended, and is otherwise left to its copy, and said.
 
 #include <string>
 #include <vector>
 
 namespace zk_write {
 
-// This machine's id as a record's name holds it: the system's machine id
-// (/etc/machine-id, or D-Bus's), else the kernel's boot id, 32 hexadecimal
-// digits; or what a test set (ZkSetThisMachine).
+// This machine's id as a record's name holds it: an application-specific
+// digest (HMAC-SHA256, keyed by the id, of this program's own constant;
+// its first 16 bytes as 32 hexadecimal digits) of the system's machine id
+// (/etc/machine-id, or D-Bus's), else of the kernel's boot id, or of what
+// a test set (ZkSetThisMachine). The id itself is never shown, as
+// machine-id(5) asks: it may identify the machine. An older program named
+// its records by the id itself; such a record is this machine's too
+// (IsThisMachine).
 std::string ThisMachine();
+bool IsThisMachine(const std::string& machine);
+
+// The line a copy's record begins with, ended by a zero byte as an entry's
+// lines are (which a reader of entries passes over): the process that
+// keeps it, "#<boot id> <process namespace> <process id> <start time>".
+// Where the settings folder may be mounted by another machine (a share),
+// a lock taken there proves no end: that machine, or one with the same
+// machine id (a cloned image, containers of one image, none at all), may
+// hold it unseen. The end of a copy is proven there only by its process,
+// which this machine runs: the same boot and process namespace (as this
+// process's /proc shows them), and no process of that id and start time.
+// kEndedCopyLine begins a record made of copies that had ended already
+// (an older program's, taken over).
+std::string CopyProcessLine();
+inline constexpr char kEndedCopyLine[] = "#-";
+// The process line `bytes` (a record's) begin with, ended by its zero
+// byte; empty where they begin with none (an older copy's record).
+std::string ProcessLineIn(const std::string& bytes);
+// Whether the process line `line` (ProcessLineIn) proves its copy ended.
+bool EndProven(const std::string& line);
 // A new copy id: 32 hexadecimal digits of the system's random bytes.
 std::string NewCopyId();
 
@@ -72,7 +99,7 @@ bool RemoveRecord(const std::string& path, int fd);
 enum class CopyJudged {
   kEnded,   // the copy has ended: its record is the sweep's, held
   kLiving,  // its lock is held (by the copy, or by another sweep now)
-  kUnseen,  // another machine's, on a share where its lock may not be seen
+  kUnseen,  // on a share, where its lock may not be seen, and no end of it proven
   kGone,    // nothing there any more
 };
 // Judges the copy of `files` beside `record` (`shared`: the settings folder

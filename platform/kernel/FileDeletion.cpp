@@ -396,7 +396,7 @@ void ZkFileDeletion::WriteBack(uint64_t size, const std::string& stuck) {
   // cleared (the sweep of the next start tries again).
   struct stat now {};
   if (::fstat(m_Reader.m_Fd, &now) != 0) return;
-  const bool alone = zk_write::HasNoOtherName(now, m_Folder, stuck);
+  const bool alone = zk_write::HasNoOtherName(m_Reader.m_Fd, now, m_Folder, stuck, std::string());
   const bool cleared = alone && m_Writer >= 0 && zk_write::ClearToTheDisk(m_Writer, size);
   if (stuck.empty() || !zk_write::NamesFile(m_Folder, stuck, now)) return;
   if ((cleared || !alone) && ZkGetFileCalls().Unlink(m_Folder, stuck) == 0) return;

@@ -280,7 +280,9 @@ bool ZkSetAnonymousWrites(bool on);
 // without hard links either (FAT, several FUSE and network file systems),
 // for a regular file, an empty placeholder created at `to` (O_EXCL), which a
 // plain rename replaces once it is found unchanged. A process killed
-// between the two leaves that empty file at `to`. That last way leaves a
+// between the two leaves that empty file at `to`: a write (ZkNewFile)
+// records it before it is made, and the sweep removes it while it is still
+// empty and the one made (PrivateName.h); this call records nothing. That last way leaves a
 // window two system calls wide (the look at the placeholder, the rename): a
 // file another program puts at `to` just then is replaced, where it does
 // not create it with O_EXCL (which the placeholder refuses) but renames it

@@ -71,3 +71,5 @@ bool ZkMayBeMountedElsewhere(int folder) {
   }
   return true;
 }
+
+bool ZkLinksAndNumbersKept(int folder) { return !ZkMayBeMountedElsewhere(folder) && !ZkFilesNumberedAfresh(folder); }

@@ -20,3 +20,12 @@ bool ZkFilesNumberedAfresh(int folder);
 // systems of a disk of this machine's own.
 bool ZkMayBeMountedElsewhere(int folder);
 
+
+// Whether the link counts and numbers the file system of the folder open at
+// `folder` gives its files are the truth: those of a disk of this machine's
+// own (ZkMayBeMountedElsewhere false) but FAT's (ZkFilesNumberedAfresh).
+// A FUSE file system's kernel node keeps the attributes it cached (for
+// about a second a file linked to a second name still counts one link),
+// a network file system's client its own, and FAT renumbers: there a
+// file's other names are told by its content alone.
+bool ZkLinksAndNumbersKept(int folder);

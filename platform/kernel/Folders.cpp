@@ -141,7 +141,7 @@ bool ZkSyncWrittenFile(const std::string& path) {
   // program's that gets no name are, rather than stay for one the user
   // takes for whole.
   if (S_ISREG(info.st_mode)) {
-    zk_write::DropWritten(file.Release(), folder.Get(), name);
+    static_cast<void>(zk_write::DropWritten(file.Release(), folder.Get(), name, std::string()));
     static_cast<void>(zk_write::FlushFolder(folder.Get()));
   }
   return Fail(cause);

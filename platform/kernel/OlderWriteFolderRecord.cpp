@@ -104,7 +104,8 @@ uint32_t TakeOverOlderRecord(const std::string& record, ZkLockWait wait) {
     ended.push_back(entry);
   }
   if (!ended.empty()) {
-    const int fd = MakeRecord(CopyRecordPath(record, ThisMachine(), NewCopyId()), BytesOf(ended), false);
+    const int fd = MakeRecord(CopyRecordPath(record, ThisMachine(), NewCopyId()),
+                              std::string(kEndedCopyLine) + '\0' + BytesOf(ended), false);
     if (fd < 0) return ZkWinErrorFromErrno(errno);
     ::close(fd);
   }

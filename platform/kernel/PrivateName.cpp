@@ -14,6 +14,8 @@
 #include <cstring>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -138,16 +140,80 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
   return Taken::kTaken;
 }
 
+// Removes the placeholder the write of `name` made at the name its file is
+// for, in the folder open at `folder`, where it is still there: an empty
+// regular file, the one recorded (where `afresh`, FAT's, its size and last
+// modification alone; one recorded before it was made, any empty file:
+// nothing of anyone's is in it). False where it is there but could not be
+// removed, or the folder does not answer: the sweep of the name waits.
+bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afresh) {
+  const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
+  struct stat info {};
+  if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode) || info.st_size != 0) return true;
+  ZkFileIdentity made = name.placeholderFile.identity;
+  made.device = at.device;  // the folder's, as every recorded file's
+  if (made.known) {
+    const bool same = afresh ? made.size == at.size && made.modifiedSeconds == at.modifiedSeconds &&
+                                   made.modifiedNanoseconds == at.modifiedNanoseconds
+                             : ZkSameContent(made, at);
+    if (!same) return true;
+  }
+  if (::unlinkat(folder, name.forName.c_str(), 0) != 0 && errno != ENOENT) return false;
+  return zk_write::FlushFolder(folder);
+}
+
+// Gives the file open at `fd` (`info` describes it), found at the recorded
+// private name `recorded` in the folder open at `folder` (at
+// `folderPath`), a private name of this copy's own, `own`, recorded first
+// (WriteFolderRecord.h), so that nothing but this sweep can name it any
+// more: a copy whose end its lock did not show (another machine's, through
+// a mount that passes no locks) then finds its file gone from its name and
+// fails, rather than name a file this sweep clears. kTaken with `own` set
+// once the file is there; kTaken with `own` empty where nothing is at the
+// recorded name any more (its writer named its file meanwhile: the user's
+// file, not to be touched); kStays where another file came there meanwhile
+// or this copy's record cannot hold the name (a later sweep judges it);
+// kRefused with errno set otherwise.
+Taken TakeName(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, int fd,
+               const struct stat& info, bool afresh, std::string& own) {
+  own.clear();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const zk_write::PrivateName mine = zk_write::PrivateNameFor(zk_write::TemporaryName(), recorded.forName, fd);
+    if (!zk_write::RecordWriteFolder(folder, folderPath, mine)) return Taken::kStays;
+    if (!zk_write::RenameNoReplaceIn(folder, recorded.name, mine.name)) {
+      const int cause = errno;
+      zk_write::ForgetWriteFolder(folder, mine.name, cause == EEXIST || zk_write::SeenGone(folder, mine.name));
+      if (cause == EEXIST) continue;
+      errno = cause;
+      return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
+    }
+    // Another file renamed over the recorded name between the open and the
+    // move goes back, for the next sweep to judge. FAT's numbers say
+    // nothing: what is at a name it chose at random is the program's.
+    if (!afresh && !zk_write::NamesFile(folder, mine.name, info)) {
+      const bool back = zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name);
+      zk_write::ForgetWriteFolder(folder, mine.name, back);
+      return Taken::kStays;
+    }
+    own = mine.name;
+    return Taken::kTaken;
+  }
+  errno = EEXIST;
+  return Taken::kRefused;
+}
+
 // Clears and removes the file recorded at `name` in the folder open at
-// `folder` (DropWritten's rule), judged again as it is opened (where
-// `afresh`, any regular file: FAT's). A file another process holds locked
-// (an older program's sweep taking it now) stays; one that cannot be opened
+// `folder` (at `folderPath`; DropWritten's rule), judged again as it is
+// opened (where `afresh`, any regular file: FAT's), once its name is this
+// sweep's own (TakeName). A file another process holds locked (its writer,
+// an older program's sweep taking it now) stays; one that cannot be opened
 // for its clearing (a read-only file system, permissions changed since),
 // or whose name cannot be removed, is refused. A second name of a file
 // with others, which the user may read but not write, loses that name
 // alone, and so does the file read that a save replaced (ciphertext,
 // another user's note the user may not write).
-Taken TakeRecorded(int folder, const zk_write::PrivateName& recorded, bool afresh) {
+Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, bool afresh) {
   bool writable = true;
   zk_write::ScopedFd fd(OpenForClearing(folder, recorded.name.c_str(), writable));
   if (fd.Get() < 0) return errno == ENOENT ? Taken::kTaken : Taken::kRefused;
@@ -159,14 +225,35 @@ Taken TakeRecorded(int folder, const zk_write::PrivateName& recorded, bool afres
   if (!S_ISREG(info.st_mode) || (!afresh && !zk_write::IsRecordedAt(recorded, found))) return Taken::kStays;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kStays;
   if (!writable) {
-    if (!zk_write::HasNoOtherName(info, folder, recorded.name) || IsTheFileRead(recorded, found)) {
+    if (!zk_write::HasNoOtherName(fd.Get(), info, folder, recorded.name, recorded.forName) ||
+        IsTheFileRead(recorded, found)) {
       return RemovedName(folder, recorded.name, info);
     }
     errno = EACCES;
     return Taken::kRefused;
   }
-  zk_write::DropWritten(fd.Release(), folder, recorded.name);
-  return RemovedName(folder, recorded.name, info);
+  std::string own;
+  const Taken named = TakeName(folder, folderPath, recorded, fd.Get(), info, afresh, own);
+  if (named != Taken::kTaken || own.empty()) return named;
+  // Cleared through its new name: a write through a descriptor opened
+  // before a rename is lost on some FUSE file systems (fusefat puts it in
+  // a file of its own, "~3"). The first descriptor keeps the lock.
+  bool stillWritable = true;
+  zk_write::ScopedFd renamed(OpenForClearing(folder, own.c_str(), stillWritable));
+  struct stat now {};
+  if (renamed.Get() < 0 || !stillWritable || ::fstat(renamed.Get(), &now) != 0 || !S_ISREG(now.st_mode) ||
+      (!afresh && (now.st_dev != info.st_dev || now.st_ino != info.st_ino))) {
+    const int cause = renamed.Get() < 0 ? errno : EACCES;
+    zk_write::ForgetWriteFolder(folder, own, zk_write::SeenGone(folder, own));
+    errno = cause;
+    return Taken::kRefused;
+  }
+  const bool gone = zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
+  const bool flushed = zk_write::FlushFolder(folder);
+  zk_write::ForgetWriteFolder(folder, own, gone && flushed);
+  // The recorded name is gone whatever became of the file at this sweep's
+  // own: that is this copy's record's now.
+  return Taken::kTaken;
 }
 
 }  // namespace
@@ -174,11 +261,29 @@ Taken TakeRecorded(int folder, const zk_write::PrivateName& recorded, bool afres
 namespace zk_write {
 
 bool PrivateName::operator==(const PrivateName& other) const {
-  return PrivateNameLine(*this) == PrivateNameLine(other);
+  return PrivateNameLine(*this) == PrivateNameLine(other) && PlaceholderLine(*this) == PlaceholderLine(other);
+}
+
+std::string PlaceholderLine(const PrivateName& name) {
+  if (!name.placeholder) return std::string();
+  std::string line = "~>" + name.name;
+  if (name.placeholderFile.identity.known) line += " " + FileText(name.placeholderFile);
+  return line;
+}
+
+bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file) {
+  if (line.rfind("~>", 0) != 0) return false;
+  const size_t space = line.find(' ');
+  of = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
+  file = RecordedFile();
+  if (!IsPrivateName(of)) return false;
+  return space == std::string::npos || (ReadFile(line.substr(space + 1), file) && file.unchanged);
 }
 
 PrivateName PrivateNameFor(const std::string& name, const std::string& forName, int fd) {
-  PrivateName recorded{name, forName, {}};
+  PrivateName recorded;
+  recorded.name = name;
+  recorded.forName = forName;
   if (fd >= 0) AddRecordedFile(recorded, ZkIdentityOfOpenFile(fd), false);
   return recorded;
 }
@@ -262,7 +367,10 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     return swept;
   }
   if (afresh || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
-    const Taken taken = TakeRecorded(folder, name, afresh);
+    // The write's file is still at its private name: what is at the name
+    // it is for is the placeholder made, or nothing of the write's.
+    if (name.placeholder && !RemovedPlaceholder(folder, name, afresh)) return swept;
+    const Taken taken = TakeRecorded(folder, folderPath, name, afresh);
     if (taken != Taken::kRefused) {
       swept.done = taken == Taken::kTaken;
       return swept;
@@ -326,8 +434,10 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
                     std::find(moved.begin(), moved.end(), static_cast<uint64_t>(info.st_ino)) != moved.end();
   if (!mine) return true;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer lives
-  if (!writable && zk_write::HasNoOtherName(info, folder, name)) return true;
-  zk_write::DropWritten(fd.Release(), folder, name);
+  // Such an entry names no file its names are for: the link count decides,
+  // on a disk of this machine's own (SweepOlderProgramsFiles).
+  if (!writable && zk_write::HasNoOtherName(fd.Get(), info, folder, name, std::string())) return true;
+  zk_write::DropWritten(fd.Release(), folder, name, std::string());
   return zk_write::NamesFile(folder, name, info);
 }
 
@@ -336,6 +446,10 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
 namespace zk_write {
 
 bool SweepOlderProgramsFiles(int folder, const std::vector<uint64_t>& moved, const std::set<std::string>& recorded) {
+  // That program told a living writer by the lock on its file alone, which
+  // a folder another machine may mount (a share) does not carry between
+  // machines: nothing there proves its writer ended, and its files stay.
+  if (ZkMayBeMountedElsewhere(folder)) return true;
   // A description of its own, so that the listing's position is its own too.
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return true;

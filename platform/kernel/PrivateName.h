@@ -75,6 +75,14 @@ struct PrivateName {
   // What may be found at it; none for a named temporary file recorded
   // before it is made, which is empty until its identity is recorded.
   std::vector<RecordedFile> files;
+  // Where the file system names no file without replacing but through an
+  // empty placeholder made at `forName` first (FAT: WritePlace.h,
+  // RenameOverPlaceholder), that the write makes one there: recorded before
+  // it is made, and with its identity (size 0 and its last modification,
+  // unchanged) once it is. Its own line of the record, "~>" and the private
+  // name, which an older program passes over.
+  bool placeholder = false;
+  RecordedFile placeholderFile;
 
   bool operator==(const PrivateName& other) const;
   bool operator!=(const PrivateName& other) const { return !(*this == other); }
@@ -93,6 +101,12 @@ void AddRecordedFile(PrivateName& name, const ZkFileIdentity& file, bool unchang
 // where it holds none.
 std::string PrivateNameLine(const PrivateName& name);
 bool ReadPrivateNameLine(const std::string& line, PrivateName& name);
+// The line of a name's placeholder ("~>", PrivateName::placeholder), and
+// the private name such a line is of, with what it records in `file`
+// (unknown where it was recorded before it was made): false where it holds
+// none.
+std::string PlaceholderLine(const PrivateName& name);
+bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file);
 
 // Whether `found` (what is at a private name, on the folder's device) is a
 // file `name` records there. An empty file at a name recorded before its
@@ -139,7 +153,12 @@ struct SweptName {
 
 // Sweeps the recorded private name `name` in the folder open at `folder`
 // (`folderPath` names it in what is said) of a copy that has ended: what
-// it records there is cleared and removed; anything else there is moved
+// it records there is cleared and removed, and the placeholder its write
+// made at the name it is for (PrivateName::placeholder) with it, while
+// that is still empty and still the one made (its recorded identity; on
+// FAT its size and modification alone) and the write's file still at its
+// private name (once that file was renamed over it, the name holds the
+// finished file); anything else there is moved
 // aside (SetAside) where `setAside`, and otherwise left as it is for the
 // start's sweep, which says what it does (a write's sweep cannot say it).
 // On a file system that numbers its files afresh (`afresh`: FAT,
@@ -163,7 +182,9 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
 // this program's hold. True while such a file is left there, not taken:
 // its writer lives, it is another user's, it cannot be opened for what its
 // clearing needs or its name could not be removed; or where the folder
-// could not be listed.
+// could not be listed. In a folder another machine may mount (a share,
+// FileSystemKind.h), whose locks are not carried between machines,
+// nothing proves such a file's writer ended: every one stays (true).
 bool SweepOlderProgramsFiles(int folder, const std::vector<uint64_t>& moved, const std::set<std::string>& recorded);
 
 }  // namespace zk_write

@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr char kUnreachedSaid[] = "!u";
+
 // The inodes a "=" line lists, comma-separated; none of what is no number.
 std::vector<uint64_t> MovedIn(const std::string& list) {
   std::vector<uint64_t> moved;
@@ -25,10 +27,13 @@ std::vector<uint64_t> MovedIn(const std::string& list) {
 namespace zk_write {
 
 std::string WriteFolderEntry::Bytes() const {
-  std::string bytes;
   // First: an older program, which knows no such line, reads the rest of
   // the entry as ever.
-  for (const PrivateName& name : names) bytes += PrivateNameLine(name) + '\0';
+  std::string bytes = unreachedSaid ? std::string(kUnreachedSaid) + '\0' : std::string();
+  for (const PrivateName& name : names) {
+    bytes += PrivateNameLine(name) + '\0';
+    if (name.placeholder) bytes += PlaceholderLine(name) + '\0';
+  }
   for (size_t at = 0; at < moved.size(); ++at) bytes += (at == 0 ? "=" : ",") + std::to_string(moved[at]);
   if (!moved.empty()) bytes += '\0';
   if (!process.empty()) {
@@ -70,6 +75,23 @@ std::vector<WriteFolderEntry> EntriesIn(const std::string& all) {
   for (size_t start = 0, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string piece = all.substr(start, end - start);
     PrivateName name;
+    // A record's own line (CopyRecordFile.h: its process), before its
+    // entries.
+    if (!piece.empty() && piece[0] == '#') continue;
+    if (piece == kUnreachedSaid) {
+      next.unreachedSaid = true;
+      continue;
+    }
+    std::string of;
+    RecordedFile placeholder;
+    if (ReadPlaceholderLine(piece, of, placeholder)) {
+      for (PrivateName& held : next.names) {
+        if (held.name != of) continue;
+        held.placeholder = true;
+        held.placeholderFile = placeholder;
+      }
+      continue;
+    }
     if (!piece.empty() && piece[0] == '~') {
       // One that cannot be read is no name the sweep could take.
       if (ReadPrivateNameLine(piece, name)) next.PutName(name);

@@ -25,13 +25,18 @@ struct WriteFolderEntry {
   std::string process;
   std::vector<PrivateName> names;
   std::vector<uint64_t> moved;
+  // A start found its folder out of reach (a stick not plugged in, a share
+  // away) and said so: the starts after it do not say it again until one
+  // reaches the folder ("!u", before the entry's other lines, which an
+  // older program passes over).
+  bool unreachedSaid = false;
 
   // An older program's: one that names no private name, whose folder is
   // swept as that program swept it (SweepOlderProgramsFiles).
   bool Older() const { return names.empty(); }
   std::string Bytes() const;
   bool operator==(const WriteFolderEntry& other) const {
-    return Names(other) && names == other.names && moved == other.moved;
+    return Names(other) && names == other.names && moved == other.moved && unreachedSaid == other.unreachedSaid;
   }
   // Whether it stands for the same folder, file system and process as
   // `other`, whatever the names and files it lists.

@@ -202,9 +202,8 @@ size_t OthersBytes(const OwnState& own, std::vector<std::string>* folders) {
     }
   };
   count(own.record);
-  const std::string machine = zk_write::ThisMachine();
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(own.record)) {
-    if (files.machine != machine || files.copy == own.copy || !files.record) continue;
+    if (!zk_write::IsThisMachine(files.machine) || files.copy == own.copy || !files.record) continue;
     count(zk_write::CopyRecordPath(own.record, files.machine, files.copy));
   }
   return bytes;
@@ -220,7 +219,7 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     own.fd = -1;
     return flushed;
   }
-  const std::string bytes = zk_write::BytesOf(entries);
+  const std::string bytes = zk_write::CopyProcessLine() + '\0' + zk_write::BytesOf(entries);
   if (own.fd >= 0) {
     bool flushed = false;
     const int replaced = zk_write::ReplaceRecord(own.path, own.fd, bytes, flushed);
@@ -297,13 +296,15 @@ struct HeldRecord {
   int fd = -1;
   std::vector<WriteFolderEntry> entries;  // each folder, file system and kind once
   std::vector<WriteFolderEntry> read;     // as they were read
+  std::string process;                    // its process line (CopyRecordFile.h), kept as it was
 };
 
 // The records of copies that have ended beside `record`, each held; and,
 // in `recorded`, the private names every record there holds of each
 // folder (a living copy's too), which an older program's sweep leaves.
 std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string& ownCopy,
-                                    std::map<std::string, std::set<std::string>>& recorded) {
+                                    std::map<std::string, std::set<std::string>>& recorded,
+                                    std::set<std::string>* unseen = nullptr) {
   std::vector<HeldRecord> held;
   const bool shared = SettingsShared(record);
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
@@ -327,8 +328,14 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
     }
     for (const WriteFolderEntry& entry : zk_write::EntriesIn(bytes)) {
       for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
+      // Another copy's names, whose end cannot be proven here: left, and
+      // said.
+      if (judged == zk_write::CopyJudged::kUnseen && unseen != nullptr && !entry.names.empty()) {
+        unseen->insert(entry.path);
+      }
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
+    ended.process = zk_write::ProcessLineIn(bytes);
     ended.read = zk_write::EntriesIn(bytes);
     // Each folder, file system and kind once.
     std::map<std::string, size_t> at;
@@ -341,6 +348,7 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       } else {
         ended.entries[same.first->second].AddNames(entry.names);
         ended.entries[same.first->second].AddMoved(entry.moved);
+        ended.entries[same.first->second].unreachedSaid |= entry.unreachedSaid;
       }
     }
     held.push_back(ended);
@@ -356,7 +364,8 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
     written = zk_write::RemoveRecord(held.path, held.fd);
   } else if (!(entries == held.read)) {
     bool flushed = false;
-    const int replaced = zk_write::ReplaceRecord(held.path, held.fd, zk_write::BytesOf(entries), flushed);
+    const int replaced =
+        zk_write::ReplaceRecord(held.path, held.fd, held.process + zk_write::BytesOf(entries), flushed);
     written = replaced >= 0 && flushed;
     ::close(replaced >= 0 ? replaced : held.fd);
   } else {
@@ -415,14 +424,19 @@ std::string OwnCopy(const std::string& record) {
 
 // ZkSweepRecordedWriteFolders of the records beside `record`.
 std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
-                                     std::vector<ZkSetAside>* setAside) {
+                                     std::vector<ZkSetAside>* setAside, std::vector<std::string>* unreached,
+                                     std::vector<std::string>* othersLeft = nullptr) {
   if (recordError != nullptr) *recordError = 0;
   if (setAside != nullptr) setAside->clear();
+  if (unreached != nullptr) unreached->clear();
+  if (othersLeft != nullptr) othersLeft->clear();
   if (record.empty()) return {};
   const uint32_t notTaken = zk_write::TakeOverOlderRecord(record, ZkLockWait::kBounded);
   if (recordError != nullptr) *recordError = notTaken;
   std::map<std::string, std::set<std::string>> recorded;
-  std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded);
+  std::set<std::string> unseen;
+  std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded, &unseen);
+  if (othersLeft != nullptr) othersLeft->assign(unseen.begin(), unseen.end());
   if (held.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
@@ -459,6 +473,19 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       setAside->insert(setAside->end(), look.swept.setAside.begin(), look.swept.setAside.end());
     }
   }
+  // A folder out of reach keeps its entries, and is said once: by the
+  // first start that finds it so since one last reached it.
+  std::set<std::string> toSay;
+  for (const HeldRecord& ended : held) {
+    for (const WriteFolderEntry& entry : ended.entries) {
+      const FolderLook& look = found[at[entry.path]];
+      // Another disk at the path (a stick's mount point, the stick away) is
+      // no reach of it either.
+      const bool reached = look.opened && (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
+      if (look.done && !reached && !entry.unreachedSaid) toSay.insert(entry.path);
+    }
+  }
+  if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
   // Each record keeps what its folders' looks did not take.
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
@@ -467,6 +494,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       const auto index = static_cast<size_t>(
           std::find(look.entries.begin(), look.entries.end(), entry) - look.entries.begin());
       const bool onIt = entry.fileSystem.empty() || entry.fileSystem == look.fileSystem;
+      if (look.done) entry.unreachedSaid = !(look.opened && onIt);
       if (look.done && look.opened && onIt && index < look.entries.size()) {
         // An older program's goes once its folder was swept clean by that
         // program's rule; another once every name it lists was swept.
@@ -545,8 +573,10 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
 }
 
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
-                                                     std::vector<ZkSetAside>* setAside) {
-  return SweepRecord(RecordFile(), answerMs, recordError, setAside);
+                                                     std::vector<ZkSetAside>* setAside,
+                                                     std::vector<std::string>* unreached,
+                                                     std::vector<std::string>* othersLeft) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft);
 }
 
 struct ZkStartSweep::State {
@@ -555,6 +585,8 @@ struct ZkStartSweep::State {
   std::vector<std::string> unanswered;
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
+  std::vector<std::string> unreached;
+  std::vector<std::string> othersLeft;
 };
 
 ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>()) {
@@ -564,11 +596,15 @@ ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>(
   const auto sweep = [state, record = RecordFile(), answerMs] {
     uint32_t recordError = 0;
     std::vector<ZkSetAside> setAside;
-    std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside);
+    std::vector<std::string> unreached, othersLeft;
+    std::vector<std::string> unanswered =
+        SweepRecord(record, answerMs, &recordError, &setAside, &unreached, &othersLeft);
     const std::lock_guard<std::mutex> hold(state->mutex);
+    state->othersLeft = std::move(othersLeft);
     state->unanswered = std::move(unanswered);
     state->recordError = recordError;
     state->setAside = std::move(setAside);
+    state->unreached = std::move(unreached);
     state->finished = true;
   };
   try {
@@ -594,6 +630,16 @@ uint32_t ZkStartSweep::RecordError() const {
 std::vector<ZkSetAside> ZkStartSweep::SetAside() const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
   return m_State->setAside;
+}
+
+std::vector<std::string> ZkStartSweep::Unreached() const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  return m_State->unreached;
+}
+
+std::vector<std::string> ZkStartSweep::OthersLeft() const {
+  const std::lock_guard<std::mutex> hold(m_State->mutex);
+  return m_State->othersLeft;
 }
 
 namespace zk_write {

@@ -19,12 +19,13 @@
 // whatever its process looks like from here (a container's process 1, a
 // process id taken again), and a dead copy's are, whatever the file system
 // its names are on; where the settings folder may be mounted by another
-// machine (a share), that machine's records are left to it, for its lock
-// may not be seen here. The record's own changes are whole files renamed
-// into place, each flushed with its folder before what it records is made,
-// so that a power cut or a kill at any step leaves the record as it was or
-// as it was made, and a kill leaves nothing of it that the next sweep does
-// not take.
+// machine (a share), a lock proves no end, and a record is taken only
+// where its process line proves its copy ended on this machine
+// (CopyRecordFile.h), left and said otherwise. How a record's file is
+// replaced and removed, step by step, so that a power cut or a kill at any
+// step leaves it as it was or as it was made, and nothing of it that the
+// next sweep does not take: CopyRecordFile.h. Each change is on the disk
+// before what it records is made.
 //
 // A record holds the folders' paths, each ended by a zero byte (a path may
 // hold any other byte): the path the kernel gives the open folder
@@ -133,6 +134,11 @@ struct ZkSetAside {
   uint32_t notConfirmed = 0;
   std::string leftAt;
   uint32_t leftBecause = 0;
+  // True: the file at `leftAt` is the program's own leftover (what a
+  // killed run recorded there, decrypted text perhaps), which it could not
+  // remove; false: another program's file, or one it could not tell for
+  // its own, moved to `keptAs` or left at `leftAt`. The user is told which,
+  // for what it may hold.
   bool own = false;
 };
 
@@ -150,9 +156,20 @@ struct ZkSetAside {
 // rewritten without the entries the sweep took out (a Win32 code: its
 // write or its flush failed), 0 where it was or had nothing to lose: those
 // entries may then stay, and a later start sweeps their folders again.
+// `unreached`, when given, receives the folders that could not be opened
+// at all (a stick not plugged in, a share away, a mount whose server
+// ended: ENOTCONN), whose entries stay for a start that finds them back;
+// each is given once, by the first start that finds it out of reach since
+// one last reached it (the record keeps that it was said).
+// `othersLeft`, when given, receives the folders where another copy's
+// names are, whose end this sweep could not prove (its record on a share,
+// CopyRecordFile.h: another machine's, or one with the same machine id or
+// none, or this machine's before a reboot): nothing of them is touched.
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr,
-                                                     std::vector<ZkSetAside>* setAside = nullptr);
+                                                     std::vector<ZkSetAside>* setAside = nullptr,
+                                                     std::vector<std::string>* unreached = nullptr,
+                                                     std::vector<std::string>* othersLeft = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -174,6 +191,12 @@ class ZkStartSweep {
   // Once it has ended: the files of other programs it found at private
   // names, and where each went (ZkSweepRecordedWriteFolders).
   std::vector<ZkSetAside> SetAside() const;
+  // Once it has ended: the folders it could not reach, to be said
+  // (ZkSweepRecordedWriteFolders).
+  std::vector<std::string> Unreached() const;
+  // Once it has ended: the folders that hold another copy's names whose
+  // end it could not prove (ZkSweepRecordedWriteFolders).
+  std::vector<std::string> OthersLeft() const;
 
  private:
   struct State;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/PrivateName.h"
@@ -28,6 +29,36 @@ namespace {
 bool TakenIn(int folder, const std::string& name) {
   struct stat info {};
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Whether `name` in the folder open at `folder` may hold the file open at
+// `fd` (`file` describes it), as its content alone tells: a regular file of
+// its size with the same bytes, or one that cannot be read whole (it may
+// be). Nothing there, or another kind of file, does not.
+bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
+  struct stat other {};
+  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return false;
+  const zk_write::ScopedFd at(
+      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (at.Get() < 0) return errno != ENOENT;
+  // Pieces of the two side by side, cleared once compared: they may hold
+  // decrypted text.
+  constexpr size_t kPiece = 64 * 1024;
+  std::vector<unsigned char> mine(kPiece), theirs(kPiece);
+  bool same = true;
+  for (off_t offset = 0; same && offset < file.st_size;) {
+    const size_t length = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), file.st_size - offset));
+    const bool read = ::pread(fd, mine.data(), length, offset) == static_cast<ssize_t>(length) &&
+                      ::pread(at.Get(), theirs.data(), length, offset) == static_cast<ssize_t>(length);
+    // Not read whole: it may be.
+    if (!read) break;
+    same = std::memcmp(mine.data(), theirs.data(), length) == 0;
+    offset += static_cast<off_t>(length);
+  }
+  ZkSecureZero(mine.data(), mine.size());
+  ZkSecureZero(theirs.data(), theirs.size());
+  return same;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -87,9 +118,16 @@ bool StillPlaceholder(int folder, const std::string& name, const struct stat& pl
 // placeholder changed meanwhile, is refused (EEXIST) and left alone. A file
 // system that refuses the rename too, or a `from` that is no regular file,
 // fails with EOPNOTSUPP: no way is left.
-bool RenameOverPlaceholder(const struct stat& source, int folder, const std::string& from, const std::string& to) {
+bool RenameOverPlaceholder(const struct stat& source, int folder, const std::string& from, const std::string& to,
+                           const zk_write::PlaceholderRecord& record) {
   if (!S_ISREG(source.st_mode)) {
     errno = EOPNOTSUPP;
+    return false;
+  }
+  // A kill between the placeholder and the rename leaves it at the name:
+  // recorded first, for the sweep.
+  if (record && !record(nullptr)) {
+    errno = ENOLCK;
     return false;
   }
   ZkFileCalls& calls = ZkGetFileCalls();
@@ -103,6 +141,7 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
       errno = cause;
       return false;
     }
+    if (record) record(&placeholder);
   }
   // Just before the move: another file at the name now is not replaced. The
   // look and the move stand alone among the copies of the program, whose
@@ -239,9 +278,19 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
          named.st_ino == file.st_ino;
 }
 
-bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary) {
+bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
+                    const std::string& forName) {
+  if (!forName.empty() && forName != temporary &&
+      (NamesFile(folder, forName, file) || (!ZkLinksAndNumbersKept(folder) && MayHold(folder, forName, fd, file)))) {
+    return false;
+  }
   if (file.st_nlink == 0) return true;
   return !temporary.empty() && file.st_nlink == 1 && NamesFile(folder, temporary, file);
+}
+
+bool SeenGone(int folder, const std::string& name) {
+  struct stat now {};
+  return ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
 bool ClearToTheDisk(int fd, uint64_t size) {
@@ -253,17 +302,20 @@ bool ClearToTheDisk(int fd, uint64_t size) {
   return zeroed && flushed;
 }
 
-void DropWritten(int fd, int folder, const std::string& temporary) {
+bool DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName) {
   const int cause = errno;
   struct stat info {};
+  bool gone = temporary.empty();
   if (::fstat(fd, &info) == 0) {
-    if (HasNoOtherName(info, folder, temporary) && info.st_size > 0) {
+    if (info.st_size > 0 && HasNoOtherName(fd, info, folder, temporary, forName)) {
       static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
     }
     if (!temporary.empty() && NamesFile(folder, temporary, info)) ::unlinkat(folder, temporary.c_str(), 0);
   }
+  gone = gone || SeenGone(folder, temporary);
   ::close(fd);
   errno = cause;
+  return gone;
 }
 
 ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIdentity* expected) {
@@ -314,27 +366,48 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
   ScopedFd held(::dup(fd));
   if (held.Get() < 0) {
     const int cause = errno;
-    DropWritten(fd, place.folder, temp);
+    DropWritten(fd, place.folder, temp, place.name);
     return Fail(ZkFileResult::kWriteError, cause);
   }
   struct stat file {};
   if (::close(fd) != 0 || ::fstat(held.Get(), &file) != 0) {
     const int cause = errno;
-    DropWritten(held.Release(), place.folder, temp);
+    DropWritten(held.Release(), place.folder, temp, place.name);
     return Fail(ZkFileResult::kWriteError, cause);
   }
   if (replace) {
     const ZkFileResult replaced = RenameOver(file, temp, place, expected);
-    if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp);
+    if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp, place.name);
     if (replaced == ZkFileResult::kOk && written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return replaced;
   }
-  if (RenameNoReplaceIn(place.folder, temp, place.name)) {
+  // The placeholder a file system without RENAME_NOREPLACE and links takes
+  // (FAT) is recorded with the temporary name, as OpenNamedTemporary
+  // recorded that, before it is made and with its identity once it is.
+  PrivateName recorded = PrivateNameFor(temp, place.name, -1);
+  AddRecordedFile(recorded, place.replaces, true);
+  AddRecordedFile(recorded, ZkIdentityOfOpenFile(held.Get()), false);
+  recorded.placeholder = true;
+  bool notRecorded = false;
+  const PlaceholderRecord record = [&](const struct stat* made) {
+    if (made != nullptr) {
+      recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(place.folder, place.name)};
+      // Made: its identity is for a sweep to be sure; without it, the sweep
+      // takes any empty file there.
+      bool again = false;
+      return RecordBeforeNaming(place, recorded, again);
+    }
+    bool inRecord = false;
+    notRecorded = !RecordBeforeNaming(place, recorded, inRecord);
+    return !notRecorded;
+  };
+  if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
     if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return ZkFileResult::kOk;
   }
   const int cause = errno;
-  DropWritten(held.Release(), place.folder, temp);
+  DropWritten(held.Release(), place.folder, temp, place.name);
+  if (notRecorded) return ZkFileResult::kWriteError;  // the record's reason is set
   SetLastError(ZkNamingError(cause, place.path));
   return cause == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError;
 }
@@ -367,7 +440,9 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     const std::string& temp = name.name;
     if (!LinkAnonymous(fd, file, place.folder, temp)) {
       const int cause = errno;
-      ForgetWriteFolder(place.folder, temp);
+      // A name taken is another's; one a folder that does not answer may
+      // have made stays recorded.
+      ForgetWriteFolder(place.folder, temp, cause == EEXIST || SeenGone(place.folder, temp));
       if (cause == EEXIST) continue;
       return Fail(ZkFileResult::kWriteError, cause);
     }
@@ -381,7 +456,8 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
   return Fail(ZkFileResult::kWriteError, EEXIST);
 }
 
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took) {
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took,
+                       const PlaceholderRecord& placeholder) {
   // What `from` is, for a call that answers a failure but takes effect
   // (TookEffect). A `to` that names it already, as a second name, is taken,
   // as RENAME_NOREPLACE says.
@@ -401,7 +477,7 @@ bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& t
   }
   if (TookEffect(moved, folder, from, to)) return true;
   if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-  return RenameOverPlaceholder(moved, folder, from, to);
+  return RenameOverPlaceholder(moved, folder, from, to, placeholder);
 }
 
 }  // namespace zk_write
@@ -443,8 +519,11 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
     const bool made = fd.Get() >= 0 && LockForWriter(fd.Get()) && ::fstat(fd.Get(), &info) == 0 && info.st_nlink > 0;
     if (!made) {
       const int failed = fd.Get() < 0 ? errno : EEXIST;
-      if (fd.Get() >= 0) zk_write::DropWritten(fd.Release(), folder, chosen.name);
-      zk_write::ForgetWriteFolder(folder, chosen.name);
+      // A name taken is another's; one a folder that does not answer may
+      // have made, or that a drop did not see go, stays recorded.
+      const bool gone = fd.Get() >= 0 ? zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name)
+                                      : failed == EEXIST || zk_write::SeenGone(folder, chosen.name);
+      zk_write::ForgetWriteFolder(folder, chosen.name, gone);
       if (failed == EEXIST) continue;
       cause = failed;
       break;
@@ -452,8 +531,8 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
     zk_write::AddRecordedFile(chosen, ZkIdentityOfOpenFile(fd.Get()), false);
     bool identified = false;
     if (inRecord && !RecordBeforeNaming(place, chosen, identified)) {
-      zk_write::DropWritten(fd.Release(), folder, chosen.name);
-      zk_write::ForgetWriteFolder(folder, chosen.name);
+      const bool gone = zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name);
+      zk_write::ForgetWriteFolder(folder, chosen.name, gone);
       return -1;
     }
     name = chosen.name;
@@ -485,7 +564,7 @@ void TakeNameBack(int fd, const zk_write::WritePlace& place) {
     ::unlinkat(place.folder, place.name.c_str(), 0);
     static_cast<void>(zk_write::FlushFolder(place.folder));
   }
-  zk_write::DropWritten(fd, place.folder, std::string());
+  static_cast<void>(zk_write::DropWritten(fd, place.folder, std::string(), place.name));
   errno = cause;
 }
 
@@ -527,8 +606,11 @@ int OpenWriteFile(const WritePlace& place, std::string& temporary) {
 }
 
 void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place) {
-  DropWritten(fd, place.folder, temporary);
-  if (!temporary.empty()) ForgetWriteFolder(place.folder, temporary);
+  const bool gone = DropWritten(fd, place.folder, temporary, place.name);
+  // Its removal on the disk first: a name a power cut or a folder that
+  // stopped answering may bring back stays for the first sweep after this
+  // copy.
+  if (!temporary.empty()) ForgetWriteFolder(place.folder, temporary, gone && FlushFolder(place.folder));
 }
 
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
@@ -547,7 +629,7 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
     // The file stays open until it has its name: closed unnamed, it is gone.
     named = NameAnonymous(fd, place, replace, expected, recorded);
     if (named != ZkFileResult::kOk) {
-      DropWritten(fd, place.folder, temporary);
+      DropWritten(fd, place.folder, temporary, place.name);
     } else {
       if (written != nullptr) *written = ZkIdentityOfOpenFile(fd);
       ::close(fd);
@@ -556,9 +638,20 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
     // Moved, or its temporary name removed.
     named = MoveNamedTemporary(fd, temporary, place, replace, expected, written);
   }
-  const bool flushed = named != ZkFileResult::kOk || FlushFolder(place.folder);
+  if (named != ZkFileResult::kOk) {
+    // Dropped: its private name leaves the record once it is seen gone, on
+    // the disk. A folder that stopped answering keeps it for the first
+    // sweep after this copy.
+    if (!recorded.empty()) {
+      const DWORD why = GetLastError();
+      ForgetWriteFolder(place.folder, recorded, SeenGone(place.folder, recorded) && FlushFolder(place.folder));
+      SetLastError(why);
+    }
+    return named;
+  }
+  const bool flushed = FlushFolder(place.folder);
   const int cause = errno;
-  if (!recorded.empty()) ForgetWriteFolder(place.folder, recorded, flushed);
+  if (!recorded.empty()) ForgetWriteFolder(place.folder, recorded, flushed && SeenGone(place.folder, recorded));
   if (flushed) return named;
   if (held.Get() < 0) {
     // It replaced a file, which is no more: it stays the file at its name

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/kernel/FileIdentity.h"
@@ -102,14 +103,20 @@ std::string TemporaryName();
 // file `file` describes.
 bool NamesFile(int folder, const std::string& name, const struct stat& file);
 
-// True when the file `file` describes can be reached by no name but
-// `temporary` in the folder open at `folder` (by none at all for an unnamed
-// file, `temporary` empty, or for a named one whose temporary name another
-// removed): what it holds may be cleared. A file with another name is a
-// finished one whose naming took effect, by a move cut short after its link
-// or by a naming call that answered a failure all the same: that is the
-// user's file.
-bool HasNoOtherName(const struct stat& file, int folder, const std::string& temporary);
+// True when the file open at `fd` (`file` describes it) can be reached by
+// no name but `temporary` in the folder open at `folder` (by none at all
+// for an unnamed file, `temporary` empty, or for a named one whose
+// temporary name another removed): what it holds may be cleared. A file
+// with another name is a finished one whose naming took effect, by a move
+// cut short after its link or by a naming call that answered a failure all
+// the same: that is the user's file. The name `forName` the file is for
+// (the write's target, as the record gives it; empty where none is known)
+// is asked first: where it names that file, or, on a file system whose
+// link counts and numbers are not the truth (ZkLinksAndNumbersKept: FUSE,
+// a network's, FAT), where it holds the same bytes or cannot be read
+// whole, another name may hold the file, and it is not cleared.
+bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
+                    const std::string& forName);
 
 // Clears the file open at `fd` to the disk: zeros over what its first
 // `size` bytes hold (ZkZeroFileBytes: its holes hold nothing), flushed
@@ -120,14 +127,22 @@ bool ClearToTheDisk(int fd, uint64_t size);
 
 // Drops a write that will not be named, and a dead writer's file that a
 // sweep found, by one rule: the file open at `fd` is cleared to the disk
-// where it has no other name (HasNoOtherName), loses its temporary name in
-// the folder open at `folder` where that still names it, while still open
-// and locked, and is closed. errno stays as it was.
+// where it has no other name (HasNoOtherName, `forName` the name it is
+// for), loses its temporary name in the folder open at `folder` where that
+// still names it, while still open and locked, and is closed. True once
+// `temporary` is seen to hold the file no more (nothing there, or another
+// file): only then may it leave the record. errno stays as it was.
 //
 // The clearing writes zeros over every byte and flushes them before the file
 // goes (ClearToTheDisk): otherwise the file system drops them unwritten and
 // the freed blocks keep what they held.
-void DropWritten(int fd, int folder, const std::string& temporary);
+bool DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName);
+
+// True once nothing is at `name` in the folder open at `folder` (ENOENT):
+// a private name leaves the record only then. False where something is
+// there, or where the folder does not answer (a stick pulled, a
+// connection lost: ENOTCONN, EIO), errno then set.
+bool SeenGone(int folder, const std::string& name);
 
 // kOk unless something is at `name` in the folder open at `folder` that a
 // replacing write must not turn into a regular file: a FIFO, a socket or a
@@ -257,9 +272,20 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
 ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const ZkFileIdentity* expected,
                            std::string& recorded);
 
+// Called by RenameNoReplaceIn on its last way, the empty placeholder made
+// at `to`: just before it is made (`made` null), and once it is (`made` its
+// status), so that a write records it (PrivateName::placeholder) for the
+// sweep a kill between its making and the rename leaves it to. False just
+// before refuses the placeholder: nothing is made (errno ENOLCK). Once it
+// is made the answer is not asked: the intent recorded is enough for the
+// sweep.
+using PlaceholderRecord = std::function<bool(const struct stat* made)>;
+
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths). `moved`, when given, receives the status of what `from` named
-// just before the rename: the file the rename took.
-bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* moved = nullptr);
+// just before the rename: the file the rename took. `placeholder`, when
+// given, is told of the placeholder on the last way.
+bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* moved = nullptr,
+                       const PlaceholderRecord& placeholder = nullptr);
 
 }  // namespace zk_write

@@ -130,7 +130,18 @@ bool ZhFuseMount::Mount() {
   return false;
 }
 
+void ZhFuseMount::Lose() {
+  if (m_Server < 0) return;
+  ::kill(m_Server, SIGKILL);
+  int status = 0;
+  ::waitpid(m_Server, &status, 0);
+  m_Server = -1;
+  m_Lost = true;
+}
+
 void ZhFuseMount::Unmount() {
+  if (m_Lost) ::umount2(m_At.c_str(), MNT_DETACH);
+  m_Lost = false;
   if (m_Server < 0) return;
   ::umount2(m_At.c_str(), 0);
   const pid_t server = m_Server;

@@ -44,11 +44,16 @@ class ZhFuseMount {
   bool Mount();
   // Unmounts it, and waits for the program to end.
   void Unmount();
+  // The connection lost (a stick pulled, a share's server gone): the
+  // program is killed, and the mount stays, every call on it answering
+  // ENOTCONN ("Transport endpoint is not connected") until Unmount.
+  void Lose();
 
  private:
   const std::vector<std::string> m_Argv;
   const std::string m_At;
   int m_Server = -1;
+  bool m_Lost = false;
 };
 
 // A FAT stick: an image of 16 MiB made as FAT16 in `folder`, mounted at

@@ -33,22 +33,6 @@ bool MadeIn(int fd, dev_t device, ino_t inode) {
          parent.st_dev == device && parent.st_ino == inode;
 }
 
-// Runs `run` in a child process (a fork of this one): true once the child
-// was killed (SIGKILL), false where it ended otherwise or could not start.
-bool KilledInAChild(const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    run();
-    ::_exit(1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 }  // namespace
 
 ZhFlushFaults::ZhFlushFaults(Refused refused, int error, std::string only)
@@ -150,8 +134,22 @@ int ZhKilledAtStep::Unlink(int folder, const std::string& name) {
   return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Unlink(folder, name); });
 }
 
+bool ZhKilledInAChild(const std::function<void()>& run) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    run();
+    ::_exit(1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run) {
-  return KilledInAChild([&] {
+  return ZhKilledInAChild([&] {
     const ZhKilledAtStep killed(step, folder);
     run();
   });
@@ -243,7 +241,7 @@ int ZhHeldAtTheRename::Exchange(int folder, const std::string& one, const std::s
 }
 
 bool ZhKilledAtTheRenameOf(const std::string& target, const std::function<void()>& write) {
-  return KilledInAChild([&] {
+  return ZhKilledInAChild([&] {
     const size_t slash = target.rfind('/');
     const ZhKilledAtTheRename killed(slash == std::string::npos ? target : target.substr(slash + 1));
     write();

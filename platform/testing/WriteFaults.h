@@ -191,6 +191,11 @@ class ZhFlushesAnsweredAtOnce : public ZhForwardingCalls {
   int Sync(int /*fd*/) override { return 0; }
 };
 
+// Runs `run` in a child process (a fork of this one): true once the child
+// was killed (SIGKILL: by a double `run` installs, at the call it waits
+// for), false where it ended otherwise or could not start.
+bool ZhKilledInAChild(const std::function<void()>& run);
+
 // Runs `run` in a child process (a fork of this one) killed at the step
 // numbered `step` of what it does in `folder` (ZhKilledAtStep): true once
 // the child was killed there, false where it ended before that step (the

@@ -240,14 +240,10 @@ class KilledAtACall : public ZhForwardingCalls {
 
 bool KilledWhere(const std::function<bool(const char*, int, const std::string&)>& kills,
                  const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  return ZhKilledInAChild([&] {
     const KilledAtACall killed(kills);
     run();
-    ::_exit(1);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  });
 }
 
 // Whether the file or folder open at `fd` is in the folder at `folder` (or
@@ -360,6 +356,109 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
   EXPECT_EQ(setAside[0].notConfirmed, 0u);
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"letter.txt.found"});
   EXPECT_TRUE(RecordedNames(settings.Path()).empty());
+}
+
+// A living copy's record changes (its rename of the record's new copy over
+// the record, which lets the old file's lock go) just after a start's
+// sweep opened the record and before it takes the lock: the sweep finds
+// the lock free on a file the name no longer names, looks again, and
+// leaves the living copy and its record alone. The copy, killed later,
+// leaves nothing the next start does not take. (Without that look the
+// sweep took the old file's lock for a dead copy's, swept what the old
+// file held and renamed its rewrite of it over the living copy's record,
+// whose newest folder was then recorded nowhere: its plaintext stayed
+// there for good.)
+TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgain) {
+  ZcTempFolder settings, first, second;
+  const ZhRecordKept recorded(settings.File(kRecordName), false);
+  int commands[2], reports[2];
+  ASSERT_EQ(::pipe(commands), 0);
+  ASSERT_EQ(::pipe(reports), 0);
+  const pid_t copy = ::fork();
+  if (copy == 0) {
+    // The living copy: a write standing before its name in the first
+    // folder, beside a finished one whose name stays in the record while
+    // the other runs; then, when asked, a write in the second folder (the
+    // record's change).
+    ZkNewFile standing, finished, later;
+    const bool opened = standing.Open(first.File("standing.txt")) == ZkFileResult::kOk &&
+                        standing.Write("standing", 8) == ZkFileResult::kOk &&
+                        finished.Open(first.File("finished.txt")) == ZkFileResult::kOk &&
+                        finished.Write("finished", 8) == ZkFileResult::kOk && finished.Commit() == ZkFileResult::kOk;
+    char command = 0;
+    if (::write(reports[1], opened ? "o" : "f", 1) != 1 || ::read(commands[0], &command, 1) != 1) ::_exit(2);
+    const bool changed = later.Open(second.File("later.txt")) == ZkFileResult::kOk &&
+                         later.Write("later plaintext", 15) == ZkFileResult::kOk && later.Flush() == ZkFileResult::kOk;
+    static_cast<void>(::write(reports[1], changed ? "c" : "f", 1));
+    for (;;) ::pause();
+  }
+  char report = 0;
+  ASSERT_TRUE(::read(reports[0], &report, 1) == 1 && report == 'o') << "the living copy's writes failed";
+  // The sweep held at its lock of the living copy's record, until the copy
+  // has changed it.
+  struct HeldAtTheLock : ZhForwardingCalls {
+    std::string settings;
+    std::function<void()> held;
+    int Lock(int fd, int operation) override {
+      if (held && In(fd, settings)) {
+        held();
+        held = nullptr;
+      }
+      return ZhForwardingCalls::Lock(fd, operation);
+    }
+  };
+  bool changed = false;
+  {
+    HeldAtTheLock atTheLock;
+    atTheLock.settings = settings.Path();
+    atTheLock.held = [&] {
+      changed = ::write(commands[1], "c", 1) == 1 && ::read(reports[0], &report, 1) == 1 && report == 'c';
+    };
+    EXPECT_TRUE(NextStartsSweep().empty());
+  }
+  EXPECT_TRUE(changed) << "the sweep never took a lock of the record, or the copy did not change it";
+  EXPECT_EQ(PrivateNames(first.Path()).size(), 1u);
+  EXPECT_EQ(PrivateNames(second.Path()).size(), 1u);
+  ::kill(copy, SIGKILL);
+  ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+  for (const int end : {commands[0], commands[1], reports[0], reports[1]}) ::close(end);
+
+  EXPECT_TRUE(NextStartsSweep().empty());
+  EXPECT_TRUE(PrivateNames(first.Path()).empty());
+  EXPECT_TRUE(PrivateNames(second.Path()).empty()) << "the living copy's newest folder was recorded nowhere";
+  EXPECT_TRUE(RecordedNames(settings.Path()).empty());
+}
+
+// A record's file name tells which machine made it by a digest of the
+// machine id that only this program makes, never by the id itself, which
+// may identify the machine (machine-id(5)): a killed decryption's record,
+// left in the settings folder, holds no trace of the id. (Its name held
+// the raw /etc/machine-id.)
+TEST(KernelCopyRecords, ARecordsNameHoldsADigestOfTheMachineIdNotTheId) {
+  const std::string id = "4f1a2b3c4d5e6f708192a3b4c5d6e7f8";
+  const struct Machine {
+    std::string previous;
+    explicit Machine(const std::string& id) : previous(ZkSetThisMachine(id)) {}
+    ~Machine() { ZkSetThisMachine(previous); }
+  } machine(id);
+  ZcTempFolder settings, folder;
+  const ZhRecordKept recorded(settings.File(kRecordName), false);
+  ASSERT_TRUE(ZhKilledThere([&](const std::function<void()>& written) {
+    ZkNewFile file;
+    if (file.Open(folder.File("letter.txt")) == ZkFileResult::kOk && file.Write("plaintext", 9) == ZkFileResult::kOk) {
+      written();
+    }
+  }));
+  const std::vector<std::string> records = ZhRecordFiles(settings.File(kRecordName));
+  ASSERT_EQ(records.size(), 1u);
+  const std::string name = fs::path(records[0]).filename().string();
+  EXPECT_EQ(name.find(id), std::string::npos) << name;
+  // "<record>.<machine>.<copy>": the machine's part 32 hexadecimal digits.
+  const std::string machinePart = name.substr(sizeof kRecordName, 32);
+  EXPECT_EQ(machinePart.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+  EXPECT_EQ(name[sizeof kRecordName + 32], '.') << name;
+  EXPECT_TRUE(NextStartsSweep().empty());
+  EXPECT_TRUE(PrivateNames(folder.Path()).empty());
 }
 
 // The user of the tests' runs as another user than root, and the user of
@@ -517,6 +616,111 @@ TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// Another machine that mounts the share `share` at the home's path `home`:
+// a mount namespace and a process namespace of its own (its first process
+// with a /proc of its own, as a container's), which this one cannot see,
+// and its own mount of the share through bindfs, whose locks this
+// machine's mount does not see. Its copies of the program run in it, one
+// after another, in one process namespace, as a machine's do.
+class OtherMachine {
+ public:
+  OtherMachine(const std::string& share, const std::string& home) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(m_Stop) != 0) return;
+    m_Outer = ::fork();
+    if (m_Outer == 0) {
+      ::close(ready[0]);
+      ::close(m_Stop[1]);
+      if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
+          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        ::_exit(2);
+      }
+      // This machine's mount is none of its.
+      ::umount2(home.c_str(), MNT_DETACH);
+      const pid_t first = ::fork();
+      if (first == 0) {
+        ZhFuseMount mount({"bindfs", "-f", share, home}, home);
+        const bool up = ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
+                        mount.Mount();
+        static_cast<void>(::write(ready[1], up ? "u" : "f", 1));
+        char end = 0;
+        static_cast<void>(::read(m_Stop[0], &end, 1));
+        ::_exit(0);
+      }
+      static_cast<void>(::write(ready[1], &first, sizeof first));
+      ::waitpid(first, nullptr, 0);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(m_Stop[0]);
+    char up = 0;
+    m_Up = ::read(ready[0], &m_First, sizeof m_First) == static_cast<ssize_t>(sizeof m_First) &&
+           ::read(ready[0], &up, 1) == 1 && up == 'u';
+    ::close(ready[0]);
+  }
+  ~OtherMachine() {
+    if (m_Outer <= 0) return;
+    ::close(m_Stop[1]);
+    ::waitpid(m_Outer, nullptr, 0);
+  }
+  OtherMachine(const OtherMachine&) = delete;
+  OtherMachine& operator=(const OtherMachine&) = delete;
+
+  bool Up() const { return m_Up; }
+
+  // A copy of the program there, with the machine id `machine` (empty:
+  // this one's, as a cloned image has it) running `run`: its process (as
+  // this machine numbers it), which the caller kills or lets end, and the
+  // one to reap (Ended).
+  struct Copy {
+    pid_t copy = -1;
+    pid_t reaped = -1;
+  };
+  Copy Run(const std::string& record, const std::string& machine, const std::function<void()>& run) const {
+    int told[2];
+    Copy started;
+    if (::pipe(told) != 0) return started;
+    started.reaped = ::fork();
+    if (started.reaped == 0) {
+      const std::string at = "/proc/" + std::to_string(m_First) + "/ns/";
+      const int mounts = ::open((at + "mnt").c_str(), O_RDONLY | O_CLOEXEC);
+      const int processes = ::open((at + "pid").c_str(), O_RDONLY | O_CLOEXEC);
+      if (mounts < 0 || processes < 0 || ::setns(mounts, CLONE_NEWNS) != 0 || ::setns(processes, CLONE_NEWPID) != 0) {
+        ::_exit(2);
+      }
+      const pid_t copy = ::fork();
+      if (copy == 0) {
+        if (!machine.empty()) ZkSetThisMachine(machine);
+        ZkKeepWriteFolderRecord(record);
+        run();
+        ::_exit(0);
+      }
+      static_cast<void>(::write(told[1], &copy, sizeof copy));
+      int status = 0;
+      ::waitpid(copy, &status, 0);
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+    ::close(told[1]);
+    if (::read(told[0], &started.copy, sizeof started.copy) != static_cast<ssize_t>(sizeof started.copy)) {
+      started.copy = -1;
+    }
+    ::close(told[0]);
+    return started;
+  }
+  // Waits for a copy to end: its exit status, -1 where it did not exit.
+  static int Ended(const Copy& copy) {
+    int status = 0;
+    if (::waitpid(copy.reaped, &status, 0) != copy.reaped || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+ private:
+  pid_t m_Outer = -1;
+  pid_t m_First = -1;
+  int m_Stop[2] = {-1, -1};
+  bool m_Up = false;
+};
+
 // A copy of the program on another machine that shares the home through a
 // share that carries no locks between machines (sshfs, SMB, NFS without
 // shared locks: here the share mounted through bindfs at the home's path
@@ -524,11 +728,15 @@ TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
 // through one mount is not seen through the other) writes a decryption
 // into a folder of that home: as this machine's copy starts and writes
 // there, its sweeps leave the other's record and file alone, however free
-// their locks look from here, and the other's write ends whole. Once the
-// other copy is killed, its plaintext is its own machine's next start's to
-// take: that start takes it. (The start here took the free-looking lock
-// for a dead copy's, removed it and zeroed the living write's file: "Could
-// not save file. No such file or directory.")
+// their locks look from here, and the other's write ends whole; whatever
+// machine id the other gives, its own or this one's (a cloned image,
+// containers of one image). Once the other copy is killed, this machine's
+// start still leaves its plaintext, and says which folder holds another
+// copy's leftovers; its own machine's next start, whose processes show it
+// ended, takes it. (The start here took the free-looking lock for a dead
+// copy's, removed it and zeroed the living write's file: "Could not save
+// file. No such file or directory." With the machine id cloned the lock
+// alone was trusted.)
 TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -539,98 +747,85 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
   fs::create_directory(home);
   const std::string record = home + "/settings/" + kRecordName;
   const std::string docs = home + "/docs";
-  const std::string otherMachine = "0123456789abcdef0123456789abcdef";
-  // The other machine: its own mount of the share at the home's path, its
-  // own processes (which this one cannot see), and a copy of the program
-  // there, process 1 of them.
-  const auto onTheOtherMachine = [&](const std::function<void()>& run) {
-    const pid_t machine = ::fork();
-    if (machine == 0) {
-      if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
-          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        ::_exit(2);
-      }
-      // This machine's mount is none of its.
-      ::umount2(home.c_str(), MNT_DETACH);
-      ZhFuseMount mount({"bindfs", "-f", share, home}, home);
-      if (!mount.Mount()) ::_exit(2);
-      const pid_t copy = ::fork();
-      if (copy == 0) {
-        ZkSetThisMachine(otherMachine);
-        ZkKeepWriteFolderRecord(record);
-        run();
-        ::_exit(0);
-      }
-      int status = 0;
-      ::waitpid(copy, &status, 0);
-      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
-    }
-    return machine;
-  };
   const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
     ZhFuseMount mount({"bindfs", "-f", share, home}, home);
     if (!mount.Mount()) {
       ADD_FAILURE() << "the share could not be mounted";
       return false;
     }
+    const OtherMachine other(share, home);
+    if (!other.Up()) {
+      ADD_FAILURE() << "the other machine did not start";
+      return false;
+    }
     const ZhRecordKept recorded(record, false);
     const std::string text = "the other machine's plaintext";
-    for (const bool ending : {true, false}) {
-      SCOPED_TRACE(ending ? "the other copy ends its write" : "the other copy is killed");
-      int told[2], ends[2];
-      if (::pipe(told) != 0 || ::pipe(ends) != 0) return false;
-      const pid_t other = onTheOtherMachine([&] {
-        ZkSetAnonymousWrites(false);
-        ZkNewFile file;
-        const bool standing = file.Open(docs + "/theirs.txt") == ZkFileResult::kOk &&
-                              file.Write(text.data(), text.size()) == ZkFileResult::kOk &&
-                              file.Flush() == ZkFileResult::kOk;
-        static_cast<void>(::write(told[1], standing ? "s" : "f", 1));
-        char end = 0;
-        if (::read(ends[0], &end, 1) != 1 || end != 'e') {
-          for (;;) ::pause();
-        }
-        ::_exit(file.Commit() == ZkFileResult::kOk ? 0 : 1);
-      });
-      ::close(told[1]);
-      ::close(ends[0]);
-      char standing = 0;
-      EXPECT_TRUE(::read(told[0], &standing, 1) == 1 && standing == 's') << "the other machine's write failed";
-      ::close(told[0]);
-      const std::vector<std::string> hidden = PrivateNames(docs);
-      EXPECT_EQ(hidden.size(), 1u);
+    int run = 0;
+    for (const char* machine : {"0123456789abcdef0123456789abcdef", ""}) {
+      for (const bool ending : {true, false}) {
+        // Names of their own each time: the other mount may still hold what
+        // it looked up of the last (FUSE keeps its entries a second).
+        const std::string theirs = docs + "/theirs" + std::to_string(++run) + ".txt";
+        const std::string ours = docs + "/mine" + std::to_string(run) + ".txt";
+        SCOPED_TRACE(std::string(*machine != '\0' ? "a machine id of its own" : "this machine's id") +
+                     (ending ? ", the other copy ends its write" : ", the other copy is killed"));
+        int told[2], ends[2];
+        if (::pipe(told) != 0 || ::pipe(ends) != 0) return false;
+        const OtherMachine::Copy copy = other.Run(record, machine, [&] {
+          ZkSetAnonymousWrites(false);
+          ZkNewFile file;
+          const bool standing = file.Open(theirs) == ZkFileResult::kOk &&
+                                file.Write(text.data(), text.size()) == ZkFileResult::kOk &&
+                                file.Flush() == ZkFileResult::kOk;
+          static_cast<void>(::write(told[1], standing ? "s" : "f", 1));
+          char end = 0;
+          if (::read(ends[0], &end, 1) != 1 || end != 'e') {
+            for (;;) ::pause();
+          }
+          ::_exit(file.Commit() == ZkFileResult::kOk ? 0 : 1);
+        });
+        ::close(told[1]);
+        ::close(ends[0]);
+        char standing = 0;
+        EXPECT_TRUE(::read(told[0], &standing, 1) == 1 && standing == 's') << "the other machine's write failed";
+        ::close(told[0]);
+        const std::vector<std::string> hidden = PrivateNames(docs);
+        EXPECT_EQ(hidden.size(), 1u);
 
-      // This machine's start, and a write into that folder.
-      EXPECT_TRUE(NextStartsSweep().empty());
-      ZkNewFile mine;
-      EXPECT_EQ(mine.Open(docs + "/mine.txt"), ZkFileResult::kOk);
-      EXPECT_EQ(mine.Write("mine", 4), ZkFileResult::kOk);
-      EXPECT_EQ(mine.Commit(), ZkFileResult::kOk);
-      EXPECT_EQ(PrivateNames(docs), hidden);
-      if (hidden.size() == 1) {
-        EXPECT_EQ(ZcReadTestFile(docs + "/" + hidden[0]), text);
-      }
-      int status = 0;
-      if (ending) {
-        static_cast<void>(::write(ends[1], "e", 1));
-        EXPECT_EQ(::waitpid(other, &status, 0), other);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other machine's write failed";
-        EXPECT_EQ(ZcReadTestFile(docs + "/theirs.txt"), text);
-      } else {
-        ::kill(other, SIGKILL);
-        ::waitpid(other, &status, 0);
-        // Not this machine's to judge.
+        // This machine's start, and a write into that folder.
         EXPECT_TRUE(NextStartsSweep().empty());
+        ZkNewFile mine;
+        EXPECT_EQ(mine.Open(ours), ZkFileResult::kOk);
+        EXPECT_EQ(mine.Write("mine", 4), ZkFileResult::kOk);
+        EXPECT_EQ(mine.Commit(), ZkFileResult::kOk);
         EXPECT_EQ(PrivateNames(docs), hidden);
-        const pid_t itsStart = onTheOtherMachine([] { ZkSweepRecordedWriteFolders(); });
-        EXPECT_EQ(::waitpid(itsStart, &status, 0), itsStart);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_TRUE(PrivateNames(docs).empty());
+        if (hidden.size() == 1) {
+          EXPECT_EQ(ZcReadTestFile(docs + "/" + hidden[0]), text);
+        }
+        if (ending) {
+          static_cast<void>(::write(ends[1], "e", 1));
+          EXPECT_EQ(OtherMachine::Ended(copy), 0) << "the other machine's write failed";
+          EXPECT_EQ(ZcReadTestFile(theirs), text);
+        } else {
+          ::kill(copy.copy, SIGKILL);
+          OtherMachine::Ended(copy);
+          // Not this machine's to judge: left, and said.
+          std::vector<std::string> othersLeft;
+          EXPECT_TRUE(
+              ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, nullptr,
+                                          &othersLeft)
+                  .empty());
+          EXPECT_EQ(othersLeft, std::vector<std::string>{docs});
+          EXPECT_EQ(PrivateNames(docs), hidden);
+          const OtherMachine::Copy itsStart = other.Run(record, machine, [] { ZkSweepRecordedWriteFolders(); });
+          EXPECT_EQ(OtherMachine::Ended(itsStart), 0);
+          EXPECT_TRUE(PrivateNames(docs).empty());
+        }
+        ::close(ends[1]);
+        EXPECT_TRUE(RecordedNames(home + "/settings").empty());
+        fs::remove(theirs);
+        fs::remove(ours);
       }
-      ::close(ends[1]);
-      EXPECT_TRUE(RecordedNames(home + "/settings").empty());
-      fs::remove(docs + "/theirs.txt");
-      fs::remove(docs + "/mine.txt");
     }
     return !testing::Test::HasFailure();
   });

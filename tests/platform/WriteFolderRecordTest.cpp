@@ -481,7 +481,8 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
   ZhRecordOfAnEndedCopy(record, elsewhere + here);
 
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
-  EXPECT_EQ(ZhRecordedBytes(record), elsewhere);
+  // Kept, with the mark that its folder was said out of reach.
+  EXPECT_EQ(ZhRecordedBytes(record), "!u" + std::string(1, '\0') + elsewhere);
 }
 
 // Entries of one folder and file system that a sweep leaves (the folder
@@ -496,7 +497,7 @@ TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedT
   const std::string entry = "@0.dead.beef" + std::string(1, '\0') + away + '\0';
   ZhRecordOfAnEndedCopy(record, "=11" + std::string(1, '\0') + entry + "=12,13" + '\0' + entry);
   EXPECT_TRUE(ZkSweepRecordedWriteFolders().empty());
-  EXPECT_EQ(ZhRecordedBytes(record), "=11,12,13" + std::string(1, '\0') + entry);
+  EXPECT_EQ(ZhRecordedBytes(record), "!u" + std::string(1, '\0') + "=11,12,13" + std::string(1, '\0') + entry);
 }
 
 // An older program's entry names the process that made it by its id and
@@ -630,7 +631,8 @@ TEST(KernelWriteFolderRecord, TheRecordIsReadAndWrittenWithinItsBound) {
   ZcWriteTestFile(record, full);
   EXPECT_EQ(WritePlaintext(folder.File("new")), ZkFileResult::kWriteError);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FOLDER_RECORD_FULL));
-  EXPECT_EQ(ZhRecordedBytes(record), full);
+  // Taken over whole, as the record of copies that have ended.
+  EXPECT_EQ(ZhRecordedBytes(record), "#-" + std::string(1, '\0') + full);
   // Said with what keeps it full.
   EXPECT_EQ(ZkErrorText(ERROR_WRITE_FOLDER_RECORD_FULL),
             "The list of folders the program clears at its start is full: the folder " + missing +

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -93,6 +94,31 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
       "exit 0",
   };
   EXPECT_EQ(rest, expected);
+}
+
+// The start's sweep says what it found once it has ended, from a timer
+// after the start: a script waits for it ("sweep") and sees its alerts.
+// Here the record of an earlier run names a folder on a stick that is not
+// plugged in: the start says, once, which folder it could not reach, and a
+// second start says nothing of it. (A script ended before the timer, and
+// no scenario could see the sweep's words.)
+TEST(UiScriptRun, AScriptSeesWhatTheStartsSweepSays) {
+  ZcTestHome home;
+  const std::string settings = home.Path() + "/.config/Pellory";
+  ASSERT_EQ(::mkdir((home.Path() + "/.config").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(settings.c_str(), 0700), 0);
+  const std::string away = home.Path() + "/media/stick";
+  ZcWriteTestFile(settings + "/PellorySafeWriteFolders", away + '\0');
+  const std::string said = "alert: A folder could not be reached (a disk not plugged in, a share away), so what "
+                           "an interrupted decryption left there, decrypted text too, was not removed. The program "
+                           "removes it at a start that finds the folder back. | " + away;
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "the first start" : "the next start");
+    const ScriptRun run = RunScript("sweep\nsend ClTx\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(std::count(run.lines.begin(), run.lines.end(), said), first ? 1 : 0)
+        << testing::PrintToString(run.lines);
+  }
 }
 
 // "Clear text" leaves nothing to save: the quit that follows, answered by

@@ -316,7 +316,10 @@ TEST_F(DeleteOriginalTest, AFullRecordOfWriteFoldersRefusesTheDeletionNamingWhat
     EXPECT_EQ(ui.Boxes().size(), whileAsked ? 1u : 0u);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"4: Encryption complete - file saved | " + encrypted, alert}));
     EXPECT_EQ(ReadFileBytes(original), text);
-    EXPECT_EQ(ZhRecordedBytes(record), full);
+    // Whole, taken over (or not yet) as the record of copies that have ended.
+    const std::string now = ZhRecordedBytes(record);
+    const std::string takenOver = "#-" + std::string(1, '\0');
+    EXPECT_EQ(now.rfind(takenOver, 0) == 0 ? now.substr(takenOver.size()) : now, full);
     for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
   }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcStreamable.h"
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/Folders.h"
@@ -207,6 +209,90 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   const std::vector<std::string> shown = Messages();
   const std::string said = "1: the folder did not answer | " + hung.Path();
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
+}
+
+// What the start's sweep found at a killed run's private names and did
+// not take is said in words that tell the user what it may hold: the
+// program's own file it could not remove (here one made immutable, which
+// root may not remove either) is its decrypted leftover, not another
+// program's; another program's file moved beside the file the name was
+// for, "notes.txt.found", is said so, and where the disk did not confirm
+// the move, that a power cut may bring it back. (Either word dropped, the
+// tool's tests still passed.)
+TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
+  struct Case {
+    const char* what;
+    bool immutable;        // the killed run's own file, which cannot be removed
+    bool flushRefused;     // another program's file, its move not confirmed by the disk
+    std::string message;   // the alert's words
+    std::string detail;    // what the detail begins with
+  };
+  const std::string own = "the run's own leftover could not be removed";
+  const std::string found = "another program's file was found";
+  const Case cases[] = {
+      {"the run's own file, immutable", true, false, own, ZkErrorText(ERROR_ACCESS_DENIED)},
+      {"another program's file, moved", false, false, found, ""},
+      {"another program's file, its move not confirmed", false, true, found, ZkErrorText(ERROR_MOVED_NOT_FLUSHED)},
+  };
+  services.table[Code("VxFk")] = own;
+  services.table[Code("VxFl")] = "another program's file was left";
+  services.table[Code("VxFa")] = found;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const size_t before = Messages().size();
+    ZcTempFolder folder;
+    MadeSettingsFolder();
+    const std::string hidden = folder.File(".zk-write-dead01");
+    ZcWriteTestFile(hidden, "decrypted words");
+    ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-dead01"}, "notes.txt"));
+    if (!test.immutable) {
+      ZcWriteTestFile(folder.File("theirs"), "another program's file");
+      ASSERT_EQ(::rename(folder.File("theirs").c_str(), hidden.c_str()), 0);
+    } else {
+      ASSERT_EQ(std::system(("chattr +i " + hidden).c_str()), 0) << "no immutable files here";
+    }
+    EditorStandIn editor(380);
+    {
+      const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, test.flushRefused ? folder.Path() : "/none");
+      VaultrixStartStopHook(true);
+      ASSERT_TRUE(StartSweepEnded());
+    }
+    if (test.immutable) {
+      ASSERT_EQ(std::system(("chattr -i " + hidden).c_str()), 0);
+    }
+    const std::string at = test.immutable ? hidden : folder.File("notes.txt.found");
+    const std::string said = "1: " + test.message + " | " + (test.detail.empty() ? at : test.detail);
+    const std::vector<std::string> all = Messages();
+    const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    EXPECT_NE(std::find_if(shown.begin(), shown.end(),
+                           [&](const std::string& line) {
+                             return line.rfind(said, 0) == 0 && line.find(at) != std::string::npos;
+                           }),
+              shown.end())
+        << said << "\n" << testing::PrintToString(shown);
+  }
+}
+
+// A recorded folder that cannot be reached as the program starts (a
+// stick not plugged in, a share away) keeps its entry, and is said by that
+// start: the next start, the folder still away, says nothing more. (Its
+// entry stayed without a word.)
+TEST_F(VaultrixTest, AFolderOutOfReachAsTheProgramStartsIsSaidOnce) {
+  ZcTempFolder place;
+  const std::string away = place.File("stick");
+  RecordHolding(away);
+  services.table[Code("VxFu")] = "the folder could not be reached";
+  EditorStandIn editor(380);
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "the first start" : "the next start");
+    const size_t before = Messages().size();
+    VaultrixStartStopHook(true);
+    ASSERT_TRUE(StartSweepEnded());
+    const std::vector<std::string> all = Messages();
+    const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const std::string said = "1: the folder could not be reached | " + away;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), said), first ? 1 : 0) << testing::PrintToString(shown);
+  }
 }
 
 // An older program's copy stopped (Ctrl+Z) while it held that program's

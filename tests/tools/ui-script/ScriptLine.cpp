@@ -250,8 +250,9 @@ bool ParseScriptLine(const std::string& text, ScriptLine& line, bool& skip, std:
     line.verb = verb == "memory" ? Verb::Memory : verb == "freed" ? Verb::Freed : Verb::MemoryAtExit;
     ok = words.Next(line.text, quoted, error) && words.Next(word, quoted, error) &&
          ParseHexBytes(word, line.complements, error);
-  } else if (verb == "clipboard" || verb == "quit" || verb == "close" || verb == "dumps") {
+  } else if (verb == "clipboard" || verb == "quit" || verb == "close" || verb == "dumps" || verb == "sweep") {
     line.verb = verb == "clipboard" ? Verb::Clipboard
+                : verb == "sweep"   ? Verb::Sweep
                 : verb == "quit"    ? Verb::Quit
                 : verb == "close"   ? Verb::Close
                                     : Verb::Dumps;

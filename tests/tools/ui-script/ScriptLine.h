@@ -23,7 +23,7 @@ struct ScriptValue {
 struct ScriptLine {
   enum class Verb : uint8_t {
     Send, Query, Watch, Editor, DialogChoose, DialogCancel, Answer, CancelAt, PrintTo, PrintCancel, PageSetup,
-    Clipboard, Type, Click, Wait, Quit, Close, Memory, MemoryAtExit, Freed, Dumps,
+    Clipboard, Type, Click, Wait, Sweep, Quit, Close, Memory, MemoryAtExit, Freed, Dumps,
   };
   Verb verb = Verb::Quit;
   int lineNumber = 0;

@@ -18,8 +18,10 @@
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/StandardError.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/HeadlessDriver.h"
 #include "platform/testing/OwnMemory.h"
+#include "platform/testing/Waits.h"
 #include "platform/user/Clipboard.h"
 #include "program/ProgramStart.h"
 #include "tests/ui/UiDriver.h"
@@ -335,6 +337,18 @@ void ScriptRunner::Execute(const ScriptLine& line) {
     case ScriptLine::Verb::Type: m_Driver->Type(line.text); break;
     case ScriptLine::Verb::Click: Click(line); break;
     case ScriptLine::Verb::Wait: Headless().SetNow(Headless().NowMs() + static_cast<uint64_t>(line.number)); break;
+    case ScriptLine::Verb::Sweep: {
+      // The start's sweep runs on a thread of its own, and its alerts come
+      // from a timer as it ends: here they are awaited, in the time the
+      // sweep gives its folders and a plain limit beyond.
+      ZcVaultrix* tool = VaultrixSingleton().Get();
+      if (tool == nullptr) Fail(line.lineNumber, "no encryption tool runs");
+      if (!ZhWaitFor([tool] { return tool->StartSweepEnded(); }, std::chrono::milliseconds(1),
+                     ZkFolderAnswerMs() + kZhGiveUpMs)) {
+        Fail(line.lineNumber, "the start's sweep did not end");
+      }
+      break;
+    }
     case ScriptLine::Verb::Memory: PrintMemoryCheck(line); break;
     case ScriptLine::Verb::Dumps: {
       const ZhDumpState state = ZhOwnDumpState();

@@ -1,0 +1,322 @@
+// The sweeps of private names (WriteFolderRecord.h) on the file systems
+// whose answers they cannot take for the truth: a FUSE folder (bindfs
+// here, as sshfs or a phone's), whose kernel node keeps the attributes it
+// cached for about a second; a FAT stick (fusefat), which has no hard
+// links, no RENAME_NOREPLACE and numbers its files afresh; and a folder
+// that stops answering (a stick pulled, a connection lost). What the
+// program left there is taken once it is seen to be its own, and a file
+// another name may hold is never zeroed.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/FileIo.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/FuseMounts.h"
+#include "platform/testing/Waits.h"
+#include "platform/testing/WriteFaults.h"
+#include "platform/win32/Kernel32.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace sweep_on_fuse_test {
+
+constexpr char kRecordName[] = "PellorySafeWriteFolders";
+
+std::vector<std::string> PrivateNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : ZcFolderNames(folder)) {
+    if (name.rfind(".zk-write-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Runs `run` in a child process (a fork of this one) killed just after the
+// first call of the installed file calls for which `after` holds (a
+// rename: just before it), and waits for it: true once it was killed
+// there.
+class KilledAfter : public ZhForwardingCalls {
+ public:
+  explicit KilledAfter(std::function<bool(const char* call, const std::string& to)> after)
+      : m_After(std::move(after)) {}
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    const int done = ZhForwardingCalls::Link(folder, from, to);
+    if (m_After("link", to)) ::raise(SIGKILL);
+    return done;
+  }
+  int CreatePlaceholder(int folder, const std::string& name) override {
+    const int done = ZhForwardingCalls::CreatePlaceholder(folder, name);
+    if (m_After("placeholder", name)) ::raise(SIGKILL);
+    return done;
+  }
+  // Killed just before the rename onto `to`, where "rename" is asked for.
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    if (m_After("rename", to)) ::raise(SIGKILL);
+    return ZhForwardingCalls::Rename(folder, from, to);
+  }
+
+ private:
+  std::function<bool(const char*, const std::string&)> m_After;
+};
+
+bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>& after,
+                     const std::function<void()>& run) {
+  return ZhKilledInAChild([&] {
+    const KilledAfter killed(after);
+    run();
+  });
+}
+
+// Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
+// with a FUSE folder mounted: the folder `source` (in `place`) through
+// bindfs at `folder`, as `run` is given them; its outcome.
+using InAFuseFolder = std::function<bool(const std::string& source, const std::string& folder, ZhFuseMount& mount)>;
+bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run) {
+  const std::string source = place.File("source"), folder = place.File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(folder);
+  return ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    if (!mount.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    return run(source, folder, mount);
+  });
+}
+
+// A decryption of `text` to `path` (ZkNewFile, as the program and
+// zcx-tool write one), in a child process killed just after the call
+// `call` that names its file `name` in its folder.
+bool DecryptionKilledAfter(const char* call, const std::string& path, const std::string& text) {
+  const std::string name = fs::path(path).filename().string();
+  const auto there = [&](const char* made, const std::string& to) { return to == name && made == std::string(call); };
+  return KilledAfterCall(there, [&] {
+    ZkNewFile file;
+    if (file.Open(path) == ZkFileResult::kOk && file.Write(text.data(), text.size()) == ZkFileResult::kOk) {
+      static_cast<void>(file.Commit());
+    }
+  });
+}
+
+
+// The next start's sweep, and what it set aside or left.
+std::vector<ZkSetAside> NextStartsSweep() {
+  std::vector<ZkSetAside> setAside;
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
+  return setAside;
+}
+
+// A decryption into a FUSE folder (bindfs: no unnamed files, and no
+// RENAME_NOREPLACE, so that the finished file is linked to its name and
+// its private name removed after) killed between the two: the next start,
+// or the next write into that folder, finds the file at the name the
+// record gives for it, and takes the private name alone. The file is whole.
+// (For about a second the FUSE node still said one link, so the sweep took
+// the file for one no other name held and zeroed it: 1,000,000 zero bytes
+// in place of the decrypted file, its only copy.)
+TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string&, const std::string& folder, ZhFuseMount&) {
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    std::string text(1000000, '\0');
+    for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+    for (const bool start : {true, false}) {
+      SCOPED_TRACE(start ? "the next start sweeps" : "the next write into the folder sweeps");
+      const std::string output = folder + "/m.bin";
+      EXPECT_TRUE(DecryptionKilledAfter("link", output, text)) << "never killed once the file had its name";
+      EXPECT_EQ(PrivateNames(folder).size(), 1u);
+      if (start) {
+        const std::vector<ZkSetAside> setAside = NextStartsSweep();
+        EXPECT_TRUE(setAside.empty());
+      } else {
+        ZkNewFile next;
+        EXPECT_EQ(next.Open(folder + "/next.txt"), ZkFileResult::kOk);
+        next.Abandon();
+      }
+      EXPECT_TRUE(PrivateNames(folder).empty());
+      EXPECT_TRUE(ZcReadTestFile(output) == text) << "the decrypted file is not whole";
+      // The records are the start's to rewrite.
+      if (start) {
+        EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~.zk-write-"), std::string::npos);
+      }
+      fs::remove(output);
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// The start's sweep, with the folders it could not reach.
+std::vector<std::string> UnreachedAtTheNextStart() {
+  std::vector<std::string> unreached;
+  EXPECT_TRUE(
+      ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, &unreached)
+          .empty());
+  return unreached;
+}
+
+// A decryption into a FUSE folder whose connection is lost mid-write (a
+// stick pulled, a share's server gone): the write fails ("Transport
+// endpoint is not connected"), and its private name, which it could not
+// see go, stays in its record with the plaintext the folder holds. The
+// next start, the folder still away, keeps it and says which folder it
+// could not reach; the start after it says it no more; one that finds the
+// folder back clears it. (The write took its name out of the record as it
+// failed: 3,325,952 bytes of plaintext stayed for good, and no start said
+// a word.)
+TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderBack) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder,
+                                              ZhFuseMount& mount) {
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    int told[2], lost[2];
+    if (::pipe(told) != 0 || ::pipe(lost) != 0) return false;
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      const std::string piece(256 * 1024, 'p');
+      ZkNewFile file;
+      bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+                     file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+      char go = 0;
+      if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
+      for (int more = 0; written && more < 64; ++more) {
+        written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+      }
+      if (written) written = file.Commit() == ZkFileResult::kOk;
+      ::_exit(written ? 1 : 0);
+    }
+    char state = 0;
+    EXPECT_TRUE(::read(told[0], &state, 1) == 1 && state == 'w') << "the write never began";
+    mount.Lose();
+    static_cast<void>(::write(lost[1], "g", 1));
+    int status = 0;
+    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail: " << status;
+    const std::vector<std::string> left = PrivateNames(source);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) return false;
+    EXPECT_GT(fs::file_size(source + "/" + left[0]), 0u);
+    EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos) << "the name left the record";
+
+    EXPECT_EQ(UnreachedAtTheNextStart(), std::vector<std::string>{folder});
+    EXPECT_EQ(PrivateNames(source), left);
+    EXPECT_TRUE(UnreachedAtTheNextStart().empty()) << "said again";
+    EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos);
+
+    // The folder back.
+    if (!mount.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted again";
+      return false;
+    }
+    EXPECT_TRUE(UnreachedAtTheNextStart().empty());
+    EXPECT_TRUE(PrivateNames(source).empty());
+    EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// On a FAT stick (fusefat: no unnamed files, no RENAME_NOREPLACE, no hard
+// links) a new file gets its name through an empty placeholder made there
+// first, which the finished file is renamed over: a decryption killed
+// between the two leaves that empty file at the output's name. The next
+// start, or the next write into the stick's folder, removes it with the
+// hidden plaintext, and the decryption can be made again. (The start
+// cleared the plaintext and the record, not the placeholder: every later
+// "Decrypt file" said "Unencrypted file already exists", zcx-tool "output
+// exists", until the user deleted the empty file.)
+TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* what;
+    const char* killedAt;  // the placeholder made (its identity not yet recorded), or the rename over it
+    bool start;            // the next start sweeps; otherwise the next write to the name
+  };
+  const Case cases[] = {
+      {"killed at the rename, the next start sweeps", "rename", true},
+      {"killed at the rename, the next write to the name sweeps", "rename", false},
+      {"killed as the placeholder was made, the next start sweeps", "placeholder", true},
+  };
+  ZcTempFolder settings, place;
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFatStick stick(place.Path());
+    if (!stick.Made() || !stick.Plug()) {
+      ADD_FAILURE() << "the stick could not be made or mounted";
+      return false;
+    }
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    const std::string text(70000, 'd');
+    for (const Case& test : cases) {
+      SCOPED_TRACE(test.what);
+      const std::string output = stick.Path() + "/m.bin";
+      EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, text)) << "never killed at the placeholder";
+      EXPECT_EQ(PrivateNames(stick.Path()).size(), 1u);
+      EXPECT_EQ(ZcReadTestFile(output), "");
+      if (test.start) {
+        EXPECT_TRUE(NextStartsSweep().empty());
+      } else {
+        ZkNewFile again;
+        EXPECT_EQ(again.Open(output), ZkFileResult::kOk) << "the name is still taken";
+        EXPECT_EQ(again.Write(text.data(), text.size()), ZkFileResult::kOk);
+        EXPECT_EQ(again.Commit(), ZkFileResult::kOk);
+      }
+      EXPECT_TRUE(PrivateNames(stick.Path()).empty());
+      if (test.start) {
+        EXPECT_FALSE(ZkPathExists(output)) << "the placeholder stayed";
+      } else {
+        EXPECT_TRUE(ZcReadTestFile(output) == text);
+      }
+      if (test.start) {
+        EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~"), std::string::npos);
+      }
+      fs::remove(output);
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// An older program told a living writer by the lock on its file alone. In
+// a folder another machine may mount (a FUSE folder here, whose locks are
+// not carried to another machine's mount), an older program's entry's
+// hidden file whose lock is free from here is left whole, and so is the
+// entry. (The sweep took the free lock for a dead writer's and zeroed the
+// file an older copy on another machine was writing.)
+TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    ZcWriteTestFile(folder + "/.zk-write-older", "an older copy's plaintext");
+    ZcWriteTestFile(record, fs::canonical(folder).string() + '\0');
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_EQ(ZcReadTestFile(source + "/.zk-write-older"), "an older copy's plaintext");
+    EXPECT_NE(ZhRecordedBytes(record).find(fs::canonical(folder).string()), std::string::npos);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+}  // namespace sweep_on_fuse_test
