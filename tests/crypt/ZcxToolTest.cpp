@@ -947,17 +947,32 @@ TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
   }
 }
 
-// Behind an allocator that cannot say how large its blocks are (a heap
-// profiler's wrapper of malloc and free alone), nothing freed is cleared:
-// the tool says so on standard error, once, as it starts, and runs.
+// Behind an allocator whose blocks' sizes are not known (a heap profiler's
+// wrapper of malloc and free alone; the set the C library's manual calls
+// enough, without malloc_usable_size; one whose malloc_usable_size says 0),
+// nothing freed is cleared: the tool says so on standard error, once, as it
+// starts, and encrypts and decrypts. (Behind the set without
+// malloc_usable_size it died before main; behind the one that says 0 it
+// said nothing.)
 TEST_F(ZcxToolTest, BehindAnAllocatorOfUnknownSizesTheToolSaysFreedMemoryIsNotCleared) {
   WriteFile(File("plain"), Pattern(5000));
-  const ZkProcessResult run = ZkRunProcess(
-      ZcBehind(ZcHeapProfilerInFront(), {m_Tool, "encrypt", "--password", kToolPassword, File("plain"), File("a.zcx")}),
-      m_Folder.Path());
-  ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_EQ(run.standardError, std::string("zcx-tool: ") + kZkFreedMemoryNotCleared + "\n");
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsOfUnknownSizes()) {
+    SCOPED_TRACE(allocator.name);
+    fs::remove(File("a.zcx"));
+    fs::remove(File("back"));
+    for (const char* command : {"encrypt", "decrypt"}) {
+      const bool encrypt = std::strcmp(command, "encrypt") == 0;
+      const ZkProcessResult run =
+          ZkRunProcess(ZcBehind(allocator, {m_Tool, command, "--password", kToolPassword,
+                                            File(encrypt ? "plain" : "a.zcx"), File(encrypt ? "a.zcx" : "back")}),
+                       m_Folder.Path());
+      ASSERT_TRUE(run.started);
+      EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << command << ": " << run.standardError;
+      EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
+      EXPECT_EQ(run.standardError, std::string("zcx-tool: ") + kZkFreedMemoryNotCleared + "\n") << command;
+    }
+    EXPECT_EQ(ReadFile(File("back")), Pattern(5000));
+  }
 }
 #endif
 

@@ -459,15 +459,24 @@ TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
 // program's realloc copied none of a block's bytes, and it died of a
 // segmentation fault in GObject's constructor before any window. Behind an
 // allocator that cannot say how large its blocks are (a heap profiler's
-// wrapper of malloc and free alone) nothing freed is cleared, and the
-// program says so once as it starts.
+// wrapper of malloc and free alone; one of the set the C library's manual
+// calls enough, without malloc_usable_size; one whose malloc_usable_size
+// says 0 for every block) nothing freed is cleared, and the program says
+// so once as it starts. (Behind the set without malloc_usable_size every
+// start died of a segmentation fault before main, in free(): a block the
+// dynamic loader freed while the allocator was looked up was measured by
+// the C library's malloc_usable_size, which read that allocator's header
+// as its own; behind the one that says 0 nothing was cleared, and nothing
+// said so.)
 TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
   std::vector<ZcAllocatorInFront> allocators = ZcAllocatorsInFront();
-  allocators.push_back(ZcHeapProfilerInFront());
+  const size_t sizesKnownUpTo = allocators.size();
+  for (const ZcAllocatorInFront& unknown : ZcAllocatorsOfUnknownSizes()) allocators.push_back(unknown);
   const std::string prefs = home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
-  for (const ZcAllocatorInFront& allocator : allocators) {
+  for (size_t index = 0; index < allocators.size(); ++index) {
+    const ZcAllocatorInFront& allocator = allocators[index];
     SCOPED_TRACE(allocator.name);
-    const bool sizesKnown = allocator.library != ZcHeapProfilerInFront().library;
+    const bool sizesKnown = index < sizesKnownUpTo;
     fs::remove(prefs);
     std::vector<std::string> environment = EnvironmentWithout({"LD_PRELOAD", "GLIBC_TUNABLES"});
     for (const std::string& variable : ZcPreloadVariables(allocator)) environment.push_back(variable);
