@@ -1145,6 +1145,84 @@ TEST_F(ProductScenarioTest, ThePasswordANoteWasOpenedWithGoesWithItsBox) {
   }
 }
 
+// A note deleted in the editor (Ctrl+A, Delete) is held by its one undo
+// step, which Ctrl+Z brings back, as a text editor does, in memory that
+// clears itself; once the note is closed it is gone, undo step and all,
+// and Ctrl+Z brings nothing back: "Clear text", a help text, the banner
+// or another note put in its place, the program's end.
+TEST_F(ProductScenarioTest, ANoteDeletedInTheEditorIsHeldByItsUndoStepUntilItIsClosed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string note = home.Path() + "/undone.txt.zcx";
+  const uint32_t seed = 0x7E572000;
+  {
+    // The note: a marker the test keeps no copy of.
+    std::string text = ZhMarkerText(seed, 64);
+    ZcByteBuffer file;
+    ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ZcString(kScenarioPassword),
+                               ZcString(), ZcxFlags::Defaults(), file),
+              ZcxStatus::kDone);
+    ZkSecureZero(&text[0], text.size());
+    std::ofstream(note, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.Data()), static_cast<std::streamsize>(file.Size()));
+  }
+  const std::string other = home.Path() + "/other.txt.zcx";
+  ASSERT_EQ(ZcxEncryptFile(ZcString(plainPath.c_str()), ZcString(other.c_str()), ZcString(kScenarioPassword),
+                           ZcString(), ZcxFlags::Defaults()),
+            ZcxStatus::kDone);
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kScenarioPassword);
+  RetypeBox(Box("FilB"), note);
+  const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 8, 40);
+  const auto send = [](const char* code) {
+    ZcEventQue::Get()->Send(Code(code), nullptr, ZcPtr<ZcEventData>(), false);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> close;
+  } cases[] = {
+      {"Clear text", [&] { send("ClTx"); }},
+      {"a help text", [&] { send("UTh1"); }},
+      {"the banner", [&] { send("UTbt"); }},
+      {"another note opened",
+       [&] {
+         RetypeBox(Box("FilB"), other);
+         ASSERT_TRUE(driver.MenuCommand(frame, 32118));
+         driver.RunUntilIdle();
+         RetypeBox(Box("FilB"), note);
+       }},
+      {"the program's end", [&] { Quit(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+    driver.RunUntilIdle();
+    ASSERT_EQ(AlertsTitle(), "Decryption complete");
+    const HWND editor = Box("UTte")->NativeWindow();
+    const size_t length = ControlText(editor).size();
+    ASSERT_EQ(length, 64u);
+    ClickOn(Box("UTte"));
+    driver.Press('A', {VK_CONTROL});
+    driver.Press(VK_DELETE);
+    driver.RunUntilIdle();
+    ASSERT_EQ(ControlText(editor), "");
+    EXPECT_FALSE(ZhFindInOwnMemory(looked).found.empty()) << "the undo step holds the deleted note";
+    driver.Press('Z', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_EQ(ControlText(editor).size(), length) << "Ctrl+Z brings the deleted note back";
+    driver.Press('A', {VK_CONTROL});
+    driver.Press(VK_DELETE);
+    driver.RunUntilIdle();
+    c.close();
+    driver.RunUntilIdle();
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty()) << "the closed note is still in memory";
+    if (frame == nullptr) break;
+    ClickOn(Box("UTte"));
+    driver.Press('Z', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_NE(ControlText(Box("UTte")->NativeWindow()).size(), length) << "Ctrl+Z brought the closed note back";
+  }
+}
+
 // A first start (no salt yet) while another copy of the program keeps the
 // settings lock: the window is laid out and shown before anything waits
 // for that lock (the salt box asks for the salt twice as the layout loads);
