@@ -491,6 +491,24 @@ TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
 }
 #endif
 
+// A copy of the program killed while it saved a note left its name's lock
+// file in the settings folder: the next start removes it, as it removes
+// every one no copy holds.
+TEST_F(ProgramStartTest, AStartRemovesTheLockFilesAKilledCopyLeft) {
+  const std::string locks = home.Path() + "/.config/Pellory/PellorySafeLocks";
+  ASSERT_TRUE(fs::create_directories(locks));
+  for (const std::string& folder : {home.Path() + "/.config", home.Path() + "/.config/Pellory", locks}) {
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  const std::string left = locks + "/0123456789abcdef.lock";
+  ZcWriteTestFile(left, "");
+  ASSERT_EQ(chmod(left.c_str(), 0600), 0);
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+  EXPECT_FALSE(fs::exists(left));
+}
+
 // The message that tells of it goes to the alerts line once the frame is up
 // (the in-process host test reads it there).
 TEST_F(ProgramStartTest, AnUnreadablePreferencesFileIsKeptBeside) {
