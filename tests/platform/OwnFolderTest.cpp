@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -586,9 +587,24 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsNotWalkedThrough) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
   ZcUserDatabase many = Desktop();
-  for (uint32_t user = 0; user < 2000000; ++user) {
-    const std::string id = std::to_string(100000 + user);
-    many.passwd += "u" + id + ":x:" + id + ":" + id + "::/nonexistent:/bin/sh\n";
+  // "u1000000:x:1000000:1000000::/:/bin/sh", the seven digits counted up
+  // in place (the test code is not optimised).
+  constexpr size_t kUsers = 2000000;
+  std::string line = "u1000000:x:1000000:1000000::/:/bin/sh\n";
+  const size_t digits[3] = {1, 11, 19};
+  const size_t at = many.passwd.size();
+  many.passwd.resize(at + kUsers * line.size());
+  for (size_t user = 0; user < kUsers; ++user) {
+    std::memcpy(&many.passwd[at + user * line.size()], line.data(), line.size());
+    for (size_t digit = 6;; --digit) {
+      char& c = line[digits[0] + digit];
+      if (c != '9') {
+        ++c;
+        break;
+      }
+      c = '0';
+    }
+    for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
   }
   const ZcTempFolder place;
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
