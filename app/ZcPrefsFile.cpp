@@ -82,7 +82,9 @@ void TakeFolderUse(PrefsFolderLook& look, const ZkSettingsFolderUse& use) {
   look.folder = ZcString();
   if (!use.found) {
     look.reason = ZcString(use.why.c_str());
-    if (look.reason != said) ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
+    if (look.reason != said) {
+      ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
+    }
     return;
   }
   if (use.made == ZkOwnFolder::kNotMade) {
