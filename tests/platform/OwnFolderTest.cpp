@@ -214,16 +214,22 @@ std::string ListOf(std::initializer_list<AclEntry> entries, uint16_t group, uint
   return AccessList(all);
 }
 
+const char* OutcomeName(ZkOwnFolder outcome) {
+  switch (outcome) {
+    case ZkOwnFolder::kOwn: return "own";
+    case ZkOwnFolder::kNotOwn: return "not own";
+    case ZkOwnFolder::kNotSaid: return "not said";
+    case ZkOwnFolder::kNotMade: break;
+  }
+  return "not made";
+}
+
 // What ZkMakeOwnFolder answers for `folder`, as a line: the outcome, why,
 // and whether a folder is there after it.
 std::string Judged(const std::string& folder) {
   std::string why = "unchanged";
   const ZkOwnFolder outcome = ZkMakeOwnFolder(folder, 0700, why);
-  const char* name = outcome == ZkOwnFolder::kOwn      ? "own"
-                     : outcome == ZkOwnFolder::kNotOwn  ? "not own"
-                     : outcome == ZkOwnFolder::kNotSaid ? "not said"
-                                                        : "not made";
-  return std::string(name) + " | " + why + " | " + (fs::is_directory(folder) ? "there" : "missing");
+  return std::string(OutcomeName(outcome)) + " | " + why + " | " + (fs::is_directory(folder) ? "there" : "missing");
 }
 
 // A folder is judged by who may write in it, as Debian's ssh judges: its
@@ -490,11 +496,7 @@ TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) 
 // `home`: the outcome and why, as Judged gives them, and whether a name's
 // lock is had there then.
 std::string SettingsFolderUsed(const ZkSettingsFolderUse& use, const std::string& home) {
-  const char* name = !use.found                         ? "no folder"
-                     : use.made == ZkOwnFolder::kOwn      ? "own"
-                     : use.made == ZkOwnFolder::kNotOwn  ? "not own"
-                     : use.made == ZkOwnFolder::kNotSaid ? "not said"
-                                                         : "not made";
+  const char* name = use.found ? OutcomeName(use.made) : "no folder";
   const int folder = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::string lock;
   {
