@@ -62,46 +62,68 @@ ZcPrefsFileLock*& InnermostPrefsLock() {
 }
 
 // Why a settings folder another user could change is not used, and what
-// the run does without it: `folder` and the reason OwnFolder.h gives.
-ZcString NotOwnReason(const ZcString& folder, const std::string& why) {
+// the run does without it: `folder` and the reason OwnFolder.h gives
+// (`notSaid`: for as long as the user database has not said).
+ZcString NotOwnReason(const ZcString& folder, const std::string& why, bool notSaid) {
   ZcString reason(folder);
   reason.AppendText(": ");
   reason.AppendText(why.c_str());
-  reason.AppendText(". Nothing is kept there: the settings are not saved, and no salt is made.");
+  reason.AppendText(notSaid ? ". Nothing is kept there until it does: " : ". Nothing is kept there: ");
+  reason.AppendText("the settings are not saved, and no salt is made.");
   return reason;
 }
 
-// The settings folder, found and made once per process; empty when the
-// user has none, when it could not be made, and when it is not the user's
-// own alone (OwnFolder.h): nothing is written there then, and no write of
-// plaintext makes a private name (SettingsFolder.h). That is told once;
-// loading then finds no file and the run starts with an empty store.
-const ZcString& PrefsFolder() {
-  PrefsFolderLook& look = CachedPrefsFolder();
-  if (look.found) return look.folder;
-  look.found = true;
-  const ZkSettingsFolderUse use = ZkUseSettingsFolder();
+// What `use` found taken into `look`, and told where the folder is not
+// used, unless the look told the same last.
+void TakeFolderUse(PrefsFolderLook& look, const ZkSettingsFolderUse& use) {
+  const ZcString said = look.reason;
   const ZcString settings(use.folder.c_str());
+  look.found = true;
+  look.folder = ZcString();
   if (!use.found) {
     look.reason = ZcString(use.why.c_str());
-    ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
-    return look.folder;
+    if (look.reason != said) {
+      ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
+    }
+    return;
   }
   if (use.made == ZkOwnFolder::kNotMade) {
     const ZcString failure = LookupMessageText(kFolderFailureMessage, ZcString("Could not create preferences folder"));
     // Said once in the alert's title, kept whole for what asks later why
     // there is no folder.
     look.reason = FileFailureDetail(use.error, settings);
-    ShowFileFailure(failure, use.error, ZcFileAction::kMaking, settings);
-    return look.folder;
+    if (look.reason != said) ShowFileFailure(failure, use.error, ZcFileAction::kMaking, settings);
+    return;
   }
-  if (use.made == ZkOwnFolder::kNotOwn) {
-    look.reason = NotOwnReason(settings, use.why);
-    ShowMessage(ZcString("The settings folder is not used: another user could change it."), look.reason,
-                kMessageAlert);
-    return look.folder;
+  if (use.made != ZkOwnFolder::kOwn) {
+    look.reason = NotOwnReason(settings, use.why, use.made == ZkOwnFolder::kNotSaid);
+    if (look.reason != said) {
+      ShowMessage(ZcString("The settings folder is not used: another user could change it."), look.reason,
+                  kMessageAlert);
+    }
+    return;
   }
+  look.reason = ZcString();
   look.folder = settings;
+}
+
+// The settings folder, found and made once per process; empty when the
+// user has none, when it could not be made, and when it is not the user's
+// own alone (OwnFolder.h): nothing is written there then, and no write of
+// plaintext makes a private name (SettingsFolder.h). That is told once;
+// loading then finds no file and the run starts with an empty store. Where
+// the user database did not say in time what the folder needs (a slow
+// network directory), each use looks again, and the folder is used from
+// the first that hears it (the settings read at the start stay as they
+// were: a save writes only what this copy changed).
+const ZcString& PrefsFolder() {
+  PrefsFolderLook& look = CachedPrefsFolder();
+  if (look.found) {
+    ZkSettingsFolderUse use;
+    if (look.folder.IsEmpty() && ZkUseSettingsFolderAgain(use)) TakeFolderUse(look, use);
+    return look.folder;
+  }
+  TakeFolderUse(look, ZkUseSettingsFolder());
   return look.folder;
 }
 

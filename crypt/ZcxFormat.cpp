@@ -46,6 +46,14 @@ ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& p
 
   ZcxKey key;
   if (!ZcxBuildKey(password, saltText, flags, key)) return ZcxStatus::kNoMemory;
+  return ZcxEncryptBufferUnder(plaintext, n, key, flags, file, report);
+}
+
+ZcxStatus ZcxEncryptBufferUnder(const uint8_t* plaintext, size_t n, const ZcxKey& key, ZcxFlags flags,
+                                ZcByteBuffer& file, const ZcxBufferReport& report) {
+  file.Free();
+  if (key.IsEmpty()) return ZcxStatus::kPasswordEmpty;
+  if (n >= kZcxPlaintextLimit) return ZcxStatus::kTooLarge;
   // Ciphertext only: no need to clear it when it is freed. Its 64 spare
   // bytes take the trailer, so the file is one block.
   if (!file.Allocate(n, false)) return ZcxStatus::kNoMemory;

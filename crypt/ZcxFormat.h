@@ -37,6 +37,13 @@ inline constexpr size_t kZcxBufferReportPiece = size_t{1} << 20;
 ZcxStatus ZcxEncryptBuffer(const uint8_t* plaintext, size_t n, const ZcString& password, const ZcString& saltText,
                            ZcxFlags flags, ZcByteBuffer& file, const ZcxBufferReport& report = nullptr);
 
+// The same under a key already made (ZcxBuildKey, or kept: ZcxKey::
+// KeepCipherBytes) with the flags it was made with, which the trailer
+// records: the file is the one ZcxEncryptBuffer gives for the password,
+// the salt and the flags the key came from. Refuses an empty key.
+ZcxStatus ZcxEncryptBufferUnder(const uint8_t* plaintext, size_t n, const ZcxKey& key, ZcxFlags flags,
+                                ZcByteBuffer& file, const ZcxBufferReport& report = nullptr);
+
 // Decrypts a whole file's bytes into `plaintext`. On any status but kDone
 // `plaintext` is left empty: nothing decrypted with a wrong key is handed on.
 // A file without the trailer is kUnverified unless `unverified` allows it.

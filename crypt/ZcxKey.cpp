@@ -63,8 +63,7 @@ ZcxFlags ZcxFlags::FromByte(uint8_t byte) {
 ZcString ZcxMakeAddedSalt() { return GetZcxSettings().addedSalt; }
 
 bool ZcxBuildKey(const ZcString& password, const ZcString& saltText, ZcxFlags flags, ZcxKey& key) {
-  key.m_Material.Free();
-  key.m_Length = 0;
+  key.Clear();
   const ZcString addedSalt = ZcxMakeAddedSalt();
   ZcByteBuffer saltBytes;
   uint32_t saltCount = 0;
@@ -89,6 +88,31 @@ bool ZcxBuildKey(const ZcString& password, const ZcString& saltText, ZcxFlags fl
   key.m_Material.SetSize(kSha256DigestSize);  // drops (and clears) the material behind the digest
   key.m_Length = kSha256DigestSize;
   return true;
+}
+
+uint32_t ZcxKey::CipherLength() const {
+  constexpr uint32_t kCipherBytes = kAesCfbKeySize + kAesCfbIvSize;
+  return m_Length < kCipherBytes ? m_Length : kCipherBytes;
+}
+
+bool ZcxKey::KeepCipherBytes(ZcxKey& kept) const {
+  kept.Clear();
+  if (!kept.m_Material.Allocate(CipherLength())) return false;
+  if (CipherLength() != 0) std::memcpy(kept.m_Material.Data(), m_Material.Data(), CipherLength());
+  kept.m_Length = CipherLength();
+  return true;
+}
+
+bool ZcxKey::SameCipherBytes(const ZcxKey& other) const {
+  if (CipherLength() != other.CipherLength()) return false;
+  uint8_t differ = 0;
+  for (uint32_t at = 0; at < CipherLength(); ++at) differ |= m_Material.Data()[at] ^ other.m_Material.Data()[at];
+  return differ == 0;
+}
+
+void ZcxKey::Clear() {
+  m_Material.Free();
+  m_Length = 0;
 }
 
 ZcString ZcxProtectStoredSalt(const ZcString& saltText) { return CipherStoredSalt(saltText, true); }

@@ -37,8 +37,23 @@ class ZcxKey {
  public:
   const uint8_t* Bytes() const { return m_Material.Data(); }
   uint32_t Length() const { return m_Length; }
+  bool IsEmpty() const { return m_Length == 0; }
+
+  // Copies into `kept` the bytes the cipher takes of this key and no more
+  // (AesCfb.h: the AES key and the IV's 16 bytes at most; the material
+  // behind them, the password's rest, the added salt and the salt without
+  // "Hash password", takes no part), for a key kept to write under later
+  // where the password is not. False, `kept` empty, where memory cannot be
+  // had.
+  bool KeepCipherBytes(ZcxKey& kept) const;
+  // Whether `other` hands the cipher the same bytes as this one.
+  bool SameCipherBytes(const ZcxKey& other) const;
+  // Clears and drops the key.
+  void Clear();
 
  private:
+  uint32_t CipherLength() const;
+
   friend bool ZcxBuildKey(const ZcString&, const ZcString&, ZcxFlags, ZcxKey&);
   ZcByteBuffer m_Material;
   uint32_t m_Length = 0;

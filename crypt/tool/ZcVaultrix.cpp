@@ -161,7 +161,10 @@ ZcVaultrix* ZcVaultrix::Duplicate() const {
   copy->m_TextFilePlace = m_TextFilePlace;
   copy->m_DecryptedFrom = m_DecryptedFrom;
   copy->m_TextForm = m_TextForm;
-  copy->m_TextKey = m_TextKey;
+  if (m_TextKey.known && !copy->m_TextKey.Take(m_TextKey)) {
+    copy->Release();
+    return nullptr;
+  }
   copy->m_PlainText = m_PlainText;
   copy->m_Password = m_Password;
   copy->m_StrengthLabel = m_StrengthLabel;

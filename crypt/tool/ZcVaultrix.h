@@ -66,6 +66,30 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
     void Clear();
   };
 
+  // A key a text's file was read or written with, as the cipher takes it
+  // (ZcxKey::KeepCipherBytes: the digest of the material, or without "Hash
+  // password" its first bytes, as the format has them), with the salt text
+  // and the key options it was made of: what a save over that file needs,
+  // and never the password itself, which the user may empty from its box
+  // at any time. Its key and salt are cleared when let go.
+  struct TextKey {
+    ZcxKey key;
+    ZcString salt;
+    ZcxFlags flags;
+    bool known = false;
+
+    TextKey() = default;
+    TextKey(const TextKey&) = delete;
+    TextKey& operator=(const TextKey&) = delete;
+    ~TextKey() { Clear(); }
+    // The key of `file` (the password, the salt text and the options), or a
+    // copy of `other`: false, the key left unknown, where memory cannot be
+    // had.
+    bool Take(const FileKey& file);
+    bool Take(const TextKey& other);
+    void Clear();
+  };
+
   // The tool's codes, in the order the component subscribes to them.
   static constexpr int32_t kCodeCount = 26;
   static const ZcID kCodes[kCodeCount];
@@ -433,7 +457,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // alert says what did fail); or the settings lock kept by another copy
   // for as long as a wait lasts (or the wait cancelled), so that nothing
   // could be looked at.
-  bool KeyStillStored(const FileKey& key, SaltCheck* check = nullptr);
+  bool KeyStillStored(ZcxFlags flags, const ZcString& salt, SaltCheck* check = nullptr);
   // The alert of a file just encrypted (or a text saved) under `salt` that
   // the settings file may not hold (KeyStillStored's `check`): the salt in
   // full, for the user to keep, and why.
@@ -446,7 +470,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // What of the boxes' key differs from `kept` ("the password", "the salt",
   // "Use Salt", "Hash password", "the added salt", joined by commas); empty
   // when nothing does.
-  ZcString KeyChangesSince(const FileKey& kept);
+  ZcString KeyChangesSince(const TextKey& kept);
   // The pass over the file and its ending, once every check passed: the
   // encryption, then its failure's alert (ShowEncryptionFailed), or the
   // run completed with the original kept (CompleteKeepingTheOriginal), or
@@ -557,16 +581,17 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // (ShowsTheBannerUntouched), or one that cannot take the form.
   bool RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed);
   // The text, as RefuseTextToSave gave it, saved into `target` (the text's
-  // own file when `ownFile`), under the key ChooseSaveKey gives (`key` holds
-  // the boxes' one where it was guarded already): asked about first where
+  // own file when `ownFile`), under the key ChooseSaveKey gives (`boxes`
+  // holds the boxes' one where it was guarded already): asked about first where
   // something else is at the name, written, reported and taken as the
   // text's file. True when nothing was saved.
   bool SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
-                    const ZcByteBuffer& formed, FileKey& key);
-  // The key of the save: over the text's own file (`ownFile`) the kept
-  // one, otherwise the boxes' (RefuseBoxesKey, unless `key` holds it
-  // already). True (the refusal shown) when the boxes' key is refused.
-  bool ChooseSaveKey(bool ownFile, FileKey& key);
+                    const ZcByteBuffer& formed, FileKey& boxes);
+  // The key of the save, into `key`: over the text's own file (`ownFile`)
+  // the kept one, otherwise the boxes' (RefuseBoxesKey, unless `boxes`
+  // holds it already). True (the refusal shown) when the boxes' key is
+  // refused, or memory ran out.
+  bool ChooseSaveKey(bool ownFile, FileKey& boxes, TextKey& key);
   // How WriteSavedText ended.
   enum class TextWrite : uint8_t {
     kSaved,        // `written` is the new file at its name
@@ -581,17 +606,17 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // another copy keeps (the settings', the note's) is waited for a few
   // seconds at most, the window answering; then nothing is saved, and the
   // alert names who keeps it.
-  TextWrite WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const FileKey& key,
+  TextWrite WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target, const TextKey& key,
                            bool ownFile, const ZkFileIdentity& present, ZkFileIdentity& written);
   // The file the editor's text now is: `path`, as `identity` describes it,
   // in the form `form` and under the key `key` (loaded from it, or saved).
-  void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const FileKey& key);
+  void TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form, const TextKey& key);
   // The outcome of a save: the completion (`end`: saved, or saved where the
   // disk did not confirm the new name, one message that says which), and
   // what it could not keep of the file it replaced (other names, its
   // group), of the boxes (a kept key), or of the settings (a kept salt no
   // longer stored).
-  void ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+  void ReportSaved(TextWrite end, const ZcString& target, const TextKey& key, bool ownFile,
                    const ZkFileIdentity& present, const ZkFileIdentity& written);
 
   // The checks every decryption makes first; true (a message shown) when
@@ -717,7 +742,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // file (`m_TextFile`) keeps it, as it keeps the file's form, whatever the
   // boxes hold by then (a password box typed into by mistake, a salt option
   // changed for other work), so the file opens as it did.
-  FileKey m_TextKey;
+  TextKey m_TextKey;
   // The file DecryptToMemory last decrypted, as it read it.
   ZkFileIdentity m_DecryptedFrom;
   ZcString m_PlainText;

@@ -190,7 +190,7 @@ void ZcVaultrix::CompleteKeepingTheOriginal(const FileKey& key, const ZcString& 
   bool stored = false;
   {
     const ZkAnsweringLockWaits answering([&progress] { return progress.Answer(); });
-    stored = KeyStillStored(key, &check);
+    stored = KeyStillStored(key.flags, key.salt, &check);
   }
   progress.End();
   ShowMessage(Message(kEncryptionComplete), target, kMessageOk);
@@ -210,7 +210,7 @@ void ZcVaultrix::AskAndDeleteTheOriginal(const FileKey& key, const ZcString& ori
   // original gone, nothing would open that file. Nor is the original
   // deleted where that cannot be looked at (another copy keeps the
   // settings lock).
-  fate.saltGone = fate.kept == ERROR_SUCCESS && !KeyStillStored(key, &fate.salt);
+  fate.saltGone = fate.kept == ERROR_SUCCESS && !KeyStillStored(key.flags, key.salt, &fate.salt);
   if (fate.kept != ERROR_SUCCESS || fate.saltGone) return;
   // What goes with the name: the text, overwritten where this is its only
   // name (and what that cannot reach), or nothing but the name.
@@ -264,7 +264,7 @@ void ZcVaultrix::ClaimUnderTheSettingsLock(const FileKey& key, const ZcString& o
     fate.kept = GetLastError();
     return;
   }
-  fate.saltGone = !KeyStillStored(key, &fate.salt);
+  fate.saltGone = !KeyStillStored(key.flags, key.salt, &fate.salt);
   if (!fate.saltGone) fate.kept = ClaimOriginal(original, target, files, deletion, fate.about);
 }
 

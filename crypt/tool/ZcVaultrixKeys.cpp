@@ -357,16 +357,16 @@ uint32_t ZcVaultrix::TakeStoredSalt(std::string* holder) {
   return 0;
 }
 
-bool ZcVaultrix::KeyStillStored(const FileKey& key, SaltCheck* check) {
+bool ZcVaultrix::KeyStillStored(ZcxFlags flags, const ZcString& salt, SaltCheck* check) {
   SaltCheck found;
-  bool stored = !key.flags.useSalt;
+  bool stored = !flags.useSalt;
   if (!stored) {
     const ZcPrefsFileLock lock;
     bool flushFailed = false;
     if (lock.Refusal() != 0) {
       found.doubt = SaltDoubt::kSettingsInUse;
       found.holder = lock.Holder();
-    } else if (SaltIsStored(key.salt, &flushFailed)) {
+    } else if (SaltIsStored(salt, &flushFailed)) {
       stored = true;
     } else {
       found.doubt = flushFailed ? SaltDoubt::kNotFlushed : SaltDoubt::kChanged;
@@ -447,6 +447,34 @@ void ZcVaultrix::FileKey::Clear() {
   known = false;
 }
 
+bool ZcVaultrix::TextKey::Take(const FileKey& file) {
+  Clear();
+  ZcxKey made;
+  if (!file.known || !ZcxBuildKey(file.password, file.salt, file.flags, made) || !made.KeepCipherBytes(key)) {
+    return false;
+  }
+  salt = file.salt;
+  flags = file.flags;
+  known = true;
+  return true;
+}
+
+bool ZcVaultrix::TextKey::Take(const TextKey& other) {
+  Clear();
+  if (!other.known || !other.key.KeepCipherBytes(key)) return false;
+  salt = other.salt;
+  flags = other.flags;
+  known = true;
+  return true;
+}
+
+void ZcVaultrix::TextKey::Clear() {
+  key.Clear();
+  ZcClearSecretText(salt);
+  flags = ZcxFlags();
+  known = false;
+}
+
 bool ZcVaultrix::RefuseBoxesKey(FileKey& key) {
   key.Clear();
   const auto refuse = [](ZcID message) {
@@ -463,10 +491,15 @@ bool ZcVaultrix::RefuseBoxesKey(FileKey& key) {
   return false;
 }
 
-ZcString ZcVaultrix::KeyChangesSince(const FileKey& kept) {
+ZcString ZcVaultrix::KeyChangesSince(const TextKey& kept) {
   const ZcxFlags boxes = SyncKeyOptions();
   std::vector<const char*> changed;
-  if (m_Password != kept.password) changed.push_back("the password");
+  // The password box's, made into a key with the kept salt and options,
+  // the kept one's password being no longer known.
+  ZcxKey typed;
+  const bool samePassword = !m_Password.IsEmpty() && ZcxBuildKey(m_Password, kept.salt, kept.flags, typed) &&
+                            typed.SameCipherBytes(kept.key);
+  if (!samePassword) changed.push_back("the password");
   if (boxes.useSalt && kept.flags.useSalt && !ZcxSameSalt(m_SaltText, kept.salt)) changed.push_back("the salt");
   if (boxes.useSalt != kept.flags.useSalt) changed.push_back("Use Salt");
   if (boxes.hashPw != kept.flags.hashPw) changed.push_back("Hash password");

@@ -140,8 +140,9 @@ bool ZcVaultrix::SaveTextToItsOwnFile() {
 }
 
 bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcString& text, ZcTextFileForm form,
-                              const ZcByteBuffer& formed, FileKey& key) {
-  if (ChooseSaveKey(ownFile, key)) return true;
+                              const ZcByteBuffer& formed, FileKey& boxes) {
+  TextKey key;
+  if (ChooseSaveKey(ownFile, boxes, key)) return true;
   // The save replaces only what is at the name now, unchanged until the
   // rename. The text's own file, as it was read or last written, is saved
   // over without a word; another file of that name, or the text's own
@@ -186,12 +187,14 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
 }
 
 void ZcVaultrix::TakeTextFile(const ZcString& path, const ZkFileIdentity& identity, ZcTextFileForm form,
-                              const FileKey& key) {
+                              const TextKey& key) {
   m_TextFile = path;
   m_TextFileIdentity = identity;
   m_TextFilePlace = ZkPlaceOf(path.StdCopy());
   m_TextForm = form;
-  m_TextKey = key;
+  // Without memory for a copy the text keeps no key: its next save takes
+  // the boxes', as for a text of another file.
+  static_cast<void>(m_TextKey.Take(key));
 }
 
 bool ZcVaultrix::RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBuffer& formed) {
@@ -224,19 +227,19 @@ bool ZcVaultrix::RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBu
   return false;
 }
 
-bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& key) {
+bool ZcVaultrix::ChooseSaveKey(bool ownFile, FileKey& boxes, TextKey& key) {
   // Over the text's own file, the key it was read or last written with: the
   // file opens as it did, whatever the boxes hold now. Any other file takes
   // the boxes' key, guarded now if it was not before the dialog.
-  if (ownFile && m_TextKey.known) {
-    key = m_TextKey;
-    return false;
-  }
-  return !key.known && RefuseBoxesKey(key);
+  const bool kept = ownFile && m_TextKey.known;
+  if (!kept && !boxes.known && RefuseBoxesKey(boxes)) return true;
+  if (kept ? key.Take(m_TextKey) : key.Take(boxes)) return false;
+  ShowTextAlert(kNoMemory);
+  return true;
 }
 
 ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t size, const ZcString& target,
-                                                 const FileKey& key, bool ownFile, const ZkFileIdentity& present,
+                                                 const TextKey& key, bool ownFile, const ZkFileIdentity& present,
                                                  ZkFileIdentity& written) {
   ZcVaultrixProgress progress(Message(kEncryptionTitle), Message(kBytesEncrypted), kTextStepCount, kTextStartValue,
                               !m_Quitting);
@@ -249,10 +252,10 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   ZcByteBuffer file;
   // The bar shows the text's bytes as they are encrypted.
   progress.BeginBytes();
-  const ZcxStatus encrypted = ZcxEncryptBuffer(bytes, size, key.password, key.salt, key.flags, file,
-                                               [&progress](uint64_t done, uint64_t total) {
-                                                 return progress.Chunk(done, total);
-                                               });
+  const ZcxStatus encrypted = ZcxEncryptBufferUnder(bytes, size, key.key, key.flags, file,
+                                                    [&progress](uint64_t done, uint64_t total) {
+                                                      return progress.Chunk(done, total);
+                                                    });
   progress.EndBytes();
   if (encrypted == ZcxStatus::kCancelled) return cancelled();
   if (encrypted != ZcxStatus::kDone) {
@@ -283,7 +286,7 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
     cause = ZkLockRefusal(lock.Outcome());
     holder = lock.Holder();
     settingsKept = cause == ERROR_LOCK_VIOLATION;
-    saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key, &salt);
+    saltGone = cause == ERROR_SUCCESS && !keptKey && !KeyStillStored(key.flags, key.salt, &salt);
     if (cause == ERROR_SUCCESS && !saltGone) {
       result =
           ZkWriteFileOver(target.StdCopy(), file.Data(), file.Size(), present, &written);
@@ -328,7 +331,7 @@ ZcVaultrix::TextWrite ZcVaultrix::WriteSavedText(const uint8_t* bytes, size_t si
   return unconfirmed ? TextWrite::kUnconfirmed : TextWrite::kSaved;
 }
 
-void ZcVaultrix::ReportSaved(TextWrite end, const ZcString& target, const FileKey& key, bool ownFile,
+void ZcVaultrix::ReportSaved(TextWrite end, const ZcString& target, const TextKey& key, bool ownFile,
                              const ZkFileIdentity& present, const ZkFileIdentity& written) {
   if (end == TextWrite::kUnconfirmed) {
     // Saved, but not "file saved": what the disk may do is said.
@@ -368,14 +371,23 @@ void ZcVaultrix::ReportSaved(TextWrite end, const ZcString& target, const FileKe
   bool stored = ZcxSameSalt(m_SaltText, key.salt);
   if (stored) {
     const ZcVaultrixWaitReport waiting(Message(kWaitingForSettings));
-    stored = KeyStillStored(key, &check);
+    stored = KeyStillStored(key.flags, key.salt, &check);
   }
   if (!stored) ShowSaltInDoubt(check, key.salt);
 }
 
 bool ZcVaultrix::EditEncryptedText() {
+  // The password the file was read with goes with this scope: the text
+  // keeps the key made of it (TakeTextFile).
   FileKey key;
   if (DecryptToMemory(key)) return true;
+  TextKey kept;
+  if (!kept.Take(key)) {
+    m_ByteBuffer.Free();
+    ShowTextAlert(kNoMemory);
+    return true;
+  }
+  key.Clear();
   const ZcString source(m_EncryptedPath);
   // Plaintext: cleared on every way out.
   ZkCleared<ZcString> text;
@@ -395,7 +407,7 @@ bool ZcVaultrix::EditEncryptedText() {
   HandTheEditorTheKeyboard();
   m_TextChanged = false;
   m_ShowsDecryptedText = true;
-  TakeTextFile(source, m_DecryptedFrom, form, key);
+  TakeTextFile(source, m_DecryptedFrom, form, kept);
   return false;
 }
 

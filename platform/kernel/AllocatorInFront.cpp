@@ -20,6 +20,7 @@ namespace {
 
 using AlignedCall = void* (*)(size_t alignment, size_t size);
 using PageCall = void* (*)(size_t size);
+using SizeCall = size_t (*)(void* block);
 
 // Set once found; each field atomic, since two threads may find the
 // allocator side by side (neither may wait for the other, which may be
@@ -27,6 +28,7 @@ using PageCall = void* (*)(size_t size);
 struct Found {
   std::atomic<void (*)(void*)> free{nullptr};
   std::atomic<void* (*)(void*, size_t)> realloc{nullptr};
+  std::atomic<SizeCall> usableSize{nullptr};
   std::atomic<bool> cLibrary{false};
   std::atomic<bool> sizesKnown{false};
   // The allocator's own aligned calls, null where it has none.
@@ -108,10 +110,13 @@ bool Find() {
     // the allocator's, or where it has none (a heap profiler's wrapper of
     // malloc and free alone, on the C library's) the next one.
     auto* realloc = reinterpret_cast<void* (*)(void*, size_t)>(NextDefinition("realloc"));
-    const bool sizesKnown =
-        ObjectOf(reinterpret_cast<void*>(realloc)) == front && OwnCall<void*>("malloc_usable_size", front) != nullptr;
+    const auto usableSize = OwnCall<SizeCall>("malloc_usable_size", front);
+    // Judged by its answers as the program starts (ZkJudgeFrontAllocatorSizes);
+    // until then its own answers are taken, block by block.
+    const bool sizesKnown = ObjectOf(reinterpret_cast<void*>(realloc)) == front && usableSize != nullptr;
     g_Found.free.store(free, std::memory_order_relaxed);
     g_Found.realloc.store(realloc, std::memory_order_relaxed);
+    g_Found.usableSize.store(usableSize, std::memory_order_relaxed);
     g_Found.sizesKnown.store(sizesKnown, std::memory_order_relaxed);
     g_Found.cLibrary.store(sizesKnown && OwnCall<void*>("malloc", front) != nullptr &&
                                front == ObjectOf(reinterpret_cast<void*>(&gnu_get_libc_version)),
@@ -183,9 +188,28 @@ bool ZkFindFrontAllocator(ZkFrontAllocator& front) {
   if (!Find()) return false;
   front.free = g_Found.free.load(std::memory_order_relaxed);
   front.realloc = g_Found.realloc.load(std::memory_order_relaxed);
+  front.usableSize = g_Found.usableSize.load(std::memory_order_relaxed);
   front.cLibrary = g_Found.cLibrary.load(std::memory_order_relaxed);
   front.sizesKnown = g_Found.sizesKnown.load(std::memory_order_relaxed);
   return true;
+}
+
+bool ZkJudgeFrontAllocatorSizes() {
+  ZkFrontAllocator front;
+  if (!ZkFindFrontAllocator(front)) return false;
+  if (!front.sizesKnown) return false;
+  // Small blocks of the allocator's lists, a page and more, and one large
+  // enough that the C library maps it for itself.
+  constexpr size_t kAsked[] = {1, 100, 5000, 300000};
+  bool held = true;
+  for (const size_t size : kAsked) {
+    void* block = malloc(size);
+    held = held && block != nullptr && front.usableSize(block) >= size;
+    // Nothing was written into it: it goes back as it is.
+    if (block != nullptr) front.free(block);
+  }
+  if (!held) g_Found.sizesKnown.store(false, std::memory_order_relaxed);
+  return held;
 }
 
 // The C library's allocator keeps each block's size in the word before it,

@@ -16,6 +16,14 @@ namespace {
 
 std::atomic<uint32_t> g_lookupMs{kZkDatabaseLookupMs};
 
+// The calls every question makes, under their own lock: a test stands in
+// for them while the questions of others may be on their way.
+std::mutex g_callsMutex;
+ZkDatabaseCalls g_calls;
+// How many times a test stood in for the calls: each asks its questions
+// anew.
+std::atomic<uint64_t> g_standIns{0};
+
 // A question, under way until `done`. One that a wait gave up on
 // (`waitedOut`) is not waited for again.
 struct Look {
@@ -58,7 +66,8 @@ bool StartLook(Looks& looks, const std::string& question, std::function<std::any
 
 }  // namespace
 
-std::any ZkAskUserDatabaseAny(const std::string& question, std::function<std::any()> ask) {
+std::any ZkAskUserDatabaseAny(const std::string& asked, std::function<std::any()> ask) {
+  const std::string question = asked + " #" + std::to_string(g_standIns.load());
   Looks& looks = TheLooks();
   std::unique_lock<std::mutex> hold(looks.mutex);
   auto found = looks.byQuestion.find(question);
@@ -83,23 +92,47 @@ std::any ZkAskUserDatabaseAny(const std::string& question, std::function<std::an
   return look.answer;
 }
 
+ZkDatabaseCalls ZkTheDatabaseCalls() {
+  const std::lock_guard<std::mutex> hold(g_callsMutex);
+  return g_calls;
+}
+
+ZkDatabaseCalls ZkStandInForDatabaseCalls(const ZkDatabaseCalls& calls) {
+  const std::lock_guard<std::mutex> hold(g_callsMutex);
+  const ZkDatabaseCalls replaced = g_calls;
+  g_calls = calls;
+  // The answers heard so far stay where they are (a waiter may still read
+  // one), under questions no one asks again.
+  ++g_standIns;
+  return replaced;
+}
+
 uint32_t ZkDatabaseLookupMs() { return g_lookupMs.load(); }
 
 uint32_t ZkSetDatabaseLookupMs(uint32_t waitMs) { return g_lookupMs.exchange(waitMs); }
 
-std::optional<std::string> ZkAskUserField(uint32_t uid, ZkUserField field) {
-  const bool name = field == ZkUserField::kName;
-  const std::string question = std::string(name ? "name" : "home") + " of uid " + std::to_string(uid);
-  return ZkAskUserDatabase<std::string>(question, [uid, name]() -> std::optional<std::string> {
+std::optional<ZkUserEntry> ZkAskUserEntry(uint32_t uid) {
+  const ZkDatabaseCalls calls = ZkTheDatabaseCalls();
+  return ZkAskUserDatabase<ZkUserEntry>("user " + std::to_string(uid), [uid, calls]() -> std::optional<ZkUserEntry> {
     const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
     passwd entry{};
-    const int failure = ZkDatabaseEntry(entry, buffer, [uid](passwd* e, char* b, size_t s, passwd** f) {
-      return getpwuid_r(static_cast<uid_t>(uid), e, b, s, f);
+    const int failure = ZkDatabaseEntry(entry, buffer, [uid, &calls](passwd* e, char* b, size_t s, passwd** f) {
+      return calls.user(static_cast<uid_t>(uid), e, b, s, f);
     });
-    if (failure == ENOENT) return std::string();
+    ZkUserEntry user;
+    if (failure == ENOENT) return user;
     if (failure != 0) return std::nullopt;
-    const char* value = name ? entry.pw_name : entry.pw_dir;
-    return std::string(value != nullptr ? value : "");
+    user.known = true;
+    user.name = entry.pw_name != nullptr ? entry.pw_name : "";
+    user.home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+    user.group = entry.pw_gid;
+    return user;
   });
+}
+
+std::optional<std::string> ZkAskUserField(uint32_t uid, ZkUserField field) {
+  const std::optional<ZkUserEntry> user = ZkAskUserEntry(uid);
+  if (!user) return std::nullopt;
+  return field == ZkUserField::kName ? user->name : user->home;
 }

@@ -18,6 +18,10 @@
 // them); a question the database failed to answer (an error, or no thread
 // to ask it on) is asked again.
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/types.h>
+
 #include <any>
 #include <cerrno>
 #include <cstddef>
@@ -57,12 +61,36 @@ std::optional<Answer> ZkAskUserDatabase(const std::string& question, std::functi
   return std::any_cast<Answer>(answer);
 }
 
-// A field of the password database's entry for the user `uid`, asked as
-// above ("name of uid 1001", "home of uid 1000"): empty where the database
-// has no entry for her or the entry leaves the field empty, nothing where
-// the database failed or did not answer in time.
+// The password database's entry for the user `uid`, asked as above ("user
+// 1000"): `known` false where the database has no entry for her; nothing
+// where the database failed or did not answer in time.
+struct ZkUserEntry {
+  bool known = false;
+  std::string name;
+  std::string home;
+  uint32_t group = 0;  // her primary group
+};
+std::optional<ZkUserEntry> ZkAskUserEntry(uint32_t uid);
+
+// A field of that entry: empty where the database has no entry for her or
+// the entry leaves the field empty, nothing where the database failed or
+// did not answer in time.
 enum class ZkUserField { kName, kHome };
 std::optional<std::string> ZkAskUserField(uint32_t uid, ZkUserField field);
+
+// The system's calls that read an entry of the database, as every
+// question here makes them: getpwuid_r and getgrgid_r.
+struct ZkDatabaseCalls {
+  int (*user)(uid_t uid, passwd* entry, char* buffer, size_t size, passwd** found) = &::getpwuid_r;
+  int (*group)(gid_t gid, group* entry, char* buffer, size_t size, group** found) = &::getgrgid_r;
+};
+ZkDatabaseCalls ZkTheDatabaseCalls();
+
+// For tests: `calls` stand in for the system's from the next question on
+// (a directory that answers slowly, or fails), and every answer heard so
+// far is forgotten, as in a process just started; returns the calls they
+// replace. A question still on its way keeps the calls it was asked with.
+ZkDatabaseCalls ZkStandInForDatabaseCalls(const ZkDatabaseCalls& calls);
 
 // An entry of the database through `call` (getpwuid_r, getgrgid_r and
 // their family), into `buffer`, grown while the call finds it too small:

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -85,10 +86,17 @@ std::string ConfigHome() {
   return FolderOtherThanRoot(above) ? folder : std::string();
 }
 
+// Whether the last look at the password database's home had no answer in
+// time (DatabaseLooks.h).
+std::atomic<bool> g_homeNotSaid{false};
+
 // The home the password database gives the user who runs the program,
-// where it gives one in time (DatabaseLooks.h); empty otherwise, as where
-// it gives none.
-std::string DatabaseHome() { return ZkAskUserField(getuid(), ZkUserField::kHome).value_or(std::string()); }
+// where it gives one in time; empty otherwise, as where it gives none.
+std::string DatabaseHome() {
+  const std::optional<std::string> home = ZkAskUserField(getuid(), ZkUserField::kHome);
+  g_homeNotSaid = !home.has_value();
+  return home.value_or(std::string());
+}
 
 ZkAccountHomeLookup g_accountHome = &DatabaseHome;
 
@@ -167,9 +175,15 @@ std::string ZkNoSettingsFolderReason() {
     if (stat(home, &info) == 0) return start + "a file, not a folder: " + home;
     return start + "no folder: " + home + " (a missing home is not made)";
   }
+  if (ZkHomeNotSaid()) {
+    return "XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database did not say "
+           "in time which is this user's home";
+  }
   return "XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database gives this "
          "user no such home";
 }
+
+bool ZkHomeNotSaid() { return g_homeNotSaid; }
 
 ZkAccountHomeLookup ZkSetAccountHomeLookup(ZkAccountHomeLookup lookup) {
   const ZkAccountHomeLookup previous = g_accountHome;

@@ -32,6 +32,10 @@ std::string ZkUserProfileFolder();
 std::string ZkSettingsFolder();
 // Why ZkSettingsFolder is empty, a sentence for the user.
 std::string ZkNoSettingsFolderReason();
+// Whether the last look for a home in the password database found none
+// because the database did not answer in time (DatabaseLooks.h): asked
+// again, it may give one.
+bool ZkHomeNotSaid();
 
 // For tests: `lookup` stands in for the password database's home of the
 // user (null puts the database back). Returns the previous one.

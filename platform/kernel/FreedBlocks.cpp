@@ -18,7 +18,6 @@ size_t __sanitizer_get_allocated_size(const volatile void* pointer);
 }
 #else
 #include <errno.h>
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <new>
@@ -150,19 +149,19 @@ void* Moved(void* pointer, size_t kept, size_t size, size_t room) {
 void ClearForTheAllocator(const ZkFrontAllocator& front, void* pointer) {
   if (ZkIsOwnMapping(front, pointer)) {
     if (const ZkFreedBlockLook look = g_AsFreed.load(std::memory_order_acquire))
-      look(pointer, malloc_usable_size(pointer));
+      look(pointer, front.usableSize(pointer));
   } else if (front.sizesKnown) {
-    Clear(pointer, malloc_usable_size(pointer));
+    Clear(pointer, front.usableSize(pointer));
   }
 }
 
-// Said once on standard error as each program of the build starts, where
-// the allocator in front cannot say how large its blocks are: its name,
-// then the text, as one line. By write(), before main(): nothing here may
-// allocate.
+// The allocator's sizes judged by its answers (ZkJudgeFrontAllocatorSizes),
+// and said once on standard error as each program of the build starts
+// where they are not known: its name, then the text, as one line. By
+// write(), before main(): nothing here may allocate but the judge's blocks.
 __attribute__((constructor)) void SayWhetherFreedMemoryIsCleared() {
   ZkFrontAllocator front;
-  if (!ZkFindFrontAllocator(front) || front.sizesKnown) return;
+  if (!ZkFindFrontAllocator(front) || ZkJudgeFrontAllocatorSizes()) return;
   const char* name = program_invocation_short_name;
   iovec line[] = {{const_cast<char*>(name), strlen(name)},
                   {const_cast<char*>(": "), 2},
@@ -185,10 +184,11 @@ __attribute__((constructor)) void SayWhetherFreedMemoryIsCleared() {
 extern "C" ZK_WHOLE void free(void* pointer) noexcept {
   if (pointer == nullptr) return;
   ZkFrontAllocator front;
-  if (!ZkFindFrontAllocator(front)) {  // freed by the lookup of the allocator: kept, cleared
-    Clear(pointer, malloc_usable_size(pointer));
-    return;
-  }
+  // Freed by the lookup of the allocator itself (a message of the dynamic
+  // loader's, of no caller's bytes): kept as it is, for no allocator may
+  // be asked about it yet, nor handed it (another's would read its header
+  // as its own, and a wrong header sends the read anywhere).
+  if (!ZkFindFrontAllocator(front)) return;
   ClearForTheAllocator(front, pointer);
   front.free(pointer);
 }
@@ -214,7 +214,7 @@ extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
   if (pointer == nullptr) return malloc(size);
   ZkFrontAllocator front;
   if (!ZkFindFrontAllocator(front)) {
-    if (size == 0) {  // freed by the lookup of the allocator: kept, cleared
+    if (size == 0) {  // freed by the lookup of the allocator: kept as it is
       free(pointer);
       return nullptr;
     }
@@ -226,7 +226,7 @@ extern "C" ZK_WHOLE void* realloc(void* pointer, size_t size) noexcept {
     return front.realloc(pointer, 0);
   }
   if (!front.sizesKnown || ZkIsOwnMapping(front, pointer)) return front.realloc(pointer, size);
-  const size_t usable = malloc_usable_size(pointer);
+  const size_t usable = front.usableSize(pointer);
   if (usable == 0) return front.realloc(pointer, size);
   if (size > usable) return Moved(pointer, usable, size, RoomToGrow(usable, size));
   if (size >= usable / 2) return pointer;  // the room it was given stays to grow into

@@ -26,10 +26,17 @@
 // buffer it keeps, GLib's slice allocator's own pages, stacks), and the
 // blocks an allocator frees inside itself for its own bookkeeping, which
 // hold no caller's bytes; nor the blocks of an allocator preloaded in
-// front that has no realloc() or malloc_usable_size() of its own (a heap
-// profiler's wrapper of malloc and free alone), whose sizes are not known:
-// they go back to it as they are, and the program says so on standard
-// error as it starts (kZkFreedMemoryNotCleared). Nor a block whose size
+// front whose sizes are not known: one that has no realloc() or
+// malloc_usable_size() of its own (a heap profiler's wrapper of malloc and
+// free alone, the set of calls the C library's manual calls enough to
+// replace it), or whose malloc_usable_size() did not say the size of
+// blocks it had just handed out as the program started (0, or less than
+// the block: AllocatorInFront.h). They go back to it as they are, and the
+// program says so on standard error as it starts
+// (kZkFreedMemoryNotCleared). One allocator is never asked about
+// another's block: its header would be read as the asked one's. Nor the
+// few blocks the dynamic loader frees while the allocator is being looked
+// up (its messages), which are kept as they are. Nor a block whose size
 // the allocator cannot yet say (tcmalloc says 0 until its own set-up, while
 // the libraries' constructors run): freed then, it goes back as it is, and
 // a realloc of it is the allocator's own, which keeps its bytes.

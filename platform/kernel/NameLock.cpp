@@ -1,5 +1,6 @@
 #include "platform/kernel/NameLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "platform/kernel/LockWait.h"
 #include "platform/kernel/OwnFolder.h"
 
 namespace {
@@ -46,11 +51,102 @@ uint64_t Hash(uint64_t hash, const void* data, size_t size) {
   return hash;
 }
 
+// Whether `name` is a lock's file name as FileName makes it: sixteen
+// lowercase hexadecimal digits and ".lock".
+bool IsLockFileName(const char* name) {
+  constexpr size_t kDigits = 16;
+  for (size_t at = 0; at < kDigits; ++at) {
+    const char c = name[at];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return std::strcmp(name + kDigits, ".lock") == 0;
+}
+
+// A lock's file taken: its descriptor where it is held (-1 otherwise) and
+// how the taking went.
+struct LockFileTaken {
+  int fd = -1;
+  ZkLockTaking taking;
+};
+
+// Takes the lock of the file `file` in the folder of the locks open at
+// `locks` (made where missing), waiting as `wait` says: held, the file
+// at the name then is the one held. The holder it waited for removes its
+// file as it lets go, and so does a start's sweep with a file no one held
+// (SweepLocksFolder), each while it still holds the lock: a copy that got
+// the lock of a file removed meanwhile takes the one now at the name.
+LockFileTaken TakeLockFile(int locks, const std::string& file, ZkLockWait wait) {
+  LockFileTaken taken;
+  bool waited = false;
+  for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
+    const int fd = ::openat(locks, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
+      if (fd >= 0) ::close(fd);
+      break;
+    }
+    taken.taking = ZkTakeLock(fd, kZkLockGraceAfterStopMs, wait);
+    waited = waited || taken.taking.waited;
+    taken.taking.waited = waited;
+    if (taken.taking.outcome == ZkLockOutcome::kNoLocks) {
+      // No copy can lock it: the file keeps nothing.
+      ::unlinkat(locks, file.c_str(), 0);
+      break;
+    }
+    if (taken.taking.outcome != ZkLockOutcome::kHeld) break;
+    struct stat named {};
+    if (::fstatat(locks, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
+      taken.fd = fd;
+      return taken;
+    }
+    ::close(fd);
+    taken.taking = ZkLockTaking();
+  }
+  return taken;
+}
+
+// Lets a lock taken go: its file removed first, while it is still held
+// (the name still names it), then the lock.
+void LetGoOfLockFile(int locks, const std::string& file, int fd) {
+  ::unlinkat(locks, file.c_str(), 0);
+  ::close(fd);
+}
+
+// Removes the files killed copies left in the folder of the locks at
+// `path`, where it exists and is the user's own: each lock's file that no
+// one holds, taken without a wait (TakeLockFile) and let go as a holder
+// lets go of its own; one a living copy holds stays.
+void SweepLocksFolder(const std::string& path) {
+  struct stat there {};
+  std::string why;
+  if (path.empty() || ::lstat(path.c_str(), &there) != 0 || ZkMakeOwnFolder(path, 0700, why) != ZkOwnFolder::kOwn) {
+    return;
+  }
+  const int locks = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (locks < 0) return;
+  std::vector<std::string> files;
+  if (DIR* listing = ::fdopendir(::dup(locks))) {
+    for (const dirent* entry; (entry = ::readdir(listing)) != nullptr;) {
+      if (IsLockFileName(entry->d_name)) files.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+  }
+  for (const std::string& file : files) {
+    const LockFileTaken taken = TakeLockFile(locks, file, ZkLockWait::kNone);
+    if (taken.fd >= 0) LetGoOfLockFile(locks, file, taken.fd);
+  }
+  ::close(locks);
+}
+
 }  // namespace
 
 void ZkKeepNameLocks(const std::string& folder) {
-  const std::lock_guard<std::mutex> hold(g_locksMutex);
-  LocksFolder() = folder;
+  {
+    const std::lock_guard<std::mutex> hold(g_locksMutex);
+    LocksFolder() = folder;
+  }
+  SweepLocksFolder(folder);
 }
 
 std::string ZkNameLock::FileName(int folder, const std::string& name) {
@@ -71,45 +167,21 @@ ZkNameLock::ZkNameLock(int folder, const std::string& name) {
   const std::string file = FileName(folder, name);
   const int locks = file.empty() ? -1 : OpenLocksFolder();
   if (locks < 0) return;
-  bool waited = false;
-  for (int attempt = 0; attempt < kTakeAttempts; ++attempt) {
-    const int fd = ::openat(locks, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    struct stat opened {};
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid()) {
-      if (fd >= 0) ::close(fd);
-      break;
-    }
-    m_Taking = ZkTakeLock(fd);
-    waited = waited || m_Taking.waited;
-    m_Taking.waited = waited;
-    if (m_Taking.outcome == ZkLockOutcome::kNoLocks) {
-      // No copy can lock it: the file keeps nothing.
-      ::unlinkat(locks, file.c_str(), 0);
-      break;
-    }
-    if (m_Taking.outcome != ZkLockOutcome::kHeld) break;
-    // The holder waited for removed the file as it let go: the lock is the
-    // file at the name now.
-    struct stat named {};
-    if (::fstatat(locks, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino) {
-      m_Locks = locks;
-      m_Fd = fd;
-      m_File = file;
-      return;
-    }
-    ::close(fd);
-    m_Taking = ZkLockTaking();
+  const LockFileTaken taken = TakeLockFile(locks, file, ZkLockWait::kBounded);
+  m_Taking = taken.taking;
+  if (taken.fd < 0) {
+    ::close(locks);
+    return;
   }
-  ::close(locks);
+  m_Locks = locks;
+  m_Fd = taken.fd;
+  m_File = file;
 }
 
 ZkNameLock::~ZkNameLock() {
   if (m_Fd < 0) return;
   const int cause = errno;
-  // Removed while held: the name still names this lock's file.
-  ::unlinkat(m_Locks, m_File.c_str(), 0);
-  ::close(m_Fd);
+  LetGoOfLockFile(m_Locks, m_File, m_Fd);
   ::close(m_Locks);
   errno = cause;
 }

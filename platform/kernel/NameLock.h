@@ -14,10 +14,12 @@
 // file is named by the identity of the name's folder (its device and inode)
 // and the name, so every spelling of the path takes one lock. It goes with
 // its holder's descriptor: a copy killed holding it lets it go. The holder
-// removes the file as it lets go, so none is left but those of a killed
-// copy, which the next lock of the name takes over and removes; a waiter
-// that got the lock of a file removed meanwhile takes the file now at the
-// name instead.
+// removes the file as it lets go, holding it still, so none is left but
+// those of a killed copy, which the next lock of the name takes over and
+// removes, and so does each start (ZkKeepNameLocks) with every one no copy
+// holds; a copy that got the lock of a file removed meanwhile takes the
+// file now at the name instead, so that one file at the name is the lock
+// whoever removed the one before.
 //
 // A wait for it is always bounded (LockWait.h: ZkLockWaitMs), and answers
 // inside an answering wait: a holder held back (another copy stopped in
@@ -36,7 +38,9 @@
 // Where the lock files are kept: the folder `folder`, made (0700) when
 // first needed; a folder that is not the user's own alone, or that is
 // reached through a folder or link another may change, is not used
-// (OwnFolder.h).
+// (OwnFolder.h). The files killed copies left there are removed now,
+// each under its lock, taken without a wait (one a living copy holds
+// stays).
 // Empty, as a process starts, keeps none: names are then renamed over
 // unlocked, as on a file system with no locks.
 void ZkKeepNameLocks(const std::string& folder);

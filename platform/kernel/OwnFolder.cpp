@@ -31,8 +31,9 @@ std::string AnotherUser(uid_t uid) {
 
 // Why the group `gid`, which may write in a folder, lets another user
 // write there ("the group staff, which another user (alice) is in, may
-// write in `where`"); empty where it is the user's own (GroupUsers.h).
-std::string WhyGroupWrites(gid_t gid, const std::string& where) {
+// write in `where`"); empty where it is the user's private group
+// (GroupUsers.h). `notSaid` is set where the database did not say in time.
+std::string WhyGroupWrites(gid_t gid, const std::string& where, bool& notSaid) {
   const ZkGroupLook look = ZkLookAtGroup(gid);
   const std::string group = "the group " + (look.name.empty() ? std::to_string(gid) : look.name);
   const std::string writes = " may write in " + where;
@@ -41,6 +42,8 @@ std::string WhyGroupWrites(gid_t gid, const std::string& where) {
       return std::string();
     case ZkGroupUsers::kAnotherUser:
       return group + ", which another user (" + look.another + ") is in," + writes;
+    case ZkGroupUsers::kNotPrivate:
+      return group + ", which is not your private group," + writes;
     case ZkGroupUsers::kNotTheUsers:
       return group + ", which you are not in," + writes;
     case ZkGroupUsers::kNoName:
@@ -48,6 +51,7 @@ std::string WhyGroupWrites(gid_t gid, const std::string& where) {
     case ZkGroupUsers::kNotSaid:
       break;
   }
+  notSaid = true;
   return group + writes + ", and the user database did not say in time who is in it";
 }
 
@@ -58,21 +62,22 @@ std::string WhyGroupWrites(gid_t gid, const std::string& where) {
 // list, the group's bits are its mask: the mask lets no one by itself, but
 // where it lets write, so may each named user and group, and the owning
 // group, whose entry lets them.
-std::string WhyOthersWrite(const std::string& path, const struct stat& info, const std::string& where) {
+std::string WhyOthersWrite(const std::string& path, const struct stat& info, const std::string& where,
+                           bool& notSaid) {
   if ((info.st_mode & S_IWOTH) != 0) return "other users may write in " + where;
   if ((info.st_mode & S_IWGRP) == 0) return std::string();
   std::vector<zk_access::Entry> list;
   const zk_access::Found found = zk_access::AccessListAt(path, list);
   // A list that cannot be read may let anyone write whom its mask lets.
   if (found == zk_access::Found::kUnreadable) return "other users may write in " + where;
-  if (found == zk_access::Found::kNone) return WhyGroupWrites(info.st_gid, where);
+  if (found == zk_access::Found::kNone) return WhyGroupWrites(info.st_gid, where, notSaid);
   for (const zk_access::Entry& entry : list) {
     if ((entry.permissions & zk_access::kWrite) == 0) continue;
     std::string why;
     if (entry.tag == zk_access::kNamedUser && !UsersOrRoots(entry.id)) {
       why = AnotherUser(entry.id) + " may write in " + where;
     } else if (entry.tag == zk_access::kOwningGroup || entry.tag == zk_access::kNamedGroup) {
-      why = WhyGroupWrites(entry.tag == zk_access::kOwningGroup ? info.st_gid : entry.id, where);
+      why = WhyGroupWrites(entry.tag == zk_access::kOwningGroup ? info.st_gid : entry.id, where, notSaid);
     }
     if (!why.empty()) return why;
   }
@@ -83,12 +88,12 @@ std::string WhyOthersWrite(const std::string& path, const struct stat& info, con
 // owned by `entryOwner`, in the folder `holder` at `holderPath`; empty
 // where no one but the user and root can.
 std::string WhyReplaceable(const std::string& entryPath, uid_t entryOwner, const std::string& holderPath,
-                           const struct stat& holder) {
+                           const struct stat& holder, bool& notSaid) {
   const std::string start = "another user may replace " + entryPath + ": ";
   if (!UsersOrRoots(holder.st_uid)) return start + holderPath + " belongs to " + AnotherUser(holder.st_uid);
   // Sticky, as /tmp is: only the owner of a name may rename or remove it.
   if ((holder.st_mode & S_ISVTX) != 0 && UsersOrRoots(entryOwner)) return std::string();
-  const std::string writers = WhyOthersWrite(holderPath, holder, holderPath);
+  const std::string writers = WhyOthersWrite(holderPath, holder, holderPath, notSaid);
   return writers.empty() ? std::string() : start + writers;
 }
 
@@ -117,9 +122,10 @@ enum class Walked : uint8_t { kHeld, kMissing, kNotHeld, kFailed };
 // Walks `path` from the root, each link followed where it stands, judging
 // every name on the way (WhyReplaceable). kHeld with the folder at the end
 // in `end`, at `endPath` (no link on the way); kMissing where a name is
-// missing (everything before it held); kNotHeld with `why`; kFailed with
-// errno set.
-Walked Walk(const std::string& path, struct stat& end, std::string& endPath, std::string& why) {
+// missing (everything before it held); kNotHeld with `why` (and `notSaid`
+// set where the database did not say in time who is in a group); kFailed
+// with errno set.
+Walked Walk(const std::string& path, struct stat& end, std::string& endPath, std::string& why, bool& notSaid) {
   std::vector<std::string> pending;
   PushNames(path, pending);
   std::string current = "/";
@@ -142,7 +148,7 @@ Walked Walk(const std::string& path, struct stat& end, std::string& endPath, std
       if (errno != ENOENT) return Walked::kFailed;
       // A folder made here would be the user's: one another may replace
       // even so is not made.
-      why = WhyReplaceable(entryPath, ::geteuid(), current, folder);
+      why = WhyReplaceable(entryPath, ::geteuid(), current, folder, notSaid);
       return why.empty() ? Walked::kMissing : Walked::kNotHeld;
     }
     // The folder itself, another user's: said as such, wherever it stands.
@@ -150,7 +156,7 @@ Walked Walk(const std::string& path, struct stat& end, std::string& endPath, std
       why = "it belongs to " + AnotherUser(entry.st_uid);
       return Walked::kNotHeld;
     }
-    why = WhyReplaceable(entryPath, entry.st_uid, current, folder);
+    why = WhyReplaceable(entryPath, entry.st_uid, current, folder, notSaid);
     if (!why.empty()) return Walked::kNotHeld;
     if (S_ISLNK(entry.st_mode)) {
       if (++links > kLinksFollowed) {
@@ -192,18 +198,21 @@ ZkOwnFolder ZkMakeOwnFolder(const std::string& path, uint32_t mode, std::string&
   if (path.empty() || path[0] != '/') return NotMade(ENOENT);
   struct stat end {};
   std::string endPath;
-  Walked walked = Walk(path, end, endPath, why);
+  bool notSaid = false;
+  Walked walked = Walk(path, end, endPath, why, notSaid);
   if (walked == Walked::kMissing) {
     // What exists on the way is held: the folders made below it are too.
     if (!ZkCreateFolders(path, mode)) return ZkOwnFolder::kNotMade;
-    walked = Walk(path, end, endPath, why);
+    walked = Walk(path, end, endPath, why, notSaid);
   }
-  if (walked == Walked::kNotHeld) return ZkOwnFolder::kNotOwn;
+  const ZkOwnFolder refused = notSaid ? ZkOwnFolder::kNotSaid : ZkOwnFolder::kNotOwn;
+  if (walked == Walked::kNotHeld) return refused;
   if (walked != Walked::kHeld) return NotMade(walked == Walked::kMissing ? ENOENT : errno);
   if (end.st_uid != ::geteuid()) {
     why = "it belongs to " + AnotherUser(end.st_uid);
     return ZkOwnFolder::kNotOwn;
   }
-  why = WhyOthersWrite(endPath, end, "it");
-  return why.empty() ? ZkOwnFolder::kOwn : ZkOwnFolder::kNotOwn;
+  why = WhyOthersWrite(endPath, end, "it", notSaid);
+  if (why.empty()) return ZkOwnFolder::kOwn;
+  return notSaid ? ZkOwnFolder::kNotSaid : ZkOwnFolder::kNotOwn;
 }

@@ -21,9 +21,9 @@
 //
 // Who may write is judged as Debian's ssh judges it: the others' write bit
 // lets every user; the group's lets its group, which leaves the folder the
-// user's where the group is her own, no other user in it (GroupUsers.h:
-// the private group Debian and Ubuntu give each user, which a desktop's
-// umask of 002 lets write in "~/.config"). An access list lets each named
+// user's where the group is her private group (GroupUsers.h: the one
+// Debian and Ubuntu give each user, which a desktop's umask of 002 lets
+// write in "~/.config"), judged from its entry and hers. An access list lets each named
 // user and group, and the owning group, whose entry lets write, as far as
 // its mask lets them; the mask alone (the group's bits then) lets no one.
 
@@ -34,15 +34,19 @@ enum class ZkOwnFolder : uint8_t {
   kOwn,       // the user's own, made where it was missing
   kNotOwn,    // another user could change it: not to be used (why says why)
   kNotMade,   // missing, and could not be made (the last error set)
+  kNotSaid,   // not to be used for now: the user database did not say in
+              // time who is in a group that may write on the way (why says
+              // which), and once it has, it may be the user's own
 };
 
 // Makes the folder `path` (absolute, native) and the folders above it that
 // are missing, each with `mode`, as ZkCreateFolders does, once the folders
 // that exist on the way are judged by the rule above; then judges the
-// folder itself. `why`, for kNotOwn, is a sentence for the user that names
-// what another could change and why, without the folder's own path where
-// it is the folder itself: "it belongs to another user (nobody)", "other
-// users may write in it", "the group staff, which another user (alice) is
-// in, may write in it", "another user may replace /tmp/shared/cfg, which
-// leads to it: other users may write in /tmp/shared".
+// folder itself. `why`, for kNotOwn and kNotSaid, is a sentence for the
+// user that names what another could change and why, without the folder's
+// own path where it is the folder itself: "it belongs to another user
+// (nobody)", "other users may write in it", "the group staff, which
+// another user (alice) is in, may write in it", "another user may replace
+// /tmp/shared/cfg, which leads to it: other users may write in
+// /tmp/shared"; a group by its name wherever the database gave it.
 ZkOwnFolder ZkMakeOwnFolder(const std::string& path, uint32_t mode, std::string& why);

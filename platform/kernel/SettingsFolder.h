@@ -24,7 +24,8 @@ struct ZkSettingsFolderUse {
   bool found = false;
   ZkOwnFolder made = ZkOwnFolder::kNotMade;
   std::string folder;
-  // kNotOwn: why another user could change it (OwnFolder.h's sentence).
+  // kNotOwn, kNotSaid: why another user could change it (OwnFolder.h's
+  // sentence).
   std::string why;
   // kNotMade: why it could not be made (a Win32 code).
   uint32_t error = 0;
@@ -37,3 +38,15 @@ struct ZkSettingsFolderUse {
 // neither is, and the record's refusals say why
 // (ZkKeepNoWriteFolderRecord).
 ZkSettingsFolderUse ZkUseSettingsFolder();
+
+// Where the last ZkUseSettingsFolder did not use the folder only because
+// the user database did not say in time who is in a group that may write
+// on the way (kNotSaid: a slow network directory, or one that failed), or
+// found none because it did not say in time which is the user's home, the
+// folder is found and judged again as it does, into `use`: true. So each
+// use of the settings folder while that lasts hears what the database has
+// said since (a late answer, or an answer to a question asked again where
+// it had failed), rather than keep the refusal until the program starts
+// again; a question still on its way holds no use back again. False, the
+// folder left as it was judged, otherwise.
+bool ZkUseSettingsFolderAgain(ZkSettingsFolderUse& use);

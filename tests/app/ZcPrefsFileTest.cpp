@@ -28,16 +28,19 @@
 #include "app/ZcTextPrefs.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/kernel/DatabaseLooks.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PrefsTestSupport.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/SlowUserDatabase.h"
 #include "tests/support/UserDatabase.h"
 
 namespace fs = std::filesystem;
@@ -857,6 +860,88 @@ TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
            (fs::exists(config + "/Pellory/PellorySafePrefs.zst") ? "file" : "no file");
   });
   EXPECT_EQ(run, "saved |  | deletion possible | file");
+}
+
+// A desktop's settings folder with a slow user database, or one that
+// fails (a network directory's; here one of the test's own): the first use
+// of the settings (their load), while the database has not said who is in
+// the group that may write in "~/.config", says why, once; a later use,
+// once the database has answered, or where it answers a look asked again,
+// finds the folder, and from then on the settings are saved and "Delete
+// original" can record its private name. (The refusal of the first use
+// stood until the program started again.)
+TEST_F(PrefsFileTest, ASlowUserDatabaseIsHeardAtALaterUseOfTheSettings) {
+  const std::string home = m_Home.Path() + "/home";
+  const std::string config = home + "/.config";
+  for (const auto& [folder, mode] : {std::pair<std::string, mode_t>{home, 0770}, {config, 0775}}) {
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+  }
+  const std::string original = home + "/original.txt";
+  WriteFile(original, "the original's text");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::string notSaid = "The settings folder is not used: another user could change it.: " + config +
+                              "/Pellory: another user may replace " + config + ": the group ";
+  const std::string rest = " may write in " + home +
+                           ", and the user database did not say in time who is in it. Nothing is kept there until "
+                           "it does: the settings are not saved, and no salt is made.";
+  using Looks = ZcSlowUserDatabase::Looks;
+  const struct {
+    const char* what;
+    Looks looks;
+    bool fails;  // else held until the database answers
+    std::string said;
+    const char* saved;  // the first save's and the later one's
+  } cases[] = {
+      {"its groups held", Looks::kGroups, false, notSaid + std::to_string(getegid()) + rest, "not saved | saved"},
+      // The first save is the next use, and asks again.
+      {"a look at its users failing", Looks::kUsers, true, notSaid + "me" + rest, "saved | saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetPrefsFolder();
+    PrefStoreSlot() = ZcPtr<ZcPrefs>();
+    const size_t before = m_Shell.Shown().size();
+    fs::remove_all(config + "/Pellory");
+    const uint32_t limit = ZkSetDatabaseLookupMs(100);
+    std::string run;
+    {
+      ZcSlowUserDatabase database;
+      if (c.fails) {
+        database.FailOnce(c.looks);
+      } else {
+        database.Hold(c.looks);
+      }
+      ZcPrefs& store = *GetPrefList();
+      SetStringPref(ZcString("value"), ZcString("Kept"), ZcString(), kNilID);
+      run = store.SavePrefs() ? "saved" : "not saved";
+      database.Answer();
+      static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(kZhGiveUpMs)));
+      // Each use of the settings looks at the folder again until it is used.
+      EXPECT_TRUE(ZhWaitFor([] {
+        ZcString path;
+        GetPrefsFilePath(path);
+        return !path.IsEmpty();
+      }));
+      SetStringPref(ZcString("value"), ZcString("Kept again"), ZcString(), kNilID);
+      run += std::string(" | ") + (store.SavePrefs() ? "saved" : "not saved");
+    }
+    static_cast<void>(ZkSetDatabaseLookupMs(limit));
+    static_cast<void>(ZkSetAnonymousWrites(false));
+    run += ZkFileDeletion::Possible(original, ZkIdentityAt(original, false)) ? " | deletion possible"
+                                                                              : " | " + ZkErrorText(GetLastError());
+    std::vector<std::string> said;
+    for (size_t at = before; at < m_Shell.Shown().size(); ++at) {
+      const ZcShownMessage& shown = m_Shell.Shown()[at];
+      if (shown.title.StdCopy() != "Could not save the settings") said.push_back(shown.title.StdCopy() + ": " + shown.text.StdCopy());
+    }
+    EXPECT_EQ(run, std::string(c.saved) + " | deletion possible");
+    EXPECT_EQ(said, std::vector<std::string>{c.said});
+    EXPECT_NE(ZcReadTestFile(config + "/Pellory/PellorySafePrefs.zst").find("Kept again"), std::string::npos);
+  }
+  ForgetPrefsFolder();
+  PrefStoreSlot() = ZcPtr<ZcPrefs>();
 }
 
 // With the shell's own services the report of an unknown class goes through

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "crypt/AesCfb.h"
+#include "crypt/ZcxFormat.h"
 #include "crypt/ZcxKey.h"
 #include "crypt/ZcxSettings.h"
 #include "tests/crypt/CryptTestSupport.h"
@@ -166,6 +167,53 @@ TEST(ZcxKey, SaltTextsOfTheSameBytesAreOneSalt) {
               c.same)
         << c.one << " / " << c.other;
   }
+}
+
+// A key kept to write under later holds the bytes the cipher takes and no
+// more (the AES key and the IV's 16: 48 at most), and a file written under
+// it is byte for byte the file of its password, salt and options, in every
+// option and on either side of 48 bytes of material; a password, salt or
+// option that makes other cipher bytes is told from it.
+TEST(ZcxKey, AKeptKeyWritesTheFileItsPasswordWrites) {
+  const std::string plain = "a note of a few words\r\n";
+  const struct {
+    const char* what;
+    std::string password;
+    ZcxFlags flags;
+    uint32_t kept;
+  } cases[] = {
+      {"hashed", "Harbour-Lantern-58!", ZcxFlags::Defaults(), 32},
+      {"hashed, with the salt", "Harbour-Lantern-58!", ZcxFlags{true, true, true}, 32},
+      {"unhashed, short", "Harbour-Lantern-58!", ZcxFlags{false, true, false}, 19 + 16},
+      {"unhashed, past 48 bytes", std::string(60, 'p') + "1", ZcxFlags{true, true, false}, 48},
+  };
+  const ZcString salt("0x00112233445566778899aabbccddeeff");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcxKey made;
+    ZcxKey kept;
+    ASSERT_TRUE(ZcxBuildKey(ZcString(c.password.c_str()), salt, c.flags, made));
+    ASSERT_TRUE(made.KeepCipherBytes(kept));
+    EXPECT_EQ(kept.Length(), c.kept);
+    EXPECT_TRUE(kept.SameCipherBytes(made));
+    ZcByteBuffer byPassword;
+    ZcByteBuffer byKey;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(plain.data());
+    ASSERT_EQ(ZcxEncryptBuffer(bytes, plain.size(), ZcString(c.password.c_str()), salt, c.flags, byPassword),
+              ZcxStatus::kDone);
+    ASSERT_EQ(ZcxEncryptBufferUnder(bytes, plain.size(), kept, c.flags, byKey), ZcxStatus::kDone);
+    EXPECT_EQ(Bytes(byKey.Data(), byKey.Data() + byKey.Size()),
+              Bytes(byPassword.Data(), byPassword.Data() + byPassword.Size()));
+    ZcxKey other;
+    ASSERT_TRUE(ZcxBuildKey(ZcString((c.password + "x").c_str()), salt, c.flags, other));
+    EXPECT_EQ(other.SameCipherBytes(kept), c.kept == 48) << "only bytes past the cipher's may differ unseen";
+    ASSERT_TRUE(ZcxBuildKey(ZcString(c.password.c_str()), salt, ZcxFlags{c.flags.useSalt, !c.flags.added, c.flags.hashPw},
+                            other));
+    EXPECT_EQ(other.SameCipherBytes(kept), c.kept == 48);
+  }
+  ZcxKey none;
+  ZcByteBuffer file;
+  EXPECT_EQ(ZcxEncryptBufferUnder(nullptr, 0, none, ZcxFlags::Defaults(), file), ZcxStatus::kPasswordEmpty);
 }
 
 }  // namespace

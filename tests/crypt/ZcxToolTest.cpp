@@ -918,6 +918,28 @@ TEST_F(ZcxToolTest, BadArgumentsAndEmptyPasswordsExitSixtyFour) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
+// `plain` (in the file "plain") encrypted by the tool behind `allocator`
+// and decrypted back, each run ending with exit code 0 and saying `said`
+// on standard error.
+void EncryptAndDecryptBehind(const ZcAllocatorInFront& allocator, const std::string& tool, const ZcTempFolder& folder,
+                             const Bytes& plain, const std::string& said) {
+  SCOPED_TRACE(allocator.name);
+  fs::remove(folder.File("a.zcx"));
+  fs::remove(folder.File("back"));
+  for (const char* command : {"encrypt", "decrypt"}) {
+    const bool encrypt = std::strcmp(command, "encrypt") == 0;
+    const ZkProcessResult run = ZkRunProcess(
+        ZcBehind(allocator, {tool, command, "--password", kToolPassword, folder.File(encrypt ? "plain" : "a.zcx"),
+                             folder.File(encrypt ? "a.zcx" : "back")}),
+        folder.Path());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << command << ": " << run.standardError;
+    EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
+    EXPECT_EQ(run.standardError, said) << command;
+  }
+  EXPECT_EQ(ReadFile(folder.File("back")), plain);
+}
+
 // An allocator preloaded in front of the C library's serves the tool as the
 // C library's does (the sanitizers' allocator takes the place of both in
 // that build): it encrypts a file of several chunks on its workers and
@@ -929,35 +951,24 @@ TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
   const Bytes plain = Pattern(size_t{3} << 20);
   WriteFile(File("plain"), plain);
   for (const ZcAllocatorInFront& allocator : ZcAllocatorsInFront()) {
-    SCOPED_TRACE(allocator.name);
-    fs::remove(File("a.zcx"));
-    fs::remove(File("back"));
-    for (const char* command : {"encrypt", "decrypt"}) {
-      const bool encrypt = std::strcmp(command, "encrypt") == 0;
-      const ZkProcessResult run =
-          ZkRunProcess(ZcBehind(allocator, {m_Tool, command, "--password", kToolPassword,
-                                            File(encrypt ? "plain" : "a.zcx"), File(encrypt ? "a.zcx" : "back")}),
-                       m_Folder.Path());
-      ASSERT_TRUE(run.started);
-      EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << command << ": " << run.standardError;
-      EXPECT_EQ(run.exitCode, 0) << command << ": " << run.standardError;
-      EXPECT_EQ(run.standardError, "") << command;
-    }
-    EXPECT_EQ(ReadFile(File("back")), plain);
+    EncryptAndDecryptBehind(allocator, m_Tool, m_Folder, plain, "");
   }
 }
 
-// Behind an allocator that cannot say how large its blocks are (a heap
-// profiler's wrapper of malloc and free alone), nothing freed is cleared:
-// the tool says so on standard error, once, as it starts, and runs.
+// Behind an allocator whose blocks' sizes are not known (a heap profiler's
+// wrapper of malloc and free alone; the set the C library's manual calls
+// enough, without malloc_usable_size; one whose malloc_usable_size says 0),
+// nothing freed is cleared: the tool says so on standard error, once, as it
+// starts, and encrypts and decrypts. (Behind the set without
+// malloc_usable_size it died before main; behind the one that says 0 it
+// said nothing.)
 TEST_F(ZcxToolTest, BehindAnAllocatorOfUnknownSizesTheToolSaysFreedMemoryIsNotCleared) {
-  WriteFile(File("plain"), Pattern(5000));
-  const ZkProcessResult run = ZkRunProcess(
-      ZcBehind(ZcHeapProfilerInFront(), {m_Tool, "encrypt", "--password", kToolPassword, File("plain"), File("a.zcx")}),
-      m_Folder.Path());
-  ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_EQ(run.standardError, std::string("zcx-tool: ") + kZkFreedMemoryNotCleared + "\n");
+  const Bytes plain = Pattern(5000);
+  WriteFile(File("plain"), plain);
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsOfUnknownSizes()) {
+    EncryptAndDecryptBehind(allocator, m_Tool, m_Folder, plain,
+                            std::string("zcx-tool: ") + kZkFreedMemoryNotCleared + "\n");
+  }
 }
 #endif
 

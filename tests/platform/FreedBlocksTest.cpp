@@ -649,7 +649,7 @@ std::vector<std::string> NamesAskedFor(const std::string& path) {
 // library is loaded. The clearing built so asks for no such call.
 TEST(FreedBlocks, BuiltAsASharedLibraryTheClearingAsksNoMemoryForAThreadsFlag) {
   const std::vector<std::string> names = NamesAskedFor(ZC_CLEARING_AS_A_SHARED_LIBRARY);
-  ASSERT_NE(std::find(names.begin(), names.end(), "malloc_usable_size"), names.end()) << "no library read";
+  ASSERT_NE(std::find(names.begin(), names.end(), "mincore"), names.end()) << "no library read";
   EXPECT_EQ(std::find(names.begin(), names.end(), "__tls_get_addr"), names.end());
 }
 
@@ -669,26 +669,41 @@ TEST(FreedBlocksBehindAnotherAllocator, EveryWayABlockIsLetGoLeavesNothingOfIt) 
   }
 }
 
-// Behind an allocator that defines malloc and free alone (a heap profiler's
-// wrapper on the C library's), a realloc goes to the C library's, as the
-// program's calls would without its own, and the tests of realloc's cost
-// hold as with the C library alone. That allocator's freed blocks are not
-// cleared (their sizes are not known), so the clearing's own tests are not
-// run again there.
-TEST(FreedBlocksBehindAnotherAllocator, AWrapperOfMallocAndFreeAloneHasTheCLibrarysRealloc) {
+// Behind an allocator whose blocks' sizes are not known (a heap profiler's
+// wrapper of malloc and free alone on the C library's; the set the C
+// library's manual calls enough, without malloc_usable_size, its headers
+// its own; one whose malloc_usable_size says 0), the program runs: a
+// realloc goes to the allocator's own, or the C library's where it has
+// none, as the program's calls would without its own, and the tests of
+// realloc's cost and of a library's constructor hold as with the C library
+// alone. That allocator's freed blocks are not cleared, and the program
+// says so as it starts, once; the clearing's own tests are not run again
+// there. (Behind the set without malloc_usable_size the program died
+// before main: a block the dynamic loader freed while the allocator was
+// looked up was measured by the C library's malloc_usable_size, which read
+// that allocator's header as its own; behind the one that says 0 it said
+// nothing.)
+TEST(FreedBlocksBehindAnotherAllocator, OneOfUnknownSizesServesTheProgramWhichSaysSo) {
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const ZcTempFolder folder;
-  const ZkProcessResult run = ZkRunProcess(
-      ZcBehind(ZcHeapProfilerInFront(),
-               {self,
-                "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
-                "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:"
-                "FreedBlocks.EachMemberOfTheFamilyServesALibrarysConstructor:FreedBlocksOfTheCLibrary.*"}),
-      folder.Path());
-  ASSERT_TRUE(run.started);
-  EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << run.standardError;
-  EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+  for (const ZcAllocatorInFront& allocator : ZcAllocatorsOfUnknownSizes()) {
+    SCOPED_TRACE(allocator.name);
+    const ZkProcessResult run = ZkRunProcess(
+        ZcBehind(allocator,
+                 {self,
+                  "--gtest_filter=FreedBlocks.ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo:"
+                  "FreedBlocks.ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep:"
+                  "FreedBlocks.EachMemberOfTheFamilyServesALibrarysConstructor:FreedBlocksOfTheCLibrary.*"}),
+        folder.Path());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(ZcPreloadRefused(run.standardError)) << run.standardError;
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput << run.standardError;
+    const std::string line = std::string(": ") + kZkFreedMemoryNotCleared + "\n";
+    const size_t said = run.standardError.find(line);
+    EXPECT_NE(said, std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardError.find(line, said + 1), std::string::npos) << run.standardError;
+  }
 }
 
 #endif

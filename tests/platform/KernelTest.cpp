@@ -260,8 +260,9 @@ TEST(KernelEnvironment, WithoutHomeThePasswordDatabaseGivesIt) {
 
 // A password database that does not answer (a network directory's; here
 // a pipe that no one writes stands for its users) holds the look at the
-// home for a bounded time: without HOME, the user then has no home, as
-// where the database gives none, and a later look does not wait again.
+// home for a bounded time: without HOME, the user then has no home for
+// now, and the reason says the database did not say in time (it said
+// "gives this user no such home"), and a later look does not wait again.
 // (Without the bound, the start waited for good.)
 TEST(KernelEnvironment, APasswordDatabaseThatDoesNotAnswerGivesNoHome) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
@@ -271,15 +272,16 @@ TEST(KernelEnvironment, APasswordDatabaseThatDoesNotAnswerGivesNoHome) {
     ::unsetenv("HOME");
     ::unsetenv("XDG_CONFIG_HOME");
     static_cast<void>(ZkSetDatabaseLookupMs(100));
-    const std::string first = ZkUserProfileFolder() + " | " + ZkNoSettingsFolderReason();
+    const std::string profile = ZkUserProfileFolder();
+    const std::string first = profile + " | " + ZkNoSettingsFolderReason();
     // A wait of the whole process's limit: had the second look waited
     // again, the child would not have ended by then.
     static_cast<void>(ZkSetDatabaseLookupMs(kZhGiveUpMs * 4));
     return first + "\n" + ZkSettingsFolder();
   });
   EXPECT_EQ(found,
-            " | XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database gives this "
-            "user no such home\n");
+            " | XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database did not "
+            "say in time which is this user's home\n");
 }
 
 uint32_t g_tick = 0;

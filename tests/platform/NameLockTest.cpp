@@ -8,18 +8,23 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -476,6 +481,78 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
   }
   EXPECT_TRUE(NamesIn(locks.Path()).empty());
+}
+
+// Each start removes the lock files killed copies left, whatever their
+// names (a note never saved again kept its file for good), under their
+// locks: a file a living copy holds (one stopped while it saves) stays,
+// and holds its name back still; a file of another name than a lock's
+// stays too.
+TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  for (const char* note : {"gone.zcx", "also-gone.zcx"}) {
+    const ZcStoppedLockHolder killed([&](const ZcStoppedLockHolder::Stop& stop) {
+      const ZkNameLock lock(folder.Get(), note);
+      stop();
+    });
+    ASSERT_TRUE(killed.Stopped());
+  }
+  const ZcStoppedLockHolder living([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkNameLock lock(folder.Get(), "held.zcx");
+    stop();
+  });
+  ASSERT_TRUE(living.Stopped());
+  ZcWriteTestFile(locks.Path() + "/notes", "not a lock");
+  ASSERT_EQ(NamesIn(locks.Path()).size(), 4u);
+  ZkKeepNameLocks(locks.Path());  // as a start keeps them
+  std::vector<std::string> left = {ZkNameLock::FileName(folder.Get(), "held.zcx"), "notes"};
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> names = NamesIn(locks.Path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, left);
+  const ZcLockWaitLimit waits(50);
+  const ZkNameLock held(folder.Get(), "held.zcx");
+  EXPECT_EQ(std::string(ZcLockOutcomeName(held.Outcome())), "busy");
+}
+
+// A start's removal of what a killed copy left, while another copy waits
+// for that file's lock (it opened the file as the killed one held it, and
+// looks for the lock again and again), takes the file from under it: that
+// copy then has the lock of a file no name reaches, and takes the file at
+// the name instead, so that a third finds the name locked. (Held so, the
+// waiter would hold a lock no one else asks for, and the third take the
+// name beside it.)
+TEST(KernelNameLock, ACopyWhoseFileAStartRemovedTakesTheFileAtTheName) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const std::string file = locks.Path() + "/" + ZkNameLock::FileName(folder.Get(), "note.zcx");
+  auto killed = std::make_unique<ZcStoppedLockHolder>([&](const ZcStoppedLockHolder::Stop& stop) {
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    stop();
+  });
+  ASSERT_TRUE(killed->Stopped());
+  const ZcLockWaitLimit waits(ZhScaledMs(kZhGiveUpMs));
+  // The waiter: once it holds the lock, the file at the name is the one held.
+  const pid_t waiter = ::fork();
+  ASSERT_GE(waiter, 0);
+  if (waiter == 0) {
+    const ZkNameLock lock(folder.Get(), "note.zcx");
+    const int atName = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool itsOwn = atName >= 0 && ::flock(atName, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::_exit(lock.Outcome() == ZkLockOutcome::kHeld && itsOwn ? 0 : 1);
+  }
+  const ZcChildOwned owned(waiter);
+  ASSERT_TRUE(ZhWaitFor([&] { return ZcWaitsForALock(waiter); })) << "the waiter did not wait";
+  // Between two of its looks: stopped, the killed copy gone, a start.
+  ASSERT_TRUE(ZcFreezeChild(waiter));
+  killed.reset();
+  ZkKeepNameLocks(locks.Path());
+  EXPECT_FALSE(fs::exists(file)) << "the start left the killed copy's file";
+  ASSERT_EQ(::kill(waiter, SIGCONT), 0);
+  EXPECT_EQ(ZcExitOf(waiter), 0) << "the waiter did not hold the file at the name";
 }
 
 // The holder a copy waited for removes the lock's file as it lets go: the

@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -21,11 +23,13 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/OwnFolder.h"
 #include "platform/kernel/SettingsFolder.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinErrors.h"
 #include "tests/support/AccessListBytes.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SlowUserDatabase.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserDatabase.h"
 
@@ -210,26 +214,40 @@ std::string ListOf(std::initializer_list<AclEntry> entries, uint16_t group, uint
   return AccessList(all);
 }
 
+const char* OutcomeName(ZkOwnFolder outcome) {
+  switch (outcome) {
+    case ZkOwnFolder::kOwn: return "own";
+    case ZkOwnFolder::kNotOwn: return "not own";
+    case ZkOwnFolder::kNotSaid: return "not said";
+    case ZkOwnFolder::kNotMade: break;
+  }
+  return "not made";
+}
+
 // What ZkMakeOwnFolder answers for `folder`, as a line: the outcome, why,
 // and whether a folder is there after it.
 std::string Judged(const std::string& folder) {
   std::string why = "unchanged";
   const ZkOwnFolder outcome = ZkMakeOwnFolder(folder, 0700, why);
-  const char* name = outcome == ZkOwnFolder::kOwn ? "own" : outcome == ZkOwnFolder::kNotOwn ? "not own" : "not made";
-  return std::string(name) + " | " + why + " | " + (fs::is_directory(folder) ? "there" : "missing");
+  return std::string(OutcomeName(outcome)) + " | " + why + " | " + (fs::is_directory(folder) ? "there" : "missing");
 }
 
 // A folder is judged by who may write in it, as Debian's ssh judges: its
-// group may write where no other user is in it (the user's private group,
-// as Debian and Ubuntu give each user one, which a desktop's umask of 002
-// lets write in every folder she makes: "~/.config" drwxrwxr-x me:me, a
-// home of 0770); not where another user is a member of it, or has it as
-// her primary group, nor a group the user is not in (a setgid program's),
-// nor one of no name. An access list by its entries and its mask: a named
-// user or group that may write, where the mask lets it, as the bits are
-// judged (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every
-// folder on the way, the user's or root's. (Every one of them that its
-// group or a list let write was refused: "other users may write in it".)
+// group may write where it is the user's private group (as Debian and
+// Ubuntu give each user one, which a desktop's umask of 002 lets write in
+// every folder she makes: "~/.config" drwxrwxr-x me:me, a home of 0770),
+// by its entry and hers alone: it bears her name, has no member but her,
+// and is her primary group. Not where another user is a member of it (root
+// too, and one the database has no entry for), nor a group she is in that
+// is not her private one (another user may have it as primary: no walk
+// through every user says who), nor one she is not in (a setgid
+// program's), nor one of no name. An access list by its entries and its
+// mask: a named user or group that may write, where the mask lets it, as
+// the bits are judged (AnAccessListIsJudgedByItsEntriesAndItsMask). The
+// same for every folder on the way, the user's or root's. (Every one of
+// them that its group or a list let write was refused: "other users may
+// write in it"; then the judgment walked every user of the database, which
+// a network directory may answer for minutes.)
 TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -252,12 +270,19 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
       {"made, in a home of 0770, her private group",
        [](const std::string& in) { MakeFolderOf(in + "/home", 0770, kMe, kMyGroup); }, "home/a/b", "own |  | there"},
       {"a group whose members are root and her",
-       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kMine); }, "f", "own |  | there"},
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kMine); }, "f",
+       "not own | " + theirs("mine, which another user (root) is in,") + " | there"},
+      {"a group she alone is a member of, not her private one",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kSolo); }, "f",
+       "not own | " + theirs("solo, which is not your private group,") + " | there"},
+      {"a group of her name that is not her primary group",
+       [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kNamesake); }, "f",
+       "not own | " + theirs("me, which is not your private group,") + " | there"},
       {"a group another user is a member of",
        [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kStaff); }, "f",
        "not own | " + theirs("staff, which another user (alice) is in,") + " | there"},
       {"another user's primary group", [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kTeam); }, "f",
-       "not own | " + theirs("team, which another user (bob) is in,") + " | there"},
+       "not own | " + theirs("team, which you are not in,") + " | there"},
       {"a group she is not in", [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kSetgid); }, "f",
        "not own | " + theirs("setgid, which you are not in,") + " | there"},
       {"a group of no name", [](const std::string& in) { MakeFolderOf(in + "/f", 0770, kMe, kNameless); }, "f",
@@ -278,8 +303,7 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
        "@/p | there"},
       {"missing, in a folder another's primary group may write",
        [](const std::string& in) { MakeFolderOf(in + "/p", 0775, kMe, kTeam); }, "p/f",
-       "not own | another user may replace @/p/f: the group team, which another user (bob) is in, may write in @/p | "
-       "missing"},
+       "not own | another user may replace @/p/f: the group team, which you are not in, may write in @/p | missing"},
       {"in root's folder that her private group may write",
        [](const std::string& in) {
          MakeFolderOf(in + "/root", 0770, 0, kMyGroup);
@@ -301,14 +325,14 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
          MakeFolderOf(in + "/f", 0700, kMe, kMyGroup, ListOf({{kAclNamedGroup, 7, kStaff}}, 5, 7));
        },
        "f", "not own | " + theirs("staff, which another user (alice) is in,") + " | there"},
-      {"a list that lets her own group write, by name",
+      {"a list that lets her private group write, by name",
        [](const std::string& in) {
-         MakeFolderOf(in + "/f", 0700, kMe, kStaff, ListOf({{kAclNamedGroup, 7, kMine}}, 5, 7));
+         MakeFolderOf(in + "/f", 0700, kMe, kStaff, ListOf({{kAclNamedGroup, 7, kMyGroup}}, 5, 7));
        },
        "f", "own |  | there"},
       {"a list that lets its owning group write, another's",
        [](const std::string& in) { MakeFolderOf(in + "/f", 0700, kMe, kTeam, ListOf({}, 7, 7)); }, "f",
-       "not own | " + theirs("team, which another user (bob) is in,") + " | there"},
+       "not own | " + theirs("team, which you are not in,") + " | there"},
       {"in a folder whose list lets another user write",
        [](const std::string& in) {
          MakeFolderOf(in + "/p", 0700, kMe, kMyGroup, ListOf({{kAclUser, 3, kAlice}}, 5, 7));
@@ -338,6 +362,14 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
     for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, places[i]->Path());
     EXPECT_EQ(line, expected);
   }
+  // Her private group may list her as its one member, as some tools make it.
+  ZcUserDatabase listed = Desktop();
+  const std::string bare = "me:x:4343:\n";
+  listed.group.replace(listed.group.find(bare), bare.size(), "me:x:4343:me\n");
+  const ZcTempFolder place;
+  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+  MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
+  EXPECT_EQ(ZcRunOverUserDatabase(listed, kMe, kMyGroup, [&] { return Judged(place.File("f")); }), "own |  | there");
 }
 
 // An access list is judged by its entries and its mask, whoever runs the
@@ -417,10 +449,12 @@ TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
 // A user database that does not answer (a network directory's; here a
 // pipe that no one writes stands for its groups or its users) holds each
 // look at it for a bounded time, and a later look does not wait again: a
-// folder its group may write in is then not taken for the user's, and why
-// says so; a folder an access list lets another user write in is refused
-// all the same, naming her by her number. (Without the bound, the start
-// waited for good.)
+// folder its group may write in is then not taken for the user's, for now,
+// and why says so, naming the group where its entry came; a folder an
+// access list lets another user write in is refused all the same, naming
+// her by her number. (Without the bound, the start waited for good; with
+// the users not answering, the group was named "4343", its entry dropped
+// with the rest of the look.)
 TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -432,8 +466,10 @@ TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) 
     const char* line;
   } cases[] = {
       {"its groups", true, false, 0775, std::string(),
-       "not own | the group 4343 may write in it, and the user database did not say in time who is in it | there"},
-      {"its users", false, true, 0700, ListOf({{kAclUser, 7, kAlice}}, 5, 7),
+       "not said | the group 4343 may write in it, and the user database did not say in time who is in it | there"},
+      {"its users, the folder's group writing", false, true, 0775, std::string(),
+       "not said | the group me may write in it, and the user database did not say in time who is in it | there"},
+      {"its users, another user writing", false, true, 0700, ListOf({{kAclUser, 7, kAlice}}, 5, 7),
        "not own | another user (uid 4344) may write in it | there"},
   };
   for (const auto& c : cases) {
@@ -454,6 +490,132 @@ TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) 
     });
     EXPECT_EQ(judged, std::string(c.line) + "\n" + c.line);
   }
+}
+
+// What ZkUseSettingsFolder, or ZkUseSettingsFolderAgain, found in the home
+// `home`: the outcome and why, as Judged gives them, and whether a name's
+// lock is had there then.
+std::string SettingsFolderUsed(const ZkSettingsFolderUse& use, const std::string& home) {
+  const char* name = use.found ? OutcomeName(use.made) : "no folder";
+  const int folder = ::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string lock;
+  {
+    const ZkNameLock held(folder, "notes.txt");
+    lock = held.Outcome() == ZkLockOutcome::kHeld ? "held" : "no lock";
+  }
+  ::close(folder);
+  return std::string(name) + " | " + use.why + " | " + lock;
+}
+
+// A desktop's settings folder ("~/.config" drwxrwxr-x me:me in a home of
+// 0770) with a slow user database, or one that fails (a network
+// directory's; here one of the test's own, in its own process): where the
+// group's looks or the user's are held past the limit, or fail, the folder
+// is not used for now, and why says so, naming the group where its entry
+// came; at the next use, once the database has answered, or asked again
+// where it failed, it is used, with its locks, rather than left refused
+// until the program starts again. (A failed look stayed failed: each
+// later one took its failure.)
+TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
+  // "@" stands for the home.
+  const std::string notSaid = " may write in @, and the user database did not say in time who is in it";
+  const std::string replaced = "not said | another user may replace @/.config: the group ";
+  const std::string group = std::to_string(::getegid());
+  using Looks = ZcSlowUserDatabase::Looks;
+  const struct {
+    const char* what;
+    Looks looks;
+    bool fails;         // else held until the database answers
+    std::string first;  // the first use, as SettingsFolderUsed gives it
+  } cases[] = {
+      {"its groups held", Looks::kGroups, false, replaced + group + notSaid + " | no lock"},
+      {"its users held", Looks::kUsers, false, replaced + "me" + notSaid + " | no lock"},
+      {"a look at its groups failing", Looks::kGroups, true, replaced + group + notSaid + " | no lock"},
+      {"a look at its users failing", Looks::kUsers, true, replaced + "me" + notSaid + " | no lock"},
+      // Without HOME, the database's home.
+      {"its users held, no home set", Looks::kUsers, false,
+       "no folder | XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database did "
+       "not say in time which is this user's home | no lock"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Its variables given back as it goes.
+    const ZcTestHome place;
+    const std::string home = place.Path() + "/home";
+    MakeFolderOf(home, 0770, ::geteuid(), ::getegid());
+    MakeFolderOf(home + "/.config", 0775, ::geteuid(), ::getegid());
+    const bool noHome = std::string(c.what).find("no home") != std::string::npos;
+    if (noHome) {
+      ::unsetenv("HOME");
+    } else {
+      ::setenv("HOME", home.c_str(), 1);
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+    const uint32_t limit = ZkSetDatabaseLookupMs(100);
+    std::string used;
+    {
+      ZcSlowUserDatabase database(home);
+      if (c.fails) {
+        database.FailOnce(c.looks);
+      } else {
+        database.Hold(c.looks);
+      }
+      used = SettingsFolderUsed(ZkUseSettingsFolder(), home);
+      database.Answer();
+      static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(kZhGiveUpMs)));
+      // Each use while the folder is not said judges it again: one of
+      // them, once the database has answered, finds it the user's.
+      ZkSettingsFolderUse again;
+      EXPECT_TRUE(ZhWaitFor([&] { return ZkUseSettingsFolderAgain(again) && again.made == ZkOwnFolder::kOwn; }));
+      used += "\n" + SettingsFolderUsed(again, home);
+      // Used, it is not judged again.
+      used += ZkUseSettingsFolderAgain(again) ? " | judged again" : "";
+    }
+    static_cast<void>(ZkSetDatabaseLookupMs(limit));
+    ZkKeepWriteFolderRecord(std::string());
+    ZkKeepNameLocks(std::string());
+    std::string expected = c.first + "\nown |  | held";
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, home);
+    EXPECT_EQ(used, expected);
+  }
+}
+
+// A directory of many users is not walked through: the judgment asks the
+// group's entry and the user's, which a database answers at once where it
+// would take long to give every user (two million here, past the limit of a
+// look). (The judgment walked them all, to find who had the group as
+// primary: the folder was refused, the database not having said in time.)
+TEST(OwnFolderTest, ADirectoryOfManyUsersIsNotWalkedThrough) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  ZcUserDatabase many = Desktop();
+  // "u1000000:x:1000000:1000000::/:/bin/sh", the seven digits counted up
+  // in place (the test code is not optimised).
+  constexpr size_t kUsers = 2000000;
+  std::string line = "u1000000:x:1000000:1000000::/:/bin/sh\n";
+  const size_t digits[3] = {1, 11, 19};
+  const size_t at = many.passwd.size();
+  many.passwd.resize(at + kUsers * line.size());
+  for (size_t user = 0; user < kUsers; ++user) {
+    std::memcpy(&many.passwd[at + user * line.size()], line.data(), line.size());
+    for (size_t digit = 6;; --digit) {
+      char& c = line[digits[0] + digit];
+      if (c != '9') {
+        ++c;
+        break;
+      }
+      c = '0';
+    }
+    for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
+  }
+  const ZcTempFolder place;
+  ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
+  MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
+  const std::string judged = ZcRunOverUserDatabase(many, kMe, kMyGroup, [&] {
+    static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(100)));
+    return Judged(place.File("f"));
+  });
+  EXPECT_EQ(judged, "own |  | there");
 }
 
 }  // namespace

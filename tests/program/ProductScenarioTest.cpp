@@ -26,6 +26,7 @@
 #include "app/ZcUserMessages.h"
 #include "app/ZcProgressMgr.h"
 #include "crypt/ZcxFileEngine.h"
+#include "crypt/ZcxFiles.h"
 #include "crypt/tool/ZcVaultrixModule.h"
 #include "foundation/ZcEventQue.h"
 #include "foundation/ZcFourCC.h"
@@ -33,6 +34,8 @@
 #include "foundation/ZcTextEventData.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
+#include "platform/kernel/SecureZero.h"
+#include "platform/testing/OwnMemory.h"
 #include "platform/testing/Waits.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -1063,6 +1066,161 @@ TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoun
   EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
   EXPECT_NE(ZcReadTestFile(note), saved);
   EXPECT_EQ(ZcFolderNames(shared.Path()), std::vector<std::string>{"note.txt.zcx"});
+}
+
+// The password a note was opened with is gone from memory as soon as
+// "Password:" is emptied (Ctrl+A, Delete), as the box's own deleted text
+// is: the note keeps the key made of it, not the password. "Save text
+// file" saves the edited note under that key, in the file's own options
+// (the salt and the hash as the file has them, whatever the boxes hold),
+// so that the password opens it as it did, and leaves no copy of the
+// password either. Without "Hash password" the key is the password's own
+// bytes, as the file format makes it: the note keeps those (the password's
+// first 48 bytes at most). (One copy of the password stayed in the note's
+// kept key, through the save, until the note was closed.)
+TEST_F(ProductScenarioTest, ThePasswordANoteWasOpenedWithGoesWithItsBox) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTso"), nullptr, nullptr, true);
+  const auto* saltReply = ZcEventCast<ZcStringEventData>(reply);
+  ASSERT_NE(saltReply, nullptr);
+  const ZcString salt = saltReply->text;
+  ASSERT_FALSE(salt.IsEmpty());
+  const struct {
+    const char* what;
+    ZcxFlags flags;
+  } cases[] = {
+      {"the options' defaults", ZcxFlags::Defaults()},
+      {"with the salt", ZcxFlags{true, true, true}},
+      {"without hashing", ZcxFlags{false, true, false}},
+  };
+  uint32_t seed = 0x7E571000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    const std::string note = home.Path() + "/note-" + std::to_string(seed) + ".txt.zcx";
+    // The password: a marker the test keeps no copy of once typed, and
+    // digits for its strength.
+    {
+      std::string password = ZhMarkerText(seed, 24) + "-58";
+      ASSERT_EQ(ZcxEncryptFile(ZcString(plainPath.c_str()), ZcString(note.c_str()), ZcString(password.c_str()), salt,
+                               c.flags),
+                ZcxStatus::kDone);
+      RetypeBox(Box("UTpw"), std::string());
+      TypeCharacters(password);
+      ZkSecureZero(&password[0], password.size());
+    }
+    RetypeBox(Box("FilB"), note);
+    ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+    driver.RunUntilIdle();
+    ASSERT_EQ(AlertsTitle(), "Decryption complete");
+    ClickOn(Box("UTpw"));
+    driver.Press('A', {VK_CONTROL});
+    driver.Press(VK_DELETE);
+    driver.RunUntilIdle();
+    ASSERT_EQ(ControlText(Box("UTpw")->NativeWindow()), "");
+    const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 0, 24);
+    const bool keyIsDigest = c.flags.hashPw;
+    if (keyIsDigest) {
+      EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty()) << "the emptied password is in memory";
+    }
+    ClickOn(Box("UTte"));
+    driver.Press(VK_END, {VK_CONTROL});
+    driver.Type("edited");
+    driver.RunUntilIdle();
+    const size_t before = MessageHistory().size();
+    ClickOn(ByEvent("UTes"));  // Save text file
+    const std::vector<std::string> titles = Titles(before);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Encryption complete - file saved"), titles.end());
+    if (keyIsDigest) {
+      EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty()) << "the save brought the password back";
+    }
+    ZcByteBuffer text;
+    ZcxDecryptInfo info;
+    ASSERT_EQ(ZcxDecryptFileToMemory(ZcString(note.c_str()), ZcString((ZhMarkerText(seed, 24) + "-58").c_str()), salt,
+                                      text, &info),
+              ZcxStatus::kDone);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Data()), text.Size()),
+              std::string(kScenarioPlainBytes) + "edited");
+    EXPECT_EQ(info.flags, c.flags);
+  }
+}
+
+// A note deleted in the editor (Ctrl+A, Delete) is held by its one undo
+// step, which Ctrl+Z brings back, as a text editor does, in memory that
+// clears itself; once the note is closed it is gone, undo step and all,
+// and Ctrl+Z brings nothing back: "Clear text", a help text, the banner
+// or another note put in its place, the program's end.
+TEST_F(ProductScenarioTest, ANoteDeletedInTheEditorIsHeldByItsUndoStepUntilItIsClosed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string note = home.Path() + "/undone.txt.zcx";
+  const uint32_t seed = 0x7E572000;
+  {
+    // The note: a marker the test keeps no copy of.
+    std::string text = ZhMarkerText(seed, 64);
+    ZcByteBuffer file;
+    ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ZcString(kScenarioPassword),
+                               ZcString(), ZcxFlags::Defaults(), file),
+              ZcxStatus::kDone);
+    ZkSecureZero(&text[0], text.size());
+    std::ofstream(note, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.Data()), static_cast<std::streamsize>(file.Size()));
+  }
+  const std::string other = home.Path() + "/other.txt.zcx";
+  ASSERT_EQ(ZcxEncryptFile(ZcString(plainPath.c_str()), ZcString(other.c_str()), ZcString(kScenarioPassword),
+                           ZcString(), ZcxFlags::Defaults()),
+            ZcxStatus::kDone);
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kScenarioPassword);
+  RetypeBox(Box("FilB"), note);
+  const std::vector<uint8_t> looked = ZhMarkerComplements(seed, 8, 40);
+  const auto send = [](const char* code) {
+    ZcEventQue::Get()->Send(Code(code), nullptr, ZcPtr<ZcEventData>(), false);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> close;
+  } cases[] = {
+      {"Clear text", [&] { send("ClTx"); }},
+      {"a help text", [&] { send("UTh1"); }},
+      {"the banner", [&] { send("UTbt"); }},
+      {"another note opened",
+       [&] {
+         RetypeBox(Box("FilB"), other);
+         ASSERT_TRUE(driver.MenuCommand(frame, 32118));
+         driver.RunUntilIdle();
+         RetypeBox(Box("FilB"), note);
+       }},
+      {"the program's end", [&] { Quit(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+    driver.RunUntilIdle();
+    ASSERT_EQ(AlertsTitle(), "Decryption complete");
+    const HWND editor = Box("UTte")->NativeWindow();
+    const size_t length = ControlText(editor).size();
+    ASSERT_EQ(length, 64u);
+    ClickOn(Box("UTte"));
+    driver.Press('A', {VK_CONTROL});
+    driver.Press(VK_DELETE);
+    driver.RunUntilIdle();
+    ASSERT_EQ(ControlText(editor), "");
+    EXPECT_FALSE(ZhFindInOwnMemory(looked).found.empty()) << "the undo step holds the deleted note";
+    driver.Press('Z', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_EQ(ControlText(editor).size(), length) << "Ctrl+Z brings the deleted note back";
+    driver.Press('A', {VK_CONTROL});
+    driver.Press(VK_DELETE);
+    driver.RunUntilIdle();
+    c.close();
+    driver.RunUntilIdle();
+    EXPECT_TRUE(ZhFindInOwnMemory(looked).found.empty()) << "the closed note is still in memory";
+    if (frame == nullptr) break;
+    ClickOn(Box("UTte"));
+    driver.Press('Z', {VK_CONTROL});
+    driver.RunUntilIdle();
+    EXPECT_NE(ControlText(Box("UTte")->NativeWindow()).size(), length) << "Ctrl+Z brought the closed note back";
+  }
 }
 
 // A first start (no salt yet) while another copy of the program keeps the

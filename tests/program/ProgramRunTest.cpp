@@ -459,15 +459,24 @@ TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
 // program's realloc copied none of a block's bytes, and it died of a
 // segmentation fault in GObject's constructor before any window. Behind an
 // allocator that cannot say how large its blocks are (a heap profiler's
-// wrapper of malloc and free alone) nothing freed is cleared, and the
-// program says so once as it starts.
+// wrapper of malloc and free alone; one of the set the C library's manual
+// calls enough, without malloc_usable_size; one whose malloc_usable_size
+// says 0 for every block) nothing freed is cleared, and the program says
+// so once as it starts. (Behind the set without malloc_usable_size every
+// start died of a segmentation fault before main, in free(): a block the
+// dynamic loader freed while the allocator was looked up was measured by
+// the C library's malloc_usable_size, which read that allocator's header
+// as its own; behind the one that says 0 nothing was cleared, and nothing
+// said so.)
 TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
   std::vector<ZcAllocatorInFront> allocators = ZcAllocatorsInFront();
-  allocators.push_back(ZcHeapProfilerInFront());
+  const size_t sizesKnownUpTo = allocators.size();
+  for (const ZcAllocatorInFront& unknown : ZcAllocatorsOfUnknownSizes()) allocators.push_back(unknown);
   const std::string prefs = home.Path() + "/.config/Pellory/PellorySafePrefs.zst";
-  for (const ZcAllocatorInFront& allocator : allocators) {
+  for (size_t index = 0; index < allocators.size(); ++index) {
+    const ZcAllocatorInFront& allocator = allocators[index];
     SCOPED_TRACE(allocator.name);
-    const bool sizesKnown = allocator.library != ZcHeapProfilerInFront().library;
+    const bool sizesKnown = index < sizesKnownUpTo;
     fs::remove(prefs);
     std::vector<std::string> environment = EnvironmentWithout({"LD_PRELOAD", "GLIBC_TUNABLES"});
     for (const std::string& variable : ZcPreloadVariables(allocator)) environment.push_back(variable);
@@ -481,6 +490,24 @@ TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
   }
 }
 #endif
+
+// A copy of the program killed while it saved a note left its name's lock
+// file in the settings folder: the next start removes it, as it removes
+// every one no copy holds.
+TEST_F(ProgramStartTest, AStartRemovesTheLockFilesAKilledCopyLeft) {
+  const std::string locks = home.Path() + "/.config/Pellory/PellorySafeLocks";
+  ASSERT_TRUE(fs::create_directories(locks));
+  for (const std::string& folder : {home.Path() + "/.config", home.Path() + "/.config/Pellory", locks}) {
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+  }
+  const std::string left = locks + "/0123456789abcdef.lock";
+  ZcWriteTestFile(left, "");
+  ASSERT_EQ(chmod(left.c_str(), 0600), 0);
+  const pid_t pid = StartProgram({"--headless"}, EnvironmentWithout({}), output);
+  ASSERT_NE(pid, 0);
+  EXPECT_EQ(EndWithSignal(pid, SIGTERM), 0) << ZcReadTestFile(output);
+  EXPECT_FALSE(fs::exists(left));
+}
 
 // The message that tells of it goes to the alerts line once the frame is up
 // (the in-process host test reads it there).

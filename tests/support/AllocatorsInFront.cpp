@@ -23,10 +23,13 @@ bool ZcReallocToNoBytesGivesABlock() {
 }
 
 #if defined(ZC_MALLOC_AND_FREE_ONLY)
-const ZcAllocatorInFront& ZcHeapProfilerInFront() {
-  static const ZcAllocatorInFront wrapper = {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr,
-                                             false};
-  return wrapper;
+const std::vector<ZcAllocatorInFront>& ZcAllocatorsOfUnknownSizes() {
+  static const std::vector<ZcAllocatorInFront> allocators = {
+      {"a wrapper of malloc and free alone", ZC_MALLOC_AND_FREE_ONLY, nullptr, false},
+      {"the manual's set without malloc_usable_size", ZC_MINIMAL_SET, nullptr, false},
+      {"one whose malloc_usable_size says 0", ZC_ZERO_SIZES, nullptr, false},
+  };
+  return allocators;
 }
 #endif
 

@@ -27,11 +27,15 @@ const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront();
 // none).
 bool ZcReallocToNoBytesGivesABlock();
 
-// An allocator that defines malloc and free alone, each handed on to the C
-// library's, as a heap profiler's wrapper may (allocation/MallocAndFreeOnly.cpp):
-// the sizes of its blocks are not known, and nothing freed is cleared. Not
-// in the sanitizer build.
-const ZcAllocatorInFront& ZcHeapProfilerInFront();
+// The allocators whose blocks' sizes are not known, so that nothing freed
+// is cleared behind them (the program says so as it starts): one that
+// defines malloc and free alone, each handed on to the C library's, as a
+// heap profiler's wrapper may (allocation/MallocAndFreeOnly.cpp); one of
+// the set the C library's manual calls enough to replace it, without
+// malloc_usable_size, its blocks' headers its own (allocation/MinimalSet.cpp);
+// one whose malloc_usable_size says 0 for every block
+// (allocation/ZeroSizes.cpp). Not in the sanitizer build.
+const std::vector<ZcAllocatorInFront>& ZcAllocatorsOfUnknownSizes();
 
 // The variables of the environment that put `allocator` in front:
 // "LD_PRELOAD=…", and "GLIBC_TUNABLES=…" where it has tunables.

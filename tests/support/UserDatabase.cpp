@@ -61,7 +61,9 @@ ZcUserDatabase zc_users::Desktop() {
       "staff:x:4347:alice,me\n"
       "mine:x:4348:root,me\n"
       "setgid:x:4350:\n"
-      "former:x:4351:ghost\n";
+      "former:x:4351:ghost\n"
+      "solo:x:4352:me\n"
+      "me:x:4353:me\n";
   return database;
 }
 

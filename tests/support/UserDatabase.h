@@ -28,14 +28,16 @@ struct ZcUserDatabase {
 // group is "team", which lists no members; "staff", whose members are
 // alice and me; "mine", whose members are root and me; "setgid", which no
 // one is in (the group of a setgid program's files); "former", whose
-// member "ghost" the database has no user for (a user removed); root; and
-// no group of the id kNameless.
+// member "ghost" the database has no user for (a user removed); "solo",
+// whose one member is me; a second group named "me", whose one member is
+// me; root; and no group of the id kNameless.
 namespace zc_users {
 constexpr uid_t kMe = 4343;
 constexpr gid_t kMyGroup = 4343;
 constexpr uid_t kAlice = 4344;
 constexpr uid_t kBob = 4345;
-constexpr gid_t kTeam = 4346, kStaff = 4347, kMine = 4348, kNameless = 4349, kSetgid = 4350, kFormer = 4351;
+constexpr gid_t kTeam = 4346, kStaff = 4347, kMine = 4348, kNameless = 4349, kSetgid = 4350, kFormer = 4351,
+                kSolo = 4352, kNamesake = 4353;
 ZcUserDatabase Desktop();
 }  // namespace zc_users
 

@@ -6,6 +6,7 @@
 // it all the same. Built as a library of its own that tests_platform needs;
 // what went wrong is kept for its test (tests/platform/FreedBlocksTest.cpp).
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -47,6 +48,18 @@ const Member kMembers[] = {
     {"pvalloc", [](size_t size) { return pvalloc(size); }, 4096, false, true},
 };
 
+// What the allocator's own malloc_usable_size says of `block`, where the
+// object whose malloc this library calls has one: 0 otherwise.
+size_t OwnUsableSize(void* block) {
+  static const bool own = [] {
+    Dl_info size{};
+    Dl_info allocate{};
+    return dladdr(reinterpret_cast<void*>(&malloc_usable_size), &size) != 0 &&
+           dladdr(reinterpret_cast<void*>(&malloc), &allocate) != 0 && size.dli_fbase == allocate.dli_fbase;
+  }();
+  return own ? malloc_usable_size(block) : 0;
+}
+
 unsigned char Byte(size_t at) { return static_cast<unsigned char>(at * 7 + 1); }
 
 void Fill(void* block, size_t size) {
@@ -74,8 +87,9 @@ void Use(const Member& member, size_t size) {
         break;
       }
   // The allocator may say no size (0) where it cannot yet; a size it says
-  // is the whole block's at least.
-  const size_t usable = malloc_usable_size(block);
+  // is the whole block's at least. Only its own is asked: another's would
+  // read its header as its own.
+  const size_t usable = OwnUsableSize(block);
   const size_t whole = member.wholePages ? (size + Page() - 1) / Page() * Page() : size;
   if (usable != 0 && usable < whole) Fault(member.how, size, "malloc_usable_size says less than the block");
   Fill(block, size);

@@ -1,0 +1,30 @@
+#pragma once
+// A user and group database of a test's own, in the test's own process,
+// through the calls every question of the program's makes (DatabaseLooks.h:
+// ZkStandInForDatabaseCalls): the user this process runs as is "me", of
+// the home it is given, in her private group "me" (the process's own
+// group, no members); every
+// other user and group is the system's. The looks of one kind can be held, as a
+// slow network directory holds them, until it is let answer, or fail once
+// (an error of the directory's), then answer.
+
+#include <string>
+
+class ZcSlowUserDatabase {
+ public:
+  enum class Looks { kUsers, kGroups };
+
+  // Stands in for the system's calls, every answer heard before forgotten.
+  explicit ZcSlowUserDatabase(const std::string& home = "/nonexistent");
+  // Lets every held look answer and gives the system's calls back.
+  ~ZcSlowUserDatabase();
+  ZcSlowUserDatabase(const ZcSlowUserDatabase&) = delete;
+  ZcSlowUserDatabase& operator=(const ZcSlowUserDatabase&) = delete;
+
+  // From now on looks of that kind wait until Answer.
+  void Hold(Looks looks);
+  // The next look of that kind fails (EIO).
+  void FailOnce(Looks looks);
+  // The held looks answer, and every later one at once.
+  void Answer();
+};
