@@ -73,12 +73,12 @@ uint32_t ColourChannels(uint16_t colourMode) {
 }
 
 // The samples the reader unpacks: 8 or 16 bits of grey (or a duotone's
-// grey), indexed colour, RGB or CMYK, with at least the channels of its
-// colours and at most the format's 56. Answers false, after the alert, for
-// any other depth, colour mode or count: a 1-bit bitmap, 32-bit floats,
-// multichannel and Lab samples would read as noise or white; an RGB
-// document of two channels is no grey and alpha, nor CMYK of three inks
-// RGB.
+// grey), RGB or CMYK, 8 bits of indexed colour, with at least the channels
+// of its colours and at most the format's 56. Answers false, after the
+// alert, for any other depth, colour mode or count: a 1-bit bitmap, 32-bit
+// floats, multichannel and Lab samples would read as noise or white, 16-bit
+// indices as grey; an RGB document of two channels is no grey and alpha,
+// nor CMYK of three inks RGB.
 bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
   char text[80];
   if (header.depth != 8 && header.depth != 16) {
@@ -91,6 +91,10 @@ bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
     std::snprintf(text, sizeof text, "Photoshop file in Lab colour is not supported");
   } else if (header.colourMode > ZcPsdHeader::kModeCmyk && header.colourMode != ZcPsdHeader::kModeDuotone) {
     std::snprintf(text, sizeof text, "Photoshop file in colour mode %u is not supported", unsigned{header.colourMode});
+  } else if (header.colourMode == ZcPsdHeader::kModeIndexed && header.depth != 8) {
+    // A colour table holds 256 entries: the format's indices are bytes.
+    std::snprintf(text, sizeof text, "Photoshop file in indexed colour of %u bits a sample is not supported",
+                  unsigned{header.depth});
   } else if (header.channelCount > kMostChannels) {
     std::snprintf(text, sizeof text, "Photoshop file with %u channels is not supported", unsigned{header.channelCount});
   } else if (header.channelCount < ColourChannels(header.colourMode)) {
