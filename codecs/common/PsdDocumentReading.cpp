@@ -109,12 +109,15 @@ bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
 
 // The composite's compression word, looked at (the stream left where it
 // was) before its picture is made: raw or PackBits; ZIP data is not
-// unpacked. Answers false, after the alert, for any other.
-bool CompositeCompressionTaken(ZcStream& stream) {
+// unpacked. Answers false, after the alert, for any other, and without one
+// for a file cut before the composite's first row (after the word and, for
+// PackBits, the row lengths of every channel).
+bool CompositeCompressionTaken(ZcStream& stream, const ZcPsdHeader& header) {
   const int64_t start = stream.Tell();
   const uint16_t compression = stream.ReadUInt16();
   SeekWithinStream(stream, start);
-  if (compression <= 1) return true;
+  const int64_t rowLengths = compression == 1 ? int64_t{2} * header.channelCount * header.rows : 0;
+  if (compression <= 1) return PixelDataInFile(stream, start + 2 + rowLengths);
   char text[64];
   std::snprintf(text, sizeof text, "Photoshop file with compression %u is not supported", unsigned{compression});
   ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
@@ -318,7 +321,7 @@ ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header
   }
   header.imageResourcesLength = stream.ReadUInt32();
   PassOver(stream, header.imageResourcesLength);
-  if (!ReadLayerSection(stream, header, tiled) || !CompositeCompressionTaken(stream)) return nullptr;
+  if (!ReadLayerSection(stream, header, tiled) || !CompositeCompressionTaken(stream, header)) return nullptr;
   return ReadPsdImageData(stream, header, header.depth, header.channelCount, header.columns, header.rows, nullptr,
                           tiled, complete);
 }
