@@ -389,15 +389,21 @@ class BlockDecoder {
     if (buffered) m_Image.PutRow(target, 0, row, m_Width);
   }
 
-  // Bytes, or the high bytes of 16-bit samples where they are narrowed.
+  // Bytes, or the high bytes of big-endian 16-bit samples where they are
+  // narrowed. Each form has its own loop: the plain copy is most blocks'.
   void PlaceBytes(uint8_t* target, int32_t position, bool invert) const {
     const uint8_t* in = m_Decoded.data();
-    const int64_t step = m_Placement.narrowed ? 2 : 1;
     const int32_t stride = m_Placement.samplesPerPixel;
     uint8_t* out = target + position;
-    const uint8_t flip = invert ? 255 : 0;
-    for (int32_t x = 0; x < m_Width; ++x) {
-      out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(in[x * step] ^ flip);
+    if (m_Placement.narrowed) {
+      const uint8_t flip = invert ? 255 : 0;
+      for (int32_t x = 0; x < m_Width; ++x) {
+        out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(in[2 * static_cast<int64_t>(x)] ^ flip);
+      }
+    } else if (invert) {
+      for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(255 - in[x]);
+    } else {
+      for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = in[x];
     }
   }
 
