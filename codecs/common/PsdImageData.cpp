@@ -295,11 +295,11 @@ ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t chan
   if (!ImageSizeAllowed(width, height, bits)) return nullptr;
   const auto w = static_cast<int32_t>(width);
   const auto h = static_cast<int32_t>(height);
-  if (IsIndexBlock(colourMode, depth) && bits == 8) {
+  if (IsIndexBlock(colourMode, depth)) {
+    if (bits != 8) return CreateImageOfType(w, h, bits, ZcFourCC("RG24"), tiled, 0, nullptr);
     const ZcPalette palette = TablePalette(header);
     return CreateImageOfType(w, h, 8, ZcFourCC("GraB"), tiled, ZcPalette::kEntries, &palette);
   }
-  if (IsIndexBlock(colourMode, depth)) return CreateImageOfType(w, h, bits, ZcFourCC("RG24"), tiled, 0, nullptr);
   if (depth == 8 && IsGreyAndAlphaBlock(colourMode, channelCount)) return MakeDirect<ZcGrayA16Pixel>(w, h);
   if (bits == 40) return MakeDirect<ZcCmykaBytes>(w, h);
   if (colourMode == ZcPsdHeader::kModeCmyk && depth == 16 && channelCount >= 4) return MakeDirect<ZcCmyk64>(w, h);
