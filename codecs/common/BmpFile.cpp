@@ -352,7 +352,8 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   const int64_t stored = positioning ? int64_t{stream.GetSize()} - header.dataOffset : StreamBytesLeft(stream);
   if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, header.height), stored,
                            runLengthCoded ? kRunLengthLargestRatio : kUncompressedRatio) ||
-      !ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel)) {
+      !ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel) ||
+      !PixelDataInFile(stream, positioning ? int64_t{header.dataOffset} : int64_t{stream.Tell()})) {
     return nullptr;
   }
   const int32_t width = static_cast<int32_t>(header.width);

@@ -342,6 +342,12 @@ bool PrepareImage(JpegParams& block, bool tiled, jpeg_decompress_struct& cinfo, 
       return false;
     }
     if (!ImageSizeAllowed(width, height, bits)) return false;
+    // The header read stops where the first scan's data starts, unless the
+    // data ended before (the buffer then holds the inserted end marker).
+    const auto* source = reinterpret_cast<const JpegStreamSource*>(cinfo.src);
+    const int64_t scanAt = source->ended ? int64_t{block.stream->GetSize()}
+                                         : int64_t{block.stream->Tell()} - static_cast<int64_t>(cinfo.src->bytes_in_buffer);
+    if (!PixelDataInFile(*block.stream, scanAt)) return false;
     block.image = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, bits, pixelType, tiled, 0, nullptr));
     if (!block.image) return false;
   }

@@ -466,6 +466,8 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
     return nullptr;
   }
   if (!ImageSizeAllowed(session.width, session.height, facts.imageBits)) return nullptr;
+  // The header read stops at the first image data's first byte.
+  if (!PixelDataInFile(stream, stream.Tell())) return nullptr;
   ZcPtr<ZcImage> image = CreatePngImage(session, layout, tiled);
   if (!image) return nullptr;
 

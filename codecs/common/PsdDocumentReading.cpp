@@ -73,12 +73,12 @@ uint32_t ColourChannels(uint16_t colourMode) {
 }
 
 // The samples the reader unpacks: 8 or 16 bits of grey (or a duotone's
-// grey), indexed colour, RGB or CMYK, with at least the channels of its
-// colours and at most the format's 56. Answers false, after the alert, for
-// any other depth, colour mode or count: a 1-bit bitmap, 32-bit floats,
-// multichannel and Lab samples would read as noise or white; an RGB
-// document of two channels is no grey and alpha, nor CMYK of three inks
-// RGB.
+// grey), RGB or CMYK, 8 bits of indexed colour, with at least the channels
+// of its colours and at most the format's 56. Answers false, after the
+// alert, for any other depth, colour mode or count: a 1-bit bitmap, 32-bit
+// floats, multichannel and Lab samples would read as noise or white, 16-bit
+// indices as grey; an RGB document of two channels is no grey and alpha,
+// nor CMYK of three inks RGB.
 bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
   char text[80];
   if (header.depth != 8 && header.depth != 16) {
@@ -91,6 +91,10 @@ bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
     std::snprintf(text, sizeof text, "Photoshop file in Lab colour is not supported");
   } else if (header.colourMode > ZcPsdHeader::kModeCmyk && header.colourMode != ZcPsdHeader::kModeDuotone) {
     std::snprintf(text, sizeof text, "Photoshop file in colour mode %u is not supported", unsigned{header.colourMode});
+  } else if (header.colourMode == ZcPsdHeader::kModeIndexed && header.depth != 8) {
+    // A colour table holds 256 entries: the format's indices are bytes.
+    std::snprintf(text, sizeof text, "Photoshop file in indexed colour of %u bits a sample is not supported",
+                  unsigned{header.depth});
   } else if (header.channelCount > kMostChannels) {
     std::snprintf(text, sizeof text, "Photoshop file with %u channels is not supported", unsigned{header.channelCount});
   } else if (header.channelCount < ColourChannels(header.colourMode)) {
@@ -105,12 +109,15 @@ bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
 
 // The composite's compression word, looked at (the stream left where it
 // was) before its picture is made: raw or PackBits; ZIP data is not
-// unpacked. Answers false, after the alert, for any other.
-bool CompositeCompressionTaken(ZcStream& stream) {
+// unpacked. Answers false, after the alert, for any other, and without one
+// for a file cut before the composite's first row (after the word and, for
+// PackBits, the row lengths of every channel).
+bool CompositeCompressionTaken(ZcStream& stream, const ZcPsdHeader& header) {
   const int64_t start = stream.Tell();
   const uint16_t compression = stream.ReadUInt16();
   SeekWithinStream(stream, start);
-  if (compression <= 1) return true;
+  const int64_t rowLengths = compression == 1 ? int64_t{2} * header.channelCount * header.rows : 0;
+  if (compression <= 1) return PixelDataInFile(stream, start + 2 + rowLengths);
   char text[64];
   std::snprintf(text, sizeof text, "Photoshop file with compression %u is not supported", unsigned{compression});
   ShowMessage(ZcString(text), stream.PathRef(), kMessageAlert, 0);
@@ -314,7 +321,7 @@ ZcPtr<ZcImage> ReadPsdDocument(ZcStream& stream, bool tiled, ZcPsdHeader& header
   }
   header.imageResourcesLength = stream.ReadUInt32();
   PassOver(stream, header.imageResourcesLength);
-  if (!ReadLayerSection(stream, header, tiled) || !CompositeCompressionTaken(stream)) return nullptr;
+  if (!ReadLayerSection(stream, header, tiled) || !CompositeCompressionTaken(stream, header)) return nullptr;
   return ReadPsdImageData(stream, header, header.depth, header.channelCount, header.columns, header.rows, nullptr,
                           tiled, complete);
 }

@@ -23,11 +23,14 @@ namespace {
 
 constexpr uint16_t kRaw = 0;
 constexpr uint16_t kPackBits = 1;
-constexpr int32_t kChannelsRead = 4;
+// The most channels a block's picture takes: CMYK's four inks and the alpha.
+constexpr int32_t kMostChannelsPlaced = 5;
 // A row length that no PackBits row of the width can need.
 constexpr int64_t kRowLengthFactor = 4;
 // Row lengths are 16-bit: a raw row beyond this has no valid layout.
 constexpr int64_t kLargestRow = 65535;
+// The ids of a layer's channels that are no colour: its transparency.
+constexpr int16_t kAlphaId = -1;
 
 // Reads a block's bytes: never more than its limit, nor past the stream's
 // end. What is not there reads as zero bytes.
@@ -63,15 +66,36 @@ class BlockSource {
   bool m_Short = false;
 };
 
-// Where each channel's samples go in a pixel of the image's row layout.
+// Where one channel's samples go in a pixel of the image's row layout: up to
+// three samples (16-bit grey fills red, green and blue), none for a channel
+// no picture shows.
+struct ChannelPlace {
+  std::array<int32_t, 3> positions{};
+  int32_t count = 0;
+  // Indices into the document's colour table, placed as its red, green and
+  // blue.
+  bool throughTable = false;
+  // A CMYK document's inks are stored as full samples for no ink; its alpha
+  // is not.
+  bool invert = false;
+};
+
+// Where each channel of a block goes, in the block's channel order.
 struct Placement {
   int32_t samplesPerPixel = 1;
   int32_t bytesPerSample = 1;
-  // Up to three samples per channel: 16-bit grey fills red, green and blue.
-  std::array<std::array<int32_t, 3>, kChannelsRead> positions{};
-  std::array<int32_t, kChannelsRead> positionCount{};
-  // CMYK files store full samples for no ink.
-  bool invert = false;
+  // 16-bit samples placed as bytes, their high byte (CMYK with alpha,
+  // whose image is of bytes).
+  bool narrowed = false;
+  std::vector<ChannelPlace> channels;
+  const ZcPsdHeader* table = nullptr;
+
+  void Place(size_t channel, int32_t position, bool invert) {
+    if (channel >= channels.size()) return;
+    ChannelPlace& place = channels[channel];
+    place.positions[place.count++] = position;
+    place.invert = invert;
+  }
 };
 
 bool FirstIdsAre(const ZcPsdLayerRecord* record, std::initializer_list<int16_t> ids) {
@@ -98,40 +122,64 @@ bool IsGreyAndAlphaBlock(uint16_t colourMode, int32_t channelCount) {
   return channelCount == 2 || (grey && channelCount > 2);
 }
 
-// The place of the channel of `id` among a layer's channels read, or
-// `absent`.
-int32_t ChannelOfId(const ZcPsdLayerRecord& record, int16_t id, int32_t absent) {
-  const size_t read = std::min<size_t>(record.channels.size(), kChannelsRead);
-  for (size_t i = 0; i < read; ++i) {
+// Whether a block is CMYK and alpha: five channels or more, the fifth of a
+// composite its alpha, at either depth.
+bool IsCmykAndAlphaBlock(uint16_t colourMode, int32_t channelCount) {
+  return colourMode == ZcPsdHeader::kModeCmyk && channelCount >= kMostChannelsPlaced;
+}
+
+// The composite's channels read: its first four, CMYK's five (its inks and
+// alpha); the rest are extra channels (spot colours, masks) no picture
+// shows.
+int32_t CompositeChannelsRead(uint16_t colourMode, int32_t channelCount) {
+  return std::clamp(channelCount, 0, colourMode == ZcPsdHeader::kModeCmyk ? kMostChannelsPlaced : 4);
+}
+
+// The place among a layer's channels of the one of `id`, or -1.
+int32_t ChannelOfId(const ZcPsdLayerRecord& record, int16_t id) {
+  for (size_t i = 0; i < record.channels.size(); ++i) {
     if (record.channels[i].id == id) return static_cast<int32_t>(i);
   }
-  return absent;
+  return -1;
 }
 
-// The channel of a block that holds the indices: a layer's with id 0 among
-// those read, the composite's first.
-int32_t IndexChannel(const ZcPsdLayerRecord* record) {
-  if (record == nullptr) return 0;
-  const size_t read = std::min<size_t>(record->channels.size(), kChannelsRead);
-  for (size_t i = 0; i < read; ++i) {
-    if (record->channels[i].id == 0) return static_cast<int32_t>(i);
-  }
-  return 0;
+// The channel of a block that holds its `colour`-th colour (or with
+// kAlphaId its alpha): the composite's channels in order, the alpha after
+// the `colours`; a layer's by their ids.
+int32_t ChannelOfColour(const ZcPsdLayerRecord* record, int16_t colour, int32_t colours) {
+  if (record != nullptr) return ChannelOfId(*record, colour);
+  return colour == kAlphaId ? colours : colour;
 }
 
-Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCount, const ZcPsdLayerRecord* record,
-                          int32_t bitsPerPixel) {
+Placement ChoosePlacement(const ZcPsdHeader& header, int32_t depth, int32_t channelCount,
+                          const ZcPsdLayerRecord* record, int32_t bitsPerPixel) {
+  const uint16_t colourMode = header.colourMode;
   Placement placement;
-  placement.bytesPerSample = depth / 8;
-  placement.samplesPerPixel = bitsPerPixel / depth;
-  placement.invert = colourMode == ZcPsdHeader::kModeCmyk;
-  const int32_t used = std::min(channelCount, kChannelsRead);
-  const auto place = [&](int32_t channel, int32_t position) {
-    placement.positions[channel][placement.positionCount[channel]++] = position;
+  placement.narrowed = depth == 16 && IsCmykAndAlphaBlock(colourMode, channelCount);
+  placement.bytesPerSample = placement.narrowed ? 1 : depth / 8;
+  placement.samplesPerPixel = bitsPerPixel / (8 * placement.bytesPerSample);
+  // A composite's first channels are read in order; a layer's are found by
+  // their lengths, each where the ones before it end.
+  const size_t visited = record != nullptr ? record->channels.size()
+                                           : static_cast<size_t>(CompositeChannelsRead(colourMode, channelCount));
+  placement.channels.resize(visited);
+  const bool inks = colourMode == ZcPsdHeader::kModeCmyk;
+  const auto place = [&](int32_t channel, int32_t position, bool alpha = false) {
+    if (channel >= 0) placement.Place(static_cast<size_t>(channel), position, inks && !alpha);
   };
   if (IsIndexBlock(colourMode, depth)) {
-    // The indices alone: a palette image has no other sample.
-    place(IndexChannel(record), 0);
+    // A layer without a channel of id 0 has its indices in its first.
+    const int32_t index = std::max(ChannelOfColour(record, 0, 1), 0);
+    if (channelCount < 2) {
+      // The indices alone: a palette image has no other sample.
+      place(index, 0);
+      return placement;
+    }
+    // Indices and alpha: the table's colours beside the alpha.
+    placement.table = &header;
+    for (int32_t position = 0; position < 3; ++position) place(index, position);
+    if (static_cast<size_t>(index) < visited) placement.channels[static_cast<size_t>(index)].throughTable = true;
+    place(ChannelOfColour(record, kAlphaId, 1), 3, true);
     return placement;
   }
   if (IsGreyAndAlphaBlock(colourMode, channelCount)) {
@@ -141,25 +189,36 @@ Placement ChoosePlacement(uint16_t colourMode, int32_t depth, int32_t channelCou
     int32_t grey = 0;
     int32_t alpha = 1;
     if (record != nullptr && channelCount == 2) {
-      grey = FirstIdsAre(record, {0, -1}) ? 0 : 1;
+      grey = FirstIdsAre(record, {0, kAlphaId}) ? 0 : 1;
       alpha = 1 - grey;
     } else if (record != nullptr) {
-      grey = ChannelOfId(*record, 0, 0);
-      alpha = ChannelOfId(*record, -1, -1);
+      grey = std::max(ChannelOfId(*record, 0), 0);
+      alpha = ChannelOfId(*record, kAlphaId);
     }
     if (depth == 8) {
       place(grey, 0);
-      if (alpha >= 0) place(alpha, 1);
+      place(alpha, 1, true);
     } else {
       for (int32_t position = 0; position < 3; ++position) place(grey, position);
-      if (alpha >= 0) place(alpha, 3);
+      place(alpha, 3, true);
+    }
+    return placement;
+  }
+  if (inks) {
+    // Cyan, magenta, yellow, black and alpha in the pixel's order: a
+    // composite's channels in order, a layer's by their ids (0 to 3 and -1,
+    // in whatever order it keeps them).
+    const int32_t placed = std::min(placement.samplesPerPixel, kMostChannelsPlaced);
+    for (int32_t sample = 0; sample < placed; ++sample) {
+      const auto colour = static_cast<int16_t>(sample == 4 ? kAlphaId : sample);
+      place(ChannelOfColour(record, colour, 4), sample, colour == kAlphaId);
     }
     return placement;
   }
   PsdChannelMap map = channelCount == 1 ? PsdChannelMapGray : PsdChannelMapRgba;
-  if (channelCount >= 4 && record != nullptr && !FirstIdsAre(record, {0, 1, 2, -1})) map = PsdChannelMapLayer;
-  if (colourMode == ZcPsdHeader::kModeCmyk) map = PsdChannelMapCmyk;
+  if (channelCount >= 4 && record != nullptr && !FirstIdsAre(record, {0, 1, 2, kAlphaId})) map = PsdChannelMapLayer;
   const bool wide = depth == 16 && (map == PsdChannelMapRgba || map == PsdChannelMapLayer);
+  const int32_t used = std::min({channelCount, 4, static_cast<int32_t>(visited)});
   for (int32_t channel = 0; channel < used; ++channel) place(channel, wide ? WidePosition(map[channel]) : map[channel]);
   return placement;
 }
@@ -209,12 +268,12 @@ ZcPalette TablePalette(const ZcPsdHeader& header) {
 }  // namespace
 
 int32_t PsdBlockImageBits(const ZcPsdHeader& header, int32_t depth, int32_t channelCount) {
-  if (IsIndexBlock(header.colourMode, depth)) return 8;
+  if (IsIndexBlock(header.colourMode, depth)) return channelCount < 2 ? 8 : 32;
   const bool greyAndAlpha = IsGreyAndAlphaBlock(header.colourMode, channelCount);
   if (depth == 16 && greyAndAlpha) return 64;
   if (depth == 8 && greyAndAlpha) return 16;
-  if (header.colourMode == ZcPsdHeader::kModeCmyk && depth == 8 && channelCount == 5) return 40;
-  return depth * std::min(channelCount, kChannelsRead);
+  if ((depth == 8 || depth == 16) && IsCmykAndAlphaBlock(header.colourMode, channelCount)) return 40;
+  return depth * std::min(channelCount, 4);
 }
 
 int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, int64_t height) {
@@ -224,25 +283,26 @@ int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, 
 namespace {
 
 // 8-bit grey and alpha blocks are grey with alpha, 16-bit ones 64-bit colour;
-// 16-bit CMYK keeps its inks; five-channel 8-bit CMYK gets an alpha; an
-// indexed document's blocks are palette images of its colour table.
+// 16-bit CMYK keeps its inks, and CMYK of five channels or more gets an
+// alpha, its inks narrowed to bytes at 16 bits (the only CMYK pixel with an
+// alpha is of bytes, and a 16-bit ink's colour is its high byte's: the
+// inks' tables read that byte alone); an indexed document's blocks are
+// palette images of its colour table, or with an alpha its colours.
 ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t channelCount, int64_t width,
                           int64_t height, bool tiled) {
   const uint16_t colourMode = header.colourMode;
-  if (IsIndexBlock(colourMode, depth)) {
-    if (!ImageSizeAllowed(width, height, 8)) return nullptr;
-    const ZcPalette palette = TablePalette(header);
-    return CreateImageOfType(static_cast<int32_t>(width), static_cast<int32_t>(height), 8, ZcFourCC("GraB"), tiled,
-                             ZcPalette::kEntries, &palette);
-  }
-  const bool cmyk = colourMode == ZcPsdHeader::kModeCmyk;
   const int32_t bits = PsdBlockImageBits(header, depth, channelCount);
   if (!ImageSizeAllowed(width, height, bits)) return nullptr;
   const auto w = static_cast<int32_t>(width);
   const auto h = static_cast<int32_t>(height);
+  if (IsIndexBlock(colourMode, depth)) {
+    if (bits != 8) return CreateImageOfType(w, h, bits, ZcFourCC("RG24"), tiled, 0, nullptr);
+    const ZcPalette palette = TablePalette(header);
+    return CreateImageOfType(w, h, 8, ZcFourCC("GraB"), tiled, ZcPalette::kEntries, &palette);
+  }
   if (depth == 8 && IsGreyAndAlphaBlock(colourMode, channelCount)) return MakeDirect<ZcGrayA16Pixel>(w, h);
-  if (cmyk && depth == 8 && channelCount == 5) return MakeDirect<ZcCmykaBytes>(w, h);
-  if (cmyk && depth == 16 && channelCount >= 4) return MakeDirect<ZcCmyk64>(w, h);
+  if (bits == 40) return MakeDirect<ZcCmykaBytes>(w, h);
+  if (colourMode == ZcPsdHeader::kModeCmyk && depth == 16 && channelCount >= 4) return MakeDirect<ZcCmyk64>(w, h);
   return CreateImageOfType(w, h, bits, PixelTypeOfMode(colourMode), tiled, 0, nullptr);
 }
 
@@ -315,22 +375,32 @@ class BlockDecoder {
       target = m_RowBuffer.get();
       m_Image.GetRow(target, 0, row, m_Width);
     }
-    for (int32_t i = 0; i < m_Placement.positionCount[channel]; ++i) {
-      const int32_t position = m_Placement.positions[channel][i];
-      if (m_Placement.bytesPerSample == 1) {
-        PlaceBytes(target, position);
+    const ChannelPlace& place = m_Placement.channels[static_cast<size_t>(channel)];
+    for (int32_t i = 0; i < place.count; ++i) {
+      const int32_t position = place.positions[i];
+      if (place.throughTable) {
+        PlaceTableColour(target, position);
+      } else if (m_Placement.bytesPerSample == 1) {
+        PlaceBytes(target, position, place.invert);
       } else {
-        PlaceWords(target, position);
+        PlaceWords(target, position, place.invert);
       }
     }
     if (buffered) m_Image.PutRow(target, 0, row, m_Width);
   }
 
-  void PlaceBytes(uint8_t* target, int32_t position) const {
+  // Bytes, or the high bytes of big-endian 16-bit samples where they are
+  // narrowed. Each form has its own loop: the plain copy is most blocks'.
+  void PlaceBytes(uint8_t* target, int32_t position, bool invert) const {
     const uint8_t* in = m_Decoded.data();
     const int32_t stride = m_Placement.samplesPerPixel;
     uint8_t* out = target + position;
-    if (m_Placement.invert) {
+    if (m_Placement.narrowed) {
+      const uint8_t flip = invert ? 255 : 0;
+      for (int32_t x = 0; x < m_Width; ++x) {
+        out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(in[2 * static_cast<int64_t>(x)] ^ flip);
+      }
+    } else if (invert) {
       for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(255 - in[x]);
     } else {
       for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = in[x];
@@ -338,14 +408,26 @@ class BlockDecoder {
   }
 
   // Big-endian samples into the machine's order.
-  void PlaceWords(uint8_t* target, int32_t position) const {
+  void PlaceWords(uint8_t* target, int32_t position, bool invert) const {
     const uint8_t* in = m_Decoded.data();
     const int64_t stride = static_cast<int64_t>(m_Placement.samplesPerPixel) * 2;
     uint8_t* out = target + static_cast<int64_t>(position) * 2;
-    const uint16_t flip = m_Placement.invert ? 0xFFFF : 0;
+    const uint16_t flip = invert ? 0xFFFF : 0;
     for (int32_t x = 0; x < m_Width; ++x) {
       const auto value = static_cast<uint16_t>((in[2 * x] << 8 | in[2 * x + 1]) ^ flip);
       std::memcpy(out + x * stride, &value, 2);
+    }
+  }
+
+  // An index's colour from the document's table: its red, green or blue
+  // (the 8-bit layout's positions 2, 1 and 0).
+  void PlaceTableColour(uint8_t* target, int32_t position) const {
+    const uint8_t* in = m_Decoded.data();
+    const int32_t stride = m_Placement.samplesPerPixel;
+    const size_t component = static_cast<size_t>(2 - position);
+    uint8_t* out = target + position;
+    for (int32_t x = 0; x < m_Width; ++x) {
+      out[static_cast<int64_t>(x) * stride] = m_Placement.table->colourTable[in[x]][component];
     }
   }
 
@@ -361,14 +443,13 @@ class BlockDecoder {
 };
 
 // One compression word, the row lengths of every channel when packed (a
-// length of the first four channels' that cannot be right stops the block
-// after them; those of the channels after them, whose rows are not read,
-// are passed over whatever they hold), then the rows of the first four
-// channels. True when the file held every row.
-bool DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCount) {
+// length of the channels read that cannot be right stops the block after
+// them; those of the channels after them, whose rows are not read, are
+// passed over whatever they hold), then the rows of the channels read. True
+// when the file held every row.
+bool DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCount, int32_t used) {
   BlockSource source(stream, kZcUnknownInput);
   const uint16_t compression = source.ReadUInt16();
-  const int32_t used = std::min(channelCount, kChannelsRead);
   bool whole = !source.CameShort();
   if (compression == kRaw) {
     if (!decoder.RawRowsValid()) return false;
@@ -391,17 +472,20 @@ bool DecodeComposite(ZcStream& stream, BlockDecoder& decoder, int32_t channelCou
   return whole;
 }
 
-// Each channel from where the data lengths before it end, within its own
-// length; a length that cannot be right stops the block there.
-void DecodeLayer(ZcStream& stream, BlockDecoder& decoder, const ZcPsdLayerRecord& record, int32_t channelCount) {
+// Each channel a picture takes from where the data lengths before it end,
+// within its own length; a length that cannot be right stops the block
+// there.
+void DecodeLayer(ZcStream& stream, BlockDecoder& decoder, const ZcPsdLayerRecord& record,
+                 const Placement& placement) {
   const int64_t start = stream.Tell();
-  const size_t used = std::min<size_t>(static_cast<size_t>(std::min(channelCount, kChannelsRead)), record.channels.size());
   int64_t offset = 0;
   std::vector<uint16_t> lengths;
-  for (size_t channel = 0; channel < used; ++channel) {
+  for (size_t channel = 0; channel < placement.channels.size(); ++channel) {
     const uint32_t length = record.channels[channel].dataLength;
-    SeekWithinStream(stream, start + offset);
+    const int64_t at = start + offset;
     offset += length;
+    if (placement.channels[channel].count == 0) continue;
+    SeekWithinStream(stream, at);
     BlockSource source(stream, length);
     const uint16_t compression = source.ReadUInt16();
     if (compression == kRaw) {
@@ -439,13 +523,13 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
     return image;
   }
   image->FillRegion(ZcRgbaFloats(1.0f, 1.0f, 1.0f, 1.0f));
-  const Placement placement =
-      ChoosePlacement(header.colourMode, depth, channelCount, record, image->GetBitsPerPixel());
+  const Placement placement = ChoosePlacement(header, depth, channelCount, record, image->GetBitsPerPixel());
   BlockDecoder decoder(*image, placement, depth);
   if (record != nullptr) {
-    DecodeLayer(stream, decoder, *record, channelCount);
+    DecodeLayer(stream, decoder, *record, placement);
   } else {
-    const bool whole = DecodeComposite(stream, decoder, channelCount);
+    const bool whole =
+        DecodeComposite(stream, decoder, channelCount, static_cast<int32_t>(placement.channels.size()));
     if (complete != nullptr) *complete = whole;
   }
   return image;

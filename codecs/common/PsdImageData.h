@@ -22,12 +22,18 @@ int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, 
 // for the composite. Of the header only the colour mode is used, and the
 // colour table of an indexed document.
 //
-// The image type follows the depth, the channel count (at most four are
-// read) and the colour mode: 8-bit grey, grey with alpha, RGB, RGBA, CMYK
-// and CMYK with alpha, and their 16-bit forms; an 8-bit block of an indexed
-// document is a palette image of its colour table, holding the indices of
-// its colour channel; other depths give a white image. The image starts
-// opaque white, so whatever no channel reaches stays white.
+// The image type follows the depth, the channel count and the colour mode:
+// grey, grey with alpha, RGB, RGBA and CMYK at 8 and 16 bits, CMYK with
+// alpha at 8 (a 16-bit block's samples narrowed to their high bytes); an
+// 8-bit block of an indexed document is a palette image of its colour
+// table, holding the indices of its colour channel, or with an alpha RGBA
+// of the table's colours; other depths give a white image. The channel
+// after the colours is the alpha: a composite's channels are taken in order
+// (its first four, CMYK's five, are read), a layer's by their ids (-1 the
+// alpha), but that a layer of two channels, or an RGB layer of four or
+// more, whose ids do not start 0, -1 (0, 1, 2, -1) has its alpha first and
+// its colours after it in order. The image starts opaque white, so whatever
+// no channel reaches stays white.
 //
 // A composite block is one compression word, for PackBits the row lengths of
 // all its channels, then the rows; the stream is left after the last bytes

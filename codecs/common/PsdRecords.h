@@ -134,5 +134,3 @@ constexpr PsdChannelMap PsdChannelMapRgba = {2, 1, 0, 3, 4, 5, 6, 7};
 // Alpha, red, green, blue: the usual order of a layer's channels.
 constexpr PsdChannelMap PsdChannelMapLayer = {3, 2, 1, 0, 4, 5, 6, 7};
 constexpr PsdChannelMap PsdChannelMapGray = {0, 1, 2, 3, 4, 5, 6, 7};
-// Cyan, magenta, yellow, black in a CMYK pixel's order.
-constexpr PsdChannelMap PsdChannelMapCmyk = {0, 1, 2, 3, 4, 5, 6, 7};

@@ -335,9 +335,10 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   const int32_t imageBits = ImageBitsForDepth(depth);
   const bool runLength = header.imageType >= TgaFileHeader::kMappedRle;
   const int64_t stored = static_cast<int64_t>(stream.GetSize()) - header.ImageDataOffset();
+  // The pixels follow the image ID and the colour map.
   if (!ImageDataWithinFile(ZcSizeProduct(header.width, header.height, BytesOfBits(depth)), stored,
                            runLength ? kRunLengthLargestRatio : kUncompressedRatio) ||
-      !ImageSizeAllowed(header.width, header.height, imageBits)) {
+      !ImageSizeAllowed(header.width, header.height, imageBits) || !PixelDataInFile(stream, header.ImageDataOffset())) {
     return nullptr;
   }
   const int32_t width = header.width;

@@ -197,14 +197,13 @@ std::vector<uint64_t> TiffReadStripByteCounts(ZcStream& stream, const TiffDirect
 void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t samples, int32_t sampleBits,
                             int32_t width, uint8_t* row) {
   if (sampleBits < 8) {
-    // A level v of b bits is v x 255 / (2^b - 1) at 8 bits: 1, 2 and 4
-    // bits divide 255 exactly.
+    // A level v of b bits is v x 255 / (2^b - 1) at 8 bits, exactly at 1, 2
+    // and 4 bits.
     const uint32_t top = (1u << sampleBits) - 1;
-    const uint32_t scale = 255 / top;
     uint8_t* out = row + sample;
     for (int32_t x = 0; x < width; ++x, out += samples) {
       const uint32_t bit = static_cast<uint32_t>(x) * static_cast<uint32_t>(sampleBits);
-      *out = static_cast<uint8_t>((plane[bit >> 3] >> (8 - sampleBits - (bit & 7)) & top) * scale);
+      *out = WidenToByte(plane[bit >> 3] >> (8 - sampleBits - (bit & 7)) & top, sampleBits);
     }
     return;
   }

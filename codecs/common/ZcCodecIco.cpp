@@ -276,7 +276,8 @@ ZcPtr<ZcImage> ReadBitmapEntry(ZcStream& stream, const IcoDirectoryEntry& entry,
   ReadColourTable(stream, colourCount, colours);
   // Stored rows take their size; run-length codes expand at most by a run.
   if (!IconSizeAllowed(stream, width, height, ZcSizeProduct(rowStride, height),
-                       IsRunLength(header) ? kRunLengthLargestRatio : kUncompressedRatio)) {
+                       IsRunLength(header) ? kRunLengthLargestRatio : kUncompressedRatio) ||
+      !PixelDataInFile(stream, stream.Tell())) {
     return nullptr;
   }
 
@@ -410,7 +411,7 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   // when the file can fill it.
   const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
   if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio) ||
-      !ImageSizeAllowed(width, height, 8)) {
+      !ImageSizeAllowed(width, height, 8) || !PixelDataInFile(stream, stream.Tell())) {
     return false;
   }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new (std::nothrow) ZcIndexedImage<ZcIndexed8Pixel>(width, height));

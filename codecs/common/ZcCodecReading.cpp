@@ -111,6 +111,10 @@ bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t la
 
 bool PicturesOfOneFileAllowed(int64_t heldBytes) { return ZcCheckHeldTogether(heldBytes, ZcAllocationKind::kImage); }
 
+bool PixelDataInFile(ZcStream& stream, int64_t dataStart) {
+  return dataStart >= 0 && dataStart < int64_t{stream.GetSize()};
+}
+
 void SeekWithinStream(ZcStream& stream, int64_t position) {
   const int64_t size = stream.GetSize();
   stream.Seek(static_cast<uint32_t>(std::max<int64_t>(0, std::min(position, size))));

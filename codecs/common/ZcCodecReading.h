@@ -7,6 +7,7 @@
 //  - the tiled flag a caller may ask for;
 //  - the results a still-image reader reports;
 //  - the size check before an image is allocated from header values;
+//  - whether a cut file holds any of its pixels;
 //  - a sample of fewer than 8 bits widened to a byte.
 
 #include <cstddef>
@@ -137,6 +138,15 @@ bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t la
 // RLE picture cleared first), or the blocks come after the picture's own
 // check. Only what is held together is counted.
 bool PicturesOfOneFileAllowed(int64_t heldBytes);
+
+// Whether the file holds a byte of its picture's pixel data, which starts at
+// byte `dataStart` of the stream (coded pixels at their first coded byte: a
+// strip's, a scan's, a row's, a sub-block's). A reader asks before it makes
+// its picture: a file that ends before then is cut before any pixel and
+// gives no picture, as one cut inside its header does, saying nothing of
+// its own (the view tells "No picture could be read from it" of both, and
+// "Only part of the picture could be read" of a file cut after that byte).
+bool PixelDataInFile(ZcStream& stream, int64_t dataStart);
 
 // Moves the stream to `position`, limited to 0 .. its size, so that a length
 // from the file can neither grow a stream nor reach outside it.

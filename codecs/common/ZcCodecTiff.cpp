@@ -267,6 +267,20 @@ ZcImage* CreateGray16(int32_t width, int32_t height) {
   return nullptr;
 }
 
+// Whether a strip the directory lists begins within the file: the pixel
+// data's first byte is any strip's (the first's, but in a damaged file).
+// The stream is left where it was.
+bool AStripInFile(ZcStream& stream, const TiffDirectory& directory) {
+  const uint32_t at = stream.Tell();
+  const auto inFile = [&stream](uint64_t start) { return PixelDataInFile(stream, static_cast<int64_t>(start)); };
+  std::vector<uint64_t> starts = TiffReadStripOffsets(stream, directory, 1);
+  if (std::none_of(starts.begin(), starts.end(), inFile)) {
+    starts = TiffReadStripOffsets(stream, directory, directory.StripOffsetsCount);
+  }
+  stream.Seek(at);
+  return std::any_of(starts.begin(), starts.end(), inFile);
+}
+
 }  // namespace
 
 ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled, int64_t heldAfter) {
@@ -287,7 +301,8 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled, int64
     const int32_t bits = compressed ? std::max(directory.BitsPerPixel, choice.bits) : stored;
     const int64_t fileBytes = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
     if (!ImageDataWithinFile(PictureBytes(directory.ImageWidth, directory.ImageLength, bits), fileBytes,
-                             compressed ? kLzwLargestRatio : kUncompressedRatio)) {
+                             compressed ? kLzwLargestRatio : kUncompressedRatio) ||
+        !AStripInFile(*directory.Stream, directory)) {
       return nullptr;
     }
   }

@@ -64,6 +64,7 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
   // the file is in memory, where it lies.
   const int64_t held = std::min<int64_t>(padded, StreamBytesLeft(stream));
   const int64_t data = std::min<int64_t>(size, held);
+  if (data > 0) m_Read.bodyDataHeld = true;
   if (m_Pixels == nullptr || m_Height == 0 ||
       (data > 0 && !ZcCheckAllocation(data, StreamBytesLeft(stream), ZcAllocationKind::kMemory))) {
     return IffStep::kGoOn;

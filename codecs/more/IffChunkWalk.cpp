@@ -86,7 +86,7 @@ bool ZcCodecIff::ReadFormHeader(ZcStream& stream) {
   const int32_t containerSize = ReadBigEndian32(m_Scratch.data() + 4);
   if (containerSize <= m_Read.limit) m_Read.limit = containerSize;
   // A container that claims more than the stream holds was cut short.
-  if (int64_t{containerSize} + 8 > streamSize) m_Read.dataShort = true;
+  if (int64_t{containerSize} + 8 > streamSize) m_Read.dataShort = m_Read.containerCut = true;
   m_Read.position = 12;
   return std::memcmp(m_Scratch.data() + 8, "ILBM", 4) == 0 || std::memcmp(m_Scratch.data() + 8, "TRIM", 4) == 0;
 }

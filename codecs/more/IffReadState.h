@@ -55,4 +55,9 @@ struct IffReadState {
   // The last body gave every row of the picture, each pixel from its data:
   // the picture is whole only then.
   bool rowsGiven = false;
+  // The container reaches past the end of the stream: the file was cut. One
+  // cut before any body's data (a byte of which lay in it: bodyDataHeld)
+  // holds no pixel, and gives no picture.
+  bool containerCut = false;
+  bool bodyDataHeld = false;
 };

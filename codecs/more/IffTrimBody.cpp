@@ -30,6 +30,7 @@ ZcCodecIff::IffStep ZcCodecIff::ReadTrimBody(ZcStream& stream, int32_t size) {
   const int64_t available = StreamBytesLeft(stream);
   const auto kept = static_cast<int32_t>(std::min<int64_t>(size, available));
   m_Read.rowsGiven = false;
+  if (kept > 0) m_Read.bodyDataHeld = true;
   if (kept > 0 && !ZcCheckAllocation(kept, available, ZcAllocationKind::kMemory)) return IffStep::kGoOn;
   IffBytes body(static_cast<size_t>(kept));
   const bool whole = ReadData(body.data(), kept, kept, 1, stream) != 0 && kept == size;

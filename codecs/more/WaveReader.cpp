@@ -430,6 +430,7 @@ void WaveStreamReader::TakeSampleFormat() {
 void WaveStreamReader::ReadData(const uint8_t (&id)[4], uint32_t size, uint32_t body) {
   std::memcpy(m_Sound.dataChunkId, id, 4);
   m_Sound.dataChunkSize = size;
+  if (body > 0) m_Outcome.dataHeld = true;
   if (!m_Refusal.empty()) {
     Refuse();
     m_Bytes.Skip(body);

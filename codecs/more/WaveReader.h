@@ -29,6 +29,7 @@ struct ZcWaveData;
 struct WaveReadOutcome {
   bool whole = false;      // the walk reached the RIFF size and nothing was refused
   bool cancelled = false;  // a progress step reported a cancel
+  bool dataHeld = false;   // a byte of a data chunk's body lay within the file
 };
 
 // Reads `stream` from its position into `sound` (replacing its samples; the

@@ -98,7 +98,10 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   // before anything is allocated.
   const int64_t wordsPerRow = CineonWordsPerRow(*header);
   const int64_t stored = int64_t{stream.GetSize()} - header->dataOffset;
-  if (!ImageDataWithinFile(ZcSizeProduct(wordsPerRow, header->height, 4), stored, kUncompressedRatio)) return false;
+  if (!ImageDataWithinFile(ZcSizeProduct(wordsPerRow, header->height, 4), stored, kUncompressedRatio) ||
+      !PixelDataInFile(stream, header->dataOffset)) {
+    return false;
+  }
   const int64_t bufferBytes = ZcSizeProduct(wordsPerRow + 8, 4);
   if (!ZcCheckAllocation(bufferBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) return false;
 

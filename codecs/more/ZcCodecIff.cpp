@@ -67,11 +67,14 @@ bool ZcCodecIff::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   ZcString path;
   stream.GetPath(path);
   ZcPtr<ZcImage> image = ReadIlbm(stream, path, info, progress);
-  // Whole when the file was not cut and its last body gave every row.
+  // Whole when the file was not cut and its last body gave every row; a
+  // file cut before any body's data holds no pixel (PixelDataInFile's
+  // rule), and gives no picture.
   const bool whole = !m_Read.dataShort && m_Read.rowsGiven;
+  const bool cutBeforePixels = m_Read.containerCut && !m_Read.bodyDataHeld;
   m_Read = IffReadState();
   m_ProgressMgr = nullptr;
-  if (!image) {
+  if (!image || cutBeforePixels) {
     result = nullptr;
     return false;
   }

@@ -94,7 +94,9 @@ bool ZcCodecIraw::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
                        ZcProgressMgr* /*progress*/) {
   stream.SetLittleEndian(true);
   uint8_t header[kHeaderBytes];
-  ReadBlockZeroFilled(stream, header, kHeaderBytes);
+  // A file cut inside its header is no picture: the sides it lacks are none
+  // the file gives.
+  if (ReadBlockZeroFilled(stream, header, kHeaderBytes) != 0) return false;
   const int32_t depth = DepthOf(header);
   const int32_t width = LittleEndian32(header + 4);
   const int32_t height = LittleEndian32(header + 8);
@@ -103,8 +105,10 @@ bool ZcCodecIraw::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   // Rows are stored plainly: a header that asks for far more than its file
   // holds is refused before the image exists.
   const int64_t stored = StreamBytesLeft(stream) - (depth == 8 ? kPaletteBytes : 0);
+  // The rows follow the header and an 8-bit file's palette.
   if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, height), stored, kUncompressedRatio) ||
-      !ImageSizeAllowed(width, height, depth == 24 ? 24 : 8)) {
+      !ImageSizeAllowed(width, height, depth == 24 ? 24 : 8) ||
+      !PixelDataInFile(stream, stream.Tell() + (depth == 8 ? kPaletteBytes : 0))) {
     return false;
   }
   ZcPalette palette;

@@ -83,6 +83,8 @@ bool ZcCodecRaw::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   const bool whole = ReadRaw(stream, *spec);
   if (!m_Held) return false;
   spec->SetPreview(m_Held);
+  // A file that ends before its samples holds no pixel: no picture.
+  if (!PixelDataInFile(stream, spec->Offset.Value())) return false;
   SetStillFrameResults(info, m_Held->GetSizePoint().x, m_Held->GetSizePoint().y);
   result = m_Held;
   return whole;

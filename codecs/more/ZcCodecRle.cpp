@@ -339,6 +339,8 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     return false;
   }
   if (!ImageSizeAllowed(header.width, header.height, withAlpha ? 32 : 24)) return false;
+  // The instructions follow: a file cut before them holds no pixel.
+  if (!PixelDataInFile(stream, stream.Tell())) return false;
   ZcPtr<ZcImage> image;
   if (withAlpha) {
     ZcPtr<ZcTypedImage<ZcRgba32Pixel>> rgba = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(header.width, header.height);

@@ -68,6 +68,9 @@ bool ZcCodecWave::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   if (!picture || !picture->CheckValid(invalid)) return false;
   picture->FillRegion(kWhite);
   const WaveReadOutcome outcome = ReadWaveStream(stream, m_Sound, picture.Get(), progress);
+  // A file cut before its samples holds none of the picture's pixels
+  // (PixelDataInFile's rule): no picture.
+  if (!outcome.whole && !outcome.dataHeld) return false;
   SetStillFrameResults(info, kWavePictureWidth, kWavePictureHeight);
   result = picture;
   return outcome.whole && !outcome.cancelled;

@@ -176,6 +176,9 @@ struct AnimGifScan {
   AnimGifRect first;          // the first image of pixels
   int64_t tableEntries = 0;   // the entries of every colour table
   int32_t refusedCodeSize = -1;  // the first LZW minimum code size the reader does not take
+  // The file holds a byte of an image's coded data, after its code size and
+  // first sub-block's size: a file cut before that holds no pixel.
+  bool dataInFile = false;
 };
 
 // An image's LZW minimum code size is the bits of its pixel values: 2 to
@@ -201,6 +204,7 @@ void AnimGifScanBlocks(const uint8_t* position, const AnimGifState& state, AnimG
       }
       if (image.table != state.globalTable) scan.tableEntries += image.tableCount;
       if (scan.refusedCodeSize < 0 && !AnimGifCodeSizeTaken(image.data[0])) scan.refusedCodeSize = image.data[0];
+      if (state.end - image.data > 2) scan.dataInFile = true;
       position = image.next;
       continue;
     }
@@ -841,6 +845,9 @@ int32_t animfromgif(const uint8_t* data, int32_t size, AnimStartCallback start, 
     AnimOutOfMemory("animfromgif");
     return 0;
   }
+  // A file cut before any image's data ends with nothing delivered, as one
+  // cut inside its header does (PixelDataInFile's rule).
+  if (!scan.dataInFile) return 1;
   state.canvas8 = static_cast<uint8_t*>(AnimAllocZeroed(pixels));
   state.indexBytes = indexBytes;
   if (savedPixels > 0) {

@@ -113,6 +113,8 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
       } else if (least > held) {
         fillable = ImageDataWithinFile(least, held, kUncompressedRatio);
       }
+      // A file cut before the chunk's data holds no pixel of the frame.
+      fillable = fillable && PixelDataInFile(stream, chunkAt + kFlicChunkHeaderSize);
       break;
     }
     // A word delta cut by the end of the stream is a cut chunk; the decoder

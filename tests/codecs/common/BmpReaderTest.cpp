@@ -145,7 +145,8 @@ TEST(BmpReaderTest, RunLengthCodesFillRowsFromTheBottom) {
 // Run-length data is whole only when its codes come to their end (the
 // end-of-bitmap code, or the end of the last row); without an image size in
 // the header the codes run to the end of the file, however many bytes they
-// take beside the uncompressed rows.
+// take beside the uncompressed rows. A file that ends where its codes would
+// begin holds no pixel: no picture, as any file cut before its first.
 TEST(BmpReaderTest, RunLengthDataIsWholeOnlyWhenItsCodesComeToTheirEnd) {
   struct Case {
     const char* name;
@@ -153,15 +154,15 @@ TEST(BmpReaderTest, RunLengthDataIsWholeOnlyWhenItsCodesComeToTheirEnd) {
     bool sizeGiven;
     std::string codes;
     bool whole;
-    std::vector<std::vector<int>> rowsTopFirst;  // 3 x 2
+    std::vector<std::vector<int>> rowsTopFirst;  // 3 x 2; none without a picture
   };
   // One run a pixel and an end of line a row: 16 bytes of codes for rows of
   // 4 bytes uncompressed.
   const std::string onePixelRuns = ByteText({0x01, 1, 0x01, 2, 0x01, 3, 0x00, 0x00,  //
                                              0x01, 4, 0x01, 5, 0x01, 6, 0x00, 0x00, 0x00, 0x01});
   const std::vector<Case> cases = {
-      {"no codes at all, no size", 8, false, "", false, {{0, 0, 0}, {0, 0, 0}}},
-      {"no codes at all, a size", 8, true, "", false, {{0, 0, 0}, {0, 0, 0}}},
+      {"no codes at all, no size", 8, false, "", false, {}},
+      {"no codes at all, a size", 8, true, "", false, {}},
       {"codes that stop in the first row, no size", 8, false, ByteText({0x02, 5}), false, {{0, 0, 0}, {5, 5, 0}}},
       {"codes that stop in the first row, their size", 8, true, ByteText({0x02, 5}), false, {{0, 0, 0}, {5, 5, 0}}},
       {"4-bit codes that stop in the first row, no size", 4, false, ByteText({0x02, 0x57}), false,
@@ -185,9 +186,11 @@ TEST(BmpReaderTest, RunLengthDataIsWholeOnlyWhenItsCodesComeToTheirEnd) {
     spec.palette = EightColours();
     spec.pixels = c.codes;
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
-    ASSERT_NE(out.image, nullptr);
     EXPECT_EQ(out.read.answer, c.whole);
-    EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
+    ASSERT_EQ(out.image != nullptr, !c.rowsTopFirst.empty());
+    if (out.image) {
+      EXPECT_EQ(Indices(*out.image), c.rowsTopFirst);
+    }
   }
 }
 
@@ -470,7 +473,8 @@ TEST(BmpReaderTest, ResolutionsHaveSizeDefaultsAndTheExchangeWindow) {
     spec.width = c.width;
     spec.height = c.height;
     spec.xPerMetre = c.x;
-    spec.yPerMetre = c.y;  // no pixel data: the picture stays black
+    spec.yPerMetre = c.y;
+    spec.pixels = std::string(1, '\0');  // the rest of the picture stays black
     BmpReadOutcome out = ReadBmp(MakeBmp(spec));
     ASSERT_NE(out.image, nullptr);
     EXPECT_NEAR(out.image->GetXRes(), c.xRes, 1e-4);

@@ -660,7 +660,9 @@ TEST(IcoReaderTest, ResolutionFromPixelsPerMetreWithDefaultsWhenEitherIsZero) {
     s.coloursUsed = 0;
     s.xPerMetre = c.x;
     s.yPerMetre = c.y;
-    const DirectRead read = ReadIco(Icon(s));  // rows missing: read as zeros
+    s.colours = {IcoColour(0, 0, 0, 0), IcoColour(255, 255, 255, 0)};
+    s.xorBitmap = std::string(1, '\0');  // the rest of the rows missing: read as zeros
+    const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_FLOAT_EQ(read.Image()->GetXRes(), c.xDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;
     EXPECT_FLOAT_EQ(read.Image()->GetYRes(), c.yDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/codecs/common/PsdTestFiles.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/PamImage.h"
 #include "tests/codecs/common/support/ToolRunner.h"
 #include "tests/support/TestSupport.h"
 
@@ -150,6 +152,38 @@ TEST(ImageToolTest, ADamagedPictureIsSaidOnceInTheToolsOwnWords) {
     const ZkProcessResult result = RunTool(ImageToolPath(), {"decode", file, folder.File("out.pam")});
     EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.standardError, *c.said == '\0' ? "" : "image-tool: " + std::string(c.said) + ": " + file + "\n");
+  }
+}
+
+// A 2 x 1 CMYK document built by hand whose fifth channel holds 0 and 255
+// gives a PAM of inks and that alpha, at 8 bits and at 16, where the reader
+// once left the alpha full: the tool writes what the reader gives.
+TEST(ImageToolTest, ACmykDocumentsFifthChannelIsThePamsAlpha) {
+  ZcTempFolder folder;
+  for (const uint16_t depth : {8, 16}) {
+    SCOPED_TRACE(depth);
+    PsdTestDocument doc;
+    doc.mode = 4;
+    doc.depth = depth;
+    doc.channels = 5;
+    doc.columns = 2;
+    PsdBytes composite;
+    composite.U16(0);
+    // Each channel's two samples: no ink in the first pixel, a little of
+    // each in the second; then the alpha.
+    for (const uint8_t ink : {0xFF, 0xF0, 0xFF, 0xF0, 0xFF, 0xF0, 0xFF, 0xF0, 0x00, 0xFF}) {
+      depth == 16 ? composite.U8(ink).U8(ink) : composite.U8(ink);
+    }
+    doc.composite = composite.bytes;
+    const std::string file = folder.File("cmyka.psd");
+    ZcWriteTestFile(file, PsdLayOut(doc));
+    const ZkProcessResult result = RunTool(ImageToolPath(), {"decode", file, folder.File("out.pam")});
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    PamImage picture;
+    std::string error;
+    ASSERT_TRUE(ReadPam(ZcReadTestFile(folder.File("out.pam")), picture, error)) << error;
+    EXPECT_EQ(picture.tupleType, "CMYK_ALPHA");
+    EXPECT_EQ(picture.samples, (std::vector<uint16_t>{0, 0, 0, 0, 0, 15, 15, 15, 15, 255}));
   }
 }
 

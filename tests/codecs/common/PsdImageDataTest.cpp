@@ -91,6 +91,8 @@ Block ReadBlock(const std::string& bytes, uint16_t mode, int32_t depth, int32_t 
   stream.SetLittleEndian(false);
   ZcPsdHeader header;
   header.colourMode = mode;
+  // Entry i of an indexed document's table: red i, green 255 - i, blue 7.
+  for (int32_t i = 0; i < 256; ++i) header.colourTable[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7};
   Block block;
   block.image = ReadPsdImageData(stream, header, depth, channels, width, height, record, false);
   block.consumed = stream.Tell();
@@ -165,10 +167,23 @@ TEST_F(PsdImageDataTest, BlocksGiveTheirImageTypeChannelOrderAndLength) {
       {"16-bit grey", 1, 16, 1, 1, 1, {}, "0000" "1234", "ZcImageGray16", "3412", 4},
       {"CMYK: stored 0 is full ink", 4, 8, 4, 2, 1, {}, "0000" "00ff" "10ef" "20df" "30cf", "ZcImageCmykBytes",
        "ffefdfcf00102030", 10},
-      {"five-channel CMYK: opaque alpha, the fifth not read", 4, 8, 5, 1, 1, {}, "0000" "00" "10" "20" "30" "40",
-       "ZcImageCmykaBytes", "ffefdfcfff", 6},
+      // The channel after the inks is the alpha, stored as it is (0
+      // transparent), not as an ink; the channels after it are not read.
+      {"five-channel CMYK: the fifth is its alpha", 4, 8, 5, 1, 1, {}, "0000" "00" "10" "20" "30" "40",
+       "ZcImageCmykaBytes", "ffefdfcf40", 7},
+      {"six-channel CMYK: the fifth its alpha, the sixth not read", 4, 8, 6, 1, 1, {},
+       "0000" "00" "10" "20" "30" "40" "99", "ZcImageCmykaBytes", "ffefdfcf40", 7},
       {"16-bit CMYK keeps its inks", 4, 16, 4, 1, 1, {}, "0000" "0001" "1000" "ffff" "8000", "ZcImageCmyk64",
        "feffffef0000ff7f", 10},
+      {"16-bit five-channel CMYK: the inks' and the alpha's high bytes", 4, 16, 5, 1, 1, {},
+       "0000" "0001" "1000" "ffff" "80ff" "40ff", "ZcImageCmykaBytes", "ffef007f40", 12},
+      // A CMYK layer's channels by their ids, in the order it keeps them.
+      {"CMYK layer -1 0 1 2 3", 4, 8, 5, 1, 1, {{-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}},
+       "000040" "000000" "000010" "000020" "000030", "ZcImageCmykaBytes", "ffefdfcf40", 15},
+      {"CMYK layer 0 1 2 3 -1", 4, 8, 5, 1, 1, {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {-1, 3}},
+       "000000" "000010" "000020" "000030" "000040", "ZcImageCmykaBytes", "ffefdfcf40", 15},
+      {"16-bit CMYK layer -2 3 2 1 0 -1", 4, 16, 6, 1, 1, {{-2, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {-1, 4}},
+       "00009999" "00003000" "00002000" "00001000" "00000000" "00004000", "ZcImageCmykaBytes", "ffefdfcf40", 24},
       {"two channels: grey and alpha", 1, 8, 2, 1, 1, {}, "0000" "40" "80", "ZcImageGrayA16", "4080", 4},
       {"two-channel layer -1 0: alpha first", 1, 8, 2, 1, 1, {{-1, 3}, {0, 3}}, "000080" "000040", "ZcImageGrayA16",
        "4080", 6},
@@ -193,6 +208,10 @@ TEST_F(PsdImageDataTest, BlocksGiveTheirImageTypeChannelOrderAndLength) {
        "0000aabb" "00001122" "00003344" "00005566", "ZcImageRgba64", "221144336655bbaa", 16},
       {"indexed: the indices into the colour table", 2, 8, 1, 2, 1, {}, "0000" "0507", "ZcImageIndexedColor", "0507",
        4},
+      // Indices and alpha: the table's colours beside the alpha.
+      {"indexed of two channels: the second is its alpha", 2, 8, 2, 2, 1, {}, "0000" "0507" "40ff", "ZcImageRgba32",
+       "07fa054007f807ff", 6},
+      {"indexed layer -1 0", 2, 8, 2, 1, 1, {{-1, 3}, {0, 3}}, "000040" "000005", "ZcImageRgba32", "07fa0540", 6},
       {"a ZIP channel stays white, the next is found by the lengths", 3, 8, 4, 1, 1,
        {{-1, 3}, {0, 7}, {1, 3}, {2, 3}}, "000080" "00021122334455" "000020" "000030", "ZcImageRgba32", "3020ff80",
        16},

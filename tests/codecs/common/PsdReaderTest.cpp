@@ -414,6 +414,104 @@ TEST_F(PsdReaderTest, LayersAreCountedTogetherBeforeAnyIsMade) {
   }
 }
 
+// One raw channel of 2 x 1 pixels at `depth` bits: the samples `first` and
+// `second` of 8 bits, a 16-bit sample their byte twice.
+std::string TwoPixelChannel(int32_t depth, uint8_t first, uint8_t second) {
+  PsdBytes bytes;
+  for (const uint8_t v : {first, second}) depth == 16 ? bytes.U8(v).U8(v) : bytes.U8(v);
+  return bytes.bytes;
+}
+
+// The channel after the colours is the alpha in every colour mode and depth
+// the reader takes, a flat document's composite's and a layer's (of id -1,
+// first as Photoshop keeps it): 2 x 1 documents built by hand whose alpha
+// holds 0, then full (the faults: an 8-bit CMYK document's fifth channel was
+// never read, and a 16-bit one's image had no alpha at all, both shown
+// opaque and whole; an indexed document's second channel was dropped).
+// The forms it does not read are refused by name, an extra channel or not.
+TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
+  PsdBytes table;
+  for (int32_t plane = 0; plane < 3; ++plane) table.Fill(256, static_cast<uint8_t>(0x60 + plane));
+  const struct {
+    const char* name;
+    uint16_t mode;
+    uint16_t depth;
+    uint16_t colours;
+    const char* image;  // the composite's image class
+  } modes[] = {
+      {"grey", 1, 8, 1, "ZcImageGrayA16"},     {"16-bit grey", 1, 16, 1, "ZcImageRgba64"},
+      {"duotone", 8, 8, 1, "ZcImageGrayA16"},  {"16-bit duotone", 8, 16, 1, "ZcImageRgba64"},
+      {"indexed", 2, 8, 1, "ZcImageRgba32"},   {"RGB", 3, 8, 3, "ZcImageRgba32"},
+      {"16-bit RGB", 3, 16, 3, "ZcImageRgba64"}, {"CMYK", 4, 8, 4, "ZcImageCmykaBytes"},
+      {"16-bit CMYK", 4, 16, 4, "ZcImageCmykaBytes"},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    PsdTestDocument doc;
+    doc.mode = m.mode;
+    doc.depth = m.depth;
+    doc.columns = 2;
+    doc.channels = static_cast<uint16_t>(m.colours + 1);
+    if (m.mode == 2) doc.colourData = table.bytes;
+    doc.composite = PsdBytes().U16(0).bytes;
+    for (uint16_t c = 0; c < m.colours; ++c) doc.composite += TwoPixelChannel(m.depth, 0x30, 0x30);
+    doc.composite += TwoPixelChannel(m.depth, 0, 255);
+    PsdTestLayer layer;
+    layer.right = 2;
+    layer.channels.push_back({-1, PsdBytes().U16(0).bytes + TwoPixelChannel(m.depth, 0, 255)});
+    for (uint16_t c = 0; c < m.colours; ++c) {
+      layer.channels.push_back({static_cast<int16_t>(c), PsdBytes().U16(0).bytes + TwoPixelChannel(m.depth, 9, 9)});
+    }
+    for (const bool layered : {false, true}) {
+      SCOPED_TRACE(layered ? "layered" : "flat");
+      doc.layerSection = layered;
+      doc.layers = {layer};
+      const Document read = ReadDocument(PsdLayOut(doc));
+      ASSERT_NE(read.composite, nullptr);
+      EXPECT_EQ(read.composite->GetTypeName().Std(), m.image);
+      std::vector<ZcImage*> pictures = {read.composite.Get()};
+      if (layered) {
+        ASSERT_EQ(read.header.layers.records.size(), 1u);
+        pictures.push_back(read.header.layers.records[0].image.Get());
+      }
+      for (ZcImage* picture : pictures) {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetPixelRgba32(0, 0).alpha, 0);
+        EXPECT_EQ(picture->GetPixelRgba32(1, 0).alpha, 255);
+      }
+    }
+  }
+  const struct {
+    const char* name;
+    uint16_t mode;
+    uint16_t depth;
+    uint16_t channels;
+    const char* reason;
+  } refused[] = {
+      // A colour table of 256 entries: indices are bytes.
+      {"16-bit indexed", 2, 16, 2, "Photoshop file in indexed colour of 16 bits a sample is not supported"},
+      {"Lab and alpha", 9, 8, 4, "Photoshop file in Lab colour is not supported"},
+      {"16-bit Lab and alpha", 9, 16, 4, "Photoshop file in Lab colour is not supported"},
+      {"multichannel", 7, 8, 3, "Photoshop file in multichannel mode is not supported"},
+      {"bitmap", 0, 1, 1, "Photoshop file of 1 bits a sample is not supported"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    PsdTestDocument doc;
+    doc.mode = c.mode;
+    doc.depth = c.depth;
+    doc.channels = c.channels;
+    if (c.mode == 2) doc.colourData = table.bytes;
+    doc.composite = PsdBytes().U16(0).bytes + std::string(size_t{c.channels} * 2, '\x30');
+    ZcShellCapture shell;
+    const ListRead read = ReadList(PsdLayOut(doc));
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.object, nullptr);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.reason);
+  }
+}
+
 // --- Files of other programs -------------------------------------------------------
 
 TEST(PsdCorpusTest, CompositesMatchTheirReferences) { RunCorpusTable("psd"); }

@@ -411,6 +411,40 @@ TEST(TgaReaderTest, ColourMappedPixelsTakeTheirMapsColours) {
   }
 }
 
+// A 5-bit channel of a 15- or 16-bit pixel or map entry is widened by
+// repeating its bits, v x 8 + v / 4 (31 is 255), within 1 of ImageMagick
+// (v x 255 / 31 cut) and tgatoppm (rounded): every value in each channel,
+// where rounding (3 is 25, 28 is 230) or a shift (31 is 248) differ.
+TEST(TgaReaderTest, FiveBitChannelsWidenByRepeatingTheirBits) {
+  CodecChoiceScope codecs;
+  std::string values;  // the 32 levels in blue, green and red alike
+  for (int v = 0; v < 32; ++v) values += TgaBytes({(v << 5 | v) & 0xFF, v << 2 | v >> 3});
+  std::string indices;
+  for (int v = 0; v < 32; ++v) indices += static_cast<char>(v);
+  for (const int bits : {15, 16}) {
+    for (const bool mapped : {false, true}) {
+      SCOPED_TRACE(std::to_string(bits) + (mapped ? "-bit map entries" : "-bit pixels"));
+      TgaSpec spec;
+      spec.width = 32;
+      spec.descriptor = 0x20;
+      spec.depth = mapped ? 8 : bits;
+      spec.data = mapped ? values + indices : values;
+      if (mapped) {
+        spec.colourMapType = 1;
+        spec.imageType = 1;
+        spec.mapLength = 32;
+        spec.mapEntrySize = bits;
+      }
+      const CodecReadResult read = ReadTga(MakeTga(spec));
+      ASSERT_NE(read.Image(), nullptr);
+      for (int32_t v = 0; v < 32; ++v) {
+        const auto level = static_cast<uint8_t>(v * 8 + v / 4);
+        EXPECT_TRUE(PixelIs(*read.Image(), v, 0, {level, level, level, 255})) << v;
+      }
+    }
+  }
+}
+
 // A 32-bit map entry's fourth byte is its alpha whatever the map's colours
 // (as MagickCore and stb_image read it), 0 included, whatever attribute bits
 // the descriptor counts. Before, a map of 256 entries that are a grey ramp

@@ -406,12 +406,11 @@ TEST(CineonReaderTest, DataAreFoundThroughTheOffsetAlone) {
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(read.Image()->GetPixelRgbaFloats(0, 0).red, value);
 
-  // An offset past the end: the image as made, the read incomplete.
+  // An offset past the end: a file cut before its first pixel, no picture.
   spec.dataOffset = 5000;
   const FrameRead past = ReadFrame(CineonFrame(spec, FrameWords({RgbWord(600, 600, 600)}, false)));
   EXPECT_FALSE(past.answer);
-  ASSERT_NE(past.Image(), nullptr);
-  EXPECT_EQ(past.Image()->GetPixelRgbaFloats(0, 0).red, 0.0f);
+  EXPECT_EQ(past.Image(), nullptr);
 }
 
 // A frame of `spec` with four data words, its header changed by `change`.

@@ -304,7 +304,7 @@ TEST(IffCodecTest, TheContainerSizeLimitsTheWalk) {
   EXPECT_TRUE(read.answer);
   // A container larger than the stream: the stream's end limits the walk,
   // and the file counts as cut.
-  bytes = "FORM" + IffBe32(9000) + "ILBM" + kSmallHeader + IffChunk("ANNO", "inside");
+  bytes = "FORM" + IffBe32(9000) + "ILBM" + kSmallHeader + picture + IffChunk("ANNO", "inside");
   read = ReadIff(bytes);
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(read.Image()->GetDescription().Std(), "inside");

@@ -290,13 +290,12 @@ TEST(IrawReadTest, ACutFileGivesItsRowsAndTheRestStaysBlack) {
   EXPECT_EQ(image->GetPixelRgba32(1, 1).red, 200);
   EXPECT_EQ(image->GetPixelRgba32(1, 1).blue, 0) << "the missing byte reads as 0";
   EXPECT_TRUE(PixelIs(*image, 3, 2, {0, 0, 0, 255}));
-  // Cut inside the header or the palette: nothing to make an image of, or
-  // a palette that reads as zeros.
+  // Cut inside the header or the palette, before any pixel: nothing to
+  // make an image of.
   EXPECT_FALSE(ReadIraw(whole.substr(0, 8)).object);
   const Read inPalette = ReadIraw(Iraw("I8  ", 2, 1, RampPalette().substr(0, 30)));
   EXPECT_FALSE(inPalette.answer);
-  ASSERT_TRUE(inPalette.object);
-  EXPECT_TRUE(PixelIs(*inPalette.Image(), 1, 0, {0, 0, 0, 255}));
+  EXPECT_FALSE(inPalette.object);
 }
 
 TEST(IrawReadTest, DamagedFilesEndCleanly) {

@@ -473,6 +473,51 @@ TEST_F(RawRecordTest, ReadStoresTheImageAsResultAndPreviewOrRefusesAFileTooLong)
   EXPECT_DOUBLE_EQ(info->frameRate, 30.0);
 }
 
+// A raw file that ends before its samples (an empty one, or one no longer
+// than the offset its record names) holds no pixel and gives no picture, as
+// every reader's file cut before its first pixel does; a byte of samples
+// gives part of one.
+TEST_F(RawRecordTest, AFileThatEndsBeforeItsSamplesGivesNoPicture) {
+  CodecChoiceScope program;
+  ZcShellCapture shell;
+  const struct {
+    const char* path;
+    int32_t offset;
+    size_t length;
+    bool picture;
+  } cases[] = {
+      {"/p/empty.raw", 0, 0, false},
+      {"/p/one.raw", 0, 1, true},
+      {"/p/offset.raw", 12, 12, false},
+      {"/p/past-the-offset.raw", 12, 13, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ZcSerialRawSpecList& list = GetRawSpecList();
+    list.clear();
+    ZcPtr<ZcRawSpec> record = ZcMake<ZcRawSpec>();
+    record->Path.SetValue(ZcString(c.path));
+    record->Type = RawRgb;
+    record->Order = RawInterleaved;
+    record->Depth = 8;
+    record->Offset = c.offset;
+    record->Wid = 2;
+    record->Hgt = 2;
+    list.push_back(record);
+    std::string bytes(c.length, '\x40');
+    ZcMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    stream.SetPath(ZcString(c.path));
+    stream.Open();
+    ZcCodecRaw codec;
+    ZcPtr<ZcStreamable> result;
+    ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+    // 2 x 2 pixels take 12 bytes after the offset: none of these is whole.
+    EXPECT_FALSE(codec.Read(stream, result, info, nullptr));
+    EXPECT_EQ(AsImage(result.Get()) != nullptr, c.picture);
+  }
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
 TEST(RawPreviewTest, EachLoadMakesANewImageAndAMissingFileAClearOne) {
   CodecChoiceScope program;
   ZcShellCapture shell;

@@ -179,30 +179,34 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
   }
 }
 
-// A run-length file cut inside its tables, or in its rows: the rows it
-// holds are shown, the rest black, the picture partial with no alert of
-// the reader's own, as every reader's cut file ("Only part of the picture
-// could be read" in the view). Before, a cut in the tables was refused
-// ("The data asks for 24 bytes but holds only 20") and a cut row said
-// "Problem reading file".
+// A run-length file cut in its rows: the rows it holds are shown, the rest
+// black, the picture partial with no alert of the reader's own, as every
+// reader's cut file ("Only part of the picture could be read" in the view);
+// one cut inside its tables holds no pixel, and gives no picture ("No
+// picture could be read from it"). Before, a cut in the tables was refused
+// ("The data asks for 24 bytes but holds only 20"), then read as a black
+// picture, and a cut row said "Problem reading file".
 TEST(SgiReadTest, ACutFileGivesTheRowsItHoldsAsEveryReadersDoes) {
   const std::string file = SgiRunLength(3, 1, 3, {"\x83\x01\x02\x03", "\x03\x40", "\x03\x50"});
   const struct {
     const char* what;
     size_t kept;
+    bool picture;
     Bgra left;
   } cases[] = {
-      {"cut in the offsets", 512 + 10, {0, 0, 0, 255}},
-      {"cut in the lengths", 512 + 20, {0, 0, 0, 255}},
-      {"cut in the last channel's row", file.size() - 1, {0, 0x40, 1, 255}},
+      {"cut in the offsets", 512 + 10, false, {}},
+      {"cut in the lengths", 512 + 20, false, {}},
+      {"cut in the last channel's row", file.size() - 1, true, {0, 0x40, 1, 255}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ZcShellCapture shell;
     const SgiRead read = ReadSgi(file.substr(0, c.kept));
     EXPECT_FALSE(read.answer);
-    ASSERT_NE(read.Image(), nullptr);
-    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.left));
+    ASSERT_EQ(read.Image() != nullptr, c.picture);
+    if (c.picture) {
+      EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.left));
+    }
     EXPECT_TRUE(shell.Shown().empty());
   }
 }

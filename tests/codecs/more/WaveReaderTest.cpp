@@ -199,7 +199,9 @@ TEST(WaveReaderTest, AFileEndingInsideAChunkKeepsItsWholeFramesAndAnswersFalse) 
       {"the RIFF size beyond the file", RiffWave(100, pcm + Chunk("data", Frames(Ramp(3)))), 3},
       // a chunk head of 5 bytes at the end
       {"half a chunk head", RiffWave(pcm + Chunk("data", Frames(Ramp(3))) + "LIST\x01"), 3},
-      // the format chunk claims 0xFFFFFFFF bytes: its fields and what follows
+      // the format chunk claims 0xFFFFFFFF bytes: its fields and what
+      // follows; no sample, so no picture, as of any file cut before its
+      // first pixel
       {"format size 0xFFFFFFFF", RiffWave(Chunk("fmt ", 0xFFFFFFFF, FormatFields(1, 2, 8000, 32000, 4, 16) + "rest")),
        0},
   };
@@ -208,7 +210,7 @@ TEST(WaveReaderTest, AFileEndingInsideAChunkKeepsItsWholeFramesAndAnswersFalse) 
     ZcCodecWave codec;
     const WaveRead read = ReadWave(codec, c.file);
     EXPECT_FALSE(read.answer);
-    ASSERT_NE(read.Picture(), nullptr);
+    EXPECT_EQ(read.Picture() != nullptr, c.frames > 0);
     const ZcWaveData& sound = codec.Sound();
     EXPECT_EQ(sound.sampleCount, c.frames);
     // Nothing is allocated beyond what the file holds.

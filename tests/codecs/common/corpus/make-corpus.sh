@@ -683,6 +683,14 @@ entry psd-raw.psd ZcImageRgb24 0 "8-bit RGB, uncompressed"
 "$im" "$s/rgb8.pam" -colorspace CMYK "$here/psd-cmyk.psd"
 "$im" "$here/psd-cmyk.psd[0]" pam:"$work/ref.pam"
 entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
+# CMYK and alpha, its fifth channel. At 16 bits the reader narrows the inks
+# to their high bytes, where ImageMagick rounds them: a step apart.
+"$im" "$s/rgba8.pam" -colorspace CMYK "$here/psd-cmyka.psd"
+"$im" "$here/psd-cmyka.psd[0]" pam:"$work/ref.pam"
+entry psd-cmyka.psd ZcImageCmykaBytes 0 "CMYK and alpha"
+"$im" "$s/rgba8.pam" -colorspace CMYK -depth 16 "$here/psd-cmyka16.psd"
+"$im" "$here/psd-cmyka16.psd[0]" -depth 8 pam:"$work/ref.pam"
+entry psd-cmyka16.psd ZcImageCmykaBytes 1 "16-bit CMYK and alpha, the inks narrowed to bytes"
 # Indexed colour: the colour-mode data holds 256 reds, then 256 greens, then
 # 256 blues; PIL applies the table.
 "$im" -size 8x8 gradient:red-blue -colors 4 -type palette "$here/psd-indexed-4.psd"
@@ -847,7 +855,7 @@ done
 # renames, fades and hides layers of a copy. Composites: PIL where it reads
 # the file. Every layer's pixels, offset, name, opacity byte and
 # visibility as psd-tools reads them go to LAYERS.tsv, pixels as PAM (CMYK as
-# ink; the alpha of a CMYK layer, its fifth channel, is left out).
+# ink, and a CMYK layer's alpha beside its inks).
 layers="$here/LAYERS.tsv"
 printf 'file\tlayer\tleft\ttop\topacity\tvisible\ttolerance\treference\tname\n' > "$layers"
 psd_layers() {
@@ -862,9 +870,10 @@ cmyk = document.color_mode == 4
 for index, layer in enumerate(document):
     pixels = layer.numpy()
     if cmyk:
-        pixels = 1.0 - pixels[:, :, :4]
+        pixels = numpy.concatenate((1.0 - pixels[:, :, :4], pixels[:, :, 4:5]), axis=2)
     depth = pixels.shape[2]
-    tuple_type = {1: "GRAYSCALE", 2: "GRAYSCALE_ALPHA", 3: "RGB", 4: "CMYK" if cmyk else "RGB_ALPHA"}[depth]
+    tuple_type = {1: "GRAYSCALE", 2: "GRAYSCALE_ALPHA", 3: "RGB", 4: "CMYK" if cmyk else "RGB_ALPHA",
+                  5: "CMYK_ALPHA"}[depth]
     samples = numpy.rint(pixels * maxval).astype(">u2" if maxval > 255 else "u1")
     reference = "%s-layer%d.pam" % (name[:-4], index)
     with open(folder + "/" + reference, "wb") as out:

@@ -154,10 +154,10 @@ const char* const kSentencesTheRowsStandOn[] = {
     "The alpha channel (the second of two, the fourth of four) is never read: the picture is opaque.",
     "The alpha is the extra sample ExtraSamples first names alpha (1 associated, 2 unassociated), wherever it stands "
     "in the list: under ExtraSamples 0, 2 the second extra sample is the alpha and the first is passed over.",
-    "The composite's channels past its first four are not read: cut off, or with row lengths no row of the width "
-    "can have, they leave the picture whole.",
+    "The composite's channels past its first four are not read (but CMYK's fifth, its alpha): cut off, or with row "
+    "lengths no row of the width can have, they leave the picture whole.",
     "The composite's channel after its colours is its alpha in every colour mode, a flat document's too: grey's and "
-    "a duotone's second, RGB's fourth, CMYK's fifth.",
+    "a duotone's second, RGB's fourth, CMYK's fifth, an indexed document's second, at both depths.",
     "YCC becomes RGB through Kodak's conversion tables, and the chroma, stored at a quarter of the pixels, is "
     "interpolated between its samples.",
     "PPM: between the width, the height and the maxval every byte but codes 33 to 127 is a delimiter (control "

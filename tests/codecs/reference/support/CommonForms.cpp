@@ -799,11 +799,12 @@ const FormRow<PsdFacts> kPsdForms[] = {
        const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
-    // ... but CMYK's, whose fifth channel MagickCore takes as alpha too.
-    {"a channel after grey, RGB or a duotone's ink",
+    // ... of grey, RGB, CMYK or a duotone, which MagickCore reads as alpha
+    // only where a layer section says so.
+    {"a channel after grey, RGB, CMYK or a duotone's ink",
      [](const PsdFacts& f) {
-       const uint32_t colours = f.mode == 3 ? 3 : 1;
-       return ((f.mode == 1 || f.mode == 3) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
+       const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
+       return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
     {"16-bit inks", [](const PsdFacts& f) { return f.mode == 4 && f.depth == 16; }},

@@ -334,8 +334,9 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
       // Cut entries.
       walk("cut in the AND mask", IcoWalkOne(eight, 10), ReadOutcome::kPartial),
       walk("cut in the bitmap", IcoWalkOne(bits(24), 40), ReadOutcome::kPartial),
-      walk("cut in the palette", IcoWalkOne(eight, 200), ReadOutcome::kPartial),
-      walk("cut in the entry's header", IcoWalkOne(eight, 1100), ReadOutcome::kPartial),
+      // Cut before the entry's pixels: no picture.
+      walk("cut in the palette", IcoWalkOne(eight, 200), ReadOutcome::kRefused),
+      walk("cut in the entry's header", IcoWalkOne(eight, 1100), ReadOutcome::kRefused),
   };
   return cases;
 }

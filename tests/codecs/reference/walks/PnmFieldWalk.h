@@ -228,7 +228,7 @@ inline std::vector<FieldWalkCase> Cases() {
       {"cut in the width", "P6\n5", kRefused},
       {"cut after the height", "P6\n5 3", kRefused},
       {"cut in the maxval", "P6\n5 3\n25", kRefused},
-      {"cut before the raster", "P6\n5 3\n255\n", kPartial},
+      {"cut before the raster", "P6\n5 3\n255\n", kRefused},
       {"cut in the first row", whole.substr(0, 11 + 7), kPartial},
       {"cut in the last row", whole.substr(0, whole.size() - 8), kPartial},
       {"one byte short", whole.substr(0, whole.size() - 1), kPartial},

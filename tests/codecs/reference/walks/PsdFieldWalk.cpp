@@ -258,8 +258,8 @@ std::string LayerInformationPastItsSection(std::string b) { return SectionOfPart
 // alpha; indexed colour through the colour-mode data's table; RGB from the
 // first three, CMYK from the complements of its inks the channels store
 // (each colour the complement of its ink times the black's, at 16 bits);
-// the channel after the colours alpha, but after CMYK's four (no channel
-// past the fourth is read); 16-bit samples (and inks) at 16 bits. A composite of the case's own, or one a case edits, states its
+// the channel after the colours alpha, CMYK's fifth too; 16-bit samples
+// (and inks) at 16 bits. A composite of the case's own, or one a case edits, states its
 // picture where it is the walk's (RunPastItsRow's first row is 0x42 in
 // red) or black.
 DecodedPicture PictureOf(const PsdWalkFile& f) {
@@ -280,9 +280,7 @@ DecodedPicture PictureOf(const PsdWalkFile& f) {
       kWidth, f.height,
       [&](int32_t x, int32_t y) -> std::array<int32_t, 4> {
         if (black) return {0, 0, 0, full};
-        // The composite's channels past its first four are not read: CMYK
-        // has none for alpha.
-        const int32_t alpha = f.channels > colours && colours < 4 ? sample(colours, x, y) : full;
+        const int32_t alpha = f.channels > colours ? sample(colours, x, y) : full;
         switch (f.mode) {
           case 2: {
             const int i = sample(0, x, y);
