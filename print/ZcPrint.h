@@ -124,9 +124,20 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The text print entry, on the module object: the metrics, the print size
   // made the whole page, the print dialog and the text job. True when nothing
-  // was printed cleanly (no module, a cancel, a refusal or a failure).
+  // was printed cleanly (no module, a cancel, a refusal or a failure). A
+  // printer that writes a file proposes `proposedFile` where the kept choice
+  // names none (ProposeOutputFile); once printed, `printedTo` (when given)
+  // names the file written, empty for a printer that writes none.
   static bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
-                        int32_t tabWidth);
+                        int32_t tabWidth, const ZcString& proposedFile = ZcString(), ZcString* printedTo = nullptr);
+  // The file a printer that writes one (Print to File) proposes in the
+  // print dialog, where the kept choice names none (the first print, or one
+  // to a printer that writes none): a file the user has seen the place of,
+  // beside the text's own file, never the folder the program was started
+  // in, which its own dialog would propose. An empty path proposes nothing.
+  void ProposeOutputFile(const ZcString& path);
+  // The file the kept choice prints to; empty where it writes none.
+  ZcString KeptOutputFile() const;
 
   // Set once a page print or a text print has shown its dialog; never
   // cleared in a run of the program.

@@ -6,6 +6,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RectOps.h"
+#include "platform/user/EditControl.h"
 #include "platform/user/PartShown.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
@@ -335,13 +336,62 @@ POINT ZuCentredOver(HWND owner, int width, int height) {
                around.top + (around.bottom - around.top - height) / 2};
 }
 
-void ZuBringIntoSight(HWND hwnd) {
+namespace {
+
+// A shown window's client area in its top-level window's, and that
+// top-level window; false for a window the user cannot see.
+bool PlaceInTopLevel(HWND hwnd, RECT& place, HWND& topLevel) {
   ZuWindow* w = ZuGet(hwnd);
   ZuWindow* top = ZuTopLevelOf(w);
-  if (w == nullptr || top == nullptr || !ZuReallyVisible(*w)) return;
+  if (w == nullptr || top == nullptr || !ZuReallyVisible(*w)) return false;
   const POINT origin = ZuClientScreenOrigin(*w), topOrigin = ZuClientScreenOrigin(*top);
   const LONG left = origin.x - topOrigin.x, above = origin.y - topOrigin.y;
-  ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
+  place = RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()};
+  topLevel = top->handle;
+  return true;
+}
+
+}  // namespace
+
+void ZuBringIntoSight(HWND hwnd) {
+  RECT place{};
+  HWND top = nullptr;
+  if (PlaceInTopLevel(hwnd, place, top)) ZbCurrent().BringIntoSight(top, ZbSightOf(place));
+}
+
+void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlaces) {
+  ZbSight sight;
+  HWND top = nullptr;
+  for (const HWND place : messagePlaces) {
+    RECT at{};
+    HWND itsTop = nullptr;
+    if (PlaceInTopLevel(place, at, itsTop) && (top == nullptr || itsTop == top)) {
+      sight.messagePlaces.push_back(at);
+      top = itsTop;
+    }
+  }
+  RECT box{};
+  HWND itsTop = nullptr;
+  if (produced != nullptr && PlaceInTopLevel(produced, box, itsTop) && (top == nullptr || itsTop == top)) {
+    top = itsTop;
+    const ZbSight whole = ZbSightOf(box);
+    sight.produced = whole.produced;
+    sight.producedStart = whole.producedStart;
+    // A text: the first line its view shows, across its text area, and
+    // where the keys act in it where that is on that line.
+    if (ZuEdit* edit = ZuEditOf(produced)) {
+      const RECT area = ZuEditTextArea(produced, *edit);
+      const RECT line = ZgOffset(RECT{area.left, area.top, area.right, area.top + ZuEditLineHeight(*edit)},
+                                 box.left, box.top);
+      RECT start{line.left, line.top, line.left + 1, line.bottom};
+      const RECT caret = ZgOffset(ZuEditCaretRect(produced, *edit), box.left, box.top);
+      if (caret.top == line.top) start = RECT{std::min(start.left, caret.left), line.top,
+                                              std::max(start.right, caret.right), line.bottom};
+      sight.produced = line;
+      sight.producedStart = start;
+    }
+  }
+  if (top != nullptr) ZbCurrent().BringIntoSight(top, sight);
 }
 
 RECT ZuWorkAreaFor(HWND topLevel) {

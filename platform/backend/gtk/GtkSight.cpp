@@ -23,24 +23,6 @@ bool ShowsTheLayersClientArea(ZxSurface& surface) {
          gtk_widget_get_allocated_height(surface.area) == client.bottom;
 }
 
-// The part shown moves as little as brings `needed` (client coordinates)
-// into it. Across, a move that can show the form's left edge as well stops
-// there, not a few pixels past it, where the left column's labels would
-// lose their first letters.
-void ShowPart(ZxSurface& surface, const RECT& needed) {
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
-  GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
-  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
-  const auto value = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_value(bar)); };
-  const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
-  LONG x = ZbLeastScroll(value(across), page(across), needed.left, needed.right);
-  if (x != value(across) && needed.right <= page(across)) x = 0;
-  const LONG y = ZbLeastScroll(value(down), page(down), needed.top, needed.bottom);
-  // At once, not eased in: what is needed shows where the keys left it.
-  if (x != value(across)) gtk_adjustment_set_value(across, x);
-  if (y != value(down)) gtk_adjustment_set_value(down, y);
-}
-
 // The part shown now, in client coordinates.
 RECT PartShown(ZxSurface& surface) {
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
@@ -50,6 +32,18 @@ RECT PartShown(ZxSurface& surface) {
   const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
   return RECT{value(across), value(down), value(across) + page(across), value(down) + page(down)};
 }
+
+// The part shown moves as ZbSightScroll has it. At once, not eased in:
+// what is needed shows where the keys left it.
+void ShowPart(ZxSurface& surface, const ZbSight& sight) {
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
+  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
+  const POINT to = ZbSightScroll(PartShown(surface), sight);
+  if (to.x != static_cast<LONG>(gtk_adjustment_get_value(across))) gtk_adjustment_set_value(across, to.x);
+  if (to.y != static_cast<LONG>(gtk_adjustment_get_value(down))) gtk_adjustment_set_value(down, to.y);
+}
+
 
 // Whether all of `part` is in the part shown now.
 bool InSight(ZxSurface& surface, const RECT& part) {
@@ -102,7 +96,7 @@ void ZxScrollToFocus() {
   const bool caretInTheBox = takesTyping && caret.left >= at.left && caret.right <= at.right &&
                              caret.top >= at.top && caret.bottom <= at.bottom;
   if (!caretInTheBox) {
-    if (newFocus) ShowPart(*surface, at);
+    if (newFocus) ShowPart(*surface, ZbSightOf(at));
     return;
   }
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
@@ -114,7 +108,7 @@ void ZxScrollToFocus() {
   if (caret.bottom - at.top <= shownHeight) needed.top = at.top;
   if (newFocus && at.bottom - at.top <= shownHeight) needed.bottom = at.bottom;
   if (!newFocus && (!surface->keysSincePress || InSight(*surface, caret))) return;
-  ShowPart(*surface, needed);
+  ShowPart(*surface, ZbSightOf(needed));
 }
 
 void ZxScrollToSight() {
@@ -126,9 +120,9 @@ void ZxScrollToSight() {
   }
 }
 
-void ZxGtkBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
+void ZxGtkBackend::BringIntoSight(HWND topLevel, const ZbSight& sight) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   if (surface == nullptr) return;
-  surface->sight = inClient;
+  surface->sight = sight;
   surface->sightWanted = true;
 }
