@@ -338,15 +338,17 @@ POINT ZuCentredOver(HWND owner, int width, int height) {
 
 namespace {
 
-// A shown window's client area in its top-level window's, and that
-// top-level window; false for a window the user cannot see.
-bool PlaceInTopLevel(HWND hwnd, RECT& place, HWND& topLevel) {
+// A shown window's client area (its whole rectangle, with `whole`) in its
+// top-level window's client area, and that top-level window; false for a
+// window the user cannot see.
+bool PlaceInTopLevel(HWND hwnd, RECT& place, HWND& topLevel, bool whole = false) {
   ZuWindow* w = ZuGet(hwnd);
   ZuWindow* top = ZuTopLevelOf(w);
   if (w == nullptr || top == nullptr || !ZuReallyVisible(*w)) return false;
   const POINT origin = ZuClientScreenOrigin(*w), topOrigin = ZuClientScreenOrigin(*top);
-  const LONG left = origin.x - topOrigin.x, above = origin.y - topOrigin.y;
-  place = RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()};
+  place = whole ? ZuWindowScreenRect(*w) : RECT{origin.x, origin.y, origin.x + w->ClientWidth(),
+                                                origin.y + w->ClientHeight()};
+  place = ZgOffset(place, -topOrigin.x, -topOrigin.y);
   topLevel = top->handle;
   return true;
 }
@@ -365,7 +367,7 @@ void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlace
   for (const HWND place : messagePlaces) {
     RECT at{};
     HWND itsTop = nullptr;
-    if (PlaceInTopLevel(place, at, itsTop) && (top == nullptr || itsTop == top)) {
+    if (PlaceInTopLevel(place, at, itsTop, true) && (top == nullptr || itsTop == top)) {
       sight.messagePlaces.push_back(at);
       top = itsTop;
     }
@@ -377,17 +379,16 @@ void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlace
     const ZbSight whole = ZbSightOf(box);
     sight.produced = whole.produced;
     sight.producedStart = whole.producedStart;
-    // A text: the first line its view shows, across its text area, and
-    // where the keys act in it where that is on that line.
+    // A text: the first line its view shows from its start, as far as the
+    // part shown reaches (its text area runs past the text's end), with
+    // the caret where that is on that line.
     if (ZuEdit* edit = ZuEditOf(produced)) {
       const RECT area = ZuEditTextArea(produced, *edit);
-      const RECT line = ZgOffset(RECT{area.left, area.top, area.right, area.top + ZuEditLineHeight(*edit)},
-                                 box.left, box.top);
-      RECT start{line.left, line.top, line.left + 1, line.bottom};
+      RECT start = ZgOffset(RECT{area.left, area.top, area.left + 1, area.top + ZuEditLineHeight(*edit)}, box.left,
+                            box.top);
       const RECT caret = ZgOffset(ZuEditCaretRect(produced, *edit), box.left, box.top);
-      if (caret.top == line.top) start = RECT{std::min(start.left, caret.left), line.top,
-                                              std::max(start.right, caret.right), line.bottom};
-      sight.produced = line;
+      if (caret.top == start.top) start.right = std::max(start.right, caret.right);
+      sight.produced = start;
       sight.producedStart = start;
     }
   }
