@@ -255,8 +255,18 @@ TEST_F(FormOnScreenTest, EditTextFileAfterAnEncryptionLeavesTheStatusBarInSight)
   EXPECT_TRUE(afterTab.x == beforeTab.x && afterTab.y == beforeTab.y)
       << "the Tab moved the form from " << beforeTab.x << "," << beforeTab.y << " to " << afterTab.x << ","
       << afterTab.y;
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, PlaceInClient(frame, editor)); }));
-  ASSERT_TRUE(PumpUntil([&] { return GetFocus() == editor; }));
+  // The note again as it was, for the clicks below.
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  const auto editAgain = [&] {
+    if (!ZxProbe::InThePartShown(frame, pressed)) {
+      ASSERT_TRUE(ScrolledToShow(frame, pressed));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  };
+  ASSERT_NO_FATAL_FAILURE(editAgain());
+  ASSERT_TRUE(PumpUntil([&] {
+    return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && GetProgressMgr()->ReportCount() == 0;
+  }));
   ASSERT_TRUE(ZxDisplayWait::CaughtUp());
 
   // Clicks in the editor where the screen shows it, and a letter typed.
@@ -284,7 +294,7 @@ TEST_F(FormOnScreenTest, EditTextFileAfterAnEncryptionLeavesTheStatusBarInSight)
     ASSERT_NO_FATAL_FAILURE(clickedIn(false));
   }
   SendText("FilB", longer + ".zcx");
-  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
+  ASSERT_NO_FATAL_FAILURE(editAgain());
   ASSERT_TRUE(PumpUntil([&] {
     char start[16] = {};
     GetWindowTextA(editor, start, sizeof start);
