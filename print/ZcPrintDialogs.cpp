@@ -91,8 +91,13 @@ HGLOBAL WriteNames(const std::string names[3], WORD flags) {
 void ZcPrint::ProposeOutputFile(const ZcString& path) {
   std::string names[3];
   WORD flags = 0;
-  if ((ReadNames(DevNames, names, &flags) && !names[2].empty()) || path.IsEmpty()) return;
+  const bool kept = ReadNames(DevNames, names, &flags);
+  // A file the user named stays; one the program proposed for another text
+  // gives way, whether its dialog was cancelled or printed as proposed, so
+  // that a text never prints under another text's name.
+  if ((kept && !names[2].empty() && names[2] != m_ProposedOutput) || path.IsEmpty()) return;
   names[2] = path.StdCopy();
+  m_ProposedOutput = names[2];
   HGLOBAL proposed = WriteNames(names, flags);
   if (proposed == nullptr) return;
   if (DevNames != nullptr) GlobalFree(DevNames);
