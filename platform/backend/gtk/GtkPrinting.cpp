@@ -206,14 +206,12 @@ GtkWidget* NamedInside(GtkWidget* widget, const char* name) {
   return found;
 }
 
-// Once the dialog is held inside a work area too small for it, its content
-// scrolls (ZxHoldDialogsInsideTheWorkArea), and the list of printers, as
-// tall as the page of page settings beside it, pushed the file a printer
-// writes ("File:", below the list) past the part shown: at a display scale
-// of 2 on a screen of 1024 x 600 the dialog showed the list and its
-// buttons, and Print wrote the file its user never saw. There the list
-// keeps its least height, and what the printer writes stands below it in
-// sight.
+// Held inside a work area too small for it, the dialog's content scrolls
+// (ZxHoldDialogsInsideTheWorkArea), and the list of printers, which grows
+// to the height of the page of settings beside it, would push the file a
+// printer writes ("File:", below the list) past the part shown: the user
+// would press Print without seeing where the document goes. There the list
+// keeps its least height, and the file stands in sight below it.
 void KeepTheOutputFileInSight(GtkWidget* dialog, gpointer) {
   GtkWidget* notebook = NamedInside(dialog, "notebook");
   GtkWidget* list = NamedInside(dialog, "printer_swin");

@@ -44,7 +44,6 @@ void ShowPart(ZxSurface& surface, const ZbSight& sight) {
   if (to.y != static_cast<LONG>(gtk_adjustment_get_value(down))) gtk_adjustment_set_value(down, to.y);
 }
 
-
 // Whether all of `part` is in the part shown now.
 bool InSight(ZxSurface& surface, const RECT& part) {
   const RECT shown = PartShown(surface);
@@ -61,19 +60,17 @@ bool AnyInSight(ZxSurface& surface, const RECT& part) {
 
 // A control that takes the keyboard (Tab, a click, the program handing it
 // over) is brought into sight once, so that the user may scroll away from
-// it, and only where the part shown holds none of it: nothing the user did
-// not ask for moves a control under the pointer ("Edit text file" pulled
-// the editor, mostly in sight, down to its top edge: at 800 x 600 the form
-// moved 54 pixels under the pointer, and the status bar with the last
-// result went out of sight). Out of sight, it comes in by the least move
-// that shows what it needs: any control whole (its top-left part where it
-// is larger than the part shown); a box that takes typing the place where
-// the keys act, its caret, with the box from its top-left corner to the
-// caret where the part shown holds that (and its whole height, where it
-// holds that). The caret is followed as the keys move it out of the part
-// shown, where it stands in its box's own view; not where a click put it
-// (a click below a note's last line put the caret at its end, out of
-// sight, and the form moved there under the pointer).
+// it, and only where the part shown holds none of it: a control partly in
+// sight leaves the form where it is, under the pointer the user is about to
+// click with, and beside what the last step showed. Out of sight, it comes
+// in by the least move that shows what it needs: any control whole (its
+// top-left part where it is larger than the part shown); a box that takes
+// typing the place where the keys act, its caret, with the box from its
+// top-left corner to the caret where the part shown holds that (and its
+// whole height, where it holds that). The caret is followed as the keys
+// move it out of the part shown, where it stands in its box's own view; a
+// click that puts it out of sight (below a note's last line, at its end)
+// moves nothing, as the user clicked where they were looking.
 void ZxScrollToFocus() {
   const HWND focus = GetFocus();
   const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
