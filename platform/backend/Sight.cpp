@@ -48,7 +48,6 @@ bool NearestWith(const RECT& shown, const RECT* with, const std::vector<RECT>& p
 ZbSight ZbSightOf(const RECT& part) {
   ZbSight sight;
   sight.produced = part;
-  sight.producedStart = RECT{part.left, part.top, part.left + 1, part.top + 1};
   return sight;
 }
 
@@ -57,7 +56,6 @@ POINT ZbSightScroll(const RECT& shown, const ZbSight& sight) {
   POINT to{shown.left, shown.top};
   if (produced) {
     if (NearestWith(shown, &sight.produced, sight.messagePlaces, to)) return to;
-    if (!IsEmpty(sight.producedStart) && NearestWith(shown, &sight.producedStart, sight.messagePlaces, to)) return to;
     return Showing(shown, sight.produced);
   }
   if (NearestWith(shown, nullptr, sight.messagePlaces, to)) return to;

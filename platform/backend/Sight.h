@@ -13,14 +13,10 @@
 //  - `produced`: a part wanted whole where the part shown can hold it, else
 //    from its top-left corner (a control; what a step produced, such as a
 //    text's first line). Empty where only a message is wanted.
-//  - `producedStart`: the least of `produced` that must be in sight (the
-//    first line's beginning with the caret), for where `produced` cannot
-//    stand whole beside a message place.
 //  - `messagePlaces`: the places that show the step's message (the alerts
 //    box, the status line); one of them whole beside `produced` is enough.
 struct ZbSight {
   RECT produced{0, 0, 0, 0};
-  RECT producedStart{0, 0, 0, 0};
   std::vector<RECT> messagePlaces;
 };
 
@@ -32,7 +28,6 @@ ZbSight ZbSightOf(const RECT& part);
 // `sight`, moved as little as that takes:
 //  - what was produced whole, with the message place that needs the least
 //    move among those that can stand whole beside it;
-//  - else its start, with such a place;
 //  - else what was produced alone (a message place cannot stand beside it
 //    on this screen), or, with nothing produced, the nearest message place.
 // Across, a move that can show the window's left edge as well stops there,

@@ -376,9 +376,7 @@ void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlace
   HWND itsTop = nullptr;
   if (produced != nullptr && PlaceInTopLevel(produced, box, itsTop) && (top == nullptr || itsTop == top)) {
     top = itsTop;
-    const ZbSight whole = ZbSightOf(box);
-    sight.produced = whole.produced;
-    sight.producedStart = whole.producedStart;
+    sight.produced = box;
     // A text: the first line its view shows from its start, as far as the
     // part shown reaches (its text area runs past the text's end), with
     // the caret where that is on that line.
@@ -389,7 +387,6 @@ void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlace
       const RECT caret = ZgOffset(ZuEditCaretRect(produced, *edit), box.left, box.top);
       if (caret.top == start.top) start.right = std::max(start.right, caret.right);
       sight.produced = start;
-      sight.producedStart = start;
     }
   }
   if (top != nullptr) ZbCurrent().BringIntoSight(top, sight);
