@@ -1151,9 +1151,9 @@ class PrintTextTest : public TextTest {
 // file it was opened from or last saved to, whatever file the box names by
 // then; a text of no file by none (the print module names it by the
 // program). A printer that writes a file proposes one beside that file,
-// named as its plaintext with ".pdf" appended: Print to File wrote a
-// decrypted note into the folder the program was started in, where the
-// user had never looked. A text of no file proposes none.
+// named as its plaintext with ".pdf" appended, a folder the user chose,
+// where the printer's own default is the folder the program was started
+// in. A text of no file proposes none.
 TEST_F(PrintTextTest, TheTitleIsTheNameOfTheTextsOwnFile) {
   PrintLinkStandIn printer;
   const std::string notes = File("notes.txt.zcx");

@@ -5,10 +5,9 @@
 // top of the form, the status line at its bottom), and after "Edit text
 // file" or a text of the Help menu the editor's first line from its start,
 // with the caret; each reached by the least move, judged by the X server's
-// screen. Before, at 800 x 600 the note's first line stood under the menu
-// bar after an encryption, its caret out of sight, and at 1024 x 600 at a
-// display scale of 2 the status line showed one cut word after each step
-// ("Encryptio", "Decrypt", "Text prin...").
+// screen: an editor whose first line stands under the menu bar looks
+// empty, and the user's first key lands out of sight; a status line cut to
+// its first word ("Encryptio") says nothing.
 
 #include <gtest/gtest.h>
 
