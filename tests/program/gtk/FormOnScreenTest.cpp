@@ -133,29 +133,13 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   const HWND editor = NativeOf("UTte");
   const HWND named = NativeOf("FilB");
   ASSERT_TRUE(button && editor && named);
-  // The captions beside the button, as the user reads them: the "Encrypted
-  // file:" caption's row of the left column, from its left edge.
+  // The button clicked where the user reads the form, from its left edge.
   const RECT pressed = PlaceInClient(frame, button);
-  const RECT box = PlaceInClient(frame, named);
-  const RECT captions{0, pressed.bottom + 2, 300, box.top - 1};
-  const ZxProbe::Capture before = ScrolledAndCaptured(ShowingFromTheLeft(box));
-  const POINT scrolled = ZxProbe::ClientScrolledTo(frame);
-  const Patch patch = PatchOf(before, captions, scrolled, Scale());
-  ASSERT_GT(patch.width, 0) << "the captions are not in sight to look at";
-  // Where the decryption's report brings the status bar's bars: down by
-  // the least move that shows them.
-  const HWND bars = NativeOf("PGtm", false);
-  ASSERT_NE(bars, nullptr);
-  const RECT progress = PlaceInClient(frame, bars);
-  const SIZE shown = ZxProbe::ClientPartShown(frame);
-  const LONG down = LeastScroll(scrolled.y, shown.cy, progress.top, progress.bottom) - scrolled.y;
-
+  ASSERT_GT(ScrolledAndCaptured(ShowingFromTheLeft(PlaceInClient(frame, named))).width, 0);
   // Where the caret will stand, at the note's start: the editor's first
   // line, inside its border.
   const RECT writing = PlaceInClient(frame, editor);
   const RECT firstLine{writing.left, writing.top, writing.left + 60, writing.top + 24};
-  const bool editorInSight = writing.right > scrolled.x && writing.left < scrolled.x + shown.cx &&
-                             writing.bottom > scrolled.y + down && writing.top < scrolled.y + down + shown.cy;
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, pressed); }));
   ASSERT_TRUE(PumpUntil([&] {
     return GetFocus() == editor && GetWindowTextLengthA(editor) > 0 && ZxProbe::FocusBroughtIntoSight(frame);
@@ -168,8 +152,6 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
   }));
   // What the step produced is in sight (ResultsOnScreenTest holds how far
   // the form moves): the editor's first line shows on the screen.
-  static_cast<void>(editorInSight);
-  static_cast<void>(patch);
   const POINT now = ZxProbe::ClientScrolledTo(frame);
   EXPECT_GE(FirstLineRowOnScreen(after, firstLine, static_cast<int>(now.x), Scale()), 0)
       << "the editor's first line is nowhere on the screen";
