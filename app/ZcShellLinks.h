@@ -40,6 +40,13 @@ class ZcInterfaceLink {
   // interface to show it; the skin unit installs the interface's link at
   // start-up.
   virtual ZcPtr<ZcEventData> MessageIconPayload(ZcID /*element*/) { return ZcPtr<ZcEventData>(); }
+  // A step the user took has ended: what it produced comes into sight in
+  // the window the screen shows only part of, the window that shows it
+  // (the one that hears `shownBy`, kNilID for none) and, where the step
+  // said something (`withMessage`), its message in one of the places that
+  // show the program's messages. Nothing moves while there is no
+  // interface.
+  virtual void BringResultIntoSight(ZcID /*shownBy*/, bool /*withMessage*/) {}
 };
 
 class ZcControlFlushLink {
@@ -90,9 +97,12 @@ class ZcTextPrintLink {
   // under a header of the date, `title` and the page number as asked: the
   // print dialog, then the text job. True when nothing was printed cleanly: a
   // cancel, a refusal (no printing, a print under way) or a failure, which
-  // has shown its own alert. The text is only read.
+  // has shown its own alert. The text is only read. A printer that writes a
+  // file proposes `proposedFile` until the user has chosen one; `printedTo`
+  // names the file a clean print wrote, empty for a printer that writes none.
   virtual bool PrintText(const ZcString& /*text*/, const ZcString& /*title*/, bool /*withDate*/,
-                         bool /*withPageNumbers*/, int32_t /*tabWidth*/) {
+                         bool /*withPageNumbers*/, int32_t /*tabWidth*/, const ZcString& /*proposedFile*/,
+                         ZcString& /*printedTo*/) {
     return true;
   }
 };

@@ -270,9 +270,9 @@ namespace {
 // The encryption tool's way to the text print.
 class TextPrintLink : public ZcTextPrintLink {
  public:
-  bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
-                 int32_t tabWidth) override {
-    return ZcPrint::PrintText(text, title, withDate, withPageNumbers, tabWidth);
+  bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers, int32_t tabWidth,
+                 const ZcString& proposedFile, ZcString& printedTo) override {
+    return ZcPrint::PrintText(text, title, withDate, withPageNumbers, tabWidth, proposedFile, &printedTo);
   }
 };
 

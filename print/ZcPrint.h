@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/ZcDPoint2d.h"
@@ -124,9 +125,21 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
 
   // The text print entry, on the module object: the metrics, the print size
   // made the whole page, the print dialog and the text job. True when nothing
-  // was printed cleanly (no module, a cancel, a refusal or a failure).
+  // was printed cleanly (no module, a cancel, a refusal or a failure). A
+  // printer that writes a file proposes `proposedFile` where the kept choice
+  // names none (ProposeOutputFile); once printed, `printedTo` (when given)
+  // names the file written, empty for a printer that writes none.
   static bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
-                        int32_t tabWidth);
+                        int32_t tabWidth, const ZcString& proposedFile = ZcString(), ZcString* printedTo = nullptr);
+  // The file a printer that writes one (Print to File) proposes in the
+  // print dialog, where the kept choice names none the user named (the
+  // first print, one to a printer that writes none, or one that kept an
+  // earlier proposal): a file the user has seen the place of, beside the
+  // text's own file, never the folder the program was started in, which
+  // its own dialog would propose. An empty path proposes nothing.
+  void ProposeOutputFile(const ZcString& path);
+  // The file the kept choice prints to; empty where it writes none.
+  ZcString KeptOutputFile() const;
 
   // Set once a page print or a text print has shown its dialog; never
   // cleared in a run of the program.
@@ -268,6 +281,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   void SetChoiceOrientation(int16_t orientation);
 
   bool m_PrintDialogConfirmed = false;
+  // The output file ProposeOutputFile last put in the kept choice.
+  std::string m_ProposedOutput;
   ZcPhotoRun m_PhotoRun;
   std::unique_ptr<ZcPreviewCaptions> m_PreviewCaptions;
 };

@@ -45,20 +45,74 @@ bool ZcPrint::RunPrintDialog() {
   return confirmed;
 }
 
+namespace {
+
+// The three names of a DEVNAMES block (driver, device, output), each read
+// within the block whatever its offsets say, and its flags; false without
+// a block.
+bool ReadNames(HGLOBAL block, std::string names[3], WORD* flags = nullptr) {
+  if (block == nullptr || GlobalSize(block) < sizeof(DEVNAMES)) return false;
+  const SIZE_T size = GlobalSize(block);
+  const auto* bytes = static_cast<const char*>(GlobalLock(block));
+  if (bytes == nullptr) return false;
+  const auto* record = reinterpret_cast<const DEVNAMES*>(bytes);
+  const WORD offsets[] = {record->wDriverOffset, record->wDeviceOffset, record->wOutputOffset};
+  for (int i = 0; i < 3; ++i)
+    names[i] = offsets[i] < size ? std::string(bytes + offsets[i], strnlen(bytes + offsets[i], size - offsets[i]))
+                                 : std::string();
+  if (flags != nullptr) *flags = record->wDefault;
+  GlobalUnlock(block);
+  return true;
+}
+
+// A new DEVNAMES block of these names; null where memory runs out or the
+// names are too long for its offsets.
+HGLOBAL WriteNames(const std::string names[3], WORD flags) {
+  SIZE_T size = sizeof(DEVNAMES);
+  for (int i = 0; i < 3; ++i) size += names[i].size() + 1;
+  if (size > 0xFFFF) return nullptr;
+  HGLOBAL block = GlobalAlloc(GHND, size);
+  auto* record = block != nullptr ? static_cast<DEVNAMES*>(GlobalLock(block)) : nullptr;
+  if (record == nullptr) return block != nullptr ? GlobalFree(block) : nullptr;
+  WORD* offsets[] = {&record->wDriverOffset, &record->wDeviceOffset, &record->wOutputOffset};
+  SIZE_T at = sizeof(DEVNAMES);
+  for (int i = 0; i < 3; ++i) {
+    *offsets[i] = static_cast<WORD>(at);
+    std::memcpy(reinterpret_cast<char*>(record) + at, names[i].c_str(), names[i].size() + 1);
+    at += names[i].size() + 1;
+  }
+  record->wDefault = flags;
+  GlobalUnlock(block);
+  return block;
+}
+
+}  // namespace
+
+void ZcPrint::ProposeOutputFile(const ZcString& path) {
+  std::string names[3];
+  WORD flags = 0;
+  const bool kept = ReadNames(DevNames, names, &flags);
+  // A file the user named stays; one the program proposed for another text
+  // gives way, whether its dialog was cancelled or printed as proposed, so
+  // that a text never prints under another text's name.
+  if ((kept && !names[2].empty() && names[2] != m_ProposedOutput) || path.IsEmpty()) return;
+  names[2] = path.StdCopy();
+  m_ProposedOutput = names[2];
+  HGLOBAL proposed = WriteNames(names, flags);
+  if (proposed == nullptr) return;
+  if (DevNames != nullptr) GlobalFree(DevNames);
+  DevNames = proposed;
+}
+
+ZcString ZcPrint::KeptOutputFile() const {
+  std::string names[3];
+  return ReadNames(DevNames, names) ? ZcString(names[2].c_str()) : ZcString();
+}
+
 HDC ZcPrint::KeptChoiceDc() const {
-  if (!m_PrintDialogConfirmed || DevNames == nullptr || GlobalSize(DevNames) < sizeof(DEVNAMES)) return nullptr;
-  const SIZE_T size = GlobalSize(DevNames);
-  const auto* names = static_cast<const char*>(GlobalLock(DevNames));
-  if (names == nullptr) return nullptr;
-  const auto* record = reinterpret_cast<const DEVNAMES*>(names);
-  // Each text within the block, whatever its offsets say.
-  auto text = [&](WORD offset) {
-    return offset < size ? std::string(names + offset, strnlen(names + offset, size - offset)) : std::string();
-  };
-  const std::string driver = text(record->wDriverOffset);
-  const std::string device = text(record->wDeviceOffset);
-  const std::string output = text(record->wOutputOffset);
-  GlobalUnlock(DevNames);
+  std::string names[3];
+  if (!m_PrintDialogConfirmed || !ReadNames(DevNames, names)) return nullptr;
+  const std::string &driver = names[0], &device = names[1], &output = names[2];
   const DEVMODEA* mode = nullptr;
   if (DevMode != nullptr && GlobalSize(DevMode) >= sizeof(DEVMODEA))
     mode = static_cast<const DEVMODEA*>(GlobalLock(DevMode));

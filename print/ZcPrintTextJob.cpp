@@ -189,15 +189,17 @@ bool ZcPrint::PrintTextJob(const ZcString& text, const ZcString& title, bool wit
 }
 
 bool ZcPrint::PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
-                        int32_t tabWidth) {
+                        int32_t tabWidth, const ZcString& proposedFile, ZcString* printedTo) {
   // Held for the call: the dialog pumps messages.
   ZcPtr<ZcPrint> module = ThePrintModule();
   if (!module) return true;
   module->UpdatePrinterMetrics();
 
   module->ChooseFitToPage();
+  module->ProposeOutputFile(proposedFile);
 
   const bool notPrinted = module->PrintTextWithDialog(text, false, title, withDate, withPageNumbers, tabWidth);
   PrintDialogShown() = true;
+  if (printedTo != nullptr) *printedTo = notPrinted ? ZcString() : module->KeptOutputFile();
   return notPrinted;
 }

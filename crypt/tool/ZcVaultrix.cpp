@@ -6,6 +6,8 @@
 
 #include "app/ZcNotices.h"
 #include "app/ZcPrefAccess.h"
+#include "app/ZcShellLinks.h"
+#include "app/ZcUserMessages.h"
 #include "crypt/tool/ZcVaultrixMessages.h"
 #include "crypt/tool/ZcVaultrixProgress.h"
 #include "foundation/ZcEventQue.h"
@@ -206,7 +208,11 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   // the names it sets without one.
   if (code == ZcFourCC("FilA") && !query && sender != nullptr) OriginalNameTyped(payload);
   if (code == ZcFourCC("FilB") && !query && sender != nullptr) EncryptedNameTyped(payload);
-  if (!found->operation) return (this->*found->handler)(code, payload, query);
+  // Steps besides the operations: a switch or a button whose answer is a
+  // message.
+  const bool step = code == ZcFourCC("UTcs") || code == ZcFourCC("UTaw");
+  if (!found->operation) return step && !query ? RunStep(found->handler, code, payload)
+                                               : (this->*found->handler)(code, payload, query);
   // A command asked as a query does nothing.
   if (query) return ZcPtr<ZcEventData>();
   if (m_RunningOperation != kNilID) {
@@ -218,7 +224,16 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   ZcPtr<ZcVaultrix> self(this);
   Operation running(*this, code);
   ClearMessage();
-  return (this->*found->handler)(code, payload, query);
+  return RunStep(found->handler, code, payload);
+}
+
+ZcPtr<ZcEventData> ZcVaultrix::RunStep(Handler handler, ZcID code, ZcPtr<ZcEventData>& payload) {
+  const size_t said = MessageHistory().size();
+  m_StepShownBy = kNilID;
+  ZcPtr<ZcEventData> reply = (this->*handler)(code, payload, false);
+  GetInterfaceLink().BringResultIntoSight(m_StepShownBy, MessageHistory().size() > said);
+  m_StepShownBy = kNilID;
+  return reply;
 }
 
 bool ZcVaultrix::RegisterPrefs(bool starting) {
@@ -353,6 +368,7 @@ void ZcVaultrix::ShowEditorText(const ZcString& text) {
 }
 
 void ZcVaultrix::HandTheEditorTheKeyboard() {
+  m_StepShownBy = kEditorText;
   ZcEventQue* table = ZcEventQue::Get();
   if (table != nullptr) table->Send(kEditorShown, AsRecipient(), ZcMake<ZcBoolPairEventData>(true, true));
 }
@@ -393,6 +409,7 @@ ZcPtr<ZcEventData> ZcVaultrix::EditorResized(ZcID /*code*/, ZcPtr<ZcEventData>& 
 ZcPtr<ZcEventData> ZcVaultrix::BannerCommand(ZcID /*code*/, ZcPtr<ZcEventData>& /*payload*/, bool /*query*/) {
   if (CheckUnsavedText()) return ZcPtr<ZcEventData>();
   ShowBanner(true);
+  m_StepShownBy = kEditorText;
   return ZcPtr<ZcEventData>();
 }
 
@@ -401,6 +418,7 @@ ZcPtr<ZcEventData> ZcVaultrix::HowToCommand(ZcID code, ZcPtr<ZcEventData>& /*pay
   const ZcID text = ZcFourCC("How0") + (code - ZcFourCC("UTh0"));
   if (CheckUnsavedText()) return ZcPtr<ZcEventData>();
   ShowEditorText(Message(text));
+  m_StepShownBy = kEditorText;
   return ZcPtr<ZcEventData>();
 }
 

@@ -330,6 +330,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   static const CodeCase kCases[kCodeCount];
 
   ZcEventRecipient* AsRecipient() { return this; }
+  // A step the user took (an operation, "Copy salt", the weak passwords'
+  // switch): its handler, then what it produced and said comes into sight
+  // (ZcInterfaceLink::BringResultIntoSight).
+  ZcPtr<ZcEventData> RunStep(Handler handler, ZcID code, ZcPtr<ZcEventData>& payload);
   // A message text of the layout, empty when the table lacks it.
   static ZcString Message(ZcID id);
 
@@ -771,6 +775,10 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_ShownText;
   int32_t m_ShownWrap = 0;
   ZcID m_RunningOperation = kNilID;
+  // The code of the window that shows what the step running now produced
+  // (the editor's text, the digest box), kNilID while it produced nothing
+  // there: brought into sight as the step ends (RunStep).
+  ZcID m_StepShownBy = kNilID;
   ZcByteBuffer m_ByteBuffer;
 };
 

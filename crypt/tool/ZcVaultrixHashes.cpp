@@ -83,6 +83,7 @@ void ZcVaultrix::ShowDigest(const uint8_t* digest, Digested of, const ZcString& 
   }
   ZcClearSecretText(text);
   m_Digested = of;
+  m_StepShownBy = kDigestBox;
 }
 
 void ZcVaultrix::ForgetDigest(Digested of) {

@@ -434,10 +434,19 @@ bool ZcVaultrix::PrintText() {
   // text of no file by none (the print names it by the program).
   ZcString title;
   PathFileName(title, m_TextFile, false);
+  // A printer that writes a file proposes one beside the text's own file,
+  // named as its plaintext with ".pdf" appended ("notes.txt.pdf" beside
+  // "notes.txt.zcx"): a place the user chose, where the printer's own
+  // default is the folder the program was started in.
+  ZcString proposed;
+  if (!m_TextFile.IsEmpty() && !OriginalPathFor(m_TextFile, proposed)) proposed = m_TextFile;
+  if (!proposed.IsEmpty()) proposed.AppendText(".pdf");
   // Tabs print where the editor shows them.
-  const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns);
-  // A cancel shows nothing; a failure has shown its own alert.
-  if (!notPrinted) ShowMessage(Message(vaultrix_message::kTextPrinted), ZcString(), kMessageOk);
+  ZcString printedTo;
+  const bool notPrinted = GetTextPrintLink().PrintText(text, title, true, true, kZgTabStopColumns, proposed, printedTo);
+  // A cancel shows nothing; a failure has shown its own alert. A print to a
+  // file says which.
+  if (!notPrinted) ShowMessage(Message(vaultrix_message::kTextPrinted), printedTo, kMessageOk);
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/Sight.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
@@ -152,10 +153,10 @@ class ZbBackend {
   // columns) rather than scrolled across. A display that shows every window
   // whole answers more than any window is wide (2^29).
   virtual LONG ClientWidthShownWhole(HWND /*topLevel*/) { return LONG{1} << 29; }
-  // The part shown moves as little as brings `inClient` (client coordinates)
-  // into it: whole where the part can hold it, else from its top-left. A
-  // display that shows every window whole has nothing to move.
-  virtual void BringIntoSight(HWND /*topLevel*/, const RECT& /*inClient*/) {}
+  // The part shown moves as little as brings `sight` (client coordinates)
+  // into it (ZbSightScroll). A display that shows every window whole has
+  // nothing to move.
+  virtual void BringIntoSight(HWND /*topLevel*/, const ZbSight& /*sight*/) {}
   // The work area of the screen (the screen less the desktop's panels) in
   // the coordinates the layer places a top-level window in: a window placed
   // inside it stands inside the work area on the display, however the

@@ -7,6 +7,8 @@
 // as a picture fitted to it, asks here; and so does one that keeps a pop-up
 // of its own inside the screen.
 
+#include <vector>
+
 #include "platform/win32/WinTypes.h"
 
 // The part of a window's client area (its client coordinates) that the
@@ -51,6 +53,13 @@ POINT ZuCentredOver(HWND owner, int width, int height);
 // its top-left part. A window that shows where work runs (the status bar's
 // progress) or a result asks so.
 void ZuBringIntoSight(HWND hwnd);
+// What a step of the program produced comes into the part its top-level
+// window shows as the step ends, by the least move (ZbSightScroll): the
+// window it handed its result (`produced`, null for none; of a text, the
+// first line its view shows and the caret there) and the step's message in
+// one of the windows that show it (`messagePlaces`), each whole where the
+// part shown holds them together, else what was produced from its start.
+void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlaces);
 // The work area of the screen (less the desktop's panels) in the
 // coordinates a top-level window is placed in (its window rectangle's, as
 // SetWindowPos takes them): a pop-up placed inside it stands inside the

@@ -6,6 +6,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RectOps.h"
+#include "platform/user/EditControl.h"
 #include "platform/user/PartShown.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
@@ -335,13 +336,60 @@ POINT ZuCentredOver(HWND owner, int width, int height) {
                around.top + (around.bottom - around.top - height) / 2};
 }
 
-void ZuBringIntoSight(HWND hwnd) {
+namespace {
+
+// A shown window's client area (its whole rectangle, with `whole`) in its
+// top-level window's client area, and that top-level window; false for a
+// window the user cannot see.
+bool PlaceInTopLevel(HWND hwnd, RECT& place, HWND& topLevel, bool whole = false) {
   ZuWindow* w = ZuGet(hwnd);
   ZuWindow* top = ZuTopLevelOf(w);
-  if (w == nullptr || top == nullptr || !ZuReallyVisible(*w)) return;
+  if (w == nullptr || top == nullptr || !ZuReallyVisible(*w)) return false;
   const POINT origin = ZuClientScreenOrigin(*w), topOrigin = ZuClientScreenOrigin(*top);
-  const LONG left = origin.x - topOrigin.x, above = origin.y - topOrigin.y;
-  ZbCurrent().BringIntoSight(top->handle, RECT{left, above, left + w->ClientWidth(), above + w->ClientHeight()});
+  place = whole ? ZuWindowScreenRect(*w) : RECT{origin.x, origin.y, origin.x + w->ClientWidth(),
+                                                origin.y + w->ClientHeight()};
+  place = ZgOffset(place, -topOrigin.x, -topOrigin.y);
+  topLevel = top->handle;
+  return true;
+}
+
+}  // namespace
+
+void ZuBringIntoSight(HWND hwnd) {
+  RECT place{};
+  HWND top = nullptr;
+  if (PlaceInTopLevel(hwnd, place, top)) ZbCurrent().BringIntoSight(top, ZbSightOf(place));
+}
+
+void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlaces) {
+  ZbSight sight;
+  HWND top = nullptr;
+  for (const HWND place : messagePlaces) {
+    RECT at{};
+    HWND itsTop = nullptr;
+    if (PlaceInTopLevel(place, at, itsTop, true) && (top == nullptr || itsTop == top)) {
+      sight.messagePlaces.push_back(at);
+      top = itsTop;
+    }
+  }
+  RECT box{};
+  HWND itsTop = nullptr;
+  if (produced != nullptr && PlaceInTopLevel(produced, box, itsTop) && (top == nullptr || itsTop == top)) {
+    top = itsTop;
+    sight.produced = box;
+    // A text: the first line its view shows from its start, as far as the
+    // part shown reaches (its text area runs past the text's end), with
+    // the caret where that is on that line.
+    if (ZuEdit* edit = ZuEditOf(produced)) {
+      const RECT area = ZuEditTextArea(produced, *edit);
+      RECT start = ZgOffset(RECT{area.left, area.top, area.left + 1, area.top + ZuEditLineHeight(*edit)}, box.left,
+                            box.top);
+      const RECT caret = ZgOffset(ZuEditCaretRect(produced, *edit), box.left, box.top);
+      if (caret.top == start.top) start.right = std::max(start.right, caret.right);
+      sight.produced = start;
+    }
+  }
+  if (top != nullptr) ZbCurrent().BringIntoSight(top, sight);
 }
 
 RECT ZuWorkAreaFor(HWND topLevel) {

@@ -2,8 +2,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/backend/DisplayInput.h"
+#include "platform/backend/Sight.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
 
@@ -437,6 +439,39 @@ TEST(WindowClasses, ComboAndListBoxesKeepTheirItemsAndSelection) {
 TEST(System, VersionReportsTheNtFamily) {
   EXPECT_EQ(GetVersion() & 0x80000000u, 0u);
   EXPECT_GE(LOBYTE(GetVersion()), 5);
+}
+
+// The part of a window the screen shows moves as little as brings in what
+// a step produced and one place of its message whole; what cannot stand
+// whole comes in from its top-left corner, and a move that can show the
+// window's left edge stops there.
+TEST(SightScrollTest, ThePartShownMovesAsLittleAsBringsInWhatIsNeeded) {
+  const RECT alerts{0, 0, 80, 10}, line{0, 200, 80, 210};
+  const struct Case {
+    const char* name;
+    RECT shown;
+    RECT produced;
+    std::vector<RECT> places;
+    POINT to;
+  } cases[] = {
+      {"the nearer place", RECT{0, 150, 100, 200}, RECT{}, {alerts, line}, POINT{0, 160}},
+      {"no place can stand whole: the nearer from its top-left", RECT{0, 170, 100, 220}, RECT{},
+       {RECT{0, 0, 300, 10}, RECT{0, 200, 300, 210}}, POINT{0, 170}},
+      {"what was produced with the place that moves least beside it", RECT{0, 150, 100, 270}, RECT{10, 100, 60, 110},
+       {alerts, line}, POINT{0, 100}},
+      {"what was produced alone where no place stands beside it", RECT{0, 150, 100, 200}, RECT{10, 100, 60, 110},
+       {alerts, line}, POINT{0, 100}},
+      {"across, as far as the left edge", RECT{30, 0, 130, 50}, RECT{20, 10, 90, 20}, {}, POINT{0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZbSight sight;
+    sight.produced = c.produced;
+    sight.messagePlaces = c.places;
+    const POINT to = ZbSightScroll(c.shown, sight);
+    EXPECT_EQ(to.x, c.to.x);
+    EXPECT_EQ(to.y, c.to.y);
+  }
 }
 
 }  // namespace

@@ -131,6 +131,40 @@ TEST_F(ZcPrintTextJobTest, AHundredAndThirtyLinesPrintOnThreePagesUnderTheirHead
   EXPECT_GT(ink.right - ink.left, 150) << "\"Page 1\" is there";
 }
 
+// A printer that writes a file proposes the one the text's caller names
+// until the user names one of their own, and a clean print says which file
+// it wrote. A proposal kept from an earlier dialog, cancelled or printed as
+// proposed, gives way to the next text's, so that no text prints under
+// another's name (over another's print).
+TEST_F(ZcPrintTextJobTest, TheProposedFileStandsUntilTheUserNamesOne) {
+  driver.RecordPrintsOnly();
+  const struct {
+    const char* proposed;
+    const char* answer;  // the file confirmed, or null for a cancel
+    const char* shown;   // the file the dialog showed
+  } steps[] = {
+      {"/f/a.txt.pdf", nullptr, "/f/a.txt.pdf"},
+      {"/f/b.txt.pdf", "/f/b.txt.pdf", "/f/b.txt.pdf"},
+      {"/f/c.txt.pdf", "/f/mine.pdf", "/f/c.txt.pdf"},
+      {"/f/d.txt.pdf", nullptr, "/f/mine.pdf"},
+      {"", "/f/mine.pdf", "/f/mine.pdf"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.proposed);
+    if (step.answer != nullptr) {
+      driver.ConfirmNextPrintDialog(step.answer);
+    } else {
+      driver.CancelNextPrintDialog();
+    }
+    ZcString printedTo("unchanged");
+    EXPECT_EQ(ZcPrint::PrintText(ZcString("text"), ZcString(), false, false, 8, ZcString(step.proposed), &printedTo),
+              step.answer == nullptr);
+    ASSERT_FALSE(driver.PrintDialogs().empty());
+    EXPECT_EQ(driver.PrintDialogs().back().shown.output, step.shown);
+    EXPECT_EQ(printedTo.StdCopy(), step.answer != nullptr ? step.answer : "");
+  }
+}
+
 TEST_F(ZcPrintTextJobTest, ATextEventPrintsWithoutAHeader) {
   driver.RecordPrintsOnly();
   ZhPrinterLog log;

@@ -975,7 +975,9 @@ TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
   ASSERT_TRUE(driver.MenuCommand(frame, 32126));
   driver.RunUntilIdle();
   ASSERT_EQ(driver.PrintDialogs().size(), 1u);
-  EXPECT_EQ(AlertsLine(), "Text printed");
+  // Printed to a file: the message names it.
+  EXPECT_EQ(AlertsTitle(), "Text printed");
+  EXPECT_EQ(LastDetail(), printed);
   std::vector<std::string> pageLines = LinesOf(ZcPdfText(printed, true));
   ASSERT_FALSE(pageLines.empty());
   const std::string header = pageLines.front();

@@ -146,7 +146,7 @@ void DrawAll() {
 
 // Whether a window of `sights` on the screen waits for the window manager's
 // answer to the new size it asked for, not waited for yet.
-bool ANewSizeToAwait(const std::map<HWND, RECT>& sights) {
+bool ANewSizeToAwait(const std::map<HWND, ZbSight>& sights) {
   for (const auto& [hwnd, sight] : sights) {
     const ZxSurface* surface = ZxFindSurface(hwnd);
     if (surface != nullptr && surface->onScreen.Shown() && !surface->sizeAnswerAwaited &&
@@ -163,7 +163,7 @@ bool ANewSizeToAwait(const std::map<HWND, RECT>& sights) {
 // GTK holding the window's drawing): true where one came, the windows it
 // came for laid out at the size they were given. What else came in is
 // heard by the layer at the next pump.
-bool TakeTheWindowManagersAnswers(const std::map<HWND, RECT>& sights) {
+bool TakeTheWindowManagersAnswers(const std::map<HWND, ZbSight>& sights) {
   ZxGtkState& state = ZxState();
   GdkDisplay* display = gdk_display_get_default();
   constexpr uint64_t kAnswerWaitMs = 500;
@@ -428,7 +428,7 @@ void ZxGtkBackend::PresentNow() {
   // chooser of the file a step then opens). What the program asked of the
   // display meanwhile is applied first: a window shown or moved, the part
   // asked for brought into sight (the status bar as work begins).
-  std::map<HWND, RECT> sights;
+  std::map<HWND, ZbSight> sights;
   for (auto& entry : m_State->surfaces)
     if (entry.second->sightWanted) sights[entry.first] = entry.second->sight;
   ApplyPending();

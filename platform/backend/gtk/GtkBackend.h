@@ -52,7 +52,7 @@ class ZxGtkBackend : public ZbBackend {
   void PresentNow() override;
   void SurfaceActivated(HWND hwnd) override;
   POINT ClientScroll(HWND topLevel) override;
-  void BringIntoSight(HWND topLevel, const RECT& inClient) override;
+  void BringIntoSight(HWND topLevel, const ZbSight& sight) override;
   RECT ClientPartShown(HWND topLevel) override;
   RECT ClientViewShown(HWND topLevel) override;
   LONG ClientWidthShownWhole(HWND topLevel) override;

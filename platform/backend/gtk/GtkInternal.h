@@ -69,7 +69,7 @@ struct ZxSurface {
   // A part of the client area to bring into sight once the window shows
   // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
-  RECT sight{0, 0, 0, 0};
+  ZbSight sight;
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).

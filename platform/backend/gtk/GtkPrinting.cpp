@@ -193,6 +193,40 @@ ZbPrinter PrinterInfo(GtkPrinter* printer) {
   return info;
 }
 
+// The widget of the dialog's layout named `name`, or null.
+GtkWidget* NamedInside(GtkWidget* widget, const char* name) {
+  const char* own = GTK_IS_BUILDABLE(widget) ? gtk_buildable_get_name(GTK_BUILDABLE(widget)) : nullptr;
+  if (own != nullptr && std::strcmp(own, name) == 0) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* item = children; item != nullptr && found == nullptr; item = item->next)
+    found = NamedInside(GTK_WIDGET(item->data), name);
+  g_list_free(children);
+  return found;
+}
+
+// Held inside a work area too small for it, the dialog's content scrolls
+// (ZxHoldDialogsInsideTheWorkArea), and the list of printers, which grows
+// to the height of the page of settings beside it, would push the file a
+// printer writes ("File:", below the list) past the part shown: the user
+// would press Print without seeing where the document goes. There the list
+// keeps its least height, and the file stands in sight below it.
+void KeepTheOutputFileInSight(GtkWidget* dialog, gpointer) {
+  GtkWidget* notebook = NamedInside(dialog, "notebook");
+  GtkWidget* list = NamedInside(dialog, "printer_swin");
+  GtkWidget* box = list != nullptr ? gtk_widget_get_parent(list) : nullptr;
+  if (notebook == nullptr || box == nullptr || !GTK_IS_BOX(box) ||
+      gtk_widget_get_ancestor(notebook, GTK_TYPE_VIEWPORT) == nullptr)
+    return;
+  gtk_widget_set_vexpand(list, FALSE);
+  gboolean expand = FALSE, fill = FALSE;
+  guint padding = 0;
+  GtkPackType pack = GTK_PACK_START;
+  gtk_box_query_child_packing(GTK_BOX(box), list, &expand, &fill, &padding, &pack);
+  gtk_box_set_child_packing(GTK_BOX(box), list, FALSE, fill, padding, pack);
+}
+
 // The print dialog's choice of pages is left out: documents print whole.
 void HidePageRanges(GtkWidget* dialog) {
   GObject* ranges = gtk_widget_get_template_child(dialog, GTK_TYPE_PRINT_UNIX_DIALOG, "range_table");
@@ -304,6 +338,7 @@ bool ZxGtkBackend::ShowPrintDialog(HWND owner, uint32_t /*flags*/, ZbPrintChoice
   gtk_print_unix_dialog_set_support_selection(print, FALSE);
   gtk_print_unix_dialog_set_has_selection(print, FALSE);
   HidePageRanges(dialog);
+  g_signal_connect_after(dialog, "realize", G_CALLBACK(KeepTheOutputFileInSight), nullptr);
 
   const std::optional<gint> response = ZxRunDialog(dialog, false);
   GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(print);

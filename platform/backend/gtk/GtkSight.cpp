@@ -23,24 +23,6 @@ bool ShowsTheLayersClientArea(ZxSurface& surface) {
          gtk_widget_get_allocated_height(surface.area) == client.bottom;
 }
 
-// The part shown moves as little as brings `needed` (client coordinates)
-// into it. Across, a move that can show the form's left edge as well stops
-// there, not a few pixels past it, where the left column's labels would
-// lose their first letters.
-void ShowPart(ZxSurface& surface, const RECT& needed) {
-  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
-  GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
-  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
-  const auto value = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_value(bar)); };
-  const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
-  LONG x = ZbLeastScroll(value(across), page(across), needed.left, needed.right);
-  if (x != value(across) && needed.right <= page(across)) x = 0;
-  const LONG y = ZbLeastScroll(value(down), page(down), needed.top, needed.bottom);
-  // At once, not eased in: what is needed shows where the keys left it.
-  if (x != value(across)) gtk_adjustment_set_value(across, x);
-  if (y != value(down)) gtk_adjustment_set_value(down, y);
-}
-
 // The part shown now, in client coordinates.
 RECT PartShown(ZxSurface& surface) {
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
@@ -49,6 +31,17 @@ RECT PartShown(ZxSurface& surface) {
   const auto value = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_value(bar)); };
   const auto page = [](GtkAdjustment* bar) { return static_cast<LONG>(gtk_adjustment_get_page_size(bar)); };
   return RECT{value(across), value(down), value(across) + page(across), value(down) + page(down)};
+}
+
+// The part shown moves as ZbSightScroll has it. At once, not eased in:
+// what is needed shows where the keys left it.
+void ShowPart(ZxSurface& surface, const ZbSight& sight) {
+  GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
+  GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
+  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
+  const POINT to = ZbSightScroll(PartShown(surface), sight);
+  if (to.x != static_cast<LONG>(gtk_adjustment_get_value(across))) gtk_adjustment_set_value(across, to.x);
+  if (to.y != static_cast<LONG>(gtk_adjustment_get_value(down))) gtk_adjustment_set_value(down, to.y);
 }
 
 // Whether all of `part` is in the part shown now.
@@ -67,19 +60,17 @@ bool AnyInSight(ZxSurface& surface, const RECT& part) {
 
 // A control that takes the keyboard (Tab, a click, the program handing it
 // over) is brought into sight once, so that the user may scroll away from
-// it, and only where the part shown holds none of it: nothing the user did
-// not ask for moves a control under the pointer ("Edit text file" pulled
-// the editor, mostly in sight, down to its top edge: at 800 x 600 the form
-// moved 54 pixels under the pointer, and the status bar with the last
-// result went out of sight). Out of sight, it comes in by the least move
-// that shows what it needs: any control whole (its top-left part where it
-// is larger than the part shown); a box that takes typing the place where
-// the keys act, its caret, with the box from its top-left corner to the
-// caret where the part shown holds that (and its whole height, where it
-// holds that). The caret is followed as the keys move it out of the part
-// shown, where it stands in its box's own view; not where a click put it
-// (a click below a note's last line put the caret at its end, out of
-// sight, and the form moved there under the pointer).
+// it, and only where the part shown holds none of it: a control partly in
+// sight leaves the form where it is, under the pointer the user is about to
+// click with, and beside what the last step showed. Out of sight, it comes
+// in by the least move that shows what it needs: any control whole (its
+// top-left part where it is larger than the part shown); a box that takes
+// typing the place where the keys act, its caret, with the box from its
+// top-left corner to the caret where the part shown holds that (and its
+// whole height, where it holds that). The caret is followed as the keys
+// move it out of the part shown, where it stands in its box's own view; a
+// click that puts it out of sight (below a note's last line, at its end)
+// moves nothing, as the user clicked where they were looking.
 void ZxScrollToFocus() {
   const HWND focus = GetFocus();
   const HWND top = focus ? GetAncestor(focus, GA_ROOT) : nullptr;
@@ -102,7 +93,7 @@ void ZxScrollToFocus() {
   const bool caretInTheBox = takesTyping && caret.left >= at.left && caret.right <= at.right &&
                              caret.top >= at.top && caret.bottom <= at.bottom;
   if (!caretInTheBox) {
-    if (newFocus) ShowPart(*surface, at);
+    if (newFocus) ShowPart(*surface, ZbSightOf(at));
     return;
   }
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
@@ -114,7 +105,7 @@ void ZxScrollToFocus() {
   if (caret.bottom - at.top <= shownHeight) needed.top = at.top;
   if (newFocus && at.bottom - at.top <= shownHeight) needed.bottom = at.bottom;
   if (!newFocus && (!surface->keysSincePress || InSight(*surface, caret))) return;
-  ShowPart(*surface, needed);
+  ShowPart(*surface, ZbSightOf(needed));
 }
 
 void ZxScrollToSight() {
@@ -126,9 +117,9 @@ void ZxScrollToSight() {
   }
 }
 
-void ZxGtkBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
+void ZxGtkBackend::BringIntoSight(HWND topLevel, const ZbSight& sight) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   if (surface == nullptr) return;
-  surface->sight = inClient;
+  surface->sight = sight;
   surface->sightWanted = true;
 }

@@ -81,12 +81,11 @@ LONG ZhHeadlessBackend::ClientWidthShownWhole(HWND topLevel) {
                                      : ZbBackend::ClientWidthShownWhole(topLevel);
 }
 
-void ZhHeadlessBackend::BringIntoSight(HWND topLevel, const RECT& inClient) {
+void ZhHeadlessBackend::BringIntoSight(HWND topLevel, const ZbSight& sight) {
   const auto found = m_PartsShown.find(topLevel);
   if (found == m_PartsShown.end()) return;
   RECT& part = found->second;
-  const POINT moved{ZbLeastScroll(part.left, part.right - part.left, inClient.left, inClient.right),
-                    ZbLeastScroll(part.top, part.bottom - part.top, inClient.top, inClient.bottom)};
+  const POINT moved = ZbSightScroll(part, sight);
   part = RECT{moved.x, moved.y, moved.x + part.right - part.left, moved.y + part.bottom - part.top};
 }
 

@@ -103,7 +103,7 @@ class ZhHeadlessBackend : public ZbBackend {
   // show it, else as wide as any.
   LONG ClientWidthShownWhole(HWND topLevel) override;
   // Moves a part set for the window, its size kept.
-  void BringIntoSight(HWND topLevel, const RECT& inClient) override;
+  void BringIntoSight(HWND topLevel, const ZbSight& sight) override;
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   // Records the text (empty when the clipboard holds none).
   void ClipboardChanged(const std::string* text) override;

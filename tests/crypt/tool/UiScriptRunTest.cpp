@@ -292,7 +292,8 @@ TEST(UiScriptRun, PrintTextWritesTheEditorsTextOrSaysWhyNot) {
                                   "answer no\n");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(Only(run, {"PRINT: ", "alert: ", "ok: "}),
-            (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed, "ok: Text printed | ",
+            (std::vector<std::string>{"alert: Text is blank | ", "PRINT: PDF -> " + printed,
+                                      "ok: Text printed | " + printed,
                                       "PRINT: PDF -> cancel", "PRINT: PDF -> " + nowhere,
                                       "alert: Could not print because of an error. No such folder. | " + nowhere,
                                       "PRINT: PDF -> " + aFolder,

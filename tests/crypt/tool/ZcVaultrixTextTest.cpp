@@ -1121,13 +1121,17 @@ class PrintLinkStandIn : public ZcTextPrintLink {
  public:
   PrintLinkStandIn() : m_Previous(InstallTextPrintLink(this)) {}
   ~PrintLinkStandIn() override { InstallTextPrintLink(m_Previous); }
-  bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers,
-                 int32_t tabWidth) override {
+  bool PrintText(const ZcString& text, const ZcString& title, bool withDate, bool withPageNumbers, int32_t tabWidth,
+                 const ZcString& proposedFile, ZcString& printedTo) override {
     asked.push_back(text.StdCopy() + " | " + title.StdCopy() + " | " + (withDate ? "date" : "") + " " +
                     (withPageNumbers ? "pages" : "") + " " + std::to_string(tabWidth));
+    proposed.push_back(proposedFile.StdCopy());
+    printedTo = ZcString(writes.c_str());
     return notPrinted;
   }
   std::vector<std::string> asked;
+  std::vector<std::string> proposed;  // the file a printer that writes one was to propose, each time
+  std::string writes;                 // the file the print wrote, empty for a printer that writes none
   bool notPrinted = false;
 
  private:
@@ -1146,7 +1150,10 @@ class PrintTextTest : public TextTest {
 // A text print is titled (and its job named) by the text's own file: the
 // file it was opened from or last saved to, whatever file the box names by
 // then; a text of no file by none (the print module names it by the
-// program).
+// program). A printer that writes a file proposes one beside that file,
+// named as its plaintext with ".pdf" appended, a folder the user chose,
+// where the printer's own default is the folder the program was started
+// in. A text of no file proposes none.
 TEST_F(PrintTextTest, TheTitleIsTheNameOfTheTextsOwnFile) {
   PrintLinkStandIn printer;
   const std::string notes = File("notes.txt.zcx");
@@ -1155,35 +1162,49 @@ TEST_F(PrintTextTest, TheTitleIsTheNameOfTheTextsOwnFile) {
     const char* name;
     std::function<void()> make;
     std::string title;
+    std::string proposed;
   };
   const Step steps[] = {
-      {"a text of no file", [&] { editor->KeyRelease("Dear diary,\n\tto-day"); }, ""},
+      {"a text of no file", [&] { editor->KeyRelease("Dear diary,\n\tto-day"); }, "", ""},
       {"opened, and another file in the box",
        [&] {
          SetPath("FilB", notes);
          ASSERT_FALSE(Tool().EditEncryptedText());
          SetPath("FilB", File("letter.txt.zcx"));
        },
-       "notes.txt.zcx"},
+       "notes.txt.zcx", File("notes.txt.pdf")},
       {"saved to another file, and the box emptied",
        [&] {
          SetPath("FilB", File("copy.txt.zcx"));
          ASSERT_FALSE(Tool().SaveEncryptedText());
          SetPath("FilB", "");
        },
-       "copy.txt.zcx"},
-      {"a help text", [] { Send("UTh1"); }, ""},
+       "copy.txt.zcx", File("copy.txt.pdf")},
+      {"a help text", [] { Send("UTh1"); }, "", ""},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.make();
     printer.asked.clear();
+    printer.proposed.clear();
     services.Forget();
     Send("PTtx");
     ASSERT_EQ(printer.asked.size(), 1u);
     EXPECT_NE(printer.asked[0].find(" | " + step.title + " | date pages 8"), std::string::npos) << printer.asked[0];
+    EXPECT_EQ(printer.proposed, std::vector<std::string>{step.proposed});
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Text printed | "});
   }
+}
+
+// A print to a file says which file it wrote; one to a printer that writes
+// none says only that the text was printed (above).
+TEST_F(PrintTextTest, APrintToAFileSaysWhichFile) {
+  PrintLinkStandIn printer;
+  printer.writes = File("notes.txt.pdf");
+  editor->KeyRelease("Dear diary");
+  services.Forget();
+  Send("PTtx");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"4: Text printed | " + File("notes.txt.pdf")});
 }
 
 TEST_F(PrintTextTest, TextPrintedIsSaidOnlyAfterACleanPrint) {

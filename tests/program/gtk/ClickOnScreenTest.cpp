@@ -181,13 +181,23 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // window stands where it was scrolled when `at` (the scroll then) was
   // taken, the pointer left there resting on the control it rested on; the
   // screen shows the status bar there as it was drawn, with the work's
-  // result (`result`, the last message) in its panes. The form went back
-  // where it stood before the work, and the pointer left on Cancel rested
-  // on "Decrypt file", which a second click opened.
+  // result (`result`, the last message) in its panes. A form that went back
+  // where it stood before the work would leave a pointer resting on Cancel
+  // on "Decrypt file", for a second click to open. Where the status line
+  // (`line`) is not whole in sight there, the form moves across only, as
+  // far as shows it whole (ResultsOnScreenTest holds that the move is the
+  // least).
   void ExpectTheStatusBarStaysInSight(HWND bar, POINT at, const char* result) {
     ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     const POINT now = ZxProbe::ClientScrolledTo(frame);
-    EXPECT_TRUE(now.x == at.x && now.y == at.y)
+    const HWND line = FindWindowBySetTextID(*root, ZcFourCC("MeTE"))->NativeWindow();
+    const RECT place = PlaceInClient(frame, line);
+    const auto whole = [&](POINT from) {
+      const RECT seen = InSightFrom(place, from);
+      return seen.left == place.left && seen.top == place.top && seen.right == place.right &&
+             seen.bottom == place.bottom;
+    };
+    EXPECT_TRUE(now.y == at.y && (now.x == at.x || (!whole(at) && whole(now))))
         << "the window scrolled on its own from " << at.x << "," << at.y << " to " << now.x << "," << now.y
         << " as the work ended";
     ASSERT_FALSE(MessageHistory().empty());

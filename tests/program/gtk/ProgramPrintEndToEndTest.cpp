@@ -259,7 +259,9 @@ class ProgramPrintEndToEndTest : public ProgramScenarioTest {
     ASSERT_TRUE(WaitUntil([] { return ZxProbe::PressKeyInOpenDialog("Return"); }));
     ASSERT_TRUE(WaitUntil([&] { return ZcReadTestFile(m_PrintedPath).size() > 0; }))
         << "nothing printed";
-    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe") == "Text printed"; })) << TextOf("MeTe");
+    // The message names the file printed to.
+    EXPECT_TRUE(WaitUntil([&] { return TextOf("MeTe").rfind("Text printed\r\n", 0) == 0; })) << TextOf("MeTe");
+    EXPECT_EQ(Ask<std::string>([] { return MessageHistory().back().text.StdCopy(); }), m_PrintedPath);
     EXPECT_EQ(Ask<size_t>([] { return TextPrintedCount(); }), 1u);
     struct stat printed {};
     ASSERT_EQ(stat(m_PrintedPath.c_str(), &printed), 0);

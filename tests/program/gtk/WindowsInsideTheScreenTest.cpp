@@ -98,6 +98,7 @@ struct DialogPlaced {
   bool seen = false;        // it came on the screen
   bool placed = false;      // as the user needs it
   bool chooserPlaced = false;
+  bool fileInSight = false;  // the print dialog's, for the file Print to File writes
   bool closed = false;
   Standing dialog;
   Standing chooser;
@@ -118,11 +119,16 @@ RECT ButtonOnX(HWND dialog) {
 }
 
 // GTK's chooser of the file Print to File writes, opened over the print
-// dialog open now: as the user needs it, and closed again.
-bool ThePrintersChooserStandsAsTheUserNeedsIt(Standing& s, int scale) {
+// dialog open now: as the user needs it, and closed again. Before, the
+// file Print to File writes stands in sight in the dialog (at a display
+// scale of 2 on a screen of 1024 x 600 the dialog, its content scrolled,
+// showed only the list of printers and its buttons, and Print wrote a file
+// the user never saw).
+bool ThePrintersChooserStandsAsTheUserNeedsIt(Standing& s, int scale, bool& fileInSight) {
   using ZxPlaceProbe::Which;
-  const bool placed = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter(kPrintToFile); }) &&
-                      ZxDisplayWait::Until([] { return ZxPrintProbe::OpenOutputFileChooser(); }) &&
+  fileInSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter(kPrintToFile); }) &&
+                ZxDisplayWait::Until([] { return ZxPrintProbe::OutputFileInSight(); });
+  const bool placed = ZxDisplayWait::Until([] { return ZxPrintProbe::OpenOutputFileChooser(); }) &&
                       ZxDisplayWait::Until([&] {
                         s.over = true;  // GTK's own, over the print dialog
                         s.frame = ZxPlaceProbe::OpenDialogFrameOnX(Which::GtksOwnOverIt);
@@ -156,7 +162,7 @@ void CALLBACK LookWhereTheDialogStands(HWND, UINT, UINT_PTR, DWORD) {
     s.work = ZxPlaceProbe::WorkAreaOnX();
     return onScreen && StandsAsTheUserNeedsIt(s, scale);
   });
-  if (d.chooserOverIt) d.chooserPlaced = ThePrintersChooserStandsAsTheUserNeedsIt(d.chooser, scale);
+  if (d.chooserOverIt) d.chooserPlaced = ThePrintersChooserStandsAsTheUserNeedsIt(d.chooser, scale, d.fileInSight);
   if (fromGtk) {
     if (d.answer != 0) ZxProbe::PressBoxButton(d.answer);
     else ZxProbe::CloseBoxFromDisplay();
@@ -197,6 +203,8 @@ class WindowsInsideTheScreenTest : public ManagedProgramTest {
     if (!opened) return testing::AssertionFailure() << "it did not open";
     if (!s_placed.seen || !closed) return testing::AssertionFailure() << "it did not come, or did not go";
     if (!s_placed.placed) return testing::AssertionFailure() << Described(s_placed.dialog);
+    if (chooserOverIt && !s_placed.fileInSight)
+      return testing::AssertionFailure() << "the file Print to File writes is out of sight in the dialog";
     if (chooserOverIt && !s_placed.chooserPlaced)
       return testing::AssertionFailure() << "the chooser of the file it prints to: " << Described(s_placed.chooser);
     return testing::AssertionSuccess();

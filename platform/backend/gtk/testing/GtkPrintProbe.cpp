@@ -172,6 +172,23 @@ std::string OutputFile() {
   return file;
 }
 
+bool OutputFileInSight() {
+  GtkPrintUnixDialog* print = OpenPrintDialog();
+  GtkWidget* button = print ? FileButton(GTK_WIDGET(print)) : nullptr;
+  if (button == nullptr || !gtk_widget_is_drawable(button)) return false;
+  GtkAllocation own{};
+  gtk_widget_get_allocation(button, &own);
+  for (GtkWidget* outer = gtk_widget_get_parent(button); outer != nullptr; outer = gtk_widget_get_parent(outer)) {
+    int x = 0, y = 0;
+    GtkAllocation around{};
+    gtk_widget_get_allocation(outer, &around);
+    if (!gtk_widget_translate_coordinates(button, outer, 0, 0, &x, &y) || x < 0 || y < 0 ||
+        x + own.width > around.width || y + own.height > around.height)
+      return false;
+  }
+  return true;
+}
+
 bool CanPrint() {
   GtkPrintUnixDialog* print = OpenPrintDialog();
   GtkWidget* button = print ? gtk_dialog_get_widget_for_response(GTK_DIALOG(print), GTK_RESPONSE_OK) : nullptr;

@@ -36,6 +36,11 @@ bool OpenOutputFileChooser();
 // The file the selected printer writes as the print dialog has it now;
 // empty when it writes none (or no print dialog is open).
 std::string OutputFile();
+// Whether the print dialog shows the file the selected printer writes (its
+// file button) in sight: drawn, and inside every part that holds it (the
+// dialog's content, scrolled where the work area is too small for it, not
+// past it).
+bool OutputFileInSight();
 // Whether the print dialog's Print button takes a press (GTK holds it back
 // while it asks a printer for its details).
 bool CanPrint();

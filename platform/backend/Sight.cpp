@@ -1,0 +1,68 @@
+#include "platform/backend/Sight.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/backend/Backend.h"
+
+namespace {
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Joined(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+bool Holds(const RECT& shown, const RECT& part) {
+  return part.right - part.left <= shown.right - shown.left && part.bottom - part.top <= shown.bottom - shown.top;
+}
+
+// Where the part shown starts once it holds `needed`, whole where it can,
+// else from its top-left corner.
+POINT Showing(const RECT& shown, const RECT& needed) {
+  const LONG across = shown.right - shown.left;
+  LONG x = ZbLeastScroll(shown.left, across, needed.left, needed.right);
+  if (x != shown.left && needed.right <= across) x = 0;
+  return POINT{x, ZbLeastScroll(shown.top, shown.bottom - shown.top, needed.top, needed.bottom)};
+}
+
+LONG MoveOf(const RECT& shown, POINT to) { return std::labs(to.x - shown.left) + std::labs(to.y - shown.top); }
+
+// The start of the part shown that holds `with` and one of `places` whole,
+// by the least move; false where no place can stand whole beside it.
+bool NearestWith(const RECT& shown, const RECT* with, const std::vector<RECT>& places, POINT& to) {
+  bool found = false;
+  for (const RECT& place : places) {
+    const RECT needed = with != nullptr ? Joined(*with, place) : place;
+    if (!Holds(shown, needed)) continue;
+    const POINT start = Showing(shown, needed);
+    if (!found || MoveOf(shown, start) < MoveOf(shown, to)) to = start;
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace
+
+ZbSight ZbSightOf(const RECT& part) {
+  ZbSight sight;
+  sight.produced = part;
+  return sight;
+}
+
+POINT ZbSightScroll(const RECT& shown, const ZbSight& sight) {
+  const bool produced = !IsEmpty(sight.produced);
+  POINT to{shown.left, shown.top};
+  if (produced) {
+    if (NearestWith(shown, &sight.produced, sight.messagePlaces, to)) return to;
+    return Showing(shown, sight.produced);
+  }
+  if (NearestWith(shown, nullptr, sight.messagePlaces, to)) return to;
+  // A place wider or taller than the part shown, from its top-left corner.
+  for (const RECT& place : sight.messagePlaces) {
+    const POINT start = Showing(shown, place);
+    if (&place == &sight.messagePlaces.front() || MoveOf(shown, start) < MoveOf(shown, to)) to = start;
+  }
+  return to;
+}

@@ -1,0 +1,257 @@
+// What a step of the program produced is in sight as the step ends, at
+// every screen size the program is tested at (the ctest entries
+// tests_program_gtk.<screen>.scale<k>), under a window manager: the step's
+// message whole in one of the places that show it (the alerts box at the
+// top of the form, the status line at its bottom), and after "Edit text
+// file" or a text of the Help menu the editor's first line from its start,
+// with the caret; each reached by the least move, judged by the X server's
+// screen: an editor whose first line stands under the menu bar looks
+// empty, and the user's first key lands out of sight; a status line cut to
+// its first word ("Encryptio") says nothing.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ZcProgressMgr.h"
+#include "app/ZcUserMessages.h"
+#include "crypt/ZcxFileEngine.h"
+#include "foundation/ZcEventQue.h"
+#include "foundation/ZcFileHelpers.h"
+#include "foundation/ZcTextEventData.h"
+#include "platform/backend/DisplayInput.h"
+#include "platform/backend/gtk/testing/GtkPlaceProbe.h"
+#include "platform/backend/gtk/testing/GtkPrintProbe.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
+#include "platform/testing/HeadlessDriver.h"
+#include "tests/program/gtk/ManagedProgramTest.h"
+#include "tests/program/gtk/ScreenPixels.h"
+#include "tests/ui/UiDriver.h"
+
+namespace {
+
+constexpr char kPassword[] = "Tr0ub4dor&3-Horse!";
+constexpr UINT kPrintTextCommand = 32126;
+constexpr UINT kFirstHowToCommand = 32120;
+
+// The print dialog as a user answers it who presses Print with what it
+// proposes, Print to File chosen: what it proposed, and whether it showed
+// the file it writes, looked at from a timer in the dialog's loop.
+struct PrintAnswered {
+  bool looking = false;
+  bool answered = false;
+  bool fileInSight = false;
+  std::string proposed;
+};
+PrintAnswered s_print;
+
+void CALLBACK PressPrintWithTheFileProposed(HWND, UINT, UINT_PTR, DWORD) {
+  PrintAnswered& p = s_print;
+  if (!p.looking || p.answered || !ZxPrintProbe::PrintDialogOpen() || !ZxPlaceProbe::OpenDialogOnTheScreen()) return;
+  p.answered = true;
+  p.fileInSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter("Print to File"); }) &&
+                  ZxDisplayWait::Until([] { return ZxPrintProbe::OutputFileInSight() && ZxPrintProbe::CanPrint(); });
+  p.proposed = ZxPrintProbe::OutputFile();
+  ZxProbe::PressBoxButton(-5);  // GTK's OK: Print
+}
+
+class ResultsOnScreenTest : public ManagedProgramTest {
+ protected:
+  static void SendText(const char (&code)[5], const std::string& text) {
+    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
+  }
+  HWND Native(ZcID code, bool byEvent) {
+    ZcWin* found = byEvent ? FindWindowByEvent(*root, code) : FindWindowBySetTextID(*root, code);
+    return found ? found->NativeWindow() : nullptr;
+  }
+  int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
+  RECT PartShownNow() const {
+    const POINT at = ZxProbe::ClientScrolledTo(frame);
+    const SIZE shown = ZxProbe::ClientPartShown(frame);
+    return RECT{at.x, at.y, at.x + shown.cx, at.y + shown.cy};
+  }
+  static bool Holds(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+  }
+  // Whether the screen shows `part` (client coordinates) as the layer drew
+  // it, in the part shown now.
+  bool OnScreenAsDrawn(const RECT& part) {
+    const RECT shown = PartShownNow();
+    if (!Holds(shown, part)) return false;
+    const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
+    return capture.width > 0 && ShowsAsDrawnAt(capture, frame, part, (part.left - shown.left) * Scale(),
+                                               (part.top - shown.top) * Scale(), Scale());
+  }
+  // The pointer off the form, no help over it or on its way.
+  void PointerOffTheForm() {
+    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+    ASSERT_TRUE(popup && popup->NativeWindow());
+    const HWND help = popup->NativeWindow();
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::IsShown(help); }));
+  }
+};
+
+// Each step of the main window, taken as a user takes it: its button
+// clicked where the screen shows it (the form scrolled to it from its left
+// edge where the last step left it out of sight), or its menu item chosen.
+TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
+  CMainApp app(hooks);
+  ASSERT_TRUE(Started(app));
+  ZcTempFolder files;
+  const std::string note = files.File("note.txt");
+  ZcWriteTestFile(note, "A short note.\nIts second line.\n");
+  const std::string picture = files.File("picture.png");
+  const std::shared_ptr<ZgPixelBuffer> pixels = ZgPixelBuffer::Create(64, 48, 32, true);
+  ASSERT_TRUE(ZhWritePng(picture, *pixels));
+  ASSERT_EQ(ZcxEncryptFile(ZcString(picture.c_str()), ZcString((picture + ".zcx").c_str()), ZcString(kPassword),
+                           ZcString(), ZcxFlags::Defaults()),
+            ZcxStatus::kDone);
+  SendText("UTpw", kPassword);
+  SendText("FilA", note);
+  SendText("FilB", note + ".zcx");
+  const HWND editor = Native(ZcFourCC("UTte"), true);
+  const HWND alerts = Native(ZcFourCC("MeTe"), false);
+  const HWND line = Native(ZcFourCC("MeTE"), false);
+  const HWND digest = Native(ZcFourCC("UTha"), false);
+  const HWND view = WindowOfControl(*root, ZcFourCC("QVpr"));
+  ASSERT_TRUE(editor && alerts && line && digest && view);
+
+  const struct {
+    const char* name;
+    ZcID button;         // the control clicked, or kNilID for a menu item
+    UINT menuItem;
+    std::function<void()> before;
+    const char* said;    // the message's title; null where the step says nothing
+    HWND produced;       // the box it hands its result, or null
+  } steps[] = {
+      {"Encrypt file", ZcFourCC("UTec"), 0, [] {}, "Encryption complete - file saved", nullptr},
+      {"Edit text file", ZcFourCC("UTee"), 0, [] {}, "Decryption complete", editor},
+      {"Save text file", ZcFourCC("UTes"), 0, [] {}, "Encryption complete - file saved", nullptr},
+      {"Decrypt file", ZcFourCC("UTdc"), 0, [&] { ASSERT_EQ(::unlink(note.c_str()), 0); }, "Decryption complete",
+       nullptr},
+      {"Sha256 hash of password", ZcFourCC("UTsh"), 0, [] {}, "Sha256 hash of password", digest},
+      {"Print text", kNilID, kPrintTextCommand,
+       [&] {
+         s_print = PrintAnswered{};
+         s_print.looking = true;
+       },
+       "Text printed", nullptr},
+      {"View image file", ZcFourCC("UTei"), 0, [&] { SendText("FilB", picture + ".zcx"); }, "Decryption complete",
+       nullptr},
+      {"a text of the Help menu", kNilID, kFirstHowToCommand, [] {}, nullptr, editor},
+  };
+  const UINT_PTR printer = SetTimer(nullptr, 0, 50, &PressPrintWithTheFileProposed);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_NO_FATAL_FAILURE(step.before());
+    const size_t said = MessageHistory().size();
+    if (step.button != kNilID) {
+      const RECT at = PlaceInClient(frame, Native(step.button, true));
+      if (!ZxProbe::InThePartShown(frame, at)) {
+        ASSERT_TRUE(ScrolledToShow(frame, at));
+      }
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    }
+    const RECT before = PartShownNow();
+    if (step.button != kNilID) {
+      const HWND button = Native(step.button, true);
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, PlaceInClient(frame, button)); }));
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, step.menuItem); }));
+    }
+    ASSERT_TRUE(PumpUntil([&] {
+      return GetProgressMgr()->ReportCount() == 0 && ZxProbe::OpenBoxCount() == 0 &&
+             (step.said == nullptr ||
+              (MessageHistory().size() > said && MessageHistory().back().title.StdCopy() == step.said)) &&
+             (step.produced == nullptr || GetWindowTextLengthA(step.produced) > 0);
+    })) << "the step did not end with its message";
+    if (ZxProbe::IsShown(view)) {
+      ShowWindow(view, SW_HIDE);
+      ASSERT_TRUE(PumpUntil([&] { return !ZxProbe::MappedOnTheDisplay(view); }));
+    }
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    ASSERT_NO_FATAL_FAILURE(PointerOffTheForm());
+    const RECT after = PartShownNow();
+    std::vector<RECT> needed;
+    // What the step handed a box: its first line from its start, as far as
+    // the part shown reaches, and the caret there.
+    RECT start{0, 0, 0, 0};
+    if (step.produced != nullptr) {
+      RECT area{};
+      SendMessageA(step.produced, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+      POINT origin{0, 0};
+      MapWindowPoints(step.produced, frame, &origin, 1);
+      ZuTextInputTarget typing;
+      const bool typed = GetFocus() == step.produced && ZuTextInputCaret(typing);
+      const int height = typed ? typing.caret.bottom - typing.caret.top : 16;
+      const RECT first{origin.x + area.left, origin.y + area.top, std::min(origin.x + area.right, after.right),
+                       origin.y + area.top + height};
+      EXPECT_TRUE(PumpUntil([&] { return OnScreenAsDrawn(first); }))
+          << "its first line is out of sight, the part shown at " << after.left << "," << after.top;
+      if (typed && typing.caret.top == first.top) {
+        EXPECT_TRUE(ZxProbe::InThePartShown(frame, typing.caret)) << "the caret is out of sight";
+      }
+      start = RECT{first.left, first.top, first.left + 1, first.bottom};
+      // The box itself comes in whole as it takes the keyboard, where none
+      // of it was in sight.
+      needed.insert(needed.end(), {start, PlaceInClient(frame, step.produced)});
+    }
+    if (step.said != nullptr) {
+      const RECT places[] = {PlaceInClient(frame, alerts), PlaceInClient(frame, line)};
+      // The message whole in sight where one of its places can stand whole
+      // beside what the step handed a box (at 1024 x 600 at a display
+      // scale of 2 no place can stand beside the digest box's start).
+      bool room = false;
+      for (const RECT& place : places) {
+        const RECT both = step.produced == nullptr
+                              ? place
+                              : RECT{std::min(place.left, start.left), std::min(place.top, start.top),
+                                     std::max(place.right, start.right), std::max(place.bottom, start.bottom)};
+        room = room || (both.right - both.left <= after.right - after.left &&
+                        both.bottom - both.top <= after.bottom - after.top);
+      }
+      const RECT* seen = nullptr;
+      if (room) {
+        EXPECT_TRUE(PumpUntil([&] {
+          for (const RECT& place : places) {
+            if (OnScreenAsDrawn(place)) seen = &place;
+          }
+          return seen != nullptr;
+        })) << "the message is whole in sight in neither place, the part shown at " << after.left << ","
+            << after.top;
+      }
+      if (seen != nullptr) needed.push_back(*seen);
+    }
+    // By the least move: where the form moved, something it was to show
+    // stands at the edge it came in by (or the form's left edge shows).
+    const auto cameInAt = [&](bool across) {
+      const LONG from = across ? before.left : before.top, to = across ? after.left : after.top;
+      if (from == to || (across && to == 0)) return true;
+      for (const RECT& part : needed) {
+        if (across && (to > from ? part.right == after.right : part.left == after.left)) return true;
+        if (!across && (to > from ? part.bottom == after.bottom : part.top == after.top)) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(cameInAt(true) && cameInAt(false))
+        << "the form moved from " << before.left << "," << before.top << " to " << after.left << "," << after.top
+        << ", further than what it shows needed";
+  }
+  KillTimer(nullptr, printer);
+  // Printed where the user saw it proposed: beside the note, named so.
+  EXPECT_TRUE(s_print.fileInSight) << "the print dialog did not show the file it writes";
+  EXPECT_EQ(s_print.proposed, note + ".pdf");
+  EXPECT_FALSE(ZcReadTestFile(note + ".pdf").empty()) << "nothing printed beside the note";
+  ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
+  ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
+  EXPECT_EQ(app.Run(), 0);
+}
+
+}  // namespace
