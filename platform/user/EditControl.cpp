@@ -579,5 +579,6 @@ bool ZuTextInputCaret(ZuTextInputTarget& target) {
   target.caret = RECT{caret.left + origin.x, caret.top + origin.y, caret.right + origin.x, caret.bottom + origin.y};
   target.password = HasStyle(focus, ES_PASSWORD);
   target.position = edit->text.Caret();
+  target.box = focus;
   return true;
 }

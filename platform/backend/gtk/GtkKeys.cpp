@@ -22,6 +22,9 @@
 
 #include <gdk/gdkkeysyms.h>
 
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <gdk/gdkx.h>
+
 namespace {
 
 struct KeyMapping {
@@ -169,4 +172,54 @@ void ZxInputKeyEvent(UINT vk, bool down, bool extended, bool altGr, guint modifi
   if (ownControl && down && !LayerHolds(VK_CONTROL)) ZuInputKey(VK_LCONTROL, true);
   ZuInputKey(vk, down, extended);
   if (ownControl && !down) ZuInputKey(VK_LCONTROL, false);
+}
+
+ZxKeyDown ZxKeyPressed(guint keyval, guint16 keycode) {
+  ZxGtkState& state = ZxState();
+  state.releasedAhead.erase(keycode);
+  const auto held = state.keysDown.find(keycode);
+  if (held != state.keysDown.end()) return held->second;
+  ZxKeyDown key;
+  key.known = ZxVirtualKeyOfKey(keyval, keycode, key.vk, key.extended);
+  if (!key.known) key.vk = VK_PROCESSKEY;
+  key.altGr = keyval == GDK_KEY_ISO_Level3_Shift;
+  state.keysDown[keycode] = key;
+  return key;
+}
+
+ZxKeyDown ZxKeyReleased(guint keyval, guint16 keycode) {
+  ZxGtkState& state = ZxState();
+  const auto held = state.keysDown.find(keycode);
+  if (held != state.keysDown.end()) {
+    const ZxKeyDown key = held->second;
+    state.keysDown.erase(held);
+    return key;
+  }
+  ZxKeyDown key;
+  key.known = ZxVirtualKeyOfKey(keyval, keycode, key.vk, key.extended);
+  if (!key.known) key.vk = VK_PROCESSKEY;
+  key.altGr = keyval == GDK_KEY_ISO_Level3_Shift;
+  return key;
+}
+
+bool ZxKeyReleasedAhead(guint16 keycode) { return ZxState().releasedAhead.erase(keycode) != 0; }
+
+void ZxLetGoKeysTheServerLetGo() {
+  ZxGtkState& state = ZxState();
+  GdkDisplay* display = state.started ? gdk_display_get_default() : nullptr;
+  if (state.keysDown.empty() || display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  char down[32] = {};
+  XQueryKeymap(GDK_DISPLAY_XDISPLAY(display), down);
+  const guint modifiers = ZxKeyboardModifiers();
+  for (auto it = state.keysDown.begin(); it != state.keysDown.end();) {
+    const guint16 code = it->first;
+    if (code < 256 && (down[code / 8] & (1 << (code % 8))) != 0) {
+      ++it;
+      continue;
+    }
+    const ZxKeyDown key = it->second;
+    it = state.keysDown.erase(it);
+    state.releasedAhead.insert(code);
+    ZxDefer([key, modifiers] { ZxInputKeyEvent(key.vk, false, key.extended, key.altGr, modifiers); });
+  }
 }
