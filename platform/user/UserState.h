@@ -214,6 +214,10 @@ LRESULT ZuCallProc(ZuWindow& w, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPurgeMessages(HWND hwnd);
+// A control tells its parent of what happened to it (BN_CLICKED,
+// CBN_SELCHANGE, EN_CHANGE ...): WM_COMMAND with its id and the code, and
+// itself as lParam, sent at once; nothing for a window without a parent.
+void ZuTellParent(HWND control, WORD code);
 // The key state moved by the input of windows that went which no unread
 // input comes before, in order; their entries leave the input.
 void ZuApplyInputOfGoneWindows();
