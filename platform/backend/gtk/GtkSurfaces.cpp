@@ -247,24 +247,6 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   return menuKey ? FALSE : TRUE;
 }
 
-}  // namespace
-
-void ZxHandOnHeldKeys() {
-  ZxGtkState& state = ZxState();
-  while (!state.keysHeld.empty() && state.deferred.empty() && !ZuInputUnread()) {
-    GdkEvent* event = state.keysHeld.front();
-    state.keysHeld.erase(state.keysHeld.begin());
-    state.replayingKeys = true;
-    if (event->key.window != nullptr && !gdk_window_is_destroyed(event->key.window)) gtk_main_do_event(event);
-    state.replayingKeys = false;
-    gdk_event_free(event);
-  }
-}
-
-bool ZxKeysHeld() { return !ZxState().keysHeld.empty(); }
-
-namespace {
-
 POINT ScreenPoint(HWND hwnd, double x, double y) {
   POINT p{static_cast<LONG>(x), static_cast<LONG>(y)};
   ClientToScreen(hwnd, &p);
@@ -410,6 +392,20 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 }
 
 }  // namespace
+
+void ZxHandOnHeldKeys() {
+  ZxGtkState& state = ZxState();
+  while (!state.keysHeld.empty() && state.deferred.empty() && !ZuInputUnread()) {
+    GdkEvent* event = state.keysHeld.front();
+    state.keysHeld.erase(state.keysHeld.begin());
+    state.replayingKeys = true;
+    if (event->key.window != nullptr && !gdk_window_is_destroyed(event->key.window)) gtk_main_do_event(event);
+    state.replayingKeys = false;
+    gdk_event_free(event);
+  }
+}
+
+bool ZxKeysHeld() { return !ZxState().keysHeld.empty(); }
 
 bool ZxManagerTellsMinimised(GdkWindow* window) {
   GdkDisplay* display = gdk_window_get_display(window);

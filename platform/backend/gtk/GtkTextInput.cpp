@@ -5,8 +5,9 @@
 // bytes, so any character can be typed, whatever the keyboard.
 //
 // The layer hears, in order:
-// - a press the input method takes: WM_KEYDOWN VK_PROCESSKEY, then the
-//   text it committed for that press;
+// - a press the input method takes: WM_KEYDOWN VK_PROCESSKEY (the key
+//   itself held down, ZuInputKeyTaken), then the text it committed for that
+//   press;
 // - text committed without a press (a sequence ended by a release, a
 //   candidate picked with the mouse): the text, then WM_KEYUP VK_PROCESSKEY,
 //   so that a key release follows every commit;
