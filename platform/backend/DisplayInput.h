@@ -136,10 +136,6 @@ bool ZuRunModalLoop(const std::function<bool()>& done);
 bool ZuQuitPending(int* exitCode);
 // True when GetMessage would return at once (without the clock moving).
 bool ZuHasReadyMessage();
-// True while input the display handed the layer waits in its queue, unread
-// by the program: what that input does (a click that gives the keyboard to
-// another box) has yet to be done.
-bool ZuInputUnread();
 // When the earliest timer falls due (UINT64_MAX: no timer).
 uint64_t ZuNextTimerDue();
 // The backing store of a top-level window (null for other windows, or while

@@ -448,12 +448,15 @@ void InputKey(UINT virtualKey, bool down, bool extended, UINT heardAs) {
     target = state.active;
     system = true;  // with no focus window, keys go to the active window as system keys
   }
-  if (ZuGet(target) == nullptr) return;
+  // With no window at all, the key still moves the key state the messages
+  // read leave (GetKeyState), in its place among them.
+  if (ZuGet(target) == nullptr) target = nullptr;
   LPARAM data = 1 | (static_cast<LPARAM>(info.scan) << 16);
   if (info.extended) data |= KF_EXTENDED_BIT;
   if (alt && system) data |= KF_ALTDOWN_BIT;
   if (down ? wasDown : true) data |= KF_REPEAT_BIT;
   if (!down) data |= KF_UP_BIT;
+  if (target != nullptr && target == state.focus) data |= kZuToTheFocusBit;
   const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   ZuPostInput(target, message, heardAs == 0 ? generic : heardAs, data);
 }
@@ -464,10 +467,20 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended) { InputKey(virtualKey
 
 void ZuInputKeyTaken(UINT virtualKey, bool extended) { InputKey(virtualKey, true, extended, VK_PROCESSKEY); }
 
+void ZuAddressKeyboardInput(MSG& msg) {
+  const bool keyboard = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+                        msg.message == WM_SYSKEYUP || msg.message == WM_CHAR;
+  if (!keyboard || (msg.lParam & kZuToTheFocusBit) == 0) return;
+  msg.lParam &= ~kZuToTheFocusBit;
+  const HWND focus = ZuGlobal().focus;
+  if (ZuGet(focus) != nullptr) msg.hwnd = focus;
+}
+
 void ZuInputText(const char* utf8, size_t size) {
   const HWND target = ZuGlobal().focus;
   if (utf8 == nullptr || ZuGet(target) == nullptr) return;
-  for (size_t i = 0; i < size; ++i) ZuPostInput(target, WM_CHAR, static_cast<uint8_t>(utf8[i]), 1);
+  for (size_t i = 0; i < size; ++i)
+    ZuPostInput(target, WM_CHAR, static_cast<uint8_t>(utf8[i]), 1 | kZuToTheFocusBit);
 }
 
 void ZuInputCloseRequest(HWND topLevel) {

@@ -39,6 +39,7 @@ bool TakeFrom(ZuMessageRing& ring, HWND filter, UINT low, UINT high, bool remove
   for (size_t i = 0; i < ring.Count(); ++i) {
     const MSG& candidate = ring.At(i);
     if (input && candidate.hwnd == nullptr) continue;
+    if (input) ZuAddressKeyboardInput(ring.At(i));
     if (!WindowMatches(candidate.hwnd, filter) || !InRange(candidate.message, low, high)) continue;
     msg = candidate;
     if (remove) ring.RemoveAt(i);

@@ -263,13 +263,6 @@ bool ZuHasReadyMessage() {
   return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != FALSE;
 }
 
-bool ZuInputUnread() {
-  ZuMessageRing& input = ZuGlobal().input;
-  for (size_t i = 0; i < input.Count(); ++i)
-    if (input.At(i).hwnd != nullptr) return true;
-  return false;
-}
-
 std::shared_ptr<ZgPixelBuffer> ZuSurfaceOf(HWND topLevel) {
   ZuWindow* w = ZuGet(topLevel);
   if (w == nullptr || w->IsChild()) return nullptr;

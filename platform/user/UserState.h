@@ -213,6 +213,17 @@ LRESULT ZuCallProc(ZuWindow& w, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a message (no validity check of the window).
 void ZuPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Keyboard input (a key, a character) that the display hands over for the
+// window with the keyboard focus goes to the window that has the focus as
+// the program reads it: a key typed right after a click, before the
+// program has read the click, goes to what the click gave the keyboard to.
+// Such input carries kZuToTheFocusBit (one of the bits of lParam the system
+// keeps to itself), and ZuAddressKeyboardInput gives it the focus window as
+// it is taken from the queue, where there is one then (else it keeps the
+// window it was handed over for: the program that lost the activation
+// meanwhile still reads what was typed before).
+constexpr LPARAM kZuToTheFocusBit = 1 << 26;
+void ZuAddressKeyboardInput(MSG& msg);
 void ZuPurgeMessages(HWND hwnd);
 // A control tells its parent of what happened to it (BN_CLICKED,
 // CBN_SELCHANGE, EN_CHANGE ...): WM_COMMAND with its id and the code, and

@@ -376,6 +376,9 @@ TEST_F(ZcTextBoxTest, ABoxMadeAnewKeepsItsCaretAndSelection) {
   SetFocus(salt->NativeWindow());
   driver.Type("pepper");
   driver.Press(VK_LEFT);
+  // Read before the keyboard moves on: keys still unread go to the box
+  // that has the keyboard as they are read.
+  driver.RunUntilIdle();
   SetFocus(password->NativeWindow());
   struct Step {
     const char* keys;

@@ -328,7 +328,6 @@ void ZxGtkBackend::PumpEvents() {
   ZxLookForLostDisplay();
   if (!m_State->displayLost) {
     ApplyPending();
-    ZxHandOnHeldKeys();
     for (int i = 0; i < kMaxIterations && !m_State->displayLost && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
   }
@@ -341,9 +340,6 @@ void ZxGtkBackend::PumpEvents() {
 
 void ZxGtkBackend::WaitForEvents(uint64_t deadline) {
   if (!m_State->started || !m_State->deferred.empty()) return;
-  // A key held for the layer goes on at the next pump, once the layer has
-  // read the input before it.
-  if (!m_State->keysHeld.empty() && !ZuInputUnread()) return;
   ZxLookForLostDisplay();
   if (m_State->endRequested) return;
   if (m_State->displayLost) {

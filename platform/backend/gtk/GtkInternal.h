@@ -185,11 +185,6 @@ struct ZxGtkState {
   // up already: their own release, when it comes, is not heard again.
   std::map<guint16, ZxKeyDown> keysDown;
   std::set<guint16> releasedAhead;
-  // Key events held until the layer has heard the input that came before
-  // them (GtkSurfaces.cpp), oldest first; and whether they are being
-  // handed to GTK again now.
-  std::vector<GdkEvent*> keysHeld;
-  bool replayingKeys = false;
   ZxPrintState print;
 };
 
@@ -385,12 +380,6 @@ void ZxSyncTextInput();
 // A key that moves the keyboard on (Tab, a key with Alt) is never taken: it
 // ends what the input method holds, unfinished.
 bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event, const ZxKeyDown& key);
-// The key events held until the layer had heard the input before them are
-// handed to GTK again, in order, once it has: each then goes to the box
-// that has the keyboard by then, through that box's input method.
-void ZxHandOnHeldKeys();
-// Whether a key event waits so.
-bool ZxKeysHeld();
 
 // Owned windows (GtkOwned.cpp). An owned window's layer position is taken
 // relative to its owner's client area as the layer computes it; `offset` is

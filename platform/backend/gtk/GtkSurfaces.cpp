@@ -210,22 +210,7 @@ void OnMenuClosed(GtkMenuShell*, gpointer) {
   ZxDefer([modifiers] { ZxSyncModifiers(modifiers); });
 }
 
-// Whether a key is to wait until the layer has heard the input before it:
-// a click, Tab or a mnemonic may give the keyboard to another box, or a
-// question, and the key belongs there. Once one waits, every key after it
-// waits behind it, in order.
-bool KeyWaitsForTheLayer() {
-  const ZxGtkState& state = ZxState();
-  if (state.replayingKeys) return false;
-  return !state.keysHeld.empty() || !state.deferred.empty() || ZuInputUnread();
-}
-
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  ZxGtkState& state = ZxState();
-  if (KeyWaitsForTheLayer()) {
-    state.keysHeld.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(event)));
-    return TRUE;
-  }
   ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
   const bool down = event->type == GDK_KEY_PRESS;
   if (!down && ZxKeyReleasedAhead(event->hardware_keycode)) return TRUE;
@@ -392,20 +377,6 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 }
 
 }  // namespace
-
-void ZxHandOnHeldKeys() {
-  ZxGtkState& state = ZxState();
-  while (!state.keysHeld.empty() && state.deferred.empty() && !ZuInputUnread()) {
-    GdkEvent* event = state.keysHeld.front();
-    state.keysHeld.erase(state.keysHeld.begin());
-    state.replayingKeys = true;
-    if (event->key.window != nullptr && !gdk_window_is_destroyed(event->key.window)) gtk_main_do_event(event);
-    state.replayingKeys = false;
-    gdk_event_free(event);
-  }
-}
-
-bool ZxKeysHeld() { return !ZxState().keysHeld.empty(); }
 
 bool ZxManagerTellsMinimised(GdkWindow* window) {
   GdkDisplay* display = gdk_window_get_display(window);

@@ -13,12 +13,15 @@
 
 namespace {
 
-// The keys the layer holds down (GetAsyncKeyState), by virtual key; the
+// The keys the layer holds down, as the input left them (GetAsyncKeyState)
+// and as the messages read so far did (GetKeyState), by virtual key; the
 // toggle keys' lights are no keys held.
 std::string KeysHeldInTheLayer() {
   std::string held;
-  for (int vk = 1; vk < 256; ++vk)
+  for (int vk = 1; vk < 256; ++vk) {
     if (GetAsyncKeyState(vk) & 0x8000) held += " " + std::to_string(vk);
+    if (GetKeyState(vk) & 0x8000) held += " read " + std::to_string(vk);
+  }
   return held;
 }
 
@@ -157,6 +160,21 @@ TEST_F(GtkKeysTest, AKeyReleasedWhileAnotherProgramHasTheKeyboardIsLetGo) {
     EXPECT_EQ(start, end) << "the click selected, as with Shift held";
     if (HasFailure()) break;
   }
+}
+
+// Keys typed at once after a click, all sent before the program reads the
+// click: they go to the box the click gave the keyboard to, the letters
+// (through the input method) and the keys that edit (Home, Delete) alike,
+// a password typed so into "Password:" never into the box before it.
+TEST_F(GtkKeysTest, KeysTypedAtOnceAfterAClickGoToTheBoxClicked) {
+  ASSERT_TRUE(PumpUntil([this] {
+    return ZxProbe::SimulateClick(hwnd, 330, 290, 1) && ZxProbe::TypeText(hwnd, "xSecret-Pass-99") &&
+           ZxProbe::PressKey(hwnd, "Home") && ZxProbe::PressKey(hwnd, "Delete");
+  }));
+  ASSERT_TRUE(CaughtUp());
+  EXPECT_EQ(TextOf(first), "");
+  EXPECT_EQ(TextOf(second), "Secret-Pass-99");
+  EXPECT_EQ(GetFocus(), second);
 }
 
 // A key let go just before a click, both read together (the X server has

@@ -194,7 +194,6 @@ std::string LeftToDo() {
     if (ButtonShownPressed(dialogs.empty() ? nullptr : dialogs.back().dialog))
       return "a button of the open dialog is shown pressed, its click to come";
   }
-  if (ZxKeysHeld()) return "a key waits for the layer to hear the input before it";
   if (!NothingQueued()) return "a message waits in the layer's queue";
   const std::string awake = ZhThreadAwake();
   return awake.empty() ? std::string() : "the thread " + awake + " does not sleep";
