@@ -467,13 +467,13 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended) { InputKey(virtualKey
 
 void ZuInputKeyTaken(UINT virtualKey, bool extended) { InputKey(virtualKey, true, extended, VK_PROCESSKEY); }
 
-void ZuAddressKeyboardInput(MSG& msg) {
+void ZuAddressKeyboardInput(MSG& msg, bool taken) {
   const bool keyboard = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
                         msg.message == WM_SYSKEYUP || msg.message == WM_CHAR;
   if (!keyboard || (msg.lParam & kZuToTheFocusBit) == 0) return;
-  msg.lParam &= ~kZuToTheFocusBit;
   const HWND focus = ZuGlobal().focus;
   if (ZuGet(focus) != nullptr) msg.hwnd = focus;
+  if (taken) msg.lParam &= ~kZuToTheFocusBit;
 }
 
 void ZuInputText(const char* utf8, size_t size) {

@@ -218,12 +218,13 @@ void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // the program reads it: a key typed right after a click, before the
 // program has read the click, goes to what the click gave the keyboard to.
 // Such input carries kZuToTheFocusBit (one of the bits of lParam the system
-// keeps to itself), and ZuAddressKeyboardInput gives it the focus window as
-// it is taken from the queue, where there is one then (else it keeps the
-// window it was handed over for: the program that lost the activation
-// meanwhile still reads what was typed before).
+// keeps to itself) in the queue, and ZuAddressKeyboardInput gives it the
+// focus window whenever the queue is looked through, where there is one
+// then (else it keeps the window it was handed over for: the program that
+// lost the activation meanwhile still reads what was typed before); the
+// message `taken` from the queue carries the bit no more.
 constexpr LPARAM kZuToTheFocusBit = 1 << 26;
-void ZuAddressKeyboardInput(MSG& msg);
+void ZuAddressKeyboardInput(MSG& msg, bool taken);
 void ZuPurgeMessages(HWND hwnd);
 // A control tells its parent of what happened to it (BN_CLICKED,
 // CBN_SELCHANGE, EN_CHANGE ...): WM_COMMAND with its id and the code, and
