@@ -79,10 +79,17 @@ bool GdkHasOnAKey(GdkKeymap* keymap, guint keyval) {
   return found;
 }
 
-bool SetSpareKey(Display* display, KeyCode code, KeySym keysym) {
+// The spare key's keysym, and whether it repeats while held: a program
+// typing through a spare key presses and releases it at once, and a test
+// that holds it across its waits must not see it repeat on a slow machine.
+bool SetSpareKey(Display* display, KeyCode code, KeySym keysym, bool repeats) {
   ChangingTheKeyboard();
   KeySym levels[1] = {keysym};
   XChangeKeyboardMapping(display, code, 1, levels, 1);
+  XKeyboardControl control{};
+  control.key = code;
+  control.auto_repeat_mode = repeats ? AutoRepeatModeDefault : AutoRepeatModeOff;
+  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
   XSync(display, False);
   return true;
 }
@@ -139,12 +146,12 @@ bool PutOnASpareKey(const char* gdkKeyName) {
   XFree(all);
   if (spare == 0) return false;
   g_SpareKey = spare;
-  return SetSpareKey(display, spare, static_cast<KeySym>(keyval));
+  return SetSpareKey(display, spare, static_cast<KeySym>(keyval), false);
 }
 
 void TakeOffTheSpareKey() {
   if (g_SpareKey == 0 || !ZxState().started) return;
-  SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey, NoSymbol);
+  SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey, NoSymbol, true);
   g_SpareKey = 0;
 }
 
@@ -155,7 +162,7 @@ bool MapTheSpareKeyAfresh(const char* gdkKeyName) {
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
   if (gdkKeyName != nullptr && keyval == GDK_KEY_VoidSymbol) return false;
   return SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey,
-                     gdkKeyName ? static_cast<KeySym>(keyval) : static_cast<KeySym>(NoSymbol));
+                     gdkKeyName ? static_cast<KeySym>(keyval) : static_cast<KeySym>(NoSymbol), false);
 }
 
 bool GrabTheKeyboardAsAnotherProgram() {

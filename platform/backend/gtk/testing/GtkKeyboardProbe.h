@@ -27,8 +27,9 @@ bool KeyboardTakenIn();
 // Shift.
 bool KeyboardHas(const char* gdkKeyName);
 // The keysym of that GDK name put on a key of the keyboard that has none,
-// its only key: false where the keyboard has no such key. Taken off again
-// by TakeOffTheSpareKey, which also a later PutOnASpareKey does first.
+// its only key, which does not repeat while held: false where the keyboard
+// has no such key. Taken off again by TakeOffTheSpareKey, which also a
+// later PutOnASpareKey does first.
 bool PutOnASpareKey(const char* gdkKeyName);
 void TakeOffTheSpareKey();
 // The key code the spare key's keysym is on (0 for none), and another
