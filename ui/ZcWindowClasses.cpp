@@ -9,6 +9,7 @@
 #include "foundation/ZcShellServices.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcOffscreen.h"
+#include "platform/user/ControlNotice.h"
 #include "ui/FreeClassName.h"
 #include "ui/controls/ZcTextBox.h"
 #include "ui/win/ZcWin.h"
@@ -47,46 +48,38 @@ bool TabTypes(HWND window) {
   return (style & ES_MULTILINE) != 0 && (style & ES_READONLY) == 0 && !IsControlDown();
 }
 
-// Whether the user changed the control's text since the box last heard of
-// it: the control's modified flag, set by every edit of the user's and
-// cleared here.
-bool TakeUsersEdit(HWND window) {
-  const bool changed = SendMessageA(window, EM_GETMODIFY, 0, 0) != 0;
-  if (changed) SendMessageA(window, EM_SETMODIFY, FALSE, 0);
-  return changed;
-}
-
-// The control has handled a message: an edit of the user's it made (a
-// character typed or repeated, the input method's text, a paste, a cut, a
-// deletion, an undo) is heard now, as the box shows it, and taken in as
-// ZcTextBox::ControlTextChanged takes it. Keys overlap: the key that typed
-// the edit may come up after Tab, Enter, a click, a shortcut or a menu's
-// letter, in whatever control or window holds the keyboard then, or never
-// while it repeats; whatever reads the box's text meanwhile (a command, a
-// question, a quit, a name filled in from it, the digest it drops) reads
-// the text shown. A message that edited nothing (a caret move, a paint, a
-// read of the text) sends nothing, so no one takes unchanged text for an
-// edit.
-void HearUsersEdit(HWND window) {
-  ZcTextBox* found = FindTextBox(window);
-  if (!found || !TakeUsersEdit(window)) return;
-  // Held while the box's receivers run: one of them may drop the box.
-  const ZcPtr<ZcTextBox> box(found);
-  box->EditHeard();
-}
-
-// A key released in the control: the control handles it, then the box hears
-// whether the key changed the text and takes of it what it needs, as after
-// any other message (HearUsersEdit); a number box reads and announces its
-// value again, changed or not, where the key's edit did not announce it.
+// A key released in the control: the control handles it, then the box
+// takes of it what it needs (its edit was heard as the control made it); a
+// number box reads and announces its value again, changed or not, where the
+// key's edit did not announce it.
 LRESULT OnTextBoxKeyUp(HWND window, WPARAM key, LPARAM lParam) {
   const LRESULT result = EditDefault(window, WM_KEYUP, key, lParam);
   ZcTextBox* found = FindTextBox(window);
   if (!found) return result;
   // Held while the box's receivers run: one of them may drop the box.
   const ZcPtr<ZcTextBox> box(found);
-  box->KeyReleased(TakeUsersEdit(window));
+  box->KeyReleased();
   if (key == VK_RETURN) box->SendEnterEvent();
+  return result;
+}
+
+// The control changed its text: the box hears it as the user's edit.
+void HearEdit(HWND window) {
+  ZcTextBox* found = FindTextBox(window);
+  if (!found) return;
+  // Held while the box's receivers run: one of them may drop the box.
+  const ZcPtr<ZcTextBox> box(found);
+  box->OnControlTextChanged();
+}
+
+// Text set in the control (the box's own SetText, or another sender's
+// WM_SETTEXT) is no edit of the user's: the box does not hear its notice.
+LRESULT SetControlText(HWND window, WPARAM wParam, LPARAM lParam) {
+  ZcTextBox* found = FindTextBox(window);
+  const ZcPtr<ZcTextBox> box(found);
+  if (found) found->TextBeingSet(true);
+  const LRESULT result = EditDefault(window, WM_SETTEXT, wParam, lParam);
+  if (found) found->TextBeingSet(false);
   return result;
 }
 
@@ -177,10 +170,12 @@ LRESULT ZcTextBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
   }
   if (message == WM_MOUSELEAVE) ZcWin::PointerLeft(window);
-  const LRESULT result = EditDefault(window, message, wParam, lParam);
-  // The modified flag's own messages are the hearing's.
-  if (message != EM_GETMODIFY && message != EM_SETMODIFY) HearUsersEdit(window);
-  return result;
+  if (message == WM_SETTEXT) return SetControlText(window, wParam, lParam);
+  if (message == ZU_WM_CONTROLNOTICE) {
+    if (wParam == EN_CHANGE) HearEdit(window);
+    return 0;
+  }
+  return EditDefault(window, message, wParam, lParam);
 }
 
 void ZcWindowClassesUnitStartup() { AddInstallHook(&InstallWindowClasses); }

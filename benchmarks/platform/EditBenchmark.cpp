@@ -1,8 +1,7 @@
 // One typed character in a multi-line edit control holding 1 MB of text (the
-// editor pane after a large decryption): key down, the character, key up,
-// the modified flag asked and cleared (as the text box does on every key
-// release, reading no text) and the repaint of the lines in view. Beside
-// it, the baseline: a plain copy of the same megabyte.
+// editor pane after a large decryption): key down, the character (and the
+// parent's notice of the change, EN_CHANGE), key up and the repaint of the
+// lines in view. Beside it, the baseline: a plain copy of the same megabyte.
 
 #include <benchmark/benchmark.h>
 
@@ -37,9 +36,7 @@ void BM_TypeOneCharacterInAMegabyte(benchmark::State& state) {
   driver.RunUntilIdle();
   for (auto _ : state) {
     driver.Press('A');
-    driver.RunUntilIdle();  // key down, WM_CHAR, key up, the repaint
-    benchmark::DoNotOptimize(SendMessageA(edit, EM_GETMODIFY, 0, 0));
-    SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+    driver.RunUntilIdle();  // key down, WM_CHAR and its notice, key up, the repaint
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }

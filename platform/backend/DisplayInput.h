@@ -35,6 +35,11 @@ void ZuInputMouseWheel(int delta, POINT screen, bool across = false);
 // set-1 scan code and extended bit. `extended` forces the extended bit (the
 // keypad's Enter). Alt combinations and F10 become system-key messages.
 void ZuInputKey(UINT virtualKey, bool down, bool extended = false);
+// A press the input method took: the focus window hears WM_KEYDOWN
+// VK_PROCESSKEY (its text comes as WM_CHAR of its own), and the key itself
+// is held down, as any press holds it, until its release (ZuInputKey):
+// VK_PROCESSKEY names no key, and nothing holds it down.
+void ZuInputKeyTaken(UINT virtualKey, bool extended = false);
 // Text the input method committed (UTF-8): one WM_CHAR per byte, in order,
 // to the window with the keyboard focus.
 void ZuInputText(const char* utf8, size_t size);
@@ -151,6 +156,7 @@ struct ZuTextInputTarget {
   RECT caret{};
   bool password = false;
   size_t position = 0;  // the caret's place in the text, in bytes from its start
+  HWND box = nullptr;    // the edit control itself
 };
 bool ZuTextInputCaret(ZuTextInputTarget& target);
 // True when a top-level window was last shown without being activated

@@ -101,12 +101,6 @@ void Close(HWND hwnd, Combo& combo, bool restore) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-void TellParent(HWND hwnd, WORD code) {
-  const ZuWindow* w = ZuGet(hwnd);
-  if (w == nullptr || w->parent == nullptr) return;
-  SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(hwnd));
-}
-
 // The closed face: Up and Down and the like move the selection as the list
 // would, and report it the way the list reports a pick.
 void Step(HWND hwnd, Combo& combo, UINT vk) {
@@ -282,7 +276,7 @@ LRESULT ZuComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(lParam) == combo->list && combo->list != nullptr && HIWORD(wParam) == LBN_SELCHANGE) {
         Close(hwnd, *combo, false);
         ShowSelection(hwnd, *combo);
-        TellParent(hwnd, CBN_SELCHANGE);
+        ZuTellParent(hwnd, CBN_SELCHANGE);
         return 0;
       }
       return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/backend/Backend.h"
+#include "platform/user/ControlNotice.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
 
@@ -136,6 +137,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       ZuNcButtonDown(*w, static_cast<LRESULT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return 0;
+    case WM_COMMAND: {
+      // An edit control's notice of its change goes back to the control.
+      const auto control = reinterpret_cast<HWND>(lParam);
+      if (HIWORD(wParam) == EN_CHANGE && control != nullptr && GetParent(control) == hwnd)
+        SendMessageA(control, ZU_WM_CONTROLNOTICE, EN_CHANGE, 0);
+      return 0;
+    }
     case WM_SETTEXT: return SetText(*w, lParam);
     case WM_GETTEXT: return GetText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());

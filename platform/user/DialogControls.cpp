@@ -176,13 +176,6 @@ void PaintButton(HWND hwnd, const ButtonData& data) {
   EndPaint(hwnd, &paint);
 }
 
-void Notify(HWND hwnd, WORD code) {
-  const HWND parent = GetParent(hwnd);
-  if (parent == nullptr) return;
-  const auto id = static_cast<WORD>(GetDlgCtrlID(hwnd));
-  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd));
-}
-
 void SetPressed(HWND hwnd, ButtonData& data, bool pressed) {
   if (data.pressed == pressed) return;
   data.pressed = pressed;
@@ -241,7 +234,7 @@ LRESULT ZuButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       data->tracking = false;
       SetPressed(hwnd, *data, false);
       ReleaseCapture();
-      if (clicked) Notify(hwnd, BN_CLICKED);  // may destroy the button
+      if (clicked) ZuTellParent(hwnd, BN_CLICKED);  // may destroy the button
       return 0;
     }
     case WM_CAPTURECHANGED:
@@ -249,7 +242,7 @@ LRESULT ZuButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetPressed(hwnd, *data, false);
       return 0;
     case BM_CLICK:
-      if (IsWindowEnabled(hwnd)) Notify(hwnd, BN_CLICKED);
+      if (IsWindowEnabled(hwnd)) ZuTellParent(hwnd, BN_CLICKED);
       return 0;
     case BM_GETSTATE: return data->pressed ? BST_PUSHED : 0;
     case WM_SETTEXT: {

@@ -1,11 +1,20 @@
 // The system's edit control: typing, the caret and its blinking, selection
 // by keys and mouse, the clipboard keys over CF_TEXT, undo, scrolling, the
 // modified flag (EM_GETMODIFY: set by every edit of the user's, cleared by
-// WM_SETTEXT), and password boxes (ES_PASSWORD), which show one '*' per
+// WM_SETTEXT), the parent's notice of a change (EN_CHANGE, below), and
+// password boxes (ES_PASSWORD), which show one '*' per
 // character, never give their text to the clipboard, keep no undo step and
 // tell the input method they hold a password. A password box told to draw
 // its characters as they are (EM_SETPASSWORDCHAR 0) stays a password box in
 // all of that: only its drawing changes.
+//
+// The parent hears EN_CHANGE (WM_COMMAND) once the control has handled a
+// message that changed its text, as Windows sends it: after every edit of
+// the user's (typing, Backspace and Delete, a paste, a cut, an undo) and
+// of the messages that edit (WM_PASTE, WM_CUT, WM_CLEAR, WM_UNDO), and
+// after WM_SETTEXT in a single-line control (not in a multi-line one,
+// whose program sets a whole document). A message that changes nothing
+// (a caret move, a paste of nothing) tells nothing.
 //
 // Text arrives as WM_CHAR bytes: the bytes of one UTF-8 sequence are put
 // together before the character goes in, and a byte that cannot belong to
@@ -51,6 +60,7 @@ void Replace(HWND hwnd, ZuEdit& edit, const char* bytes, size_t size, bool typin
   const size_t last = edit.text.LineOf(edit.text.SelectionEnd());
   edit.text.ReplaceSelection(bytes, size, typing);
   edit.modified = true;
+  edit.changeToTell = true;
   const size_t end = edit.text.LineOf(edit.text.Caret());
   ZuEditLinesReplaced(edit, first, last - first + 1, end >= first ? end - first + 1 : 0);
   Changed(hwnd, edit);
@@ -127,6 +137,7 @@ void Undo(HWND hwnd, ZuEdit& edit) {
   const size_t last = edit.text.LineOf(edit.text.UndoEnd());
   edit.text.Undo();
   edit.modified = true;
+  edit.changeToTell = true;
   ZuEditLinesReplaced(edit, first, last - first + 1, edit.text.LineOf(edit.text.Caret()) - first + 1);
   Changed(hwnd, edit);
 }
@@ -397,6 +408,16 @@ void SetSelection(HWND hwnd, ZuEdit& edit, WPARAM wParam, LPARAM lParam) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// The parent hears of the change the message made, once the control is
+// done with it (it may end the control, or change its text again).
+LRESULT TellChange(HWND hwnd, LRESULT result) {
+  ZuEdit* edit = ZuEditOf(hwnd);
+  if (edit == nullptr || !edit->changeToTell) return result;
+  edit->changeToTell = false;
+  ZuTellParent(hwnd, EN_CHANGE);
+  return result;
+}
+
 }  // namespace
 
 ZuEdit* ZuEditOf(HWND hwnd) {
@@ -439,8 +460,9 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       ZuEditForgetWidths(*edit);
       edit->xOffset = 0;
       edit->firstLine = 0;
+      edit->changeToTell = !edit->text.MultiLine();
       Changed(hwnd, *edit);
-      return TRUE;
+      return TellChange(hwnd, TRUE);
     }
     case WM_GETTEXT: return GetText(*edit, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(edit->text.Size());
@@ -484,12 +506,12 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     case WM_COPY: Copy(hwnd, *edit); return 0;
-    case WM_CUT: Cut(hwnd, *edit); return 0;
-    case WM_PASTE: Paste(hwnd, *edit); return 0;
-    case WM_CLEAR: Clear(hwnd, *edit); return 0;
-    case WM_UNDO: Undo(hwnd, *edit); return TRUE;
-    case WM_CHAR: OnChar(hwnd, *edit, wParam); return 0;
-    case WM_KEYDOWN: OnKeyDown(hwnd, *edit, static_cast<UINT>(wParam)); return 0;
+    case WM_CUT: Cut(hwnd, *edit); return TellChange(hwnd, 0);
+    case WM_PASTE: Paste(hwnd, *edit); return TellChange(hwnd, 0);
+    case WM_CLEAR: Clear(hwnd, *edit); return TellChange(hwnd, 0);
+    case WM_UNDO: Undo(hwnd, *edit); return TellChange(hwnd, TRUE);
+    case WM_CHAR: OnChar(hwnd, *edit, wParam); return TellChange(hwnd, 0);
+    case WM_KEYDOWN: OnKeyDown(hwnd, *edit, static_cast<UINT>(wParam)); return TellChange(hwnd, 0);
     case WM_KEYUP: return 0;
     case WM_SETFOCUS:
       // The view stays where the user scrolled it: a click into it places
@@ -579,5 +601,6 @@ bool ZuTextInputCaret(ZuTextInputTarget& target) {
   target.caret = RECT{caret.left + origin.x, caret.top + origin.y, caret.right + origin.x, caret.bottom + origin.y};
   target.password = HasStyle(focus, ES_PASSWORD);
   target.position = edit->text.Caret();
+  target.box = focus;
   return true;
 }

@@ -37,6 +37,7 @@ struct ZuEdit {
   bool caretOn = true;   // the blink phase
   bool dragging = false;
   bool modified = false;  // EM_GETMODIFY: an edit since the text was set or the flag cleared
+  bool changeToTell = false;  // the text changed: the parent hears EN_CHANGE once the message is handled
   int goalX = -1;        // the column Up and Down keep, -1 when none
   // What a password box draws for each character (EM_SETPASSWORDCHAR); 0:
   // the characters themselves.

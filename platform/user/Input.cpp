@@ -303,6 +303,8 @@ void ZuUpdateKeyState(const MSG& msg) {
     case WM_SYSKEYUP: {
       const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
       const UINT vk = static_cast<UINT>(msg.wParam) & 0xFF;
+      // The input method took the key: the message names no key of its own.
+      if (vk == VK_PROCESSKEY) return;
       const UINT scan = static_cast<UINT>((msg.lParam >> 16) & 0xFF);
       const bool extended = (msg.lParam & KF_EXTENDED_BIT) != 0;
       ApplyKey(keys, vk, SidedKey(vk, scan, extended), down);
@@ -424,7 +426,11 @@ void ZuInputMouseWheel(int delta, POINT screen, bool across) {
   ZuPostInput(w->handle, across ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam, PointParam(screen));
 }
 
-void ZuInputKey(UINT virtualKey, bool down, bool extended) {
+namespace {
+
+// A key going down or up, heard by the focus window as `heardAs` (the key
+// itself, or VK_PROCESSKEY for a press the input method took).
+void InputKey(UINT virtualKey, bool down, bool extended, UINT heardAs) {
   ZuState& state = ZuGlobal();
   const UINT generic = GenericKey(virtualKey & 0xFF);
   ZuKeyInfo info{generic, 0, false};
@@ -442,20 +448,39 @@ void ZuInputKey(UINT virtualKey, bool down, bool extended) {
     target = state.active;
     system = true;  // with no focus window, keys go to the active window as system keys
   }
-  if (ZuGet(target) == nullptr) return;
+  // With no window at all, the key still moves the key state the messages
+  // read leave (GetKeyState), in its place among them.
+  if (ZuGet(target) == nullptr) target = nullptr;
   LPARAM data = 1 | (static_cast<LPARAM>(info.scan) << 16);
   if (info.extended) data |= KF_EXTENDED_BIT;
   if (alt && system) data |= KF_ALTDOWN_BIT;
   if (down ? wasDown : true) data |= KF_REPEAT_BIT;
   if (!down) data |= KF_UP_BIT;
+  if (target != nullptr && target == state.focus) data |= kZuToTheFocusBit;
   const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  ZuPostInput(target, message, generic, data);
+  ZuPostInput(target, message, heardAs == 0 ? generic : heardAs, data);
+}
+
+}  // namespace
+
+void ZuInputKey(UINT virtualKey, bool down, bool extended) { InputKey(virtualKey, down, extended, 0); }
+
+void ZuInputKeyTaken(UINT virtualKey, bool extended) { InputKey(virtualKey, true, extended, VK_PROCESSKEY); }
+
+void ZuAddressKeyboardInput(MSG& msg, bool taken) {
+  const bool keyboard = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+                        msg.message == WM_SYSKEYUP || msg.message == WM_CHAR;
+  if (!keyboard || (msg.lParam & kZuToTheFocusBit) == 0) return;
+  const HWND focus = ZuGlobal().focus;
+  if (ZuGet(focus) != nullptr) msg.hwnd = focus;
+  if (taken) msg.lParam &= ~kZuToTheFocusBit;
 }
 
 void ZuInputText(const char* utf8, size_t size) {
   const HWND target = ZuGlobal().focus;
   if (utf8 == nullptr || ZuGet(target) == nullptr) return;
-  for (size_t i = 0; i < size; ++i) ZuPostInput(target, WM_CHAR, static_cast<uint8_t>(utf8[i]), 1);
+  for (size_t i = 0; i < size; ++i)
+    ZuPostInput(target, WM_CHAR, static_cast<uint8_t>(utf8[i]), 1 | kZuToTheFocusBit);
 }
 
 void ZuInputCloseRequest(HWND topLevel) {

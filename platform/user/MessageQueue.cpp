@@ -39,8 +39,12 @@ bool TakeFrom(ZuMessageRing& ring, HWND filter, UINT low, UINT high, bool remove
   for (size_t i = 0; i < ring.Count(); ++i) {
     const MSG& candidate = ring.At(i);
     if (input && candidate.hwnd == nullptr) continue;
+    // Keyboard input for the focus goes to the window that has it now (an
+    // entry left in place is addressed again when next looked at).
+    if (input) ZuAddressKeyboardInput(ring.At(i), false);
     if (!WindowMatches(candidate.hwnd, filter) || !InRange(candidate.message, low, high)) continue;
     msg = candidate;
+    if (input) ZuAddressKeyboardInput(msg, true);
     if (remove) ring.RemoveAt(i);
     return true;
   }

@@ -150,6 +150,13 @@ void ZuPurgeMessages(HWND hwnd) {
   ZuApplyInputOfGoneWindows();
 }
 
+void ZuTellParent(HWND control, WORD code) {
+  const HWND parent = GetParent(control);
+  if (parent == nullptr) return;
+  const auto id = static_cast<WORD>(GetDlgCtrlID(control));
+  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
 void ZuApplyInputOfGoneWindows() {
   ZuMessageRing& input = ZuGlobal().input;
   while (!input.Empty() && input.At(0).hwnd == nullptr) {

@@ -213,7 +213,23 @@ LRESULT ZuCallProc(ZuWindow& w, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts a message (no validity check of the window).
 void ZuPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void ZuPostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Keyboard input (a key, a character) that the display hands over for the
+// window with the keyboard focus goes to the window that has the focus as
+// the program reads it: a key typed right after a click, before the
+// program has read the click, goes to what the click gave the keyboard to.
+// Such input carries kZuToTheFocusBit (one of the bits of lParam the system
+// keeps to itself) in the queue, and ZuAddressKeyboardInput gives it the
+// focus window whenever the queue is looked through, where there is one
+// then (else it keeps the window it was handed over for: the program that
+// lost the activation meanwhile still reads what was typed before); the
+// message `taken` from the queue carries the bit no more.
+constexpr LPARAM kZuToTheFocusBit = 1 << 26;
+void ZuAddressKeyboardInput(MSG& msg, bool taken);
 void ZuPurgeMessages(HWND hwnd);
+// A control tells its parent of what happened to it (BN_CLICKED,
+// CBN_SELCHANGE, EN_CHANGE ...): WM_COMMAND with its id and the code, and
+// itself as lParam, sent at once; nothing for a window without a parent.
+void ZuTellParent(HWND control, WORD code);
 // The key state moved by the input of windows that went which no unread
 // input comes before, in order; their entries leave the input.
 void ZuApplyInputOfGoneWindows();

@@ -299,6 +299,8 @@ constexpr UINT LB_GETTEXT = 0x0189;
 constexpr UINT LB_GETTEXTLEN = 0x018A;
 constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT LB_GETTOPINDEX = 0x018E;
+// The last of the list box's own messages, which run from LB_ADDSTRING.
+constexpr UINT LB_MSGMAX = 0x01B3;
 constexpr LRESULT LB_ERR = -1;
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr WORD LBN_SELCHANGE = 1;

@@ -15,6 +15,7 @@
 #include "platform/kernel/SecureZero.h"
 #include "platform/testing/OwnMemory.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/ControlNotice.h"
 #include "platform/user/EditText.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
@@ -278,6 +279,103 @@ TEST_F(EditTest, TheModifiedFlagFollowsTheUsersEditsOnly) {
     EXPECT_EQ(SendMessageA(box, EM_GETMODIFY, 0, 0), FALSE);
     DestroyWindow(box);
   }
+}
+
+// What the parent of an edit control heard of it: each EN_CHANGE, with the
+// control's id and the text it then held, and each notice that came back
+// to the control (ZU_WM_CONTROLNOTICE) once the parent left it alone.
+struct Notices {
+  std::vector<std::string> changes;
+  int cameBack = 0;
+};
+Notices g_Notices;
+WNDPROC g_ParentProc = nullptr;
+WNDPROC g_EditProc = nullptr;
+
+LRESULT CALLBACK HearingParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE)
+    g_Notices.changes.push_back(std::to_string(LOWORD(wParam)) + ":" + TextOf(reinterpret_cast<HWND>(lParam)));
+  return CallWindowProcA(g_ParentProc, hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK NoticedEdit(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == ZU_WM_CONTROLNOTICE && wParam == EN_CHANGE) ++g_Notices.cameBack;
+  return CallWindowProcA(g_EditProc, hwnd, message, wParam, lParam);
+}
+
+// The parent hears EN_CHANGE once the control has made a change of its
+// text, as Windows tells it: after every edit of the user's and of the
+// messages that edit, after WM_SETTEXT in a single-line control but not in
+// a multi-line one, and never for what changes nothing (a caret move, a
+// copy, an edit refused, a paste of nothing). It hears it once a message,
+// with the text as changed, and a parent that leaves the notice alone
+// hands it back to the control.
+TEST_F(EditTest, TheParentHearsEachChangeOfTheTextOnceTheControlHasMadeIt) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::function<void(EditTest&, HWND)> act;
+    std::vector<std::string> heard;  // "id:text" of each notice
+  };
+  const Case cases[] = {
+      {"typed", ES_AUTOHSCROLL, [](EditTest& t, HWND) { t.Type("xy"); }, {"7:textx", "7:textxy"}},
+      {"Backspace, Delete at the end and at the start", ES_AUTOHSCROLL,
+       [](EditTest& t, HWND) {
+         t.Press(VK_BACK);
+         t.Press(VK_DELETE);
+         t.Press(VK_HOME);
+         t.Press(VK_DELETE);
+       },
+       {"7:tex", "7:ex"}},
+      {"Ctrl+V, Ctrl+A and Ctrl+X, Ctrl+Z", ES_AUTOHSCROLL,
+       [](EditTest& t, HWND) {
+         t.Ctrl('V');
+         t.Ctrl('A');
+         t.Ctrl('X');
+         t.Ctrl('Z');
+       },
+       {"7:textpasted", "7:", "7:textpasted"}},
+      {"WM_PASTE, WM_CUT, WM_CLEAR and WM_UNDO", ES_AUTOHSCROLL,
+       [](EditTest&, HWND box) {
+         SendMessageA(box, WM_PASTE, 0, 0);
+         SendMessageA(box, EM_SETSEL, 0, 4);
+         SendMessageA(box, WM_CUT, 0, 0);
+         SendMessageA(box, EM_SETSEL, 0, 1);
+         SendMessageA(box, WM_CLEAR, 0, 0);
+         SendMessageA(box, WM_UNDO, 0, 0);
+       },
+       {"7:textpasted", "7:pasted", "7:asted", "7:pasted"}},
+      {"WM_SETTEXT in a single-line control", ES_AUTOHSCROLL,
+       [](EditTest&, HWND box) { SetWindowTextA(box, "new"); }, {"7:new"}},
+      {"WM_SETTEXT in a multi-line control", kMultiLine, [](EditTest&, HWND box) { SetWindowTextA(box, "new"); }, {}},
+      {"caret moves, a page, a copy, a cut and a clear of nothing", kMultiLine,
+       [](EditTest& t, HWND box) {
+         t.Press(VK_HOME);
+         t.Press(VK_NEXT);
+         t.Press(VK_RIGHT, {VK_LSHIFT});
+         t.Ctrl('C');
+         SendMessageA(box, EM_SETSEL, 2, 2);
+         SendMessageA(box, WM_CUT, 0, 0);
+         SendMessageA(box, WM_CLEAR, 0, 0);
+       },
+       {}},
+      {"typed into a read-only box", ES_AUTOHSCROLL | ES_READONLY, [](EditTest& t, HWND) { t.Type("x"); }, {}},
+  };
+  g_ParentProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HearingParent)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutOnClipboard("pasted");
+    const HWND box = Focused(CreateEdit(c.style, "text", 60));
+    SetWindowLongPtrA(box, GWLP_ID, 7);
+    g_EditProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoticedEdit)));
+    Press(VK_END);
+    g_Notices = Notices{};
+    c.act(*this, box);
+    EXPECT_EQ(g_Notices.changes, c.heard);
+    EXPECT_EQ(g_Notices.cameBack, static_cast<int>(c.heard.size())) << "notices handed back to the control";
+    DestroyWindow(box);
+  }
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ParentProc));
 }
 
 // ---------------------------------------------------------------------------

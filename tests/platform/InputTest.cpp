@@ -96,6 +96,46 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesReadAndBothSidesCount) {
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 1);
 }
 
+// Keys typed right after a click, before the program has read the click,
+// go to the box the click gave the keyboard to: the characters an input
+// method commits and the keys alike, and also where the queue was looked
+// through for keys alone first (a look leaves them to be addressed as they
+// are read).
+TEST_F(InputTest, KeysUnreadAtAClickGoToWhatTheClickGaveTheKeyboardTo) {
+  const HWND top = CreateTopLevel(300, 200);
+  const auto box = [top](int y) {
+    return CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, y, 200, 24, top, nullptr,
+                           nullptr, nullptr);
+  };
+  const HWND first = box(10), second = box(60);
+  const auto text = [](HWND edit) {
+    char shown[64] = {};
+    GetWindowTextA(edit, shown, sizeof shown);
+    return std::string(shown);
+  };
+  for (const bool lookedAtFirst : {false, true}) {
+    SCOPED_TRACE(lookedAtFirst ? "the keys looked at before the click was read" : "read in order");
+    SetWindowTextA(first, "");
+    SetWindowTextA(second, "");
+    SetFocus(first);
+    driver->RunUntilIdle();
+    driver->Click(second, 5, 5);
+    driver->TypeText("ab");
+    driver->Press(VK_HOME);
+    driver->Press(VK_DELETE);
+    if (lookedAtFirst) {
+      MSG peeked{};
+      ASSERT_TRUE(PeekMessageA(&peeked, nullptr, WM_CHAR, WM_CHAR, PM_NOREMOVE));
+      EXPECT_EQ(peeked.hwnd, first) << "a character looked at goes to the focus as it is then";
+      EXPECT_EQ(peeked.lParam & (1 << 26), 0) << "the queue's own mark on a message taken";
+    }
+    driver->RunUntilIdle();
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(text(first), "");
+    EXPECT_EQ(text(second), "b");
+  }
+}
+
 // Ctrl released while its release waited for a window that then went
 // (the run it ended closed it): the key is up for GetKeyState too, so Escape
 // and Tab mean themselves in the next window, not Ctrl+Escape.

@@ -242,6 +242,66 @@ TEST_F(ZcTextBoxTest, AnEditIsHeardAsItIsMadeWithItsKeyStillDown) {
   EXPECT_EQ(ControlText(salt->NativeWindow()), "");
 }
 
+// The box hears its control's every change of text as the control makes it
+// (EN_CHANGE), the user's or a message's that edits (WM_PASTE, WM_UNDO),
+// with no key: pushed, or announced by a multi-line box. Text set in the
+// control (WM_SETTEXT, the box's own text among it) is no edit of the
+// user's and is not heard. The control's modified flag keeps its own
+// meaning: the box leaves it as the edits set it.
+TEST_F(ZcTextBoxTest, EveryChangeTheControlMakesIsHeardButTextSetInIt) {
+  ZcTextBox* password = AddBox(kPasswordBox);
+  ZcTextBox* editor = AddBox(kEditorPane);
+  UiEventTap tap({Code("UTpw"), Code("UTte")});
+  struct Case {
+    const char* what;
+    ZcTextBox* box;
+    std::function<void(HWND)> act;
+    std::vector<std::string> sends;
+    bool modified;  // EM_GETMODIFY after it
+  };
+  const Case cases[] = {
+      {"WM_PASTE", password, [](HWND control) { SendMessageA(control, WM_PASTE, 0, 0); }, {"UTpw=pasted"}, true},
+      {"WM_UNDO in the editor", editor,
+       [this, &tap](HWND control) {
+         SetFocus(control);
+         driver.Type("x");
+         driver.RunUntilIdle();
+         SendMessageA(control, EM_SETMODIFY, FALSE, 0);
+         tap.Clear();
+         SendMessageA(control, WM_UNDO, 0, 0);
+       },
+       {"UTte=-"}, true},
+      {"WM_SETTEXT", password, [](HWND control) { SetWindowTextA(control, "set elsewhere"); }, {}, false},
+      {"WM_SETTEXT in the editor", editor, [](HWND control) { SetWindowTextA(control, "set elsewhere"); }, {},
+       false},
+      // The send itself, and no push of the box's after it.
+      {"the box's own text, sent on its Event", password,
+       [](HWND) { ZcEventQue::Get()->Send(Code("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("sent"))); },
+       {"UTpw=sent"}, false},
+      {"typed", password,
+       [this](HWND control) {
+         SetFocus(control);
+         driver.Press(VK_END);
+         driver.Type("y");
+       },
+       {"UTpw=senty"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcString("pasted").CopyToClipboard();
+    const HWND control = c.box->NativeWindow();
+    SendMessageA(control, EM_SETMODIFY, FALSE, 0);
+    tap.Clear();
+    c.act(control);
+    driver.RunUntilIdle();
+    EXPECT_EQ(tap.Sends(), c.sends);
+    EXPECT_EQ(SendMessageA(control, EM_GETMODIFY, 0, 0) != 0, c.modified);
+  }
+  // What a single-line box pushed is what it holds; the text set in the
+  // control was not taken for an edit.
+  EXPECT_EQ(password->Text().Value().Std(), "senty");
+}
+
 TEST_F(ZcTextBoxTest, ExposeEventMakesTheMaskedBoxesAnewWithTheSameText) {
   ZcTextBox* password = AddBox(kPasswordBox);
   ZcTextBox* salt = AddBox(kSaltBox);
@@ -316,6 +376,9 @@ TEST_F(ZcTextBoxTest, ABoxMadeAnewKeepsItsCaretAndSelection) {
   SetFocus(salt->NativeWindow());
   driver.Type("pepper");
   driver.Press(VK_LEFT);
+  // Read before the keyboard moves on: keys still unread go to the box
+  // that has the keyboard as they are read.
+  driver.RunUntilIdle();
   SetFocus(password->NativeWindow());
   struct Step {
     const char* keys;

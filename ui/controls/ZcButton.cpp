@@ -150,7 +150,7 @@ void ZcButton::OnMouseMove(uint32_t keys, const ZcPoint& point) {
 
 void ZcButton::OnFocus(bool gained) {
   // A press of Space taken before the keyboard left is no press any more.
-  if (!gained) m_SpaceTaken = false;
+  if (!gained) m_Space.KeyboardLeft();
   Redraw();
 }
 
@@ -160,13 +160,11 @@ void ZcButton::AfterRender() {
 
 bool ZcButton::OnControlKey(uint32_t key, bool up) {
   if (key == VK_SPACE) {
-    // Keys overlap: the release of a Space pressed in another control
-    // (the keyboard moved on by Tab before it came up) is not this
+    // The release of a Space pressed in another control is not this
     // control's press.
     if (!up) {
-      m_SpaceTaken = true;
-    } else if (m_SpaceTaken) {
-      m_SpaceTaken = false;
+      m_Space.Pressed();
+    } else if (m_Space.Released()) {
       PressFromKeyboard();
     }
     return true;

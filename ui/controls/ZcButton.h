@@ -13,6 +13,7 @@
 
 #include "foundation/ZcSerialInt32.h"
 #include "foundation/ZcSerialMember.h"
+#include "ui/controls/OncePerKey.h"
 #include "ui/skin/ZcUiTiles.h"
 #include "ui/win/ZcWin.h"
 
@@ -82,9 +83,9 @@ class ZcButton : public ZcWin {
   ZcSerialMember<float> m_Repeat{0.0F, ZcString("Repeat"), this};
   bool m_RepeatRunning = false;
   bool m_RepeatFired = false;
-  // Space went down here and the keyboard has stayed since: its release
-  // presses the control.
-  bool m_SpaceTaken = false;
+  // Space, which presses the control at its own release (keys overlap,
+  // OncePerKey.h).
+  ZcOncePerKey m_Space;
 };
 
 // The unit's start-up step: the "ZcButton" registration on the

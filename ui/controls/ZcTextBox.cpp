@@ -254,14 +254,14 @@ void ZcTextBox::ControlTextChanged() {
   PushValue();
 }
 
-void ZcTextBox::EditHeard() {
+void ZcTextBox::OnControlTextChanged() {
+  if (m_TextBeingSet) return;
   m_Keys.Announced();
   ControlTextChanged();
 }
 
-void ZcTextBox::KeyReleased(bool edited) {
-  const bool again = m_Keys.ReleaseAnnounces() && PushesOnEveryKey();
-  if (edited || again) ControlTextChanged();
+void ZcTextBox::KeyReleased() {
+  if (m_Keys.ReleaseAnnounces() && PushesOnEveryKey()) ControlTextChanged();
 }
 
 void ZcTextBox::TakeControlText() {

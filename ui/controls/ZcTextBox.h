@@ -3,12 +3,12 @@
 // control of the framework's text class, so typing, the caret, selection,
 // the clipboard keys and the painting of the text are the control's.
 //
-// After every message the control handles (the text class's procedure,
-// ui/ZcWindowClasses.cpp), and at every key released in it, the box asks
-// the control whether the user changed its text: an edit is heard as it is
-// made, so that whatever reads the box's text reads what the box shows,
-// though the key that typed it comes up only after Tab, a click or a
-// shortcut, elsewhere, or repeats. A single-line box, whose text is a value
+// The box hears the user's every edit of its control's text as the control
+// makes it (the control's EN_CHANGE), so that whatever reads the box's text
+// reads what the box shows, whenever the key that typed it comes up (keys
+// overlap, ui/controls/OncePerKey.h); text set in the control (WM_SETTEXT,
+// the box's own SetText among them) is no edit of the user's, and is not
+// heard. A single-line box, whose text is a value
 // taken as typed (a password, a path), then reads the text, stores it in
 // Text, writes the string preference PrefID and sends the text under
 // Event. A multi-line box holds a document, which may be megabytes long: a
@@ -100,13 +100,16 @@ class ZcTextBox : public ZcWin {
   // taken and pushed, or, in a multi-line box, announced on Event without
   // it (see above).
   void ControlTextChanged();
-  // The user's edit of the control's text, heard as the control made it
-  // (ui/ZcWindowClasses.cpp): taken in as ControlTextChanged takes it.
-  void EditHeard();
-  // A key released in the control; `edited`: its text changed since the
-  // box last heard of it. A box that pushes on every key pushes then, unless
-  // the key's edit was heard and pushed as it was made.
-  void KeyReleased(bool edited);
+  // The control changed its text (EN_CHANGE, come back from the window it
+  // stands in, platform/user/ControlNotice.h): the user's edit, heard as
+  // the control made it and taken in as ControlTextChanged takes it;
+  // nothing while text is set in the control (TextBeingSet).
+  void OnControlTextChanged();
+  // Text is being set in the control (WM_SETTEXT) from now until false.
+  void TextBeingSet(bool setting) { m_TextBeingSet = setting; }
+  // A key released in the control. A box that pushes on every key pushes
+  // then, unless the key's edit was heard and pushed as it was made.
+  void KeyReleased();
   // Writes Text into the string preference PrefID, then sends it on Event.
   virtual void PushValue();
   // True for a box that pushes after every key released in it, the text
@@ -186,6 +189,7 @@ class ZcTextBox : public ZcWin {
   ZcSerialMember<bool> m_ShowEdge{true, ZcString("ShowEdge"), this};
   // The control's text changed since Text was last set or taken from it.
   bool m_ControlNewer = false;
+  bool m_TextBeingSet = false;
   // A box that pushes on every key pushes once a key.
   ZcOncePerKey m_Keys;
   // What ExposeEvent said last.

@@ -116,6 +116,7 @@ struct ZxSurface {
   // window has the focus, and the caret it was last told (GtkTextInput.cpp).
   GtkIMContext* im = nullptr;
   bool imFocused = false;
+  HWND imBox = nullptr;  // the edit control it serves while focused
   GdkRectangle imCaret{-1, -1, -1, -1};
 };
 
@@ -135,6 +136,16 @@ struct ZxPrintState {
   // does not hold (a printer's own, the file format) stay as chosen.
   GtkPrintSettings* settings = nullptr;
   GtkPageSetup* pageSetup = nullptr;
+};
+
+// What a key's press was heard as (GtkKeys.cpp): its virtual key, where it
+// has one (`known`; a key of none is released as VK_PROCESSKEY, as one the
+// input method took), its extended bit, and whether it was AltGr.
+struct ZxKeyDown {
+  UINT vk = VK_PROCESSKEY;
+  bool known = false;
+  bool extended = false;
+  bool altGr = false;
 };
 
 struct ZxGtkState {
@@ -167,6 +178,13 @@ struct ZxGtkState {
   // belongs to that press.
   bool filteringPress = false;
   std::string committedByPress;
+  // The keys pressed in a window of ours that the X server has not been
+  // seen to let go, by their X key code: a release is heard as its press
+  // was, whatever the code maps to by then (GtkKeys.cpp). And the codes
+  // whose release the layer heard before it came, the server holding them
+  // up already: their own release, when it comes, is not heard again.
+  std::map<guint16, ZxKeyDown> keysDown;
+  std::set<guint16> releasedAhead;
   ZxPrintState print;
 };
 
@@ -358,7 +376,10 @@ void ZxSyncTextInput();
 // True when the event is dealt with (a press the input method took, which
 // the layer hears as VK_PROCESSKEY); false when the key goes on to the layer
 // as usual (every release does, after any text it committed).
-bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event);
+// `key` is what the event's key is heard as (ZxKeyPressed, ZxKeyReleased).
+// A key that moves the keyboard on (Tab, a key with Alt) is never taken: it
+// ends what the input method holds, unfinished.
+bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event, const ZxKeyDown& key);
 
 // Owned windows (GtkOwned.cpp). An owned window's layer position is taken
 // relative to its owner's client area as the layer computes it; `offset` is
@@ -401,6 +422,25 @@ void ZxSyncMenuBar(ZxSurface& surface);
 bool ZxVirtualKeyOf(guint keyval, UINT& vk, bool& extended);
 bool ZxVirtualKeyOfKey(guint keyval, guint16 keycode, UINT& vk, bool& extended);
 void ZxInputKeyEvent(UINT vk, bool down, bool extended, bool altGr, guint modifiers);
+// A key's press and its release are one key, paired by the X key code: the
+// press is heard as what its symbol (or place) gives as it comes, and held
+// (a repeat of a held key, or a press of a code mapped afresh while held, is
+// heard as the key held); the release as what the press was, whatever the
+// code maps to by then, and no longer held. A release of a key pressed
+// before the window had the keyboard is heard as its symbol or place gives.
+ZxKeyDown ZxKeyPressed(guint keyval, guint16 keycode);
+ZxKeyDown ZxKeyReleased(guint keyval, guint16 keycode);
+// Whether the layer heard the release of that key code already
+// (ZxLetGoKeysTheServerLetGo) and has not heard it pressed since: the
+// release that comes now is not heard again.
+bool ZxKeyReleasedAhead(guint16 keycode);
+// Every key the layer holds whose key the X server no longer holds down is
+// let go in the layer: its release went to another program, to a grab of
+// another program's, or to an open menu, or never came. Called where the
+// keyboard comes back from elsewhere, a menu closes, and at every press of
+// a mouse button, so that what a click does is done with the keys held as
+// they are.
+void ZxLetGoKeysTheServerLetGo();
 // Brings the layer's Shift, Ctrl and Alt in step with a GDK modifier mask (a
 // key event's state, or the keyboard's). Presses the layer never hears the
 // end of (the Alt of an Alt shortcut, released while the menu it opened has

@@ -12,6 +12,9 @@
 // - a key with no place there (a symbol put on a spare key) goes on to GDK
 //   alone; the layer hears its release as that of a key the input method
 //   took (VK_PROCESSKEY), after whatever its press typed.
+// A key's release is heard as its press was, paired by the X key code: a
+// program that types for the user maps a spare code to a letter the layout
+// lacks, and maps it back or to its next letter, with the key down.
 // AltGr is Ctrl and the right Alt to the layer, as Windows has it: with Alt
 // alone the keys typed with it would be system keys, whose release a text
 // box does not read. Whether Shift, Ctrl and Alt are held is taken from
@@ -21,6 +24,9 @@
 #include "platform/backend/gtk/GtkInternal.h"
 
 #include <gdk/gdkkeysyms.h>
+
+// X11 last: its macros (None, True, Bool ...) would clash with names above.
+#include <gdk/gdkx.h>
 
 namespace {
 
@@ -169,4 +175,56 @@ void ZxInputKeyEvent(UINT vk, bool down, bool extended, bool altGr, guint modifi
   if (ownControl && down && !LayerHolds(VK_CONTROL)) ZuInputKey(VK_LCONTROL, true);
   ZuInputKey(vk, down, extended);
   if (ownControl && !down) ZuInputKey(VK_LCONTROL, false);
+}
+
+namespace {
+
+// The key a key event is as its symbol (or its place) gives it now.
+ZxKeyDown KeyAsItComes(guint keyval, guint16 keycode) {
+  ZxKeyDown key;
+  key.known = ZxVirtualKeyOfKey(keyval, keycode, key.vk, key.extended);
+  if (!key.known) key.vk = VK_PROCESSKEY;
+  key.altGr = keyval == GDK_KEY_ISO_Level3_Shift;
+  return key;
+}
+
+}  // namespace
+
+ZxKeyDown ZxKeyPressed(guint keyval, guint16 keycode) {
+  ZxGtkState& state = ZxState();
+  state.releasedAhead.erase(keycode);
+  const auto held = state.keysDown.find(keycode);
+  if (held != state.keysDown.end()) return held->second;
+  return state.keysDown[keycode] = KeyAsItComes(keyval, keycode);
+}
+
+ZxKeyDown ZxKeyReleased(guint keyval, guint16 keycode) {
+  ZxGtkState& state = ZxState();
+  const auto held = state.keysDown.find(keycode);
+  if (held == state.keysDown.end()) return KeyAsItComes(keyval, keycode);
+  const ZxKeyDown key = held->second;
+  state.keysDown.erase(held);
+  return key;
+}
+
+bool ZxKeyReleasedAhead(guint16 keycode) { return ZxState().releasedAhead.erase(keycode) != 0; }
+
+void ZxLetGoKeysTheServerLetGo() {
+  ZxGtkState& state = ZxState();
+  GdkDisplay* display = state.started ? gdk_display_get_default() : nullptr;
+  if (state.keysDown.empty() || display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  char down[32] = {};
+  XQueryKeymap(GDK_DISPLAY_XDISPLAY(display), down);
+  const guint modifiers = ZxKeyboardModifiers();
+  for (auto it = state.keysDown.begin(); it != state.keysDown.end();) {
+    const guint16 code = it->first;
+    if (code < 256 && (down[code / 8] & (1 << (code % 8))) != 0) {
+      ++it;
+      continue;
+    }
+    const ZxKeyDown key = it->second;
+    it = state.keysDown.erase(it);
+    state.releasedAhead.insert(code);
+    ZxDefer([key, modifiers] { ZxInputKeyEvent(key.vk, false, key.extended, key.altGr, modifiers); });
+  }
 }

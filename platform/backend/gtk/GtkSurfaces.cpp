@@ -181,8 +181,13 @@ void OnWindowDestroyed(GtkWidget* widget, gpointer data) {
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   const HWND hwnd = SurfaceHwnd(data);
   const bool in = event->in != 0;
-  // Modifiers may have been pressed or released while another program had
-  // the keyboard.
+  // What the input method holds ends with the keyboard's going, to another
+  // program, to a grab of one, or to an open menu.
+  if (ZxSurface* surface = ZxFindSurface(hwnd); surface != nullptr && !in && surface->imFocused)
+    gtk_im_context_reset(surface->im);
+  // Keys may have been pressed or released while another program had the
+  // keyboard.
+  if (in) ZxLetGoKeysTheServerLetGo();
   const guint modifiers = in ? ZxKeyboardModifiers() : 0;
   ZxDefer([hwnd, in, modifiers] {
     if (!in && !ZxDeactivationReported(hwnd)) return;
@@ -200,31 +205,30 @@ gboolean OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer data) {
 
 // An open menu had the keyboard: the keys it took never reached the layer.
 void OnMenuClosed(GtkMenuShell*, gpointer) {
+  ZxLetGoKeysTheServerLetGo();
   const guint modifiers = ZxKeyboardModifiers();
   ZxDefer([modifiers] { ZxSyncModifiers(modifiers); });
 }
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
   ZxSurface* surface = ZxFindSurface(SurfaceHwnd(data));
-  if (surface != nullptr && event->type == GDK_KEY_PRESS) surface->keysSincePress = true;
-  if (surface != nullptr && ZxTextInputKey(*surface, event)) return TRUE;
-  UINT vk = 0;
-  bool extended = false;
-  const bool known = ZxVirtualKeyOfKey(event->keyval, event->hardware_keycode, vk, extended);
   const bool down = event->type == GDK_KEY_PRESS;
-  // A key of no virtual key is released as one the input method took, so
-  // that what its press typed is followed by a release a text box reads.
-  if (!known) vk = VK_PROCESSKEY;
-  const bool altGr = event->keyval == GDK_KEY_ISO_Level3_Shift;
+  if (!down && ZxKeyReleasedAhead(event->hardware_keycode)) return TRUE;
+  if (surface != nullptr && down) surface->keysSincePress = true;
+  const ZxKeyDown key =
+      down ? ZxKeyPressed(event->keyval, event->hardware_keycode) : ZxKeyReleased(event->keyval, event->hardware_keycode);
+  if (surface != nullptr && ZxTextInputKey(*surface, event, key)) return TRUE;
   // The event's state is the modifiers held before this key.
   const guint modifiers = event->state;
-  ZxDefer([known, vk, down, extended, altGr, modifiers] {
-    if (known || !down) ZxInputKeyEvent(vk, down, extended, altGr, modifiers);
+  // A key of no virtual key is released as one the input method took, so
+  // that what its press typed is followed by a release a text box reads.
+  ZxDefer([key, down, modifiers] {
+    if (key.known || !down) ZxInputKeyEvent(key.vk, down, key.extended, key.altGr, modifiers);
     else ZxSyncModifiers(modifiers);
   });
-  if (!known) return FALSE;
+  if (!key.known) return FALSE;
   // Alt combinations and F10 also open the menu bar, as on the desktop.
-  const bool menuKey = (event->state & GDK_MOD1_MASK) || vk == VK_F10 || vk == VK_LMENU;
+  const bool menuKey = (event->state & GDK_MOD1_MASK) || key.vk == VK_F10 || key.vk == VK_LMENU;
   return menuKey ? FALSE : TRUE;
 }
 
@@ -242,7 +246,15 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   else if (event->button != 1) return FALSE;
   const HWND hwnd = SurfaceHwnd(data);
   const bool down = event->type == GDK_BUTTON_PRESS;
-  if (ZxSurface* surface = ZxFindSurface(hwnd); surface != nullptr && down) surface->keysSincePress = false;
+  if (ZxSurface* surface = ZxFindSurface(hwnd); surface != nullptr && down) {
+    surface->keysSincePress = false;
+    // A click ends what the input method holds, as a click into a GTK
+    // entry does: the caret moves, or the keyboard goes to what it clicks.
+    if (surface->imFocused) gtk_im_context_reset(surface->im);
+  }
+  // What the click does is done with the keys held as the X server holds
+  // them.
+  if (down) ZxLetGoKeysTheServerLetGo();
   const double x = event->x, y = event->y;
   ZxDefer([hwnd, button, down, x, y] {
     if (!IsWindow(hwnd)) return;

@@ -5,8 +5,9 @@
 // bytes, so any character can be typed, whatever the keyboard.
 //
 // The layer hears, in order:
-// - a press the input method takes: WM_KEYDOWN VK_PROCESSKEY, then the
-//   text it committed for that press;
+// - a press the input method takes: WM_KEYDOWN VK_PROCESSKEY (the key
+//   itself held down, ZuInputKeyTaken), then the text it committed for that
+//   press;
 // - text committed without a press (a sequence ended by a release, a
 //   candidate picked with the mouse): the text, then WM_KEYUP VK_PROCESSKEY,
 //   so that a key release follows every commit;
@@ -18,6 +19,8 @@
 #include "platform/backend/gtk/GtkInternal.h"
 
 #include <string>
+
+#include <gdk/gdkkeysyms.h>
 
 namespace {
 
@@ -47,6 +50,15 @@ void OnCommit(GtkIMContext*, const gchar* text, gpointer) {
   DeferCommitWithoutPress(text);
 }
 
+// A key the layer moves the keyboard on with, or hands to the menus,
+// whatever box has it: Tab (with Shift too), and keys with Alt, a menu's
+// letters. A window hands those to its mnemonics and its focus chain before
+// its focus widget (and its input method) sees them.
+bool MovesTheKeyboard(const GdkEventKey* event) {
+  return event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab || event->keyval == GDK_KEY_KP_Tab ||
+         (event->state & GDK_MOD1_MASK) != 0;
+}
+
 // The caret in the GTK window's coordinates, where the input method's own
 // window goes.
 GdkRectangle CaretInWindow(const ZxSurface& surface, const RECT& caret) {
@@ -70,6 +82,7 @@ void ZxDestroyTextInput(ZxSurface& surface) {
   g_object_unref(surface.im);
   surface.im = nullptr;
   surface.imFocused = false;
+  surface.imBox = nullptr;
 }
 
 void ZxSyncTextInput() {
@@ -86,14 +99,22 @@ void ZxSyncTextInput() {
       const GtkInputHints hints = target.password ? GTK_INPUT_HINT_NO_SPELLCHECK : GTK_INPUT_HINT_NONE;
       g_object_set(surface.im, "input-purpose", purpose, "input-hints", hints, nullptr);
     }
-    if (focused != surface.imFocused) {
+    // Each box has an input method of its own, as each GTK entry has: what
+    // the method holds (a dead key, a compose sequence, a pre-edit, a
+    // candidate list) ends with the box it began in, as the box loses the
+    // keyboard, whatever takes it (another box of the window, another
+    // window, a question), before another box hears a key.
+    const HWND box = focused ? target.box : nullptr;
+    if (focused != surface.imFocused || box != surface.imBox) {
+      if (surface.imFocused) {
+        gtk_im_context_focus_out(surface.im);
+        gtk_im_context_reset(surface.im);
+      }
       surface.imFocused = focused;
+      surface.imBox = box;
       if (focused) {
         gtk_im_context_set_client_window(surface.im, gtk_widget_get_window(surface.window));
         gtk_im_context_focus_in(surface.im);
-      } else {
-        gtk_im_context_focus_out(surface.im);
-        gtk_im_context_reset(surface.im);
       }
       surface.imCaret = GdkRectangle{-1, -1, -1, -1};
     }
@@ -105,10 +126,16 @@ void ZxSyncTextInput() {
   }
 }
 
-bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event) {
+bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event, const ZxKeyDown& key) {
   if (!surface.imFocused || surface.im == nullptr) return false;
   ZxGtkState& state = ZxState();
   const bool press = event->type == GDK_KEY_PRESS;
+  if (press && MovesTheKeyboard(event)) {
+    // What the input method holds ends with the box, unfinished: it never
+    // takes the key that moves the keyboard on as part of it.
+    gtk_im_context_reset(surface.im);
+    return false;
+  }
   state.filteringPress = press;
   state.committedByPress.clear();
   const bool taken = gtk_im_context_filter_keypress(surface.im, event) != FALSE;
@@ -123,9 +150,9 @@ bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event) {
     return false;
   }
   const guint modifiers = event->state;
-  ZxDefer([modifiers, committed]() mutable {
+  ZxDefer([modifiers, committed, key]() mutable {
     ZxSyncModifiers(modifiers);
-    ZuInputKey(VK_PROCESSKEY, true);
+    ZuInputKeyTaken(key.vk, key.extended);
     ZuInputText(committed.data(), committed.size());
     Wipe(committed);
   });

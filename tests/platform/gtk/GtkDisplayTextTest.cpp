@@ -190,9 +190,9 @@ bool RegisterEditCopy(const char* name, WNDPROC procedure) {
   return RegisterClassExA(&cls) != 0;
 }
 
-// What a box of the framework takes of its control: at each key released
-// in it, the text, where the key changed it (EM_GETMODIFY); what the
-// program then uses. And the releases it heard that named no key: every
+// What a box that reads its control at each key released in it takes:
+// the text, where the key changed it (EM_GETMODIFY); what a program so
+// written then uses. And the releases it heard that named no key: every
 // key message names a virtual key (a key of no place on a US keyboard is
 // released as one the input method took, as its press went).
 std::string g_Heard;

@@ -10,7 +10,12 @@
 //   the last letter is let go, or that letter held until it repeats: what
 //   the program then does (the file the password opens, the file
 //   encrypted, the question asked, the text saved) is done with the text
-//   the box shows, whatever control hears the letter's release.
+//   the box shows, whatever control hears the letter's release;
+// - as programs type for the user, through a key code mapped afresh for a
+//   letter the keyboard lacks: the password goes where the click put the
+//   keyboard, and nowhere else;
+// - on the US international keyboard, a dead key left last in a box ends
+//   with it, however the keyboard leaves it.
 // Each is looked at once the program has caught up with the keys, with no
 // further wait: the box has heard them at once.
 
@@ -473,6 +478,102 @@ TEST_F(TypedTextOnScreenTest, TheNotesEditIsHeldAndSavedWhileItsLastKeyIsStillDo
   EXPECT_EQ(GetWindowTextLengthA(digest->NativeWindow()), 0) << "the digest of the note before stays";
   ASSERT_NO_FATAL_FAILURE(Hold("v", false));
 
+  ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
+}
+
+// Letters the keyboard lacks, typed at the end of "Original file" through a
+// spare key code mapped for each and mapped back after it (as xdotool
+// types them, mapping back before the program has read the keys), then a
+// click on "Password:" and the password typed: the password is in
+// "Password:" alone, "Encrypt file" encrypts the file named under it, and
+// the settings saved at the program's end hold no trace of it.
+TEST_F(TypedTextOnScreenTest, LettersTypedThroughAKeyMappedAfreshLeaveThePasswordToItsBox) {
+  CMainApp app(hooks);
+  ASSERT_NO_FATAL_FAILURE(StartHoldingTheKeyboard(app));
+  ZcTempFolder files;
+  const std::string stem = files.File("note-"), password = "Secret-Pass-99";
+  std::string letters;
+  for (int i = 0; i < 12; ++i) letters += "\xD0\xB6";
+  const std::string plain = stem + letters;
+  ZcWriteTestFile(plain, "The note whose name ends in letters the keyboard lacks.\n");
+  ASSERT_NO_FATAL_FAILURE(Retype("FilA", 0, stem));
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(ZxProbe::PutOnASpareKey("Cyrillic_zhe"));
+    ASSERT_TRUE(PumpUntil([] { return ZxProbe::KeyboardTakenIn() && ZxProbe::KeyboardHas("Cyrillic_zhe"); }));
+    const int code = ZxProbe::SpareKeyCode();
+    ASSERT_TRUE(PumpUntil([&] {
+      return ZxProbe::KeyCodeAtFocus(frame, code, true) && ZxProbe::KeyCodeAtFocus(frame, code, false);
+    }));
+    ZxProbe::TakeOffTheSpareKey();
+    ASSERT_TRUE(PumpUntil(&ZxProbe::KeyboardTakenIn));
+  }
+  ASSERT_NO_FATAL_FAILURE(Into("UTpw", 1));
+  ASSERT_NO_FATAL_FAILURE(Key("a", true));
+  ASSERT_NO_FATAL_FAILURE(Type(password));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_EQ(Shown("UTpw"), password);
+  EXPECT_EQ(Shown("FilA"), plain);
+  EXPECT_EQ(Shown("FilB"), plain + ".zcx");
+  ASSERT_TRUE(ClickControl(*root, ZcFourCC("UTec")));
+  ASSERT_TRUE(PumpUntil([&] { return Exists(plain + ".zcx"); }));
+  ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  EXPECT_NE(Decrypted(files, plain + ".zcx", password), "(not decrypted)") << "not encrypted under the password typed";
+
+  ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
+  const std::string settings = ZcReadTestFile(home.Path() + "/.config/Pellory/PellorySafePrefs.zst");
+  EXPECT_NE(settings.find(stem), std::string::npos) << "the settings were not saved at the end";
+  EXPECT_EQ(settings.find(password), std::string::npos) << "the settings hold the password";
+}
+
+// On the US international keyboard a dead key typed last in "Password:"
+// ends with that box, unfinished, as a GTK entry's does, when the keyboard
+// goes on: by a click on "Original file", where the name typed next is
+// taken as typed, or by Tab, which moves the keyboard on to "Salt:" and
+// types nothing. The password shown is the one typed, and "Encrypt file"
+// encrypts the file named under it.
+TEST_F(TypedTextOnScreenTest, ADeadKeyLastInThePasswordEndsWithItsBox) {
+  CMainApp app(hooks);
+  ASSERT_NO_FATAL_FAILURE(StartHoldingTheKeyboard(app));
+  ZcTempFolder files;
+  KeyboardLayout keyboard;
+  ASSERT_TRUE(keyboard.Set("us(intl)", "dead_acute"));
+  const std::string typed = "Kp9-mzQ-rt";
+  const auto toTheName = [this] { ASSERT_NO_FATAL_FAILURE(Into("FilA", 0)); };
+  const struct {
+    const char* what;
+    std::function<void()> away;
+  } cases[] = {
+      {"a click on \"Original file\"", toTheName},
+      {"Tab to \"Salt:\", then a click on \"Original file\"",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(Key("Tab"));
+         const HWND salt = FindWindowByEvent(*root, ZcFourCC("UTso"))->NativeWindow();
+         ASSERT_TRUE(PumpUntil([salt] { return GetFocus() == salt; })) << "Tab did not reach the salt";
+         toTheName();
+       }},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string plain = files.File("plain-" + std::to_string(++made));
+    ZcWriteTestFile(plain, "The file encrypted after a dead key.\n");
+    Send(ZcFourCC("FilA"), "");
+    ASSERT_NO_FATAL_FAILURE(Retype("UTpw", 1, typed));
+    ASSERT_NO_FATAL_FAILURE(Key("dead_acute"));
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    ASSERT_NO_FATAL_FAILURE(c.away());
+    ASSERT_NO_FATAL_FAILURE(Key("a", true));
+    ASSERT_NO_FATAL_FAILURE(Type(plain));
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    EXPECT_EQ(Shown("UTpw"), typed);
+    EXPECT_EQ(Shown("FilA"), plain);
+    ASSERT_TRUE(ClickControl(*root, ZcFourCC("UTec")));
+    ASSERT_TRUE(PumpUntil([&] { return Exists(plain + ".zcx"); }));
+    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+    EXPECT_NE(Decrypted(files, plain + ".zcx", Shown("UTpw")), "(not decrypted)")
+        << "not encrypted under the password shown";
+    if (HasFailure()) break;
+  }
   ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }
 

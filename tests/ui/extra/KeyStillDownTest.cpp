@@ -194,4 +194,40 @@ TEST_F(KeyStillDownTest, AControlHoldsAndHasSentWhatItShowsAndAReleaseElsewhereC
   }
 }
 
+// The other way round: a key pressed in another control, the keyboard
+// then given to this one, where the key comes up. Its release ends nothing
+// here: a slider sends no final value of a move it never made, a check
+// box's Space ticks nothing.
+TEST_F(KeyStillDownTest, AKeyPressedElsewhereAndLetGoInAControlChangesNothingThere) {
+  const struct {
+    const char* name;
+    std::function<ZcWin*()> make;
+    std::function<std::string(ZcWin&)> state;
+    UINT key;
+    const char* holds;
+  } rows[] = {
+      {"slider, Right", Making<ZcSlider>("UI(Slid) Size(220,20) Value(40)"), SliderState, VK_RIGHT, "holds 40"},
+      {"check box, Space", Making<ZcCheckbox>("Size(40,16)"), CheckState, VK_SPACE, "holds clear"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ZcWin* control = row.make();
+    ASSERT_NE(control, nullptr);
+    auto* before = Place<ZcCheckbox>("{ Event(CEnx) Pos(300,10) Size(40,16) }");
+    SetFocus(before->NativeWindow());
+    driver.RunUntilIdle();
+    RaiseLog log({Code("CEev")});
+    driver.KeyDown(row.key);
+    driver.RunUntilIdle();
+    SetFocus(control->NativeWindow());
+    driver.RunUntilIdle();
+    driver.KeyUp(row.key);
+    driver.RunUntilIdle();
+    EXPECT_EQ(row.state(*control), row.holds);
+    EXPECT_EQ(log.raised, std::vector<std::string>{}) << "the release ended something here";
+    host->ChildWindows().List().clear();
+    driver.Advance(1000);
+  }
+}
+
 }  // namespace

@@ -28,10 +28,9 @@ LRESULT PassOn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(g_SystemListProc, window, message, wParam, lParam);
 }
 
-// The system list's own messages (LB_ADDSTRING to LB_MSGMAX), on its items
-// and its selection: the program's, never a move of the user's.
-constexpr UINT kLastListMessage = 0x01B3;
-bool IsListMessage(UINT message) { return message >= LB_ADDSTRING && message <= kLastListMessage; }
+// The system list's own messages, on its items and its selection: the
+// program's, never a move of the user's.
+bool IsListMessage(UINT message) { return message >= LB_ADDSTRING && message <= LB_MSGMAX; }
 
 // Every parent up to the top is shown.
 bool ParentsShown(const ZcWin& window) {

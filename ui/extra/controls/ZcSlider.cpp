@@ -224,27 +224,22 @@ bool ZcSlider::OnControlKey(uint32_t key, bool up) {
     default: return ZcWin::OnControlKey(key, up);
   }
   if (Degenerate() || m_Dragging) return true;
-  if (up) {
-    m_KeyFinalDue = false;
-    Send(true);
-  } else {
-    m_KeyFinalDue = true;
+  if (!up) {
+    m_Keys.Pressed();
     MoveTo(value);
+  } else if (m_Keys.Released()) {
+    Send(true);
   }
   return true;
 }
 
-// Keys overlap: the key that moved the value may come up after Tab or a
-// click has given the keyboard to another control, or to another window,
-// and its release never reaches the slider. The value the knob shows is
-// then final as the keyboard leaves, so that no follower keeps putting off
-// the work for it.
+// A key that moved the value and comes up in another control or window
+// never reaches the slider: the value the knob shows is final as the
+// keyboard leaves, so that no follower keeps putting off the work for it.
 void ZcSlider::OnFocus(bool gained) {
   const ZcPtr<ZcSlider> self(this);
   ZcButton::OnFocus(gained);
-  if (gained || !m_KeyFinalDue) return;
-  m_KeyFinalDue = false;
-  Send(true);
+  if (!gained && m_Keys.KeyboardLeft()) Send(true);
 }
 
 void ZcSlider::OnMouseMove(uint32_t /*keys*/, const ZcPoint& point) {

@@ -115,8 +115,9 @@ class ZcSlider : public ZcButton {
   ZcSerialMember<double> m_Value{0.0, ZcString("Value"), this};
   bool m_Dragging = false;
   ZcPoint m_DragPoint{0, 0};
-  // A key moved the value and its release has not sent it as final yet.
-  bool m_KeyFinalDue = false;
+  // A key that moved the value, whose release sends it as final (keys
+  // overlap, ui/controls/OncePerKey.h).
+  ZcOncePerKey m_Keys;
   // The slider's own track picture, resized from the skin's: the skin's
   // picture is shared by every window on that skin.
   ZcPtr<ZcImage> m_Track;

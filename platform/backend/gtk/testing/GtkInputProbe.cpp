@@ -248,6 +248,14 @@ bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press) {
   });
 }
 
+bool KeyCodeAtFocus(const KeyTarget& to, int keycode, bool press) {
+  if (keycode <= 0 || keycode > 255) return false;
+  return WhileHoldingTheKeyboard(to, [&](Display* display) {
+    FakeKey(display, static_cast<KeyCode>(keycode), press);
+    return true;
+  });
+}
+
 bool SimulateKey(HWND topLevel, const char* gdkKeyName, bool press) {
   return FocusFromDisplay(topLevel) && KeyAtFocus(topLevel, gdkKeyName, press);
 }

@@ -68,6 +68,9 @@ bool TypeText(const KeyTarget& to, const std::string& utf8);
 // Only the press, or only the release, of one key by its GDK name: a key
 // held while the focus moves, released to the window that holds it then.
 bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press);
+// The same by the key's X code, whatever keysym it has now (a spare key
+// mapped afresh while held).
+bool KeyCodeAtFocus(const KeyTarget& to, int keycode, bool press);
 // The top-level window given the X keyboard focus first (FocusFromDisplay),
 // as the user's click on it would where no window manager does, then a
 // key's press or release sent as KeyAtFocus sends it.

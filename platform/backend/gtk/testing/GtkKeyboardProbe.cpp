@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/testing/GtkXClient.h"
 #include "platform/testing/Waits.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
@@ -24,6 +25,8 @@ namespace {
 
 // The keycode the spare key's keysym was put on; 0 for none.
 KeyCode g_SpareKey = 0;
+// The other program that grabs the keyboard.
+ZxXClient g_Grabber;
 // How many changes of the keyboard GDK has heard of, and how many it had
 // when the keyboard was last changed here.
 int g_KeysChanged = 0;
@@ -76,10 +79,17 @@ bool GdkHasOnAKey(GdkKeymap* keymap, guint keyval) {
   return found;
 }
 
-bool SetSpareKey(Display* display, KeyCode code, KeySym keysym) {
+// The spare key's keysym, and whether it repeats while held: a program
+// typing through a spare key presses and releases it at once, and a test
+// that holds it across its waits must not see it repeat on a slow machine.
+bool SetSpareKey(Display* display, KeyCode code, KeySym keysym, bool repeats) {
   ChangingTheKeyboard();
   KeySym levels[1] = {keysym};
   XChangeKeyboardMapping(display, code, 1, levels, 1);
+  XKeyboardControl control{};
+  control.key = code;
+  control.auto_repeat_mode = repeats ? AutoRepeatModeDefault : AutoRepeatModeOff;
+  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
   XSync(display, False);
   return true;
 }
@@ -136,13 +146,38 @@ bool PutOnASpareKey(const char* gdkKeyName) {
   XFree(all);
   if (spare == 0) return false;
   g_SpareKey = spare;
-  return SetSpareKey(display, spare, static_cast<KeySym>(keyval));
+  return SetSpareKey(display, spare, static_cast<KeySym>(keyval), false);
 }
 
 void TakeOffTheSpareKey() {
   if (g_SpareKey == 0 || !ZxState().started) return;
-  SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey, NoSymbol);
+  SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey, NoSymbol, true);
   g_SpareKey = 0;
+}
+
+int SpareKeyCode() { return g_SpareKey; }
+
+bool MapTheSpareKeyAfresh(const char* gdkKeyName) {
+  if (g_SpareKey == 0 || !ZxState().started) return false;
+  const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
+  if (gdkKeyName != nullptr && keyval == GDK_KEY_VoidSymbol) return false;
+  return SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey,
+                     gdkKeyName ? static_cast<KeySym>(keyval) : static_cast<KeySym>(NoSymbol), false);
+}
+
+bool GrabTheKeyboardAsAnotherProgram() {
+  if (!g_Grabber.IsOpen() && !g_Grabber.Open()) return false;
+  Display* display = g_Grabber.Connection();
+  const int answer =
+      XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XSync(display, False);
+  return answer == GrabSuccess;
+}
+
+void LetGoTheKeyboardGrab() {
+  if (!g_Grabber.IsOpen()) return;
+  XUngrabKeyboard(g_Grabber.Connection(), CurrentTime);
+  XSync(g_Grabber.Connection(), False);
 }
 
 bool CommitFromTheInputMethod(HWND topLevel, const std::string& utf8) {

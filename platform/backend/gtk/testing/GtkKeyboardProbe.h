@@ -27,10 +27,25 @@ bool KeyboardTakenIn();
 // Shift.
 bool KeyboardHas(const char* gdkKeyName);
 // The keysym of that GDK name put on a key of the keyboard that has none,
-// its only key: false where the keyboard has no such key. Taken off again
-// by TakeOffTheSpareKey, which also a later PutOnASpareKey does first.
+// its only key, which does not repeat while held: false where the keyboard
+// has no such key. Taken off again by TakeOffTheSpareKey, which also a
+// later PutOnASpareKey does first.
 bool PutOnASpareKey(const char* gdkKeyName);
 void TakeOffTheSpareKey();
+// The key code the spare key's keysym is on (0 for none), and another
+// keysym put on that code in its place (none for null), as a program that
+// types through a spare key maps it afresh for its next letter or back
+// after its last: false where there is no spare key. The code stays the
+// spare key's either way.
+int SpareKeyCode();
+bool MapTheSpareKeyAfresh(const char* gdkKeyName);
+// Another program takes the whole keyboard (XGrabKeyboard on the root
+// window, from a connection of its own), as a screen locker, a window
+// manager's switcher or a password manager's global key does, and lets it
+// go again: the keys meanwhile go to it alone. False where the server
+// refused the grab.
+bool GrabTheKeyboardAsAnotherProgram();
+void LetGoTheKeyboardGrab();
 // The text committed by the input method of the top-level window with no
 // key pressed, as a candidate picked with the mouse is: false where the
 // window's input method does not hear the keyboard now.
