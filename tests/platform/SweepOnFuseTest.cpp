@@ -1,7 +1,8 @@
 // The sweeps of private names (WriteFolderRecord.h) on the file systems
 // whose answers they cannot take for the truth: a FUSE folder (bindfs
 // here, as sshfs or a phone's), whose kernel node keeps the attributes it
-// cached for about a second; a FAT stick (fusefat), which has no hard
+// cached for about a second, and one whose two names of a file have two
+// numbers (mergerfs numbering by path, as sshfs numbers each name); a FAT stick (fusefat), which has no hard
 // links, no RENAME_NOREPLACE and numbers its files afresh; and a folder
 // that stops answering (a stick pulled, a connection lost). What the
 // program left there is taken once it is seen to be its own, and a file
@@ -80,16 +81,31 @@ bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>&
   });
 }
 
+// The FUSE folders the tests mount a folder through: bindfs, which gives
+// each file the number the folder's own file system gives it; and
+// mergerfs numbering each file by its path, as sshfs numbers each name
+// afresh, so that two names of one file have two numbers.
+struct FuseFolder {
+  const char* program;
+  std::vector<std::string> options;
+};
+const FuseFolder kBindfs{"bindfs", {}};
+const FuseFolder kNumberedByPath{"mergerfs", {"-o", "inodecalc=path-hash"}};
+
 // Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
 // with a FUSE folder mounted: the folder `source` (in `place`) through
-// bindfs at `folder`, as `run` is given them; its outcome.
+// `through` at `folder`, as `run` is given them; its outcome.
 using InAFuseFolder = std::function<bool(const std::string& source, const std::string& folder, ZhFuseMount& mount)>;
-bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run) {
+bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run, const FuseFolder& through = kBindfs) {
   const std::string source = place.File("source"), folder = place.File("fuse");
   fs::create_directory(source);
   fs::create_directory(folder);
+  std::vector<std::string> argv{through.program, "-f"};
+  argv.insert(argv.end(), through.options.begin(), through.options.end());
+  argv.push_back(source);
+  argv.push_back(folder);
   return ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    ZhFuseMount mount(argv, folder);
     if (!mount.Mount()) {
       ADD_FAILURE() << "the folder could not be mounted";
       return false;
@@ -160,6 +176,56 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// A link that takes effect and answers a failure all the same, as a
+// network file system's client answers one whose reply was lost.
+class LinkAnswersAFailure : public ZhForwardingCalls {
+ public:
+  explicit LinkAnswersAFailure(std::string name) : m_Name(std::move(name)) {}
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    const int done = ZhForwardingCalls::Link(folder, from, to);
+    if (done != 0 || to != m_Name) return done;
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  const std::string m_Name;
+};
+
+// A decryption into a FUSE folder whose link of the finished file to its
+// name takes effect and answers a failure: the write drops its file,
+// which the name holds. Where two names of one file have two numbers
+// (sshfs, mergerfs numbering by path) and the FUSE node still counts one
+// link, the file's content alone tells that the name holds it: the file
+// at the name is whole, never zeroed.
+TEST(SweepOnFuse, AFileALinkThatAnsweredAFailureGaveItsNameIsNeverZeroed) {
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
+    SCOPED_TRACE(through.program);
+    const std::string missing = ZhFuseMountsMissing(through.program);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string&, const std::string& folder, ZhFuseMount&) {
+          const ZhRecordKept recorded(settings.File(kRecordName), false);
+          std::string text(300000, '\0');
+          for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+          const std::string output = folder + "/m.bin";
+          {
+            const LinkAnswersAFailure lost("m.bin");
+            ZkNewFile file;
+            EXPECT_EQ(file.Open(output), ZkFileResult::kOk);
+            EXPECT_EQ(file.Write(text.data(), text.size()), ZkFileResult::kOk);
+            static_cast<void>(file.Commit());
+          }
+          EXPECT_TRUE(ZcReadTestFile(output) == text) << "the file at the name is not whole";
+          return !testing::Test::HasFailure();
+        },
+        through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
 }
 
 // The start's sweep, with the folders it could not reach.
