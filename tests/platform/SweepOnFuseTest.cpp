@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/FileDeletion.h"
+#include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -29,6 +31,7 @@
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -225,6 +228,133 @@ TEST(SweepOnFuse, AFileALinkThatAnsweredAFailureGaveItsNameIsNeverZeroed) {
         },
         through);
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+// The installed file calls, which run `meanwhile` once, once armed, just
+// before the first call that moves or links a private name (".zk-write-")
+// or writes at an offset (the clearing's zeros: ZkZeroFileBytes): between
+// a sweep's judgement and its first step on the file.
+class ActsBeforeTheSweepsStep : public ZhForwardingCalls {
+ public:
+  explicit ActsBeforeTheSweepsStep(std::function<void()> meanwhile) : m_Meanwhile(std::move(meanwhile)) {}
+  void Arm() { m_Armed = true; }
+  bool Acted() const { return m_Acted; }
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    Act(kPrivate);
+    return ZhForwardingCalls::WriteAt(fd, buffer, count, offset);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    Act(from);
+    return ZhForwardingCalls::Link(folder, from, to);
+  }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    Act(from);
+    return ZhForwardingCalls::Rename(folder, from, to);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    Act(from);
+    return ZhForwardingCalls::RenameExclusive(folder, from, to);
+  }
+
+ private:
+  static constexpr char kPrivate[] = ".zk-write-";
+  void Act(const std::string& name) {
+    if (!m_Armed || m_Acted || name.rfind(kPrivate, 0) != 0) return;
+    m_Acted = true;
+    m_Meanwhile();
+  }
+  const std::function<void()> m_Meanwhile;
+  bool m_Armed = false;
+  bool m_Acted = false;
+};
+
+// A start's sweep that misjudged a living writer's private name on a share
+// for a dead copy's (the writer on another mount, whose lock this one does
+// not see), held between its judgement and its clearing while the writer
+// names its file: the sweep first makes the name its own, so that the
+// writer's naming fails and no file of zeros takes the output's name. (A
+// sweep that cleared through the descriptor it judged by zeroed the file
+// the writer had named meanwhile.)
+TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string other = place.File("other");
+    fs::create_directory(other);
+    ZhFuseMount second({"bindfs", "-f", source, other}, other);
+    if (!second.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted twice";
+      return false;
+    }
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    std::string text(200000, '\0');
+    for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+    ZkNewFile writer;
+    EXPECT_EQ(writer.Open(other + "/m.bin"), ZkFileResult::kOk);
+    EXPECT_EQ(writer.Write(text.data(), text.size()), ZkFileResult::kOk);
+    // Its bytes out of the writer's mount's cache, at the share, as
+    // another machine's sweep sees them.
+    const int mounted = ::open(other.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_TRUE(mounted >= 0 && ::syncfs(mounted) == 0);
+    if (mounted >= 0) ::close(mounted);
+    const std::vector<std::string> hidden = PrivateNames(source);
+    EXPECT_EQ(hidden.size(), 1u);
+    if (hidden.size() != 1) return false;
+    EXPECT_TRUE(ZhRecordedByAKilledCopy(folder, hidden, "m.bin"));
+    ZkFileResult named = ZkFileResult::kOk;
+    ActsBeforeTheSweepsStep meanwhile([&] { named = writer.Commit(); });
+    meanwhile.Arm();
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(meanwhile.Acted()) << "the sweep took nothing";
+    const std::string output = source + "/m.bin";
+    if (named == ZkFileResult::kOk) {
+      EXPECT_TRUE(ZcReadTestFile(output) == text) << "the named file is not whole";
+    } else {
+      EXPECT_FALSE(ZkPathExists(output));
+    }
+    EXPECT_TRUE(PrivateNames(source).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// "Delete original" of a file in a FUSE folder that another program gave
+// a second name, on the folder's own file system, just after the deletion
+// opened it, while the FUSE node still counts the one link it cached: the
+// deletion overwrites nothing, and the second name keeps the text. The
+// deletion's move of the file to its private name (a link and a removal
+// there, or a rename) makes the node ask the file system again, so the
+// count it judges by is the file system's; this holds it so.
+TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesItsText) {
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
+  SCOPED_TRACE(through.program);
+  const std::string missing = ZhFuseMountsMissing(through.program);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string text(100000, 't');
+    const std::string path = folder + "/letter.txt";
+    ZcWriteTestFile(path, text);
+    ZcAgeFile(path);
+    const ZkFileIdentity read = ZkIdentityAt(path, false);
+    // Its link count in the FUSE node's cache.
+    EXPECT_EQ(ZkIdentityAt(path, false).links, 1u);
+    ZkFileDeletion deletion;
+    EXPECT_EQ(deletion.Open(path, read), ZkFileResult::kOk);
+    fs::create_hard_link(source + "/letter.txt", source + "/kept.txt");
+    ZkOverwrite overwrite;
+    const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
+      return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
+    };
+    EXPECT_EQ(deletion.Delete(holds, overwrite), ZkFileResult::kOk);
+    EXPECT_TRUE(overwrite.otherNames);
+    EXPECT_FALSE(ZkPathExists(path));
+    EXPECT_TRUE(ZcReadTestFile(source + "/kept.txt") == text) << "the second name's text was overwritten";
+    return !testing::Test::HasFailure();
+  }, through);
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
   }
 }
 
