@@ -431,6 +431,102 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// The installed file calls, which run `then` once, just after the record
+// of write folders `record` first holds a private name on the disk (its
+// flush, or the rename of its new copy).
+class AfterThePrivateNameIsRecorded : public ZhForwardingCalls {
+ public:
+  AfterThePrivateNameIsRecorded(std::string record, std::function<void()> then)
+      : m_Record(std::move(record)), m_Then(std::move(then)) {}
+  int Sync(int fd) override { return Then(ZhForwardingCalls::Sync(fd)); }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return Then(ZhForwardingCalls::Rename(folder, from, to));
+  }
+
+ private:
+  int Then(int done) {
+    if (!m_Done && ZhRecordedBytes(m_Record).find("~.zk-write-") != std::string::npos) {
+      m_Done = true;
+      m_Then();
+    }
+    return done;
+  }
+  const std::string m_Record;
+  const std::function<void()> m_Then;
+  bool m_Done = false;
+};
+
+// A write into a FUSE folder that fails where it cannot see its private
+// name go: the name stays in its record, and the first start that finds
+// the folder answering again takes it, and the file there. Each case fails
+// the write at another of its steps. (The write took the name out of its
+// record as it failed: whatever the folder kept at it stayed for good.)
+TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* what;
+    FuseFolder through;
+    // The write, failed at its step: true where it failed there.
+    std::function<bool(const std::string& folder, const std::string& source, const std::string& record,
+                       ZhFuseMount& mount)>
+        failed;
+  };
+  const Case cases[] = {
+      {"the folder lost just as the private name is made", kBindfs,
+       [](const std::string& folder, const std::string&, const std::string& record, ZhFuseMount& mount) {
+         const AfterThePrivateNameIsRecorded lose(record, [&] { mount.Lose(); });
+         ZkNewFile file;
+         return file.Open(folder + "/m.bin") == ZkFileResult::kWriteError;
+       }},
+      // (hard_remove: the FUSE library would hide the removal of a file
+      // still open under a name of its own, ".fuse_hidden…", which a
+      // removal that is refused is not.)
+      {"the name taken meanwhile, and a folder that removes no file",
+       FuseFolder{"bindfs", {"--delete-deny", "-o", "hard_remove"}},
+       [](const std::string& folder, const std::string& source, const std::string&, ZhFuseMount&) {
+         const std::string text(70000, 'd');
+         ZkNewFile file;
+         if (file.Open(folder + "/m.bin") != ZkFileResult::kOk ||
+             file.Write(text.data(), text.size()) != ZkFileResult::kOk) {
+           return false;
+         }
+         ZcWriteTestFile(source + "/m.bin", "another program's");
+         return file.Commit() == ZkFileResult::kExists;
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string& source, const std::string& folder, ZhFuseMount& mount) {
+          const std::string record = settings.File(kRecordName);
+          const ZhRecordKept recorded(record, false);
+          // A copy of the program that ends once its write failed.
+          const pid_t copy = ::fork();
+          if (copy == 0) ::_exit(test.failed(folder, source, record, mount) ? 0 : 1);
+          int status = 0;
+          EXPECT_EQ(::waitpid(copy, &status, 0), copy);
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail there";
+          EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos) << "the name left the record";
+          // The folder answering again, and removing files.
+          mount.Unmount();
+          ZhFuseMount again({"bindfs", "-f", source, folder}, folder);
+          if (!again.Mount()) {
+            ADD_FAILURE() << "the folder could not be mounted again";
+            return false;
+          }
+          EXPECT_TRUE(NextStartsSweep().empty());
+          EXPECT_TRUE(PrivateNames(source).empty());
+          EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
+          return !testing::Test::HasFailure();
+        },
+        test.through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
 // On a FAT stick (fusefat: no unnamed files, no RENAME_NOREPLACE, no hard
 // links) a new file gets its name through an empty placeholder made there
 // first, which the finished file is renamed over: a decryption killed
