@@ -387,20 +387,13 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
   PrivateName recorded = PrivateNameFor(temp, place.name, -1);
   AddRecordedFile(recorded, place.replaces, true);
   AddRecordedFile(recorded, ZkIdentityOfOpenFile(held.Get()), false);
-  recorded.placeholder = true;
   bool notRecorded = false;
-  const PlaceholderRecord record = [&](const struct stat* made) {
-    if (made != nullptr) {
-      recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(place.folder, place.name)};
-      // Made: its identity is for a sweep to be sure; without it, the sweep
-      // takes any empty file there.
-      bool again = false;
-      return RecordBeforeNaming(place, recorded, again);
-    }
+  const PlaceholderRecord record = PlaceholderRecorded(place.folder, recorded, [&](const PrivateName& name) {
     bool inRecord = false;
-    notRecorded = !RecordBeforeNaming(place, recorded, inRecord);
-    return !notRecorded;
-  };
+    const bool taken = RecordBeforeNaming(place, name, inRecord);
+    if (!name.placeholderFile.identity.known) notRecorded = !taken;
+    return taken;
+  });
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
     if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return ZkFileResult::kOk;
@@ -454,6 +447,17 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     return replaced;
   }
   return Fail(ZkFileResult::kWriteError, EEXIST);
+}
+
+PlaceholderRecord PlaceholderRecorded(int folder, PrivateName& recorded,
+                                      const std::function<bool(const PrivateName&)>& record) {
+  recorded.placeholder = true;
+  return [folder, &recorded, record](const struct stat* made) {
+    // Made: its identity is for a sweep to be sure; without it, the sweep
+    // takes any empty file there.
+    if (made != nullptr) recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(folder, recorded.forName)};
+    return record(recorded);
+  };
 }
 
 bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took,

@@ -27,6 +27,8 @@ struct stat;
 
 namespace zk_write {
 
+struct PrivateName;  // PrivateName.h
+
 // A descriptor closed when it goes, unless handed over.
 class ScopedFd {
  public:
@@ -280,6 +282,16 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
 // is made the answer is not asked: the intent recorded is enough for the
 // sweep.
 using PlaceholderRecord = std::function<bool(const struct stat* made)>;
+
+// The PlaceholderRecord of a move of the file at the private name
+// `recorded` records (in the folder open at `folder`) to the name it is
+// for, `recorded.forName`: `recorded` is marked as making a placeholder
+// there (PrivateName::placeholder) and given to `record` (to be put in
+// the record of write folders) just before the placeholder is made, and
+// again with its identity once it is; `record`'s answer just before is
+// the hook's. `recorded` must outlive the move.
+PlaceholderRecord PlaceholderRecorded(int folder, PrivateName& recorded,
+                                      const std::function<bool(const PrivateName&)>& record);
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths). `moved`, when given, receives the status of what `from` named

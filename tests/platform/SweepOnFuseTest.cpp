@@ -588,6 +588,46 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// "Delete original" on a FAT stick of a file that changed since it was
+// read: the deletion gives the file its name back, through an empty
+// placeholder made at the name (FAT), and is killed there. The next start
+// finishes what the kill left: no empty file stays at the user's name.
+// (The start took the file at the deletion's private name and left the
+// placeholder: an empty file where the user's file was, for good.)
+TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyFile) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFatStick stick(place.Path());
+    if (!stick.Made() || !stick.Plug()) {
+      ADD_FAILURE() << "the stick could not be made or mounted";
+      return false;
+    }
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    const std::string path = stick.Path() + "/letter.txt";
+    ZcWriteTestFile(path, "the letter as it is now");
+    ZcAgeFile(path);
+    const auto atTheName = [](const char* made, const std::string& to) {
+      return to == "letter.txt" && made == std::string("placeholder");
+    };
+    EXPECT_TRUE(KilledAfterCall(atTheName, [&] {
+      ZkFileDeletion deletion;
+      ZkOverwrite overwrite;
+      const auto asRead = [](uint64_t, const uint8_t*, size_t) { return false; };  // it changed
+      if (deletion.Open(path, ZkIdentityAt(path, false)) == ZkFileResult::kOk) {
+        static_cast<void>(deletion.Delete(asRead, overwrite));
+      }
+    })) << "never killed at the placeholder";
+    EXPECT_EQ(ZcReadTestFile(path), "") << "no placeholder at the name";
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_FALSE(ZkPathExists(path)) << "the placeholder stayed";
+    EXPECT_TRUE(PrivateNames(stick.Path()).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 // An older program told a living writer by the lock on its file alone. In
 // a folder another machine may mount (a FUSE folder here, whose locks are
 // not carried to another machine's mount), an older program's entry's
