@@ -78,3 +78,8 @@ class ZhFatStick {
   bool m_Made = false;
   ZhFuseMount m_Server;
 };
+
+// Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
+// with a FAT stick made in `folder` and plugged in: its outcome; false,
+// said on the error output, where the stick could not be made or mounted.
+bool ZhWithAFatStick(const std::string& folder, const std::function<bool(ZhFatStick& stick)>& run);

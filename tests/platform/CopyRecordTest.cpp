@@ -566,12 +566,7 @@ TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
   ZcTempFolder settings, place;
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFatStick stick(place.Path());
-    if (!stick.Made() || !stick.Plug()) {
-      ADD_FAILURE() << "the stick could not be made or mounted";
-      return false;
-    }
+  const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
     ZcWriteTestFile(stick.Path() + "/kept.txt", "the stick's own file");
     const std::string original = stick.Path() + "/original.txt";

@@ -550,12 +550,7 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
       {"killed as the placeholder was made, the next start sweeps", "placeholder", true},
   };
   ZcTempFolder settings, place;
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFatStick stick(place.Path());
-    if (!stick.Made() || !stick.Plug()) {
-      ADD_FAILURE() << "the stick could not be made or mounted";
-      return false;
-    }
+  const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
     const std::string text(70000, 'd');
     for (const Case& test : cases) {
@@ -598,12 +593,7 @@ TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyF
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
   ZcTempFolder settings, place;
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFatStick stick(place.Path());
-    if (!stick.Made() || !stick.Plug()) {
-      ADD_FAILURE() << "the stick could not be made or mounted";
-      return false;
-    }
+  const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
     const std::string path = stick.Path() + "/letter.txt";
     ZcWriteTestFile(path, "the letter as it is now");
