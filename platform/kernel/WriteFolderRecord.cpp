@@ -299,13 +299,14 @@ struct HeldRecord {
   std::string process;                    // its process line (CopyRecordFile.h), kept as it was
 };
 
-// The records of copies that have ended beside `record`, each held; and,
-// in `recorded`, the private names every record there holds of each
-// folder (a living copy's too), which an older program's sweep leaves.
 // Another copy's names left in a folder: the folder, and the copy's record
 // ("<machine>.<copy>").
 using OthersLeft = std::set<std::pair<std::string, std::string>>;
 
+// The records of copies that have ended beside `record`, each held; and,
+// in `recorded`, the private names every record there holds of each
+// folder (a living copy's too), which an older program's sweep leaves;
+// in `unseen`, where given, the names of copies whose end is not proven.
 std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string& ownCopy,
                                     std::map<std::string, std::set<std::string>>& recorded,
                                     OthersLeft* unseen = nullptr) {

@@ -329,32 +329,32 @@ TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
 // count it judges by is the file system's; this holds it so.
 TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesItsText) {
   for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
-  SCOPED_TRACE(through.program);
-  const std::string missing = ZhFuseMountsMissing(through.program);
-  if (!missing.empty()) GTEST_SKIP() << missing;
-  ZcTempFolder place;
-  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
-    const std::string text(100000, 't');
-    const std::string path = folder + "/letter.txt";
-    ZcWriteTestFile(path, text);
-    ZcAgeFile(path);
-    const ZkFileIdentity read = ZkIdentityAt(path, false);
-    // Its link count in the FUSE node's cache.
-    EXPECT_EQ(ZkIdentityAt(path, false).links, 1u);
-    ZkFileDeletion deletion;
-    EXPECT_EQ(deletion.Open(path, read), ZkFileResult::kOk);
-    fs::create_hard_link(source + "/letter.txt", source + "/kept.txt");
-    ZkOverwrite overwrite;
-    const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
-      return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
-    };
-    EXPECT_EQ(deletion.Delete(holds, overwrite), ZkFileResult::kOk);
-    EXPECT_TRUE(overwrite.otherNames);
-    EXPECT_FALSE(ZkPathExists(path));
-    EXPECT_TRUE(ZcReadTestFile(source + "/kept.txt") == text) << "the second name's text was overwritten";
-    return !testing::Test::HasFailure();
-  }, through);
-  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    SCOPED_TRACE(through.program);
+    const std::string missing = ZhFuseMountsMissing(through.program);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ZcTempFolder place;
+    const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+      const std::string text(100000, 't');
+      const std::string path = folder + "/letter.txt";
+      ZcWriteTestFile(path, text);
+      ZcAgeFile(path);
+      const ZkFileIdentity read = ZkIdentityAt(path, false);
+      // Its link count in the FUSE node's cache.
+      EXPECT_EQ(ZkIdentityAt(path, false).links, 1u);
+      ZkFileDeletion deletion;
+      EXPECT_EQ(deletion.Open(path, read), ZkFileResult::kOk);
+      fs::create_hard_link(source + "/letter.txt", source + "/kept.txt");
+      ZkOverwrite overwrite;
+      const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
+        return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
+      };
+      EXPECT_EQ(deletion.Delete(holds, overwrite), ZkFileResult::kOk);
+      EXPECT_TRUE(overwrite.otherNames);
+      EXPECT_FALSE(ZkPathExists(path));
+      EXPECT_TRUE(ZcReadTestFile(source + "/kept.txt") == text) << "the second name's text was overwritten";
+      return !testing::Test::HasFailure();
+    }, through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
   }
 }
 
