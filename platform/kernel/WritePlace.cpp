@@ -284,8 +284,25 @@ bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::stri
       (NamesFile(folder, forName, file) || (!ZkLinksAndNumbersKept(folder) && MayHold(folder, forName, fd, file)))) {
     return false;
   }
-  if (file.st_nlink == 0) return true;
-  return !temporary.empty() && file.st_nlink == 1 && NamesFile(folder, temporary, file);
+  uint64_t links = 0;
+  if (!FreshLinkCount(fd, folder, links)) return false;
+  if (links == 0) return true;
+  return !temporary.empty() && links == 1 && NamesFile(folder, temporary, file);
+}
+
+bool FreshLinkCount(int fd, int folder, uint64_t& links) {
+  if (ZkGetFileCalls().FreshLinks(fd, links) == 0) return true;
+  // No fresh answer: the count kept is the truth on a disk of this
+  // machine's own alone.
+  const int cause = errno;
+  struct stat kept {};
+  if (!ZkLinksAndNumbersKept(folder)) {
+    errno = cause;
+    return false;
+  }
+  if (::fstat(fd, &kept) != 0) return false;
+  links = static_cast<uint64_t>(kept.st_nlink);
+  return true;
 }
 
 bool SeenGone(int folder, const std::string& name) {

@@ -120,6 +120,16 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName);
 
+// The number of names the file open at `fd` (in the folder open at
+// `folder`) has, as its file system says it now (statx, made to ask it
+// afresh): a FUSE node and a network file system's client keep for about
+// a second the count they cached, which a link and a removal (a move
+// where the file system has no RENAME_NOREPLACE) or another machine's
+// change leave stale. Where no fresh answer can be had, the count kept
+// stands on a disk of this machine's own (ZkLinksAndNumbersKept) and
+// nowhere else: false, errno set.
+bool FreshLinkCount(int fd, int folder, uint64_t& links);
+
 // Clears the file open at `fd` to the disk: zeros over what its first
 // `size` bytes hold (ZkZeroFileBytes: its holes hold nothing), flushed
 // (through the installed file calls), so that the blocks the file system

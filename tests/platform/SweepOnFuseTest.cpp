@@ -25,6 +25,7 @@
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/FuseMounts.h"
@@ -181,8 +182,46 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// A decryption into a FUSE folder killed mid-write: the next start clears
+// its plaintext before the file goes, as a descriptor held on the file
+// from beside the FUSE folder shows. (The sweep moves the file to its own
+// private name first, on FUSE by a link and a removal, after which the
+// FUSE node at the new name still counts the two links it was made with:
+// judged by that count, the file went uncleared, its plaintext left in the
+// freed blocks. Asked afresh, the file system says one.)
+TEST(SweepOnFuse, AKilledWritesPlaintextInAFuseFolderIsClearedBeforeItGoes) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    const std::string text(100000, 'p');
+    EXPECT_TRUE(ZhKilledInAChild([&] {
+      ZkNewFile file;
+      if (file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+          file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk) {
+        ::raise(SIGKILL);
+      }
+    })) << "the write failed before its kill";
+    const std::vector<std::string> left = PrivateNames(source);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) return false;
+    const zk_write::ScopedFd held(::open((source + "/" + left[0]).c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_GE(held.Get(), 0);
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcFolderNames(source).empty());
+    std::string after(text.size(), 'x');
+    EXPECT_EQ(::pread(held.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+    EXPECT_TRUE(after == std::string(text.size(), '\0')) << "the plaintext went uncleared";
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 // A link that takes effect and answers a failure all the same, as a
-// network file system's client answers one whose reply was lost.
+// network file system's client answers one whose reply was lost; on a
+// file system that counts one link for every file, as sshfs does (its
+// server's answers carry no link count).
 class LinkAnswersAFailure : public ZhForwardingCalls {
  public:
   explicit LinkAnswersAFailure(std::string name) : m_Name(std::move(name)) {}
@@ -192,6 +231,10 @@ class LinkAnswersAFailure : public ZhForwardingCalls {
     errno = EIO;
     return -1;
   }
+  int FreshLinks(int, uint64_t& links) override {
+    links = 1;
+    return 0;
+  }
 
  private:
   const std::string m_Name;
@@ -200,9 +243,9 @@ class LinkAnswersAFailure : public ZhForwardingCalls {
 // A decryption into a FUSE folder whose link of the finished file to its
 // name takes effect and answers a failure: the write drops its file,
 // which the name holds. Where two names of one file have two numbers
-// (sshfs, mergerfs numbering by path) and the FUSE node still counts one
-// link, the file's content alone tells that the name holds it: the file
-// at the name is whole, never zeroed.
+// (sshfs, mergerfs numbering by path) and the file system counts one link
+// (sshfs), the file's content alone tells that the name holds it: the
+// file at the name is whole, never zeroed.
 TEST(SweepOnFuse, AFileALinkThatAnsweredAFailureGaveItsNameIsNeverZeroed) {
   for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
     SCOPED_TRACE(through.program);
