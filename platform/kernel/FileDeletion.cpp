@@ -366,7 +366,18 @@ void ZkFileDeletion::GiveBack() {
     m_Private.clear();
     struct stat there {};
     const bool found = ::fstatat(m_Folder, moved.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name);
+    // Where the way back makes an empty placeholder at the name first
+    // (FAT), the record says so before it is made, so that a run killed
+    // there leaves nothing at the name: the sweep removes it with the file.
+    // A record that cannot say it does not keep the file from its name.
+    zk_write::PrivateName recorded = zk_write::PrivateNameFor(moved, m_Name, m_Reader.m_Fd);
+    const auto record = [this](const zk_write::PrivateName& name) {
+      static_cast<void>(zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path), name));
+      return true;
+    };
+    const zk_write::PlaceholderRecord placeholder =
+        moved == m_Recorded ? zk_write::PlaceholderRecorded(m_Folder, recorded, record) : nullptr;
+    named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name, nullptr, placeholder);
     for (int attempt = 1; !named && errno == EEXIST && attempt <= zk_write::kBesideNames; ++attempt) {
       const std::string beside = KeptName(m_Name, attempt);
       named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);

@@ -252,6 +252,17 @@ int ZkFileCalls::OpenFolder(const std::string& path) {
 
 int ZkFileCalls::Lock(int fd, int operation) { return ::flock(fd, operation); }
 
+int ZkFileCalls::FreshLinks(int fd, uint64_t& links) {
+  struct statx info {};
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK, &info) != 0) return -1;
+  if ((info.stx_mask & STATX_NLINK) == 0) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  links = info.stx_nlink;
+  return 0;
+}
+
 BOOL ZkFileCalls::Write(HANDLE file, const void* buffer, DWORD count, DWORD& written) {
   written = 0;
   FileObject* object = FindFile(file);

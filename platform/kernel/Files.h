@@ -80,6 +80,11 @@ class ZkFileCalls {
   // taken by its copy as it makes the record and by a sweep that judges it,
   // as flock(2) with `operation`: 0, or -1 with errno.
   [[nodiscard]] virtual int Lock(int fd, int operation);
+  // The number of names of the file open at `fd` as its file system says
+  // it now, as statx(2) with AT_STATX_FORCE_SYNC (a FUSE node, a network
+  // file system's client ask it afresh): 0 with `links` set, or -1 with
+  // errno (WritePlace.h, FreshLinkCount).
+  [[nodiscard]] virtual int FreshLinks(int fd, uint64_t& links);
 };
 
 // The installed calls (the real ones until a test installs a double).

@@ -163,7 +163,7 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
   return zk_write::FlushFolder(folder);
 }
 
-// Gives the file open at `fd` (`info` describes it), found at the recorded
+// Gives the file `found` (`info` describes it), found at the recorded
 // private name `recorded` in the folder open at `folder` (at
 // `folderPath`), a private name of this copy's own, `own`, recorded first
 // (WriteFolderRecord.h), so that nothing but this sweep can name it any
@@ -175,11 +175,12 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
 // file, not to be touched); kStays where another file came there meanwhile
 // or this copy's record cannot hold the name (a later sweep judges it);
 // kRefused with errno set otherwise.
-Taken TakeName(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, int fd,
-               const struct stat& info, bool afresh, std::string& own) {
+Taken TakeName(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded,
+               const ZkFileIdentity& found, const struct stat& info, bool afresh, std::string& own) {
   own.clear();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const zk_write::PrivateName mine = zk_write::PrivateNameFor(zk_write::TemporaryName(), recorded.forName, fd);
+    zk_write::PrivateName mine = zk_write::PrivateNameFor(zk_write::TemporaryName(), recorded.forName, -1);
+    zk_write::AddRecordedFile(mine, found, false);
     if (!zk_write::RecordWriteFolder(folder, folderPath, mine)) return Taken::kStays;
     if (!zk_write::RenameNoReplaceIn(folder, recorded.name, mine.name)) {
       const int cause = errno;
@@ -232,12 +233,20 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
     errno = EACCES;
     return Taken::kRefused;
   }
+  // Closed before the move: a FUSE file system's library turns the removal
+  // of a name of a file it holds open into a rename to a hidden name of its
+  // own (".fuse_hidden…"), which a move by a link and a removal makes, and
+  // the file would then have a second name and go uncleared. The lock goes
+  // with it and is taken again at the new name, which nothing but this
+  // sweep names; another sweep that took the file meanwhile leaves nothing
+  // at the recorded name to move.
+  ::close(fd.Release());
   std::string own;
-  const Taken named = TakeName(folder, folderPath, recorded, fd.Get(), info, afresh, own);
+  const Taken named = TakeName(folder, folderPath, recorded, found, info, afresh, own);
   if (named != Taken::kTaken || own.empty()) return named;
   // Cleared through its new name: a write through a descriptor opened
   // before a rename is lost on some FUSE file systems (fusefat puts it in
-  // a file of its own, "~3"). The first descriptor keeps the lock.
+  // a file of its own, "~3").
   bool stillWritable = true;
   zk_write::ScopedFd renamed(OpenForClearing(folder, own.c_str(), stillWritable));
   struct stat now {};
@@ -248,6 +257,10 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
     errno = cause;
     return Taken::kRefused;
   }
+  // Another process holds it now (none but a writer whose end was
+  // misjudged could have opened it): it stays at this sweep's name, in
+  // this copy's record, for the first sweep after this copy.
+  if (::flock(renamed.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kTaken;
   const bool gone = zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
   const bool flushed = zk_write::FlushFolder(folder);
   zk_write::ForgetWriteFolder(folder, own, gone && flushed);

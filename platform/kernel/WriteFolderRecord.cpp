@@ -299,12 +299,17 @@ struct HeldRecord {
   std::string process;                    // its process line (CopyRecordFile.h), kept as it was
 };
 
+// Another copy's names left in a folder: the folder, and the copy's record
+// ("<machine>.<copy>").
+using OthersLeft = std::set<std::pair<std::string, std::string>>;
+
 // The records of copies that have ended beside `record`, each held; and,
 // in `recorded`, the private names every record there holds of each
-// folder (a living copy's too), which an older program's sweep leaves.
+// folder (a living copy's too), which an older program's sweep leaves;
+// in `unseen`, where given, the names of copies whose end is not proven.
 std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string& ownCopy,
                                     std::map<std::string, std::set<std::string>>& recorded,
-                                    std::set<std::string>* unseen = nullptr) {
+                                    OthersLeft* unseen = nullptr) {
   std::vector<HeldRecord> held;
   const bool shared = SettingsShared(record);
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
@@ -331,7 +336,7 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       // Another copy's names, whose end cannot be proven here: left, and
       // said.
       if (judged == zk_write::CopyJudged::kUnseen && unseen != nullptr && !entry.names.empty()) {
-        unseen->insert(entry.path);
+        unseen->emplace(entry.path, files.machine + "." + files.copy);
       }
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
@@ -373,6 +378,45 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
   }
   held.fd = -1;
   return written;
+}
+
+// Which of the folders in `left` (each with the record of the copy whose
+// names are there) a start says: those not said before, as this machine's
+// starts remember beside `record` ("-said." and this machine's id; a
+// record's listing passes over it), each once while that copy's names
+// stay there. The remembered set becomes `left`: a leftover that goes and
+// comes again, or another copy's, is said again. One that could not be
+// remembered is said again at the next start.
+std::vector<std::string> OthersLeftToSay(const std::string& record, const OthersLeft& left) {
+  const std::string said = record + "-said." + zk_write::ThisMachine();
+  OthersLeft before;
+  const std::string bytes = zk_write::RecordBytesAt(said);
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t folderEnd = bytes.find('\0', at);
+    const size_t copyEnd = folderEnd == std::string::npos ? std::string::npos : bytes.find('\0', folderEnd + 1);
+    if (copyEnd == std::string::npos) break;
+    before.emplace(bytes.substr(at, folderEnd - at), bytes.substr(folderEnd + 1, copyEnd - folderEnd - 1));
+    at = copyEnd + 1;
+  }
+  std::set<std::string> toSay;
+  for (const auto& one : left) {
+    if (before.count(one) == 0) toSay.insert(one.first);
+  }
+  if (left != before) {
+    if (left.empty()) {
+      ::unlink(said.c_str());
+    } else {
+      std::string now;
+      for (const auto& [folder, copy] : left) now += folder + '\0' + copy + '\0';
+      const std::string next = said + ".new";
+      ::unlink(next.c_str());
+      const int fd = zk_write::MakeRecord(next, now, false);
+      if (fd >= 0) ::close(fd);
+      if (fd < 0 || ::rename(next.c_str(), said.c_str()) != 0) ::unlink(next.c_str());
+    }
+    static_cast<void>(zk_write::FlushFolderAt(zk_write::FolderOf(said)));
+  }
+  return std::vector<std::string>(toSay.begin(), toSay.end());
 }
 
 // What a sweep's look at one folder found, on its thread.
@@ -434,9 +478,10 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   const uint32_t notTaken = zk_write::TakeOverOlderRecord(record, ZkLockWait::kBounded);
   if (recordError != nullptr) *recordError = notTaken;
   std::map<std::string, std::set<std::string>> recorded;
-  std::set<std::string> unseen;
+  OthersLeft unseen;
   std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded, &unseen);
-  if (othersLeft != nullptr) othersLeft->assign(unseen.begin(), unseen.end());
+  const std::vector<std::string> othersToSay = OthersLeftToSay(record, unseen);
+  if (othersLeft != nullptr) *othersLeft = othersToSay;
   if (held.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();

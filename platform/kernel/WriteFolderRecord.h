@@ -165,6 +165,9 @@ struct ZkSetAside {
 // names are, whose end this sweep could not prove (its record on a share,
 // CopyRecordFile.h: another machine's, or one with the same machine id or
 // none, or this machine's before a reboot): nothing of them is touched.
+// Each is given once while that copy's names stay there, by the first
+// start that finds them (this machine's starts remember what they gave,
+// beside the record: "-said." and the machine's id).
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr,
                                                      std::vector<ZkSetAside>* setAside = nullptr,

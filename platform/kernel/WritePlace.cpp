@@ -284,8 +284,25 @@ bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::stri
       (NamesFile(folder, forName, file) || (!ZkLinksAndNumbersKept(folder) && MayHold(folder, forName, fd, file)))) {
     return false;
   }
-  if (file.st_nlink == 0) return true;
-  return !temporary.empty() && file.st_nlink == 1 && NamesFile(folder, temporary, file);
+  uint64_t links = 0;
+  if (!FreshLinkCount(fd, folder, links)) return false;
+  if (links == 0) return true;
+  return !temporary.empty() && links == 1 && NamesFile(folder, temporary, file);
+}
+
+bool FreshLinkCount(int fd, int folder, uint64_t& links) {
+  if (ZkGetFileCalls().FreshLinks(fd, links) == 0) return true;
+  // No fresh answer: the count kept is the truth on a disk of this
+  // machine's own alone.
+  const int cause = errno;
+  struct stat kept {};
+  if (!ZkLinksAndNumbersKept(folder)) {
+    errno = cause;
+    return false;
+  }
+  if (::fstat(fd, &kept) != 0) return false;
+  links = static_cast<uint64_t>(kept.st_nlink);
+  return true;
 }
 
 bool SeenGone(int folder, const std::string& name) {
@@ -387,20 +404,13 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
   PrivateName recorded = PrivateNameFor(temp, place.name, -1);
   AddRecordedFile(recorded, place.replaces, true);
   AddRecordedFile(recorded, ZkIdentityOfOpenFile(held.Get()), false);
-  recorded.placeholder = true;
   bool notRecorded = false;
-  const PlaceholderRecord record = [&](const struct stat* made) {
-    if (made != nullptr) {
-      recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(place.folder, place.name)};
-      // Made: its identity is for a sweep to be sure; without it, the sweep
-      // takes any empty file there.
-      bool again = false;
-      return RecordBeforeNaming(place, recorded, again);
-    }
+  const PlaceholderRecord record = PlaceholderRecorded(place.folder, recorded, [&](const PrivateName& name) {
     bool inRecord = false;
-    notRecorded = !RecordBeforeNaming(place, recorded, inRecord);
-    return !notRecorded;
-  };
+    const bool taken = RecordBeforeNaming(place, name, inRecord);
+    if (!name.placeholderFile.identity.known) notRecorded = !taken;
+    return taken;
+  });
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
     if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
     return ZkFileResult::kOk;
@@ -454,6 +464,17 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     return replaced;
   }
   return Fail(ZkFileResult::kWriteError, EEXIST);
+}
+
+PlaceholderRecord PlaceholderRecorded(int folder, PrivateName& recorded,
+                                      const std::function<bool(const PrivateName&)>& record) {
+  recorded.placeholder = true;
+  return [folder, &recorded, record](const struct stat* made) {
+    // Made: its identity is for a sweep to be sure; without it, the sweep
+    // takes any empty file there.
+    if (made != nullptr) recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(folder, recorded.forName)};
+    return record(recorded);
+  };
 }
 
 bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took,

@@ -27,6 +27,8 @@ struct stat;
 
 namespace zk_write {
 
+struct PrivateName;  // PrivateName.h
+
 // A descriptor closed when it goes, unless handed over.
 class ScopedFd {
  public:
@@ -117,6 +119,16 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // whole, another name may hold the file, and it is not cleared.
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName);
+
+// The number of names the file open at `fd` (in the folder open at
+// `folder`) has, as its file system says it now (statx, made to ask it
+// afresh): a FUSE node and a network file system's client keep for about
+// a second the count they cached, which a link and a removal (a move
+// where the file system has no RENAME_NOREPLACE) or another machine's
+// change leave stale. Where no fresh answer can be had, the count kept
+// stands on a disk of this machine's own (ZkLinksAndNumbersKept) and
+// nowhere else: false, errno set.
+bool FreshLinkCount(int fd, int folder, uint64_t& links);
 
 // Clears the file open at `fd` to the disk: zeros over what its first
 // `size` bytes hold (ZkZeroFileBytes: its holes hold nothing), flushed
@@ -280,6 +292,16 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
 // is made the answer is not asked: the intent recorded is enough for the
 // sweep.
 using PlaceholderRecord = std::function<bool(const struct stat* made)>;
+
+// The PlaceholderRecord of a move of the file at the private name
+// `recorded` records (in the folder open at `folder`) to the name it is
+// for, `recorded.forName`: `recorded` is marked as making a placeholder
+// there (PrivateName::placeholder) and given to `record` (to be put in
+// the record of write folders) just before the placeholder is made, and
+// again with its identity once it is; `record`'s answer just before is
+// the hook's. `recorded` must outlive the move.
+PlaceholderRecord PlaceholderRecorded(int folder, PrivateName& recorded,
+                                      const std::function<bool(const PrivateName&)>& record);
 
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths). `moved`, when given, receives the status of what `from` named

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -166,3 +167,14 @@ ZhFatStick::ZhFatStick(const std::string& folder)
 bool ZhFatStick::Plug() { return m_Made && m_Server.Mount(); }
 
 void ZhFatStick::Unplug() { m_Server.Unmount(); }
+
+bool ZhWithAFatStick(const std::string& folder, const std::function<bool(ZhFatStick& stick)>& run) {
+  return ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFatStick stick(folder);
+    if (!stick.Made() || !stick.Plug()) {
+      std::fprintf(stderr, "the stick could not be made or mounted\n");
+      return false;
+    }
+    return run(stick);
+  });
+}

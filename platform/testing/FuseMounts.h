@@ -5,7 +5,9 @@
 // files afresh at each mount, shows every file as the mount's owner's and
 // exchanges no names; and a share that carries no locks from one mount to
 // another (a folder mounted twice through bindfs, as two machines mount a
-// share whose server keeps no locks). Root only, with /dev/fuse and the
+// share whose server keeps no locks); and a folder whose two names of one
+// file have two numbers (mergerfs numbering each file by its path, as sshfs
+// numbers each name afresh). Root only, with /dev/fuse and the
 // programs installed (tools/debian-packages.txt).
 //
 // A mount lives in the mount namespace of the process that made it: a test
@@ -18,7 +20,7 @@
 #include <vector>
 
 // Why the tests of a FUSE file system served by `program` ("fusefat",
-// "bindfs") cannot run here (not root, no /dev/fuse, the program or
+// "bindfs", "mergerfs") cannot run here (not root, no /dev/fuse, the program or
 // mkfs.fat missing), for their skip; empty where they can.
 std::string ZhFuseMountsMissing(const char* program);
 
@@ -76,3 +78,8 @@ class ZhFatStick {
   bool m_Made = false;
   ZhFuseMount m_Server;
 };
+
+// Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
+// with a FAT stick made in `folder` and plugged in: its outcome; false,
+// said on the error output, where the stick could not be made or mounted.
+bool ZhWithAFatStick(const std::string& folder, const std::function<bool(ZhFatStick& stick)>& run);

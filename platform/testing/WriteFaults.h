@@ -128,6 +128,7 @@ class ZhForwardingCalls : public ZkFileCalls {
   int Unlink(int folder, const std::string& name) override { return Next().Unlink(folder, name); }
   int OpenFolder(const std::string& path) override { return Next().OpenFolder(path); }
   int Lock(int fd, int operation) override { return Next().Lock(fd, operation); }
+  int FreshLinks(int fd, uint64_t& links) override { return Next().FreshLinks(fd, links); }
 
  protected:
   ZkFileCalls& Next() { return m_Previous != nullptr ? *m_Previous : m_Real; }

@@ -566,12 +566,7 @@ TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
   ZcTempFolder settings, place;
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFatStick stick(place.Path());
-    if (!stick.Made() || !stick.Plug()) {
-      ADD_FAILURE() << "the stick could not be made or mounted";
-      return false;
-    }
+  const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
     ZcWriteTestFile(stick.Path() + "/kept.txt", "the stick's own file");
     const std::string original = stick.Path() + "/original.txt";
@@ -792,8 +787,13 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
         const std::vector<std::string> hidden = PrivateNames(docs);
         EXPECT_EQ(hidden.size(), 1u);
 
-        // This machine's start, and a write into that folder.
-        EXPECT_TRUE(NextStartsSweep().empty());
+        // This machine's start, which says where the other's names are (once
+        // for as long as they stay), and a write into that folder.
+        std::vector<std::string> othersLeft;
+        EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
+                                                nullptr, &othersLeft)
+                        .empty());
+        EXPECT_EQ(othersLeft, std::vector<std::string>{docs});
         ZkNewFile mine;
         EXPECT_EQ(mine.Open(ours), ZkFileResult::kOk);
         EXPECT_EQ(mine.Write("mine", 4), ZkFileResult::kOk);
@@ -809,14 +809,32 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
         } else {
           ::kill(copy.copy, SIGKILL);
           OtherMachine::Ended(copy);
-          // Not this machine's to judge: left, and said.
-          std::vector<std::string> othersLeft;
+          // Not this machine's to judge: left, and said no more (it was,
+          // at the start above).
           EXPECT_TRUE(
               ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, nullptr,
                                           &othersLeft)
                   .empty());
-          EXPECT_EQ(othersLeft, std::vector<std::string>{docs});
+          EXPECT_TRUE(othersLeft.empty()) << "said again";
           EXPECT_EQ(PrivateNames(docs), hidden);
+          // Another copy's leftover there (that machine's write took the
+          // killed one's, whose end it sees) is said.
+          const OtherMachine::Copy another = other.Run(record, machine, [&] {
+            ZkSetAnonymousWrites(false);
+            ZkNewFile file;
+            if (file.Open(docs + "/another" + std::to_string(run) + ".txt") == ZkFileResult::kOk &&
+                file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk) {
+              ::raise(SIGKILL);
+            }
+          });
+          OtherMachine::Ended(another);
+          EXPECT_EQ(PrivateNames(docs).size(), 1u);
+          EXPECT_NE(PrivateNames(docs), hidden);
+          EXPECT_TRUE(
+              ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, nullptr,
+                                          &othersLeft)
+                  .empty());
+          EXPECT_EQ(othersLeft, std::vector<std::string>{docs}) << "another copy's leftover not said";
           const OtherMachine::Copy itsStart = other.Run(record, machine, [] { ZkSweepRecordedWriteFolders(); });
           EXPECT_EQ(OtherMachine::Ended(itsStart), 0);
           EXPECT_TRUE(PrivateNames(docs).empty());

@@ -1,7 +1,8 @@
 // The sweeps of private names (WriteFolderRecord.h) on the file systems
 // whose answers they cannot take for the truth: a FUSE folder (bindfs
 // here, as sshfs or a phone's), whose kernel node keeps the attributes it
-// cached for about a second; a FAT stick (fusefat), which has no hard
+// cached for about a second, and one whose two names of a file have two
+// numbers (mergerfs numbering by path, as sshfs numbers each name); a FAT stick (fusefat), which has no hard
 // links, no RENAME_NOREPLACE and numbers its files afresh; and a folder
 // that stops answering (a stick pulled, a connection lost). What the
 // program left there is taken once it is seen to be its own, and a file
@@ -21,13 +22,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/FileDeletion.h"
+#include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/WritePlace.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChangedFile.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -80,16 +85,31 @@ bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>&
   });
 }
 
+// The FUSE folders the tests mount a folder through: bindfs, which gives
+// each file the number the folder's own file system gives it; and
+// mergerfs numbering each file by its path, as sshfs numbers each name
+// afresh, so that two names of one file have two numbers.
+struct FuseFolder {
+  const char* program;
+  std::vector<std::string> options;
+};
+const FuseFolder kBindfs{"bindfs", {}};
+const FuseFolder kNumberedByPath{"mergerfs", {"-o", "inodecalc=path-hash"}};
+
 // Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
 // with a FUSE folder mounted: the folder `source` (in `place`) through
-// bindfs at `folder`, as `run` is given them; its outcome.
+// `through` at `folder`, as `run` is given them; its outcome.
 using InAFuseFolder = std::function<bool(const std::string& source, const std::string& folder, ZhFuseMount& mount)>;
-bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run) {
+bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run, const FuseFolder& through = kBindfs) {
   const std::string source = place.File("source"), folder = place.File("fuse");
   fs::create_directory(source);
   fs::create_directory(folder);
+  std::vector<std::string> argv{through.program, "-f"};
+  argv.insert(argv.end(), through.options.begin(), through.options.end());
+  argv.push_back(source);
+  argv.push_back(folder);
   return ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    ZhFuseMount mount(argv, folder);
     if (!mount.Mount()) {
       ADD_FAILURE() << "the folder could not be mounted";
       return false;
@@ -160,6 +180,225 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// A decryption into a FUSE folder killed mid-write: the next start clears
+// its plaintext before the file goes, as a descriptor held on the file
+// from beside the FUSE folder shows. (The sweep moves the file to its own
+// private name first, on FUSE by a link and a removal, after which the
+// FUSE node at the new name still counts the two links it was made with:
+// judged by that count, the file went uncleared, its plaintext left in the
+// freed blocks. Asked afresh, the file system says one.)
+TEST(SweepOnFuse, AKilledWritesPlaintextInAFuseFolderIsClearedBeforeItGoes) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    const std::string text(100000, 'p');
+    EXPECT_TRUE(ZhKilledInAChild([&] {
+      ZkNewFile file;
+      if (file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+          file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk) {
+        ::raise(SIGKILL);
+      }
+    })) << "the write failed before its kill";
+    const std::vector<std::string> left = PrivateNames(source);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) return false;
+    const zk_write::ScopedFd held(::open((source + "/" + left[0]).c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_GE(held.Get(), 0);
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcFolderNames(source).empty());
+    std::string after(text.size(), 'x');
+    EXPECT_EQ(::pread(held.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+    EXPECT_TRUE(after == std::string(text.size(), '\0')) << "the plaintext went uncleared";
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// A link that takes effect and answers a failure all the same, as a
+// network file system's client answers one whose reply was lost; on a
+// file system that counts one link for every file, as sshfs does (its
+// server's answers carry no link count).
+class LinkAnswersAFailure : public ZhForwardingCalls {
+ public:
+  explicit LinkAnswersAFailure(std::string name) : m_Name(std::move(name)) {}
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    const int done = ZhForwardingCalls::Link(folder, from, to);
+    if (done != 0 || to != m_Name) return done;
+    errno = EIO;
+    return -1;
+  }
+  int FreshLinks(int, uint64_t& links) override {
+    links = 1;
+    return 0;
+  }
+
+ private:
+  const std::string m_Name;
+};
+
+// A decryption into a FUSE folder whose link of the finished file to its
+// name takes effect and answers a failure: the write drops its file,
+// which the name holds. Where two names of one file have two numbers
+// (sshfs, mergerfs numbering by path) and the file system counts one link
+// (sshfs), the file's content alone tells that the name holds it: the
+// file at the name is whole, never zeroed.
+TEST(SweepOnFuse, AFileALinkThatAnsweredAFailureGaveItsNameIsNeverZeroed) {
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
+    SCOPED_TRACE(through.program);
+    const std::string missing = ZhFuseMountsMissing(through.program);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string&, const std::string& folder, ZhFuseMount&) {
+          const ZhRecordKept recorded(settings.File(kRecordName), false);
+          std::string text(300000, '\0');
+          for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+          const std::string output = folder + "/m.bin";
+          {
+            const LinkAnswersAFailure lost("m.bin");
+            ZkNewFile file;
+            EXPECT_EQ(file.Open(output), ZkFileResult::kOk);
+            EXPECT_EQ(file.Write(text.data(), text.size()), ZkFileResult::kOk);
+            static_cast<void>(file.Commit());
+          }
+          EXPECT_TRUE(ZcReadTestFile(output) == text) << "the file at the name is not whole";
+          return !testing::Test::HasFailure();
+        },
+        through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+// The installed file calls, which run `meanwhile` once, once armed, just
+// before the first call that moves or links a private name (".zk-write-")
+// or writes at an offset (the clearing's zeros: ZkZeroFileBytes): between
+// a sweep's judgement and its first step on the file.
+class ActsBeforeTheSweepsStep : public ZhForwardingCalls {
+ public:
+  explicit ActsBeforeTheSweepsStep(std::function<void()> meanwhile) : m_Meanwhile(std::move(meanwhile)) {}
+  void Arm() { m_Armed = true; }
+  bool Acted() const { return m_Acted; }
+  int64_t WriteAt(int fd, const void* buffer, size_t count, uint64_t offset) override {
+    Act(kPrivate);
+    return ZhForwardingCalls::WriteAt(fd, buffer, count, offset);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    Act(from);
+    return ZhForwardingCalls::Link(folder, from, to);
+  }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    Act(from);
+    return ZhForwardingCalls::Rename(folder, from, to);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    Act(from);
+    return ZhForwardingCalls::RenameExclusive(folder, from, to);
+  }
+
+ private:
+  static constexpr char kPrivate[] = ".zk-write-";
+  void Act(const std::string& name) {
+    if (!m_Armed || m_Acted || name.rfind(kPrivate, 0) != 0) return;
+    m_Acted = true;
+    m_Meanwhile();
+  }
+  const std::function<void()> m_Meanwhile;
+  bool m_Armed = false;
+  bool m_Acted = false;
+};
+
+// A start's sweep that misjudged a living writer's private name on a share
+// for a dead copy's (the writer on another mount, whose lock this one does
+// not see), held between its judgement and its clearing while the writer
+// names its file: the sweep first makes the name its own, so that the
+// writer's naming fails and no file of zeros takes the output's name. (A
+// sweep that cleared through the descriptor it judged by zeroed the file
+// the writer had named meanwhile.)
+TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string other = place.File("other");
+    fs::create_directory(other);
+    ZhFuseMount second({"bindfs", "-f", source, other}, other);
+    if (!second.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted twice";
+      return false;
+    }
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    std::string text(200000, '\0');
+    for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+    ZkNewFile writer;
+    EXPECT_EQ(writer.Open(other + "/m.bin"), ZkFileResult::kOk);
+    EXPECT_EQ(writer.Write(text.data(), text.size()), ZkFileResult::kOk);
+    // Its bytes out of the writer's mount's cache, at the share, as
+    // another machine's sweep sees them.
+    const int mounted = ::open(other.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_TRUE(mounted >= 0 && ::syncfs(mounted) == 0);
+    if (mounted >= 0) ::close(mounted);
+    const std::vector<std::string> hidden = PrivateNames(source);
+    EXPECT_EQ(hidden.size(), 1u);
+    if (hidden.size() != 1) return false;
+    EXPECT_TRUE(ZhRecordedByAKilledCopy(folder, hidden, "m.bin"));
+    ZkFileResult named = ZkFileResult::kOk;
+    ActsBeforeTheSweepsStep meanwhile([&] { named = writer.Commit(); });
+    meanwhile.Arm();
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(meanwhile.Acted()) << "the sweep took nothing";
+    const std::string output = source + "/m.bin";
+    if (named == ZkFileResult::kOk) {
+      EXPECT_TRUE(ZcReadTestFile(output) == text) << "the named file is not whole";
+    } else {
+      EXPECT_FALSE(ZkPathExists(output));
+    }
+    EXPECT_TRUE(PrivateNames(source).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// "Delete original" of a file in a FUSE folder that another program gave
+// a second name, on the folder's own file system, just after the deletion
+// opened it, while the FUSE node still counts the one link it cached: the
+// deletion overwrites nothing, and the second name keeps the text. The
+// deletion's move of the file to its private name (a link and a removal
+// there, or a rename) makes the node ask the file system again, so the
+// count it judges by is the file system's; this holds it so.
+TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesItsText) {
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
+    SCOPED_TRACE(through.program);
+    const std::string missing = ZhFuseMountsMissing(through.program);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ZcTempFolder place;
+    const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+      const std::string text(100000, 't');
+      const std::string path = folder + "/letter.txt";
+      ZcWriteTestFile(path, text);
+      ZcAgeFile(path);
+      const ZkFileIdentity read = ZkIdentityAt(path, false);
+      // Its link count in the FUSE node's cache.
+      EXPECT_EQ(ZkIdentityAt(path, false).links, 1u);
+      ZkFileDeletion deletion;
+      EXPECT_EQ(deletion.Open(path, read), ZkFileResult::kOk);
+      fs::create_hard_link(source + "/letter.txt", source + "/kept.txt");
+      ZkOverwrite overwrite;
+      const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
+        return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
+      };
+      EXPECT_EQ(deletion.Delete(holds, overwrite), ZkFileResult::kOk);
+      EXPECT_TRUE(overwrite.otherNames);
+      EXPECT_FALSE(ZkPathExists(path));
+      EXPECT_TRUE(ZcReadTestFile(source + "/kept.txt") == text) << "the second name's text was overwritten";
+      return !testing::Test::HasFailure();
+    }, through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
 }
 
 // The start's sweep, with the folders it could not reach.
@@ -235,6 +474,102 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// The installed file calls, which run `then` once, just after the record
+// of write folders `record` first holds a private name on the disk (its
+// flush, or the rename of its new copy).
+class AfterThePrivateNameIsRecorded : public ZhForwardingCalls {
+ public:
+  AfterThePrivateNameIsRecorded(std::string record, std::function<void()> then)
+      : m_Record(std::move(record)), m_Then(std::move(then)) {}
+  int Sync(int fd) override { return Then(ZhForwardingCalls::Sync(fd)); }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return Then(ZhForwardingCalls::Rename(folder, from, to));
+  }
+
+ private:
+  int Then(int done) {
+    if (!m_Done && ZhRecordedBytes(m_Record).find("~.zk-write-") != std::string::npos) {
+      m_Done = true;
+      m_Then();
+    }
+    return done;
+  }
+  const std::string m_Record;
+  const std::function<void()> m_Then;
+  bool m_Done = false;
+};
+
+// A write into a FUSE folder that fails where it cannot see its private
+// name go: the name stays in its record, and the first start that finds
+// the folder answering again takes it, and the file there. Each case fails
+// the write at another of its steps. (The write took the name out of its
+// record as it failed: whatever the folder kept at it stayed for good.)
+TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* what;
+    FuseFolder through;
+    // The write, failed at its step: true where it failed there.
+    std::function<bool(const std::string& folder, const std::string& source, const std::string& record,
+                       ZhFuseMount& mount)>
+        failed;
+  };
+  const Case cases[] = {
+      {"the folder lost just as the private name is made", kBindfs,
+       [](const std::string& folder, const std::string&, const std::string& record, ZhFuseMount& mount) {
+         const AfterThePrivateNameIsRecorded lose(record, [&] { mount.Lose(); });
+         ZkNewFile file;
+         return file.Open(folder + "/m.bin") == ZkFileResult::kWriteError;
+       }},
+      // (hard_remove: the FUSE library would hide the removal of a file
+      // still open under a name of its own, ".fuse_hidden…", which a
+      // removal that is refused is not.)
+      {"the name taken meanwhile, and a folder that removes no file",
+       FuseFolder{"bindfs", {"--delete-deny", "-o", "hard_remove"}},
+       [](const std::string& folder, const std::string& source, const std::string&, ZhFuseMount&) {
+         const std::string text(70000, 'd');
+         ZkNewFile file;
+         if (file.Open(folder + "/m.bin") != ZkFileResult::kOk ||
+             file.Write(text.data(), text.size()) != ZkFileResult::kOk) {
+           return false;
+         }
+         ZcWriteTestFile(source + "/m.bin", "another program's");
+         return file.Commit() == ZkFileResult::kExists;
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string& source, const std::string& folder, ZhFuseMount& mount) {
+          const std::string record = settings.File(kRecordName);
+          const ZhRecordKept recorded(record, false);
+          // A copy of the program that ends once its write failed.
+          const pid_t copy = ::fork();
+          if (copy == 0) ::_exit(test.failed(folder, source, record, mount) ? 0 : 1);
+          int status = 0;
+          EXPECT_EQ(::waitpid(copy, &status, 0), copy);
+          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail there";
+          EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos) << "the name left the record";
+          // The folder answering again, and removing files.
+          mount.Unmount();
+          ZhFuseMount again({"bindfs", "-f", source, folder}, folder);
+          if (!again.Mount()) {
+            ADD_FAILURE() << "the folder could not be mounted again";
+            return false;
+          }
+          EXPECT_TRUE(NextStartsSweep().empty());
+          EXPECT_TRUE(PrivateNames(source).empty());
+          EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
+          return !testing::Test::HasFailure();
+        },
+        test.through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
 // On a FAT stick (fusefat: no unnamed files, no RENAME_NOREPLACE, no hard
 // links) a new file gets its name through an empty placeholder made there
 // first, which the finished file is renamed over: a decryption killed
@@ -258,12 +593,7 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
       {"killed as the placeholder was made, the next start sweeps", "placeholder", true},
   };
   ZcTempFolder settings, place;
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFatStick stick(place.Path());
-    if (!stick.Made() || !stick.Plug()) {
-      ADD_FAILURE() << "the stick could not be made or mounted";
-      return false;
-    }
+  const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
     const std::string text(70000, 'd');
     for (const Case& test : cases) {
@@ -291,6 +621,41 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
       }
       fs::remove(output);
     }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// "Delete original" on a FAT stick of a file that changed since it was
+// read: the deletion gives the file its name back, through an empty
+// placeholder made at the name (FAT), and is killed there. The next start
+// finishes what the kill left: no empty file stays at the user's name.
+// (The start took the file at the deletion's private name and left the
+// placeholder: an empty file where the user's file was, for good.)
+TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyFile) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
+    const ZhRecordKept recorded(settings.File(kRecordName), false);
+    const std::string path = stick.Path() + "/letter.txt";
+    ZcWriteTestFile(path, "the letter as it is now");
+    ZcAgeFile(path);
+    const auto atTheName = [](const char* made, const std::string& to) {
+      return to == "letter.txt" && made == std::string("placeholder");
+    };
+    EXPECT_TRUE(KilledAfterCall(atTheName, [&] {
+      ZkFileDeletion deletion;
+      ZkOverwrite overwrite;
+      const auto asRead = [](uint64_t, const uint8_t*, size_t) { return false; };  // it changed
+      if (deletion.Open(path, ZkIdentityAt(path, false)) == ZkFileResult::kOk) {
+        static_cast<void>(deletion.Delete(asRead, overwrite));
+      }
+    })) << "never killed at the placeholder";
+    EXPECT_EQ(ZcReadTestFile(path), "") << "no placeholder at the name";
+    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_FALSE(ZkPathExists(path)) << "the placeholder stayed";
+    EXPECT_TRUE(PrivateNames(stick.Path()).empty());
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
