@@ -238,13 +238,21 @@ bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl, boo
       to, [&](Display* display) { return Stroke(display, static_cast<KeySym>(keyval), withControl, withShift); });
 }
 
-bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press) {
+bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press, bool repeats) {
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
   if (keyval == GDK_KEY_VoidSymbol) return false;
   return WhileHoldingTheKeyboard(to, [&](Display* display) {
     const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
-    if (code != 0) FakeKey(display, code, press);
-    return code != 0;
+    if (code == 0) return false;
+    // The key's own repeat, on the same connection as its press, so the
+    // server has it before the press: off from a press that does not
+    // repeat, on again at the release.
+    XKeyboardControl control{};
+    control.key = code;
+    control.auto_repeat_mode = press && !repeats ? AutoRepeatModeOff : AutoRepeatModeDefault;
+    XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+    FakeKey(display, code, press);
+    return true;
   });
 }
 
