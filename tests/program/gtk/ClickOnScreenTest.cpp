@@ -682,49 +682,67 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
     const char* what;
     bool answersAsTheProgramWaits;
   } cases[] = {{"answered once the step blocks", false}, {"answered as the program waits", true}};
+  // A manager let go as the program waits may answer only once the
+  // program's own wait for it has given up (500 ms), on a busy machine: the
+  // program then draws at the size before, as it must, and the screen
+  // shows the window cut at its new size, which is no case of this test.
+  // Seen at the look (the manager let go, its answer not read), the case is
+  // tried again, a new size asked anew; a program that never waited leaves
+  // the manager held, and is judged.
+  constexpr int kTries = 4;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DeleteFileA((plain + ".zcx").c_str());
-    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
-    ASSERT_TRUE(PumpUntil([&] {
-      const POINT now = ZxProbe::ClientScrolledTo(frame);
-      return now.x == 0 && now.y == 0;
-    }));
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-    const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
-    const int work = asked.work;
-    const bool said = asked.said, held = asked.held;
-    BlockingLook look(*this);
-    look.bar = bar;
-    look.input = plain;
-    // As the step blocks, the manager goes on: once the screen has been
-    // looked at; or before, the X server having the window at its new size
-    // then (a manager held longer than the window waits for it takes the
-    // window's size for the user's).
-    bool cut = !c.answersAsTheProgramWaits;
-    if (!c.answersAsTheProgramWaits) {
-      look.afterLook = [] { ZxProbe::HoldWindowManager(false); };
-    } else {
-      look.beforeLook = [&] {
-        ZxProbe::HoldWindowManager(false);
-        const ZhDeadline limit;
-        while (!(cut = ZxProbe::FrameOnX(frame).bottom - ZxProbe::FrameOnX(frame).top <= work) && !limit.Passed())
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      };
+    for (int tries = 1;; ++tries) {
+      DeleteFileA((plain + ".zcx").c_str());
+      ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+      ASSERT_TRUE(PumpUntil([&] {
+        const POINT now = ZxProbe::ClientScrolledTo(frame);
+        return now.x == 0 && now.y == 0;
+      }));
+      ASSERT_TRUE(RestPointerOnTitleBar(frame));
+      ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+      const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+      const int work = asked.work;
+      const bool said = asked.said, held = asked.held;
+      BlockingLook look(*this);
+      look.bar = bar;
+      look.input = plain;
+      // As the step blocks, the manager goes on: once the screen has been
+      // looked at; or before, the X server having the window at its new size
+      // then (a manager held longer than the window waits for it takes the
+      // window's size for the user's).
+      bool cut = !c.answersAsTheProgramWaits;
+      bool answeredLate = false, judged = false;  // at the step's first look
+      if (!c.answersAsTheProgramWaits) {
+        look.afterLook = [] { ZxProbe::HoldWindowManager(false); };
+      } else {
+        look.beforeLook = [&] {
+          if (judged) return;
+          judged = true;
+          answeredLate = ZxProbe::ProgramSeenWaitingForTheManager() && ZxProbe::NewSizeOnItsWay(frame);
+          ZxProbe::HoldWindowManager(false);
+          const ZhDeadline limit;
+          while (!(cut = ZxProbe::FrameOnX(frame).bottom - ZxProbe::FrameOnX(frame).top <= work) && !limit.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+      }
+      if (held && (!c.answersAsTheProgramWaits || ZxProbe::HoldWindowManagerUntilTheProgramSleeps()))
+        ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+      ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+      ASSERT_TRUE(said) << "the window manager's work area was not said";
+      ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
+      EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+      EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
+      EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+      if (answeredLate && tries < kTries && !testing::Test::HasFailure()) continue;
+      EXPECT_FALSE(answeredLate) << "the window manager answered only after the program's wait for it, " << tries
+                                 << " times";
+      EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
+      EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
+      EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+      break;
     }
-    if (held && (!c.answersAsTheProgramWaits || ZxProbe::HoldWindowManagerUntilTheProgramSleeps()))
-      ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
-    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
-    ASSERT_TRUE(said) << "the window manager's work area was not said";
-    ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
-    EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
-    EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
-    EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
-    EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
-    EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
-    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
     if (testing::Test::HasFailure()) break;
   }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
@@ -798,15 +816,27 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
   std::string plain;
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
-  s_saveChooser = SaveChooserSeen{};
-  s_saveChooser.name = plain;
-  s_heldAsAnswered = false;
-  ASSERT_TRUE(RestPointerOnTitleBar(frame));
-  ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-  {
+  // A manager let go as the program waits may come to the frame only once
+  // the program's own wait for it has given up (300 ms), on a busy
+  // machine: the step then blocks with the frame still there, which is no
+  // case of this test. Seen at the look (the manager let go, the frame
+  // still shown), the step is chosen again; a program that never waited
+  // leaves the manager held, and is judged.
+  constexpr int kTries = 4;
+  for (int tries = 1;; ++tries) {
+    s_saveChooser = SaveChooserSeen{};
+    s_saveChooser.name = plain;
+    s_heldAsAnswered = false;
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
     BlockingLook look(*this);
     look.bar = bar;
     look.input = plain;
+    bool cameLate = false, judged = false;  // at the step's first look
+    look.beforeLook = [&] {
+      if (!judged) cameLate = ZxProbe::ProgramSeenWaitingForTheManager() && ZxProbe::AwaitedFrameShown();
+      judged = true;
+    };
     const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheFileWithTheManagerBusy);
     // The thread that lets the manager go watches the X server beside the
     // program's, never through Xlib (which two threads share safely only
@@ -819,8 +849,12 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
     EXPECT_EQ(ZxProbe::XlibCallsOffTheCountingThread(), 0) << "Xlib was called off the program's thread";
     EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
     EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Hashing | ");
+    if (cameLate && tries < kTries && !testing::Test::HasFailure()) continue;
+    EXPECT_FALSE(cameLate) << "the window manager came to the chooser's frame only after the program's wait for it, "
+                           << tries << " times";
     EXPECT_TRUE(look.opened.whole) << "as the step blocked, the screen did not show the window as drawn (the "
                                       "chooser's frame over it, or its picture left where it stood)";
+    break;
   }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
