@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -81,6 +82,36 @@ class PressWatch {
   std::map<HWND, WNDPROC> m_Procs;
   std::vector<HWND> m_Pressed;
   HWND m_Through = nullptr;
+};
+
+// The sizes the layer gives a window's client area (its WM_SIZE
+// messages) while this watches it.
+class SizeWatch {
+ public:
+  explicit SizeWatch(HWND window) : m_Window(window) {
+    s_current = this;
+    m_Proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SizeWatch::Proc)));
+  }
+  ~SizeWatch() {
+    if (IsWindow(m_Window)) SetWindowLongPtrA(m_Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_Proc));
+    s_current = nullptr;
+  }
+  SizeWatch(const SizeWatch&) = delete;
+  SizeWatch& operator=(const SizeWatch&) = delete;
+  const std::vector<SIZE>& Heard() const { return m_Heard; }
+
+ private:
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SizeWatch* self = s_current;
+    if (message == WM_SIZE) self->m_Heard.push_back(SIZE{LOWORD(lParam), HIWORD(lParam)});
+    return CallWindowProcA(self->m_Proc, window, message, wParam, lParam);
+  }
+
+  static inline SizeWatch* s_current = nullptr;
+  HWND m_Window;
+  WNDPROC m_Proc = nullptr;
+  std::vector<SIZE> m_Heard;
 };
 
 class ClickOnScreenTest : public ManagedProgramTest {
@@ -750,7 +781,10 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
 }
 
 // A window manager slower to answer a new size than the program waits for
-// it: the work goes on meanwhile. Twice: the step begun at once, and begun
+// it: the work goes on meanwhile, and the window keeps the size it asked
+// for (GTK's size, still the one before, taken for the user's resize and
+// undone by the work area's hold, resized the window to and fro at every
+// pump, about every 16 ms, for as long as the manager was held). Twice: the step begun at once, and begun
 // once the program has been busy past the moment its own resize should
 // have arrived (500 ms), as on a busy machine. (The wait for the manager
 // used up that time, and past it GTK's size before was taken for the
@@ -773,6 +807,7 @@ TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize)
     DeleteFileA((plain + ".zcx").c_str());
     ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+    auto sizes = std::make_unique<SizeWatch>(frame);
     std::atomic<bool> finished{false}, letGo{false};
     std::thread limit([&] {
       const ZhDeadline deadline;
@@ -791,10 +826,15 @@ TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize)
     const bool whileHeld = !letGo;
     finished = true;
     limit.join();
+    const std::vector<SIZE> heard = sizes->Heard();
+    sizes.reset();
     ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
     ASSERT_TRUE(asked.said) << "the window manager's work area was not said";
     ASSERT_TRUE(asked.held) << "the window did not ask the window manager for its new size";
     EXPECT_TRUE(whileHeld) << "the encryption stalled until the window manager answered";
+    EXPECT_TRUE(heard.empty()) << "the window was resized " << heard.size() << " times while the window manager had "
+                               << "yet to answer, first to " << (heard.empty() ? 0 : heard.front().cx) << " x "
+                               << (heard.empty() ? 0 : heard.front().cy) << " (the size before taken for the user's)";
     EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; }));
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
     if (testing::Test::HasFailure()) break;
