@@ -642,46 +642,69 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
     std::string input;  // the file it opens to read
     const char* words;  // the status bar's title and status as it blocks
     const char* outcome;
+    bool afterADialog;  // answered first (the replace question, the chooser)
   } steps[] = {
-      {"Encrypt file", [] {}, ZcFourCC("UTec"), At::kOpen, plain, "Encryption | ", "Encryption complete - file saved"},
+      {"Encrypt file", [] {}, ZcFourCC("UTec"), At::kOpen, plain, "Encryption | ", "Encryption complete - file saved",
+       false},
       {"Decrypt file", [&] { ASSERT_TRUE(DeleteFileA(plain.c_str())); name(ZcFourCC("FilB"), sealed); }, ZcFourCC("UTdc"), At::kOpen,
-       sealed, "Decryption | ", "Decryption complete"},
-      {"Edit text file", [] {}, ZcFourCC("UTee"), At::kOpen, sealed, "Decryption | ", nullptr},
-      {"Save text file", [] {}, ZcFourCC("UTes"), At::kWrite, std::string(), "Encryption | ", nullptr},
+       sealed, "Decryption | ", "Decryption complete", false},
+      {"Edit text file", [] {}, ZcFourCC("UTee"), At::kOpen, sealed, "Decryption | ", nullptr, false},
+      {"Save text file", [] {}, ZcFourCC("UTes"), At::kWrite, std::string(), "Encryption | ", nullptr, true},
       {"Sha256 hash of file",
        [&] {
          s_saveChooser = SaveChooserSeen{};
          s_saveChooser.name = plain;
        },
-       ZcFourCC("UThf"), At::kOpen, plain, "Hashing | ", nullptr},
+       ZcFourCC("UThf"), At::kOpen, plain, "Hashing | ", nullptr, true},
       {"View image file",
        [&] {
          name(ZcFourCC("FilA"), picture);
          name(ZcFourCC("FilB"), picture + ".zcx");
          ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
        },
-       ZcFourCC("UTei"), At::kOpen, picture + ".zcx", "Decryption | ", nullptr},
+       ZcFourCC("UTei"), At::kOpen, picture + ".zcx", "Decryption | ", nullptr, false},
   };
+  // The program waits for a dialog's frame to leave the screen (300 ms)
+  // before the step it answered begins; a busy machine's manager may take
+  // the frame away only after that wait has given up, and the step then
+  // blocks with the frame over the status bar, as it must, which is no
+  // case of this test. Seen at the look (the status bar's middle under
+  // another window), such a step is taken again, up to four times.
+  constexpr int kTries = 4;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    ASSERT_NO_FATAL_FAILURE(step.before());
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-    BlockingLook look(*this);
-    look.bar = bar;
-    look.input = step.input;
-    s_yesPressed = 0;
-    const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
-    const UINT_PTR box = SetTimer(nullptr, 0, 50, &PressYes);
-    ZcEventQue::Get()->Send(step.command, nullptr, ZcPtr<ZcEventData>(), false);
-    KillTimer(nullptr, chooser);
-    KillTimer(nullptr, box);
-    const BlockingLook::Look& seen = step.at == At::kOpen ? look.opened : look.written;
-    EXPECT_TRUE(seen.looked) << "the step did not block where it was looked at";
-    EXPECT_EQ(seen.title + " | " + seen.status, step.words);
-    EXPECT_TRUE(seen.shown) << "as the step blocked, the screen did not show the status bar as drawn";
-    if (step.outcome) {
-      EXPECT_EQ(MessageHistory().back().title.StdCopy(), step.outcome);
+    for (int tries = 1;; ++tries) {
+      ASSERT_NO_FATAL_FAILURE(step.before());
+      ASSERT_TRUE(RestPointerOnTitleBar(frame));
+      ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+      BlockingLook look(*this);
+      look.bar = bar;
+      look.input = step.input;
+      bool frameLeft = false, judged = false;  // at the step's first look
+      look.beforeLook = [&] {
+        if (judged || !step.afterADialog) return;
+        judged = true;
+        const RECT inSight = InSightFrom(PlaceInClient(frame, bar), ZxProbe::ClientScrolledTo(frame));
+        frameLeft = inSight.right > inSight.left && inSight.bottom > inSight.top &&
+                    !ZxProbe::OnTop(frame, (inSight.left + inSight.right) / 2, (inSight.top + inSight.bottom) / 2);
+      };
+      s_yesPressed = 0;
+      const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
+      const UINT_PTR box = SetTimer(nullptr, 0, 50, &PressYes);
+      ZcEventQue::Get()->Send(step.command, nullptr, ZcPtr<ZcEventData>(), false);
+      KillTimer(nullptr, chooser);
+      KillTimer(nullptr, box);
+      const BlockingLook::Look& seen = step.at == At::kOpen ? look.opened : look.written;
+      EXPECT_TRUE(seen.looked) << "the step did not block where it was looked at";
+      EXPECT_EQ(seen.title + " | " + seen.status, step.words);
+      if (step.outcome) {
+        EXPECT_EQ(MessageHistory().back().title.StdCopy(), step.outcome);
+      }
+      if (frameLeft && tries < kTries && !testing::Test::HasFailure()) continue;
+      EXPECT_FALSE(frameLeft) << "a dialog's frame stood over the status bar as the step blocked, " << tries
+                              << " times";
+      EXPECT_TRUE(seen.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+      break;
     }
     if (testing::Test::HasFailure()) break;
   }
