@@ -428,6 +428,13 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // How far inside a window's corner its second click lands: past a text
   // box's border, which takes a press as its frame's.
   static constexpr LONG kCornerInset = 4;
+
+  // Whether a case looked at from inside a blocked step is taken again:
+  // its look found the window manager late (come only after the program's
+  // own wait for it had given up, on a busy machine: no case of the test),
+  // and it has been taken fewer than four times, nothing failed yet. On
+  // the fourth, the lateness fails the test.
+  static bool TakenAgain(bool late, int tries) { return late && tries < 4 && !testing::Test::HasFailure(); }
 };
 
 // Every control of the main window, the window scrolled from its start just
@@ -670,7 +677,6 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   // blocks with the frame over the status bar, as it must, which is no
   // case of this test. Seen at the look (the status bar's middle under
   // another window), such a step is taken again, up to four times.
-  constexpr int kTries = 4;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     for (int tries = 1;; ++tries) {
@@ -700,7 +706,7 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
       if (step.outcome) {
         EXPECT_EQ(MessageHistory().back().title.StdCopy(), step.outcome);
       }
-      if (frameLeft && tries < kTries && !testing::Test::HasFailure()) continue;
+      if (TakenAgain(frameLeft, tries)) continue;
       EXPECT_FALSE(frameLeft) << "a dialog's frame stood over the status bar as the step blocked, " << tries
                               << " times";
       EXPECT_TRUE(seen.shown) << "as the step blocked, the screen did not show the status bar as drawn";
@@ -743,7 +749,6 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
   // Seen at the look (the manager let go, its answer not read), the case is
   // tried again, a new size asked anew; a program that never waited leaves
   // the manager held, and is judged.
-  constexpr int kTries = 4;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (int tries = 1;; ++tries) {
@@ -789,7 +794,7 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
       EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
       EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
       EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
-      if (answeredLate && tries < kTries && !testing::Test::HasFailure()) continue;
+      if (TakenAgain(answeredLate, tries)) continue;
       EXPECT_FALSE(answeredLate) << "the window manager answered only after the program's wait for it, " << tries
                                  << " times";
       EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
@@ -885,7 +890,6 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
   // case of this test. Seen at the look (the manager let go, the frame
   // still shown), the step is chosen again; a program that never waited
   // leaves the manager held, and is judged.
-  constexpr int kTries = 4;
   for (int tries = 1;; ++tries) {
     s_saveChooser = SaveChooserSeen{};
     s_saveChooser.name = plain;
@@ -912,7 +916,7 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
     EXPECT_EQ(ZxProbe::XlibCallsOffTheCountingThread(), 0) << "Xlib was called off the program's thread";
     EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
     EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Hashing | ");
-    if (cameLate && tries < kTries && !testing::Test::HasFailure()) continue;
+    if (TakenAgain(cameLate, tries)) continue;
     EXPECT_FALSE(cameLate) << "the window manager came to the chooser's frame only after the program's wait for it, "
                            << tries << " times";
     EXPECT_TRUE(look.opened.whole) << "as the step blocked, the screen did not show the window as drawn (the "
