@@ -398,13 +398,15 @@ TEST_F(TypedTextOnScreenTest, TheNamesUsedAreTheOnesShownWhileTheirLastKeyIsStil
   ASSERT_TRUE(Sealed(files.File("note"), named, namedText, password));
   ASSERT_TRUE(Sealed(files.File("cut"), cut, cutText, password));
   ASSERT_NO_FATAL_FAILURE(Retype("FilB", 0, cut));
+  // "x" held across the click and the program's catching up with it, what
+  // the look is of, and let go before the look.
   ASSERT_NO_FATAL_FAILURE(Hold("x", true));
   ASSERT_TRUE(ClickControl(*root, ZcFourCC("UTee")));
   ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  ASSERT_NO_FATAL_FAILURE(Hold("x", false));
   EXPECT_EQ(Shown("FilB"), named);
   EXPECT_EQ(Shown("FilA"), files.File("note")) << "the original's name was not filled in from the name shown";
   EXPECT_EQ(EditorShows(), namedText) << "the file opened is not the one named";
-  ASSERT_NO_FATAL_FAILURE(Hold("x", false));
 
   ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }
