@@ -23,6 +23,18 @@ tools/install-git-hooks.sh
 stale_rows=(build-test/tests/codecs/reference build-release/tests/codecs/reference)
 for folder in "${stale_rows[@]}"; do rm -f "$folder"/stale-rows-*.txt; done
 
+# The processors this run may use (its affinity and its cgroup's quota, which
+# nproc does not read) and the scale of the tests' limits for the machine
+# as the run starts (tools/test-machine.py: 1 on a quiet machine, more as
+# other work keeps the run's processors busy): the tests' waits and
+# watchdogs and ctest's limits all follow ZC_TEST_TIME_SCALE, which a user
+# who sets it keeps (docs/testing.md, "Limits").
+machine=$(tools/test-machine.py) || machine=""
+read -r processors machine_scale <<<"$machine" || true
+processors=${processors:-$(nproc)}
+export ZC_TEST_TIME_SCALE=${ZC_TEST_TIME_SCALE:-${machine_scale:-1}}
+echo "The tests run on $processors processors, their limits scaled by $ZC_TEST_TIME_SCALE (ZC_TEST_TIME_SCALE)."
+
 # A compiler cache, where one is installed, makes a developer's second run
 # quick; CI starts from a clean clone without one.
 launcher=()
@@ -47,7 +59,7 @@ rm -f "$release_tests_log"
 set -m
 {
   "${release_setup[@]}" && cmake --build build-release && cd build-release &&
-    GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$(nproc)" >"../$release_tests_log" 2>&1
+    GTEST_SHUFFLE=1 GTEST_REPEAT=2 ctest --output-on-failure -j "$processors" >"../$release_tests_log" 2>&1
 } </dev/null >"$release_log" 2>&1 &
 release_run=$!
 set +m
@@ -67,7 +79,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
 if cmake --build build-test; then
-  (cd build-test && GTEST_SHUFFLE=1 ctest --output-on-failure -j "$(nproc)" -E '^test_programs_run_alone$') || status=1
+  (cd build-test && GTEST_SHUFFLE=1 ctest --output-on-failure -j "$processors" -E '^test_programs_run_alone$') || status=1
 else
   status=1
 fi

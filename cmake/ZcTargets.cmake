@@ -206,6 +206,7 @@ function(zc_test_entries name)
     add_test(NAME ${name} COMMAND ${ARG_COMMAND})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT "${environment}"
                          FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
+    set_property(GLOBAL APPEND PROPERTY ZC_TEST_LIMITS ${name} ${timeout})
     return()
   endif()
   math(EXPR last "${shards} - 1")
@@ -214,6 +215,7 @@ function(zc_test_entries name)
     set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT
       "${environment};ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}"
       FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
+    set_property(GLOBAL APPEND PROPERTY ZC_TEST_LIMITS ${name}.${shard} ${timeout})
   endforeach()
 endfunction()
 
@@ -228,6 +230,7 @@ function(zc_test_limit entry)
   set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "TMPDIR=${ZC_TEST_TMPDIR}" "ZC_TEST_BUSY_SECONDS=${busy}"
                                                       "ZC_TEST_GUARD_SECONDS=${ZC_TEST_WAIT_GUARD}")
   set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
+  set_property(GLOBAL APPEND PROPERTY ZC_TEST_LIMITS ${entry} ${timeout})
   get_test_property(${entry} FIXTURES_SETUP sets_up)
   if(NOT sets_up STREQUAL ZC_TEST_TMPDIR_FIXTURE)
     set_property(TEST ${entry} APPEND PROPERTY FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})

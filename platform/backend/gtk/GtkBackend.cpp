@@ -167,21 +167,12 @@ bool TakeTheWindowManagersAnswers(const std::map<HWND, ZbSight>& sights) {
   ZxGtkState& state = ZxState();
   GdkDisplay* display = gdk_display_get_default();
   constexpr uint64_t kAnswerWaitMs = 500;
-  const uint64_t began = ZxNowMs();
   bool queued = false;
   ZxLookUntil(kAnswerWaitMs, [&] {
     gdk_display_sync(display);
     for (auto& entry : state.surfaces) queued = queued || ZxConfigureQueued(*entry.second);
     return queued || !ANewSizeToAwait(sights);
   });
-  // The time given a window's own resize to arrive runs while the program
-  // works, not while it waits here: spent in the wait, GTK's size, still
-  // the one before, was taken for the user's at the next pump and the work
-  // area's hold undid it, at every pump until the manager answered (a held
-  // manager stalled a 256 KiB encryption for as long as it was held).
-  const uint64_t waited = ZxNowMs() - began;
-  for (auto& entry : state.surfaces)
-    if (entry.second->awaitSizeUntil > began) entry.second->awaitSizeUntil += waited;
   // Once for each size asked, and not while the manager says nothing: one
   // that does not answer holds up the next steps no further.
   for (auto& entry : state.surfaces) {

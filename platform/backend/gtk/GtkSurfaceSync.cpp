@@ -154,8 +154,8 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   // Nor, however long it takes, while the window manager has answered
   // nothing since the size was asked (a busy one): GTK's size is then the
   // one before, not the user's. Taken for the user's, the work area's hold
-  // undid it and asked anew at every pump, each time waiting for the
-  // manager's answer, and the work stalled until the manager answered.
+  // undid it, and the window was resized to and fro at every pump for as
+  // long as the manager was busy.
   if (surface.configures == surface.configuresAtAsk && ZxNewSizeOnItsWay(surface)) return true;
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;

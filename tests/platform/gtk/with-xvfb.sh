@@ -31,7 +31,18 @@ scaled_seconds() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # -displayfd: the server picks a free display and writes its number when ready.
-Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/log" &
+# XVFB_KEY_REPEAT_MS: a held key repeats after that many milliseconds, and
+# then every that many (the server's own 660 and 40 where unset; $repeat
+# holds the two options and their numbers, or nothing), for the
+# entries that hold the tests' keys to a repeat sooner than any step of
+# theirs takes.
+repeat=""
+case "${XVFB_KEY_REPEAT_MS:-}" in
+  "") ;;
+  *[!0-9]*) no_display "XVFB_KEY_REPEAT_MS is no number of milliseconds: $XVFB_KEY_REPEAT_MS" ;;
+  *) repeat="-ardelay $XVFB_KEY_REPEAT_MS -arinterval $XVFB_KEY_REPEAT_MS" ;;
+esac
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp $repeat 3>"$work/display" 2>"$work/log" &
 server=$!
 
 # Until it has written its number or ended: a busy machine only makes it

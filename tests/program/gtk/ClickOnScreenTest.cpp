@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -81,6 +82,36 @@ class PressWatch {
   std::map<HWND, WNDPROC> m_Procs;
   std::vector<HWND> m_Pressed;
   HWND m_Through = nullptr;
+};
+
+// The sizes the layer gives a window's client area (its WM_SIZE
+// messages) while this watches it.
+class SizeWatch {
+ public:
+  explicit SizeWatch(HWND window) : m_Window(window) {
+    s_current = this;
+    m_Proc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SizeWatch::Proc)));
+  }
+  ~SizeWatch() {
+    if (IsWindow(m_Window)) SetWindowLongPtrA(m_Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_Proc));
+    s_current = nullptr;
+  }
+  SizeWatch(const SizeWatch&) = delete;
+  SizeWatch& operator=(const SizeWatch&) = delete;
+  const std::vector<SIZE>& Heard() const { return m_Heard; }
+
+ private:
+  static LRESULT Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SizeWatch* self = s_current;
+    if (message == WM_SIZE) self->m_Heard.push_back(SIZE{LOWORD(lParam), HIWORD(lParam)});
+    return CallWindowProcA(self->m_Proc, window, message, wParam, lParam);
+  }
+
+  static inline SizeWatch* s_current = nullptr;
+  HWND m_Window;
+  WNDPROC m_Proc = nullptr;
+  std::vector<SIZE> m_Heard;
 };
 
 class ClickOnScreenTest : public ManagedProgramTest {
@@ -407,6 +438,13 @@ class ClickOnScreenTest : public ManagedProgramTest {
   // How far inside a window's corner its second click lands: past a text
   // box's border, which takes a press as its frame's.
   static constexpr LONG kCornerInset = 4;
+
+  // Whether a case looked at from inside a blocked step is taken again:
+  // its look found the window manager late (come only after the program's
+  // own wait for it had given up, on a busy machine: no case of the test),
+  // and it has been taken fewer than four times, nothing failed yet. On
+  // the fourth, the lateness fails the test.
+  static bool TakenAgain(bool late, int tries) { return late && tries < 4 && !testing::Test::HasFailure(); }
 };
 
 // Every control of the main window, the window scrolled from its start just
@@ -621,46 +659,68 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
     std::string input;  // the file it opens to read
     const char* words;  // the status bar's title and status as it blocks
     const char* outcome;
+    bool afterADialog;  // answered first (the replace question, the chooser)
   } steps[] = {
-      {"Encrypt file", [] {}, ZcFourCC("UTec"), At::kOpen, plain, "Encryption | ", "Encryption complete - file saved"},
+      {"Encrypt file", [] {}, ZcFourCC("UTec"), At::kOpen, plain, "Encryption | ", "Encryption complete - file saved",
+       false},
       {"Decrypt file", [&] { ASSERT_TRUE(DeleteFileA(plain.c_str())); name(ZcFourCC("FilB"), sealed); }, ZcFourCC("UTdc"), At::kOpen,
-       sealed, "Decryption | ", "Decryption complete"},
-      {"Edit text file", [] {}, ZcFourCC("UTee"), At::kOpen, sealed, "Decryption | ", nullptr},
-      {"Save text file", [] {}, ZcFourCC("UTes"), At::kWrite, std::string(), "Encryption | ", nullptr},
+       sealed, "Decryption | ", "Decryption complete", false},
+      {"Edit text file", [] {}, ZcFourCC("UTee"), At::kOpen, sealed, "Decryption | ", nullptr, false},
+      {"Save text file", [] {}, ZcFourCC("UTes"), At::kWrite, std::string(), "Encryption | ", nullptr, true},
       {"Sha256 hash of file",
        [&] {
          s_saveChooser = SaveChooserSeen{};
          s_saveChooser.name = plain;
        },
-       ZcFourCC("UThf"), At::kOpen, plain, "Hashing | ", nullptr},
+       ZcFourCC("UThf"), At::kOpen, plain, "Hashing | ", nullptr, true},
       {"View image file",
        [&] {
          name(ZcFourCC("FilA"), picture);
          name(ZcFourCC("FilB"), picture + ".zcx");
          ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
        },
-       ZcFourCC("UTei"), At::kOpen, picture + ".zcx", "Decryption | ", nullptr},
+       ZcFourCC("UTei"), At::kOpen, picture + ".zcx", "Decryption | ", nullptr, false},
   };
+  // The program waits for a dialog's frame to leave the screen (300 ms)
+  // before the step it answered begins; a busy machine's manager may take
+  // the frame away only after that wait has given up, and the step then
+  // blocks with the frame over the status bar, as it must, which is no
+  // case of this test. Seen at the look (the status bar's middle under
+  // another window), such a step is taken again, up to four times.
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
-    ASSERT_NO_FATAL_FAILURE(step.before());
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-    BlockingLook look(*this);
-    look.bar = bar;
-    look.input = step.input;
-    s_yesPressed = 0;
-    const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
-    const UINT_PTR box = SetTimer(nullptr, 0, 50, &PressYes);
-    ZcEventQue::Get()->Send(step.command, nullptr, ZcPtr<ZcEventData>(), false);
-    KillTimer(nullptr, chooser);
-    KillTimer(nullptr, box);
-    const BlockingLook::Look& seen = step.at == At::kOpen ? look.opened : look.written;
-    EXPECT_TRUE(seen.looked) << "the step did not block where it was looked at";
-    EXPECT_EQ(seen.title + " | " + seen.status, step.words);
-    EXPECT_TRUE(seen.shown) << "as the step blocked, the screen did not show the status bar as drawn";
-    if (step.outcome) {
-      EXPECT_EQ(MessageHistory().back().title.StdCopy(), step.outcome);
+    for (int tries = 1;; ++tries) {
+      ASSERT_NO_FATAL_FAILURE(step.before());
+      ASSERT_TRUE(RestPointerOnTitleBar(frame));
+      ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+      BlockingLook look(*this);
+      look.bar = bar;
+      look.input = step.input;
+      bool frameLeft = false, judged = false;  // at the step's first look
+      look.beforeLook = [&] {
+        if (judged || !step.afterADialog) return;
+        judged = true;
+        const RECT inSight = InSightFrom(PlaceInClient(frame, bar), ZxProbe::ClientScrolledTo(frame));
+        frameLeft = inSight.right > inSight.left && inSight.bottom > inSight.top &&
+                    !ZxProbe::OnTop(frame, (inSight.left + inSight.right) / 2, (inSight.top + inSight.bottom) / 2);
+      };
+      s_yesPressed = 0;
+      const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheNewFile);
+      const UINT_PTR box = SetTimer(nullptr, 0, 50, &PressYes);
+      ZcEventQue::Get()->Send(step.command, nullptr, ZcPtr<ZcEventData>(), false);
+      KillTimer(nullptr, chooser);
+      KillTimer(nullptr, box);
+      const BlockingLook::Look& seen = step.at == At::kOpen ? look.opened : look.written;
+      EXPECT_TRUE(seen.looked) << "the step did not block where it was looked at";
+      EXPECT_EQ(seen.title + " | " + seen.status, step.words);
+      if (step.outcome) {
+        EXPECT_EQ(MessageHistory().back().title.StdCopy(), step.outcome);
+      }
+      if (TakenAgain(frameLeft, tries)) continue;
+      EXPECT_FALSE(frameLeft) << "a dialog's frame stood over the status bar as the step blocked, " << tries
+                              << " times";
+      EXPECT_TRUE(seen.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+      break;
     }
     if (testing::Test::HasFailure()) break;
   }
@@ -692,49 +752,66 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
     const char* what;
     bool answersAsTheProgramWaits;
   } cases[] = {{"answered once the step blocks", false}, {"answered as the program waits", true}};
+  // A manager let go as the program waits may answer only once the
+  // program's own wait for it has given up (500 ms), on a busy machine: the
+  // program then draws at the size before, as it must, and the screen
+  // shows the window cut at its new size, which is no case of this test.
+  // Seen at the look (the manager let go, its answer not read), the case is
+  // tried again, a new size asked anew; a program that never waited leaves
+  // the manager held, and is judged.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DeleteFileA((plain + ".zcx").c_str());
-    ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
-    ASSERT_TRUE(PumpUntil([&] {
-      const POINT now = ZxProbe::ClientScrolledTo(frame);
-      return now.x == 0 && now.y == 0;
-    }));
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-    ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-    const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
-    const int work = asked.work;
-    const bool said = asked.said, held = asked.held;
-    BlockingLook look(*this);
-    look.bar = bar;
-    look.input = plain;
-    // As the step blocks, the manager goes on: once the screen has been
-    // looked at; or before, the X server having the window at its new size
-    // then (a manager held longer than the window waits for it takes the
-    // window's size for the user's).
-    bool cut = !c.answersAsTheProgramWaits;
-    if (!c.answersAsTheProgramWaits) {
-      look.afterLook = [] { ZxProbe::HoldWindowManager(false); };
-    } else {
-      look.beforeLook = [&] {
-        ZxProbe::HoldWindowManager(false);
-        const ZhDeadline limit;
-        while (!(cut = ZxProbe::FrameOnX(frame).bottom - ZxProbe::FrameOnX(frame).top <= work) && !limit.Passed())
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      };
+    for (int tries = 1;; ++tries) {
+      DeleteFileA((plain + ".zcx").c_str());
+      ASSERT_TRUE(ZxProbe::ScrollClientTo(frame, 0, 0));
+      ASSERT_TRUE(PumpUntil([&] {
+        const POINT now = ZxProbe::ClientScrolledTo(frame);
+        return now.x == 0 && now.y == 0;
+      }));
+      ASSERT_TRUE(RestPointerOnTitleBar(frame));
+      ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
+      ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+      const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+      const int work = asked.work;
+      const bool said = asked.said, held = asked.held;
+      BlockingLook look(*this);
+      look.bar = bar;
+      look.input = plain;
+      // As the step blocks, the manager goes on: once the screen has been
+      // looked at; or before, the X server having the window at its new size
+      // then (a manager held longer than the window waits for it takes the
+      // window's size for the user's).
+      bool cut = !c.answersAsTheProgramWaits;
+      bool answeredLate = false, judged = false;  // at the step's first look
+      if (!c.answersAsTheProgramWaits) {
+        look.afterLook = [] { ZxProbe::HoldWindowManager(false); };
+      } else {
+        look.beforeLook = [&] {
+          if (judged) return;
+          judged = true;
+          answeredLate = ZxProbe::ProgramSeenWaitingForTheManager() && ZxProbe::NewSizeOnItsWay(frame);
+          ZxProbe::HoldWindowManager(false);
+          const ZhDeadline limit;
+          while (!(cut = ZxProbe::FrameOnX(frame).bottom - ZxProbe::FrameOnX(frame).top <= work) && !limit.Passed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+      }
+      if (held && (!c.answersAsTheProgramWaits || ZxProbe::HoldWindowManagerUntilTheProgramSleeps()))
+        ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
+      ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
+      ASSERT_TRUE(said) << "the window manager's work area was not said";
+      ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
+      EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
+      EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
+      EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
+      if (TakenAgain(answeredLate, tries)) continue;
+      EXPECT_FALSE(answeredLate) << "the window manager answered only after the program's wait for it, " << tries
+                                 << " times";
+      EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
+      EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
+      EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
+      break;
     }
-    if (held && (!c.answersAsTheProgramWaits || ZxProbe::HoldWindowManagerUntilTheProgramSleeps()))
-      ZcEventQue::Get()->Send(ZcFourCC("UTec"), nullptr, ZcPtr<ZcEventData>(), false);
-    ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
-    ASSERT_TRUE(said) << "the window manager's work area was not said";
-    ASSERT_TRUE(held) << "the window did not ask the window manager for its new size";
-    EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
-    EXPECT_TRUE(cut) << "the window manager did not give the window its new size";
-    EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Encryption | ");
-    EXPECT_TRUE(look.opened.shown) << "as the step blocked, the screen did not show the status bar as drawn";
-    EXPECT_TRUE(PumpUntil([] { return GetProgressMgr()->ReportCount() == 0; }));
-    EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
     if (testing::Test::HasFailure()) break;
   }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
@@ -742,7 +819,10 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
 }
 
 // A window manager slower to answer a new size than the program waits for
-// it: the work goes on meanwhile. Twice: the step begun at once, and begun
+// it: the work goes on meanwhile, and the window keeps the size it asked
+// for (GTK's size, still the one before, taken for the user's resize and
+// undone by the work area's hold, resized the window to and fro at every
+// pump, about every 16 ms, for as long as the manager was held). Twice: the step begun at once, and begun
 // once the program has been busy past the moment its own resize should
 // have arrived (500 ms), as on a busy machine. (The wait for the manager
 // used up that time, and past it GTK's size before was taken for the
@@ -765,6 +845,7 @@ TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize)
     DeleteFileA((plain + ".zcx").c_str());
     ASSERT_TRUE(ZxDisplayWait::CaughtUp());
     const NewSizeAsked asked = AskANewSizeWithTheManagerHeld();
+    auto sizes = std::make_unique<SizeWatch>(frame);
     std::atomic<bool> finished{false}, letGo{false};
     std::thread limit([&] {
       const ZhDeadline deadline;
@@ -783,10 +864,15 @@ TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize)
     const bool whileHeld = !letGo;
     finished = true;
     limit.join();
+    const std::vector<SIZE> heard = sizes->Heard();
+    sizes.reset();
     ASSERT_TRUE(ZxProbe::HoldWindowManager(false));
     ASSERT_TRUE(asked.said) << "the window manager's work area was not said";
     ASSERT_TRUE(asked.held) << "the window did not ask the window manager for its new size";
     EXPECT_TRUE(whileHeld) << "the encryption stalled until the window manager answered";
+    EXPECT_TRUE(heard.empty()) << "the window was resized " << heard.size() << " times while the window manager had "
+                               << "yet to answer, first to " << (heard.empty() ? 0 : heard.front().cx) << " x "
+                               << (heard.empty() ? 0 : heard.front().cy) << " (the size before taken for the user's)";
     EXPECT_TRUE(PumpUntil([&] { return GetProgressMgr()->ReportCount() == 0; }));
     EXPECT_EQ(MessageHistory().back().title.StdCopy(), "Encryption complete - file saved");
     if (testing::Test::HasFailure()) break;
@@ -808,15 +894,26 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
   std::string plain;
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
-  s_saveChooser = SaveChooserSeen{};
-  s_saveChooser.name = plain;
-  s_heldAsAnswered = false;
-  ASSERT_TRUE(RestPointerOnTitleBar(frame));
-  ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
-  {
+  // A manager let go as the program waits may come to the frame only once
+  // the program's own wait for it has given up (300 ms), on a busy
+  // machine: the step then blocks with the frame still there, which is no
+  // case of this test. Seen at the look (the manager let go, the frame
+  // still shown), the step is chosen again; a program that never waited
+  // leaves the manager held, and is judged.
+  for (int tries = 1;; ++tries) {
+    s_saveChooser = SaveChooserSeen{};
+    s_saveChooser.name = plain;
+    s_heldAsAnswered = false;
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
     BlockingLook look(*this);
     look.bar = bar;
     look.input = plain;
+    bool cameLate = false, judged = false;  // at the step's first look
+    look.beforeLook = [&] {
+      if (!judged) cameLate = ZxProbe::ProgramSeenWaitingForTheManager() && ZxProbe::AwaitedFrameShown();
+      judged = true;
+    };
     const UINT_PTR chooser = SetTimer(nullptr, 0, 50, &NameTheFileWithTheManagerBusy);
     // The thread that lets the manager go watches the X server beside the
     // program's, never through Xlib (which two threads share safely only
@@ -829,8 +926,12 @@ TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks)
     EXPECT_EQ(ZxProbe::XlibCallsOffTheCountingThread(), 0) << "Xlib was called off the program's thread";
     EXPECT_TRUE(look.opened.looked) << "the step did not block where it was looked at";
     EXPECT_EQ(look.opened.title + " | " + look.opened.status, "Hashing | ");
+    if (TakenAgain(cameLate, tries)) continue;
+    EXPECT_FALSE(cameLate) << "the window manager came to the chooser's frame only after the program's wait for it, "
+                           << tries << " times";
     EXPECT_TRUE(look.opened.whole) << "as the step blocked, the screen did not show the window as drawn (the "
                                       "chooser's frame over it, or its picture left where it stood)";
+    break;
   }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcEventQue.h"
@@ -421,14 +422,19 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross)
       {"the wheel tilted right", 7, false, 3, 1},
       {"the wheel tilted left", 6, false, 3, -1},
   };
+  // Each notch's capture after it is the next one's before it: the pointer
+  // rests on the title bar, nothing helped, in both (the captures of the
+  // part shown, 8 MB each at 1921 x 1081, were most of the test's time).
+  ZxProbe::Capture before;
   for (const auto& turn : turns) {
     SCOPED_TRACE(turn.what);
     for (int notch = 0; notch < turn.notches; ++notch) {
       ASSERT_TRUE(RestPointerOnTitleBar(view));
       ASSERT_TRUE(PumpUntil(&NoHelpToComeUnderThePointer));
       ASSERT_TRUE(ZxDisplayWait::CaughtUp());
-      ZxProbe::Capture before;
-      ASSERT_TRUE(PumpUntil([&] { return (before = ZxProbe::CapturePartShown(view)).width > 0; }));
+      if (before.width == 0) {
+        ASSERT_TRUE(PumpUntil([&] { return (before = ZxProbe::CapturePartShown(view)).width > 0; }));
+      }
       const LONG left = picture->ImageRect().left;
       const auto shift = [&](bool press) {
         return !turn.withShift || PumpUntil([&] { return ZxProbe::KeyAtFocus(view, "Shift_L", press); });
@@ -447,6 +453,7 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross)
       ASSERT_TRUE(PumpUntil([&] { return (after = ZxProbe::CapturePartShown(view)).width > 0; }));
       EXPECT_TRUE(moved != 0 && MovedAcross(before, after, band, static_cast<int>(moved) * scale))
           << "notch " << notch << ": the screen does not show the picture moved by " << moved;
+      before = std::move(after);
       if (testing::Test::HasFailure()) break;
     }
   }

@@ -106,9 +106,11 @@ class TypedTextOnScreenTest : public ProgramWindowsTest {
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::PressKey(frame, name, withControl); })) << name;
   }
   // Only the press, or only the release, of a key: a letter held while
-  // other keys and clicks come.
-  void Hold(const char* name, bool down) {
-    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyAtFocus(frame, name, down); })) << name;
+  // other keys and clicks come, not repeating unless `repeats` asks (a
+  // typist's key comes up before its repeat would begin, however long a
+  // busy machine makes the steps it is held across).
+  void Hold(const char* name, bool down, bool repeats = false) {
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyAtFocus(frame, name, down, repeats); })) << name;
   }
   // A menu's item chosen by its letters: Alt and the menu's letter, then,
   // once the menu is open, the item's, let go only once the program has
@@ -260,6 +262,7 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
     const char* what;
     std::function<void()> act;  // with "a" down; may let it go
     bool encrypts;              // else opens the note into the editor
+    bool repeats = false;       // "a" held as the keyboard repeats it
   };
   bool released = false;
   const Case cases[] = {
@@ -279,7 +282,7 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
          ASSERT_TRUE(PumpUntil([&] { return Shown("UTpw").size() >= typed.size() + 4; })) << "\"a\" did not repeat";
          encrypt();
        },
-       true},
+       true, true},
       {"the keyboard gone to no window of the program, then a click on \"Encrypt file\"",
        [&] {
          // The pointer beside the window, on the desktop, which then has
@@ -317,7 +320,7 @@ TEST_F(TypedTextOnScreenTest, ThePasswordUsedIsTheOneShownWhileItsLastKeyIsStill
     Send(ZcFourCC("FilA"), plain);
     Send(ZcFourCC("FilB"), sealed);
     ASSERT_NO_FATAL_FAILURE(Retype("UTpw", 1, typed));
-    ASSERT_NO_FATAL_FAILURE(Hold("a", true));
+    ASSERT_NO_FATAL_FAILURE(Hold("a", true, c.repeats));
     released = false;
     shownAtCommand = "(no command came)";
     ASSERT_NO_FATAL_FAILURE(c.act());
@@ -400,13 +403,15 @@ TEST_F(TypedTextOnScreenTest, TheNamesUsedAreTheOnesShownWhileTheirLastKeyIsStil
   ASSERT_TRUE(Sealed(files.File("note"), named, namedText, password));
   ASSERT_TRUE(Sealed(files.File("cut"), cut, cutText, password));
   ASSERT_NO_FATAL_FAILURE(Retype("FilB", 0, cut));
+  // "x" held across the click and the program's catching up with it, what
+  // the look is of, and let go before the look.
   ASSERT_NO_FATAL_FAILURE(Hold("x", true));
   ASSERT_TRUE(ClickControl(*root, ZcFourCC("UTee")));
   ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+  ASSERT_NO_FATAL_FAILURE(Hold("x", false));
   EXPECT_EQ(Shown("FilB"), named);
   EXPECT_EQ(Shown("FilA"), files.File("note")) << "the original's name was not filled in from the name shown";
   EXPECT_EQ(EditorShows(), namedText) << "the file opened is not the one named";
-  ASSERT_NO_FATAL_FAILURE(Hold("x", false));
 
   ASSERT_NO_FATAL_FAILURE(EndWithTheTextCleared(app));
 }

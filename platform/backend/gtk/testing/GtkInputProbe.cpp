@@ -23,8 +23,18 @@
 
 namespace {
 
-// One key through the test extension: its keycode going down or up.
-void FakeKey(Display* display, KeyCode code, bool press) {
+// One key through the test extension: its keycode going down or up. A key
+// pressed does not repeat unless `repeats` asks for it: its own repeat is
+// off on the X server from its press to its release, set on the same
+// connection just before the press, so that the server has it first. (A
+// key pressed and released at once repeated too: an X server held from
+// the processor between the two, on a busy machine, fires the key's
+// repeat before it reads the release.)
+void FakeKey(Display* display, KeyCode code, bool press, bool repeats = false) {
+  XKeyboardControl control{};
+  control.key = code;
+  control.auto_repeat_mode = press && !repeats ? AutoRepeatModeOff : AutoRepeatModeDefault;
+  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
   XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
 }
 
@@ -238,13 +248,14 @@ bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl, boo
       to, [&](Display* display) { return Stroke(display, static_cast<KeySym>(keyval), withControl, withShift); });
 }
 
-bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press) {
+bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press, bool repeats) {
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
   if (keyval == GDK_KEY_VoidSymbol) return false;
   return WhileHoldingTheKeyboard(to, [&](Display* display) {
     const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keyval));
-    if (code != 0) FakeKey(display, code, press);
-    return code != 0;
+    if (code == 0) return false;
+    FakeKey(display, code, press, repeats);
+    return true;
   });
 }
 

@@ -67,7 +67,14 @@ bool PressKey(const KeyTarget& to, const char* gdkKeyName, bool withControl = fa
 bool TypeText(const KeyTarget& to, const std::string& utf8);
 // Only the press, or only the release, of one key by its GDK name: a key
 // held while the focus moves, released to the window that holds it then.
-bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press);
+// Held so, a key does not repeat unless `repeats` asks for it (its own
+// repeat off on the X server from its press to its release; so does
+// every key the probes press), as a typist's key comes up before its
+// repeat would begin: a test holds a key across steps that a busy machine
+// stretches past the server's repeat delay, where its repeats went to
+// whatever window took the keyboard next (the editor a click had opened
+// got the held letter 250 times).
+bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press, bool repeats = false);
 // The same by the key's X code, whatever keysym it has now (a spare key
 // mapped afresh while held).
 bool KeyCodeAtFocus(const KeyTarget& to, int keycode, bool press);

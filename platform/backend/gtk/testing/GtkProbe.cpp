@@ -712,6 +712,11 @@ bool DrawNow(HWND topLevel) {
 
 bool DrawOpenDialogNow() { return DrawAtOnce(ZxProbeParts::InnermostDialog()); }
 
+bool NewSizeOnItsWay(HWND topLevel) {
+  const ZxSurface* s = ZxFindSurface(topLevel);
+  return s != nullptr && ZxNewSizeOnItsWay(*s);
+}
+
 bool DrawingHeld(HWND topLevel) {
   ZxSurface* s = ZxFindSurface(topLevel);
   GdkWindow* window = s != nullptr && gtk_widget_get_realized(s->area) ? gtk_widget_get_window(s->window) : nullptr;

@@ -249,6 +249,11 @@ bool DrawOpenDialogNow();
 // once leaves what it was asked to draw undrawn: its new size is on its
 // way to the window manager, whose answer it waits for.
 bool DrawingHeld(HWND topLevel);
+// Whether the new size the layer last asked for the top-level window is
+// still on its way: GTK has not read the window manager's answer giving it
+// (a busy manager's came only after the program's wait for it had given
+// up, where it has not by the time the program goes on).
+bool NewSizeOnItsWay(HWND topLevel);
 // Whether GDK's error handling still hears of an X error that no window
 // destroyed from outside explains: the free of a pixmap never made.
 bool GdkHearsAnErrorOfItsOwn();
@@ -277,10 +282,19 @@ std::string WindowManagerProcessState();
 // on the screen. HoldWindowManager(false) and StopWindowManager let it go
 // in any case.
 bool HoldWindowManagerUntilAwaited();
+// Whether the window manager's frame of the dialog HoldWindowManagerUntilAwaited
+// was last asked for is still on the screen: once the program's own wait
+// for it has ended, it is where a busy manager came to the dialog only
+// after that wait had given up.
+bool AwaitedFrameShown();
 // The window manager held still (or kept so) until the program's thread
 // (the caller's) sleeps, as where it waits for the manager's answer; false
 // where no manager runs. Let go as above in any case.
 bool HoldWindowManagerUntilTheProgramSleeps();
+// Whether the manager held by either of the two above was let go, the
+// program's thread seen asleep in its wait for it (false where the
+// program never waited, the manager held still).
+bool ProgramSeenWaitingForTheManager();
 // How long the program's wait for a closed dialog's frame to leave the
 // screen (ZxAwaitFrameGone) lasts for a frame that never goes, in
 // milliseconds on the clock, beside its limit: a window of the probe's own

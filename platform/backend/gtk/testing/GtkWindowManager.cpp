@@ -6,6 +6,7 @@
 #include "platform/backend/gtk/testing/GtkWait.h"
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/backend/gtk/GtkXErrorTrap.h"
 #include "platform/testing/Waits.h"
 
 #include <signal.h>
@@ -42,12 +43,17 @@ constexpr int kLooksBetweenMaps = 20;
 
 pid_t g_Manager = 0;
 bool g_ManagerHeld = false;
+// The manager's frame of the dialog HoldWindowManagerUntilAwaited was last
+// asked for, on the program's connection (0: none).
+::Window g_AwaitedFrame = 0;
 
 // Lets the held manager go on once the program waits for it
 // (HoldWindowManagerUntilAwaited), and is stopped and joined whenever the
 // manager is let go.
 std::thread g_Releaser;
 std::atomic<bool> g_ReleaserStop{false};
+// Whether the releaser saw the program's thread asleep in its wait.
+std::atomic<bool> g_SeenWaiting{false};
 
 void JoinReleaser() {
   if (!g_Releaser.joinable()) return;
@@ -262,10 +268,12 @@ bool HoldWindowManagerUntilTheProgramSleeps() {
   if (g_Manager == 0 || g_Releaser.joinable() || !HoldWindowManager(true)) return false;
   const pid_t program = static_cast<pid_t>(syscall(SYS_gettid));
   const pid_t manager = g_Manager;
+  g_SeenWaiting = false;
   g_Releaser = std::thread([program, manager] {
     const ZhDeadline limit;
     while (!g_ReleaserStop && !limit.Passed()) {
       if (InATimedSleep(program)) {
+        g_SeenWaiting = true;
         kill(manager, SIGCONT);
         return;
       }
@@ -288,6 +296,14 @@ bool HoldWindowManagerUntilAwaited() {
   std::shared_ptr<xcb_connection_t> looking(xcb_connect(nullptr, nullptr), &xcb_disconnect);
   if (xcb_connection_has_error(looking.get())) return false;
   const xcb_window_t xid = static_cast<xcb_window_t>(GDK_WINDOW_XID(window));
+  g_AwaitedFrame = 0;
+  ZxTrapXErrors(gdk_window_get_display(window), [&] {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(GDK_WINDOW_XDISPLAY(window), xid, &root, &parent, &children, &count) == 0) return;
+    if (children != nullptr) XFree(children);
+    if (parent != root) g_AwaitedFrame = parent;
+  });
   const uint32_t told[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_change_window_attributes(looking.get(), xid, XCB_CW_EVENT_MASK, told);
   // A round trip: the server has the request before the manager is held.
@@ -295,6 +311,7 @@ bool HoldWindowManagerUntilAwaited() {
   if (!HoldWindowManager(true)) return false;
   const pid_t program = static_cast<pid_t>(syscall(SYS_gettid));
   const pid_t manager = g_Manager;
+  g_SeenWaiting = false;
   g_Releaser = std::thread([looking = std::move(looking), xid, program, manager] {
     const ZhDeadline limit;
     const auto until = [&](const std::function<bool()>& done) {
@@ -321,9 +338,26 @@ bool HoldWindowManagerUntilAwaited() {
       }
       return withdrawn;
     });
-    if (seen && until([program] { return InATimedSleep(program); })) kill(manager, SIGCONT);
+    if (seen && until([program] { return InATimedSleep(program); })) {
+      g_SeenWaiting = true;
+      kill(manager, SIGCONT);
+    }
   });
   return true;
+}
+
+bool ProgramSeenWaitingForTheManager() { return g_SeenWaiting; }
+
+bool AwaitedFrameShown() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (g_AwaitedFrame == 0 || display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  bool shown = false;
+  ZxTrapXErrors(display, [&] {
+    XWindowAttributes frame{};
+    shown = XGetWindowAttributes(GDK_DISPLAY_XDISPLAY(display), g_AwaitedFrame, &frame) != 0 &&
+            frame.map_state == IsViewable;
+  });
+  return shown;
 }
 
 FrameWait AwaitAFrameThatStays(double intoMs) {
