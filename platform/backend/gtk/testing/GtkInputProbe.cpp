@@ -261,8 +261,12 @@ bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press, bool re
 
 bool KeyCodeAtFocus(const KeyTarget& to, int keycode, bool press) {
   if (keycode <= 0 || keycode > 255) return false;
+  // Sent as it is, not through FakeKey: the spare key's repeat was set with
+  // its mapping (SetSpareKey), and a change of the keyboard's controls
+  // between that mapping and the press has GTK read the keyboard's map
+  // again as it takes the press in, after the test has mapped the key back.
   return WhileHoldingTheKeyboard(to, [&](Display* display) {
-    FakeKey(display, static_cast<KeyCode>(keycode), press);
+    XTestFakeKeyEvent(display, static_cast<KeyCode>(keycode), press ? 1 : 0, CurrentTime);
     return true;
   });
 }

@@ -71,9 +71,8 @@ bool TypeText(const KeyTarget& to, const std::string& utf8);
 // repeat off on the X server from its press to its release; so does
 // every key the probes press), as a typist's key comes up before its
 // repeat would begin: a test holds a key across steps that a busy machine
-// stretches past the server's repeat delay, where its repeats went to
-// whatever window took the keyboard next (the editor a click had opened
-// got the held letter 250 times).
+// stretches past the server's repeat delay, and a repeat would go to
+// whatever window took the keyboard next.
 bool KeyAtFocus(const KeyTarget& to, const char* gdkKeyName, bool press, bool repeats = false);
 // The same by the key's X code, whatever keysym it has now (a spare key
 // mapped afresh while held).
