@@ -28,6 +28,12 @@ std::atomic<bool> g_stopSignalled{false};
 std::atomic<int64_t> g_stopSeenAt{0};
 std::atomic<bool> g_endAtOnce{false};
 std::atomic<void (*)()> g_heard{nullptr};
+// The process that began the watch. A copy of it that fork made, and that
+// runs on without another program (a test's child, a library's child before
+// its exec), inherits the handler and the descriptors `heard` writes to: a
+// signal sent to the copy would reach the watcher's loop as its own. The
+// copy hears the stop signals as a process without the watch.
+std::atomic<pid_t> g_watcher{0};
 // When a person's first key signal was taken, on the monotonic clock in
 // nanoseconds; 0 while none has been.
 std::atomic<int64_t> g_firstKeyAt{0};
@@ -45,7 +51,7 @@ sigset_t g_ignoredForThisProcess;
 struct sigaction g_faultActions[32];
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<void (*)()>::is_always_lock_free &&
-                  std::atomic<int64_t>::is_always_lock_free,
+                  std::atomic<int64_t>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free,
               "the signal handler reads them");
 
 // Async-signal-safe, as clock_gettime is.
@@ -127,7 +133,9 @@ void EndByOwnAction(int signal) {
 // side by side: the count and the flag are atomic.
 void OnStopSignal(int signal) {
   const int savedErrno = errno;
-  if (SecondRequest(signal)) {
+  if (getpid() != g_watcher.load()) {
+    EndByOwnAction(signal);
+  } else if (SecondRequest(signal)) {
     EndByOwnAction(signal);
   } else {
     g_stopSignalled.store(true);
@@ -180,6 +188,7 @@ const std::vector<int>& ZkStopSignals() {
 void ZkWatchStopSignals(ZkLaterStops later, void (*heard)()) {
   g_endAtOnce.store(later == ZkLaterStops::kEndTheProcess);
   g_heard.store(heard);
+  g_watcher.store(getpid());
   struct sigaction action = {};
   action.sa_handler = &OnStopSignal;
   action.sa_flags = SA_RESTART;

@@ -36,7 +36,10 @@
 //
 // A handler catches the stop signals (SA_RESTART, so that the calls of the
 // run carry on), whatever threads the process has or starts later (GTK's
-// among them).
+// among them). A copy of the process that fork made, and that has not run
+// another program, is not the run: a stop signal ends it by the signal's
+// own action, as it would a process that never watched them, and the
+// watcher hears nothing of it.
 
 #include <signal.h>
 

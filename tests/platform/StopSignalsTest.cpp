@@ -364,4 +364,50 @@ TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed";
 }
 
+// A copy of a watching process that fork made, and that runs on without
+// another program (a test's child, a library's child before its exec),
+// shares the descriptors the watcher's `heard` writes to: a signal sent to
+// the copy reached the watcher's loop as its own (a test's orphaned child,
+// sent SIGHUP by the kernel, ended the next test's session before its own
+// signal came). The copy ends by the signal, and the watcher hears nothing.
+TEST(KernelStopSignals, ACopyMadeByForkEndsByTheSignalAndTheWatcherHearsNothing) {
+  // The copy's end, as the watcher saw it.
+  enum Outcome { kEndedByIt = 0, kLived = 1, kWatcherHeard = 2, kNotStarted = 3 };
+  for (const int signal : {SIGHUP, SIGTERM, SIGUSR1, SIGRTMIN + 1, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t watcher = fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+      int heard[2] = {-1, -1};
+      int ready[2] = {-1, -1};
+      if (pipe(heard) != 0 || pipe(ready) != 0) _exit(kNotStarted);
+      ZkRefuseCoreDumps();
+      ::signal(signal, SIG_DFL);
+      g_heardPipe = heard[1];
+      ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
+      const pid_t copy = fork();
+      if (copy < 0) _exit(kNotStarted);
+      if (copy == 0) {
+        [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
+        pause();
+        _exit(0);
+      }
+      if (!ByteComes(ready[0]) || kill(copy, signal) != 0) _exit(kNotStarted);
+      int status = 0;
+      if (!ZhWaitFor([&] { return waitpid(copy, &status, WNOHANG) == copy; })) {
+        kill(copy, SIGKILL);
+        waitpid(copy, &status, 0);
+        _exit(kLived);
+      }
+      pollfd entry{heard[0], POLLIN, 0};
+      if (poll(&entry, 1, 0) == 1 || ZkStopSignalled()) _exit(kWatcherHeard);
+      _exit(WIFSIGNALED(status) && WTERMSIG(status) == signal ? kEndedByIt : kLived);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), kEndedByIt) << "1: the copy lived on, 2: the watcher heard it, 3: not started";
+  }
+}
+
 }  // namespace
