@@ -147,13 +147,13 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
 // nothing of anyone's is in it). False where it is there but could not be
 // removed, or the folder does not answer: the sweep of the name waits.
 bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afresh) {
-  const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
   struct stat info {};
   if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISREG(info.st_mode) || info.st_size != 0) return true;
   ZkFileIdentity made = name.placeholderFile.identity;
-  made.device = at.device;  // the folder's, as every recorded file's
   if (made.known) {
+    const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
+    made.device = at.device;  // the folder's, as every recorded file's
     const bool same = afresh ? made.size == at.size && made.modifiedSeconds == at.modifiedSeconds &&
                                    made.modifiedNanoseconds == at.modifiedNanoseconds
                              : ZkSameContent(made, at);
