@@ -774,7 +774,7 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   return false;
 }
 
-void ForgetWriteFolder(int folder, const std::string& name, bool flushed) {
+void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
   const std::string record = RecordFile();
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return;
@@ -783,9 +783,10 @@ void ForgetWriteFolder(int folder, const std::string& name, bool flushed) {
   const auto found = own.entries.find({info.st_dev, info.st_ino});
   if (found == own.entries.end()) return;
   OwnEntry& mine = found->second;
-  // A name a power cut may bring back stays for the first sweep after this
-  // copy has ended: its record stays, and its lock, while it runs.
-  if (!flushed) mine.kept.insert(name);
+  // A name a power cut or a folder that answers again may bring back stays
+  // for the first sweep after this copy has ended: its record stays, and
+  // its lock, while it runs.
+  if (!mayGo) mine.kept.insert(name);
   const bool othersRun = std::any_of(mine.entry.names.begin(), mine.entry.names.end(), [&](const PrivateName& held) {
     return held.name != name && mine.kept.count(held.name) == 0;
   });

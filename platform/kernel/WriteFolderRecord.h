@@ -231,11 +231,12 @@ bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name)
 // The write or deletion that made the private name `name` in the folder open
 // at `folder` has ended (committed, or its file dropped or given back): the
 // name goes from this copy's entry once no other name of this copy there
-// is in use, and the record with its last name. `flushed` false says that
-// the folder's last flush failed, so that a power cut may still bring back
-// the file at that name: the name then stays, for the first sweep after
-// this copy has ended.
-void ForgetWriteFolder(int folder, const std::string& name, bool flushed = true);
+// is in use, and the record with its last name. `mayGo` false says that
+// a file may still be found at that name: the folder's last flush failed
+// (a power cut may bring it back), or the name was not seen gone
+// (SeenGone: a folder that stopped answering). The name then stays, for
+// the first sweep after this copy has ended.
+void ForgetWriteFolder(int folder, const std::string& name, bool mayGo = true);
 
 // The sweep a write makes of its folder, open at `folder` (whose path was
 // `path`) as it begins: the names the records of copies that have ended
