@@ -37,6 +37,7 @@
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -44,16 +45,6 @@ namespace fs = std::filesystem;
 namespace copy_record_test {
 
 constexpr char kRecordName[] = "PellorySafeWriteFolders";
-
-bool IsPrivate(const std::string& name) { return name.rfind(".zk-write-", 0) == 0; }
-
-std::vector<std::string> PrivateNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const std::string& name : ZcFolderNames(folder)) {
-    if (IsPrivate(name)) names.push_back(name);
-  }
-  return names;
-}
 
 // The private names every record in the settings folder `settings` holds
 // (the lines of the names, "~", of every entry), whichever copy's.
@@ -69,13 +60,6 @@ std::set<std::string> RecordedNames(const std::string& settings) {
     }
   }
   return names;
-}
-
-// The next start's sweep, and what it set aside or left.
-std::vector<ZkSetAside> NextStartsSweep() {
-  std::vector<ZkSetAside> setAside;
-  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
-  return setAside;
 }
 
 std::string Shown(const std::vector<ZkSetAside>& setAside) {
@@ -202,10 +186,10 @@ TEST(KernelCopyRecords, TwoCopiesOfOneProcessIdAndStartTimeKeepEachTheirNames) {
     ASSERT_TRUE(ending.Do('o'));
     ASSERT_TRUE(killed.Do('o'));
     ASSERT_TRUE(ending.Do('c'));
-    ASSERT_EQ(PrivateNames(stick.Path()).size(), 1u);
+    ASSERT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
     killed.Kill();
 
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_EQ(ZcFolderNames(stick.Path()), std::vector<std::string>{"ending.txt"});
     EXPECT_EQ(ZcReadTestFile(stick.File("ending.txt")), "the ending copy's text");
     EXPECT_TRUE(RecordedNames(settings.Path()).empty());
@@ -271,14 +255,14 @@ TEST(KernelCopyRecords, ACopyKilledAtTheRenameOfItsRecordsNewCopyLeavesNothingOf
   ASSERT_TRUE(KilledWhere(
       [&](const char* call, int at, const std::string& to) {
         return std::string(call) == "rename" && to.rfind(kRecordName, 0) == 0 && In(at, settingsPath) &&
-               !PrivateNames(folderPath).empty();
+               !ZcPrivateNames(folderPath).empty();
       },
       [&] {
         ZkNewFile file;
         if (file.Open(folder.File("letter.txt")) == ZkFileResult::kOk) static_cast<void>(file.Commit());
       }))
       << "never killed at the record's rename";
-  EXPECT_TRUE(NextStartsSweep().empty());
+  EXPECT_TRUE(ZcNextStartsSweep().empty());
   EXPECT_TRUE(ZcFolderNames(folder.Path()).empty());
   EXPECT_TRUE(ZcFolderNames(settings.Path()).empty()) << testing::PrintToString(ZcFolderNames(settings.Path()));
 }
@@ -301,13 +285,13 @@ TEST(KernelCopyRecords, ASaveKilledBeforeItsFilesIdentityIsRecordedLeavesNothing
       [&](const char* call, int fd, const std::string&) {
         struct stat info {};
         return std::string(call) == "sync" && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-               In(fd, settingsPath) && !PrivateNames(folderPath).empty();
+               In(fd, settingsPath) && !ZcPrivateNames(folderPath).empty();
       },
       [&] { static_cast<void>(ZkWriteFileOver(note, "this save", 9, read)); }))
       << "never killed as the file's identity was recorded";
-  ASSERT_EQ(PrivateNames(folder.Path()).size(), 1u);
-  EXPECT_EQ(ZcReadTestFile(folder.File(PrivateNames(folder.Path())[0])), "");
-  const std::vector<ZkSetAside> setAside = NextStartsSweep();
+  ASSERT_EQ(ZcPrivateNames(folder.Path()).size(), 1u);
+  EXPECT_EQ(ZcReadTestFile(folder.File(ZcPrivateNames(folder.Path())[0])), "");
+  const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
   EXPECT_TRUE(setAside.empty()) << Shown(setAside);
   EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"notes.zcx"});
   EXPECT_EQ(ZcReadTestFile(note), "the note as read");
@@ -332,15 +316,15 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
       flushed();
     }
   }));
-  ASSERT_EQ(PrivateNames(folder.Path()).size(), 1u);
-  const std::string hidden = PrivateNames(folder.Path())[0];
+  ASSERT_EQ(ZcPrivateNames(folder.Path()).size(), 1u);
+  const std::string hidden = ZcPrivateNames(folder.Path())[0];
   ZcWriteTestFile(folder.File("theirs"), "another program's file");
   ASSERT_EQ(::rename(folder.File("theirs").c_str(), folder.File(hidden).c_str()), 0);
 
   std::vector<ZkSetAside> setAside;
   {
     const ZhFlushFaults disk(ZhFlushFaults::Refused::kFolders, EIO, folder.Path());
-    setAside = NextStartsSweep();
+    setAside = ZcNextStartsSweep();
     EXPECT_GT(disk.RefusedCount(), 0);
   }
   ASSERT_EQ(setAside.size(), 1u);
@@ -350,7 +334,7 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
 
   // The power cut: the move was not on the disk.
   ASSERT_EQ(::rename(folder.File("letter.txt.found").c_str(), folder.File(hidden).c_str()), 0);
-  setAside = NextStartsSweep();
+  setAside = ZcNextStartsSweep();
   ASSERT_EQ(setAside.size(), 1u);
   EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));
   EXPECT_EQ(setAside[0].notConfirmed, 0u);
@@ -414,18 +398,18 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
     atTheLock.held = [&] {
       changed = ::write(commands[1], "c", 1) == 1 && ::read(reports[0], &report, 1) == 1 && report == 'c';
     };
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
   }
   EXPECT_TRUE(changed) << "the sweep never took a lock of the record, or the copy did not change it";
-  EXPECT_EQ(PrivateNames(first.Path()).size(), 1u);
-  EXPECT_EQ(PrivateNames(second.Path()).size(), 1u);
+  EXPECT_EQ(ZcPrivateNames(first.Path()).size(), 1u);
+  EXPECT_EQ(ZcPrivateNames(second.Path()).size(), 1u);
   ::kill(copy, SIGKILL);
   ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
   for (const int end : {commands[0], commands[1], reports[0], reports[1]}) ::close(end);
 
-  EXPECT_TRUE(NextStartsSweep().empty());
-  EXPECT_TRUE(PrivateNames(first.Path()).empty());
-  EXPECT_TRUE(PrivateNames(second.Path()).empty()) << "the living copy's newest folder was recorded nowhere";
+  EXPECT_TRUE(ZcNextStartsSweep().empty());
+  EXPECT_TRUE(ZcPrivateNames(first.Path()).empty());
+  EXPECT_TRUE(ZcPrivateNames(second.Path()).empty()) << "the living copy's newest folder was recorded nowhere";
   EXPECT_TRUE(RecordedNames(settings.Path()).empty());
 }
 
@@ -457,8 +441,8 @@ TEST(KernelCopyRecords, ARecordsNameHoldsADigestOfTheMachineIdNotTheId) {
   const std::string machinePart = name.substr(sizeof kRecordName, 32);
   EXPECT_EQ(machinePart.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
   EXPECT_EQ(name[sizeof kRecordName + 32], '.') << name;
-  EXPECT_TRUE(NextStartsSweep().empty());
-  EXPECT_TRUE(PrivateNames(folder.Path()).empty());
+  EXPECT_TRUE(ZcNextStartsSweep().empty());
+  EXPECT_TRUE(ZcPrivateNames(folder.Path()).empty());
 }
 
 // The user of the tests' runs as another user than root, and the user of
@@ -531,8 +515,8 @@ TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
       static_cast<void>(ZkWriteFileOver(note, "the user's save", 15, ZkIdentityAt(note, true)));
     });
     ASSERT_TRUE(killed) << "the save never reached its exchange";
-    ASSERT_EQ(PrivateNames(shared.Path()).size(), 1u);
-    const std::string hidden = shared.File(PrivateNames(shared.Path())[0]);
+    ASSERT_EQ(ZcPrivateNames(shared.Path()).size(), 1u);
+    const std::string hidden = shared.File(ZcPrivateNames(shared.Path())[0]);
     EXPECT_EQ(ZcReadTestFile(hidden), "the team's note");
     if (sticky) {
       ASSERT_EQ(::chmod(shared.Path().c_str(), 01777), 0);
@@ -586,7 +570,7 @@ TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
         moved();
       }
     }));
-    std::vector<std::string> left = PrivateNames(stick.Path());
+    std::vector<std::string> left = ZcPrivateNames(stick.Path());
     EXPECT_EQ(left.size(), 2u);
     std::map<std::string, uint64_t> before;
     for (const std::string& name : left) before[name] = ZkIdentityAt(stick.Path() + "/" + name, false).inode;
@@ -601,7 +585,7 @@ TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
       EXPECT_NE(ZkIdentityAt(stick.Path() + "/" + name, false).inode, before[name]) << name;
     }
 
-    const std::vector<ZkSetAside> setAside = NextStartsSweep();
+    const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
     EXPECT_TRUE(setAside.empty()) << Shown(setAside);
     EXPECT_EQ(ZcFolderNames(stick.Path()), std::vector<std::string>{"kept.txt"});
     EXPECT_EQ(ZcReadTestFile(stick.Path() + "/kept.txt"), "the stick's own file");
@@ -784,7 +768,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
         char standing = 0;
         EXPECT_TRUE(::read(told[0], &standing, 1) == 1 && standing == 's') << "the other machine's write failed";
         ::close(told[0]);
-        const std::vector<std::string> hidden = PrivateNames(docs);
+        const std::vector<std::string> hidden = ZcPrivateNames(docs);
         EXPECT_EQ(hidden.size(), 1u);
 
         // This machine's start, which says where the other's names are (once
@@ -798,7 +782,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
         EXPECT_EQ(mine.Open(ours), ZkFileResult::kOk);
         EXPECT_EQ(mine.Write("mine", 4), ZkFileResult::kOk);
         EXPECT_EQ(mine.Commit(), ZkFileResult::kOk);
-        EXPECT_EQ(PrivateNames(docs), hidden);
+        EXPECT_EQ(ZcPrivateNames(docs), hidden);
         if (hidden.size() == 1) {
           EXPECT_EQ(ZcReadTestFile(docs + "/" + hidden[0]), text);
         }
@@ -816,7 +800,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
                                           &othersLeft)
                   .empty());
           EXPECT_TRUE(othersLeft.empty()) << "said again";
-          EXPECT_EQ(PrivateNames(docs), hidden);
+          EXPECT_EQ(ZcPrivateNames(docs), hidden);
           // Another copy's leftover there (that machine's write took the
           // killed one's, whose end it sees) is said.
           const OtherMachine::Copy another = other.Run(record, machine, [&] {
@@ -828,8 +812,8 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
             }
           });
           OtherMachine::Ended(another);
-          EXPECT_EQ(PrivateNames(docs).size(), 1u);
-          EXPECT_NE(PrivateNames(docs), hidden);
+          EXPECT_EQ(ZcPrivateNames(docs).size(), 1u);
+          EXPECT_NE(ZcPrivateNames(docs), hidden);
           EXPECT_TRUE(
               ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, nullptr,
                                           &othersLeft)
@@ -837,7 +821,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
           EXPECT_EQ(othersLeft, std::vector<std::string>{docs}) << "another copy's leftover not said";
           const OtherMachine::Copy itsStart = other.Run(record, machine, [] { ZkSweepRecordedWriteFolders(); });
           EXPECT_EQ(OtherMachine::Ended(itsStart), 0);
-          EXPECT_TRUE(PrivateNames(docs).empty());
+          EXPECT_TRUE(ZcPrivateNames(docs).empty());
         }
         ::close(ends[1]);
         EXPECT_TRUE(RecordedNames(home + "/settings").empty());

@@ -32,6 +32,7 @@
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/ProcessGroups.h"
+#include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -50,8 +51,6 @@ std::string Shown(const std::map<std::string, std::string>& held) {
   for (const auto& [name, bytes] : held) shown += name + " \"" + bytes + "\"; ";
   return shown;
 }
-
-bool IsPrivate(const std::string& name) { return name.rfind(".zk-write-", 0) == 0; }
 
 // Whether some file of `held` holds `bytes`.
 bool Keeps(const std::map<std::string, std::string>& held, const std::string& bytes) {
@@ -102,14 +101,6 @@ class OtherAtTheExchange : public ZhForwardingCalls {
   const std::string m_InPlace;
   int m_Exchanges = 0;
 };
-
-// The next start's sweep of the record, and the files of other programs it
-// found and set aside.
-std::vector<ZkSetAside> NextStartsSweep() {
-  std::vector<ZkSetAside> setAside;
-  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
-  return setAside;
-}
 
 // Whether each name of `held` ending ".found" is one the sweep said it set
 // aside in `folder`.
@@ -173,9 +164,10 @@ TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
           const OtherAtTheExchange other(c.theirs, c.inPlace);
           static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
         });
-        const std::vector<ZkSetAside> setAside = killed ? NextStartsSweep() : std::vector<ZkSetAside>();
+        const std::vector<ZkSetAside> setAside = killed ? ZcNextStartsSweep() : std::vector<ZkSetAside>();
         const std::map<std::string, std::string> held = Held(folder.Path());
-        EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](const auto& file) { return IsPrivate(file.first); }))
+        EXPECT_TRUE(
+            std::none_of(held.begin(), held.end(), [](const auto& file) { return ZcIsPrivateName(file.first); }))
             << Shown(held);
         EXPECT_TRUE(FoldersOf(record).empty());
         ASSERT_EQ(held.count("notes.zcx"), 1u) << Shown(held);
@@ -257,11 +249,11 @@ TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
     ASSERT_TRUE(WIFSTOPPED(status)) << "the first copy never reached its exchange";
     const std::vector<std::string> before = ZcFolderNames(folder.Path());
     ASSERT_EQ(before.size(), 2u);
-    ASSERT_TRUE(IsPrivate(before[0])) << before[0];
+    ASSERT_TRUE(ZcIsPrivateName(before[0])) << before[0];
     EXPECT_EQ(ZcReadTestFile(folder.File(before[0])), "the note as read");
 
     // The second copy: its start, and a write into the folder.
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     ASSERT_EQ(ZkWriteFileReplacing(folder.File("other.zcx"), "another note", 12, true), ZkFileResult::kOk);
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{before[0], "notes.zcx", "other.zcx"}));
     EXPECT_EQ(ZcReadTestFile(folder.File(before[0])), "the note as read");
@@ -393,12 +385,12 @@ TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock)
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].rfind(".zk-write-1-", 0), 0u) << left[0];
 
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_EQ(ZcFolderNames(folder.Path()), left);
     EXPECT_EQ(ZcReadTestFile(folder.File(left[0])), "the note as read");
 
     killCopy();
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_EQ(ZcFolderNames(folder.Path()), std::vector<std::string>{"notes.zcx"});
     EXPECT_EQ(ZcReadTestFile(note), "this save");
     EXPECT_TRUE(FoldersOf(record).empty());
@@ -450,7 +442,7 @@ TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedId
   })) << "the decryption never flushed its plaintext";
   const std::vector<std::string> left = ZcFolderNames(stick.Path());
   ASSERT_EQ(left.size(), 1u);
-  ASSERT_TRUE(IsPrivate(left[0])) << left[0];
+  ASSERT_TRUE(ZcIsPrivateName(left[0])) << left[0];
   const std::string leftover = stick.File(left[0]);
   ZcWriteTestFile(stick.File(".zk-write-roots"), "root's own");
   // As the disk shows every file.
@@ -569,7 +561,7 @@ TEST(KernelPrivateNames, ADeletionKilledAtEachStepLeavesAnotherProgramsFileAtIts
       steps = step + 1;
       std::string hidden;
       for (const std::string& name : ZcFolderNames(folder.Path())) {
-        if (IsPrivate(name)) hidden = name;
+        if (ZcIsPrivateName(name)) hidden = name;
       }
       if (!acts && !hidden.empty()) atThePrivateName.push_back(step);
       std::string theirs;
@@ -590,7 +582,7 @@ TEST(KernelPrivateNames, ADeletionKilledAtEachStepLeavesAnotherProgramsFileAtIts
         ASSERT_EQ(::rename(folder.File("third").c_str(), folder.File(hidden).c_str()), 0);
       }
 
-      const std::vector<ZkSetAside> setAside = NextStartsSweep();
+      const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
       std::map<std::string, std::string> held = Held(folder.Path());
       if (held.count("a.txt") > 0) {
         EXPECT_EQ(held.at("a.txt"), text);
@@ -681,7 +673,7 @@ TEST(KernelPrivateNames, WhatARecordedNameDoesNotRecordIsKeptBesideItsFile) {
         break;
       }
     }
-    const std::vector<ZkSetAside> setAside = NextStartsSweep();
+    const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
     EXPECT_EQ(Held(folder.Path()), expected);
     ASSERT_EQ(setAside.size(), 1u);
     EXPECT_EQ(ZcReadTestFile(setAside[0].keptAs), kept);

@@ -33,6 +33,7 @@
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/ChangedFile.h"
+#include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -40,14 +41,6 @@ namespace fs = std::filesystem;
 namespace sweep_on_fuse_test {
 
 constexpr char kRecordName[] = "PellorySafeWriteFolders";
-
-std::vector<std::string> PrivateNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const std::string& name : ZcFolderNames(folder)) {
-    if (name.rfind(".zk-write-", 0) == 0) names.push_back(name);
-  }
-  return names;
-}
 
 // Runs `run` in a child process (a fork of this one) killed just after the
 // first call of the installed file calls for which `after` holds (a
@@ -132,14 +125,6 @@ bool DecryptionKilledAfter(const char* call, const std::string& path, const std:
   });
 }
 
-
-// The next start's sweep, and what it set aside or left.
-std::vector<ZkSetAside> NextStartsSweep() {
-  std::vector<ZkSetAside> setAside;
-  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
-  return setAside;
-}
-
 // A decryption into a FUSE folder (bindfs: no unnamed files, and no
 // RENAME_NOREPLACE, so that the finished file is linked to its name and
 // its private name removed after) killed between the two: the next start,
@@ -160,16 +145,16 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
       SCOPED_TRACE(start ? "the next start sweeps" : "the next write into the folder sweeps");
       const std::string output = folder + "/m.bin";
       EXPECT_TRUE(DecryptionKilledAfter("link", output, text)) << "never killed once the file had its name";
-      EXPECT_EQ(PrivateNames(folder).size(), 1u);
+      EXPECT_EQ(ZcPrivateNames(folder).size(), 1u);
       if (start) {
-        const std::vector<ZkSetAside> setAside = NextStartsSweep();
+        const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
         EXPECT_TRUE(setAside.empty());
       } else {
         ZkNewFile next;
         EXPECT_EQ(next.Open(folder + "/next.txt"), ZkFileResult::kOk);
         next.Abandon();
       }
-      EXPECT_TRUE(PrivateNames(folder).empty());
+      EXPECT_TRUE(ZcPrivateNames(folder).empty());
       EXPECT_TRUE(ZcReadTestFile(output) == text) << "the decrypted file is not whole";
       // The records are the start's to rewrite.
       if (start) {
@@ -203,12 +188,12 @@ TEST(SweepOnFuse, AKilledWritesPlaintextInAFuseFolderIsClearedBeforeItGoes) {
         ::raise(SIGKILL);
       }
     })) << "the write failed before its kill";
-    const std::vector<std::string> left = PrivateNames(source);
+    const std::vector<std::string> left = ZcPrivateNames(source);
     EXPECT_EQ(left.size(), 1u);
     if (left.size() != 1) return false;
     const zk_write::ScopedFd held(::open((source + "/" + left[0]).c_str(), O_RDONLY | O_CLOEXEC));
     EXPECT_GE(held.Get(), 0);
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_TRUE(ZcFolderNames(source).empty());
     std::string after(text.size(), 'x');
     EXPECT_EQ(::pread(held.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
@@ -342,14 +327,14 @@ TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
     const int mounted = ::open(other.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     EXPECT_TRUE(mounted >= 0 && ::syncfs(mounted) == 0);
     if (mounted >= 0) ::close(mounted);
-    const std::vector<std::string> hidden = PrivateNames(source);
+    const std::vector<std::string> hidden = ZcPrivateNames(source);
     EXPECT_EQ(hidden.size(), 1u);
     if (hidden.size() != 1) return false;
     EXPECT_TRUE(ZhRecordedByAKilledCopy(folder, hidden, "m.bin"));
     ZkFileResult named = ZkFileResult::kOk;
     ActsBeforeTheSweepsStep meanwhile([&] { named = writer.Commit(); });
     meanwhile.Arm();
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_TRUE(meanwhile.Acted()) << "the sweep took nothing";
     const std::string output = source + "/m.bin";
     if (named == ZkFileResult::kOk) {
@@ -357,7 +342,7 @@ TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
     } else {
       EXPECT_FALSE(ZkPathExists(output));
     }
-    EXPECT_TRUE(PrivateNames(source).empty());
+    EXPECT_TRUE(ZcPrivateNames(source).empty());
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
@@ -450,14 +435,14 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     int status = 0;
     EXPECT_EQ(::waitpid(writer, &status, 0), writer);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail: " << status;
-    const std::vector<std::string> left = PrivateNames(source);
+    const std::vector<std::string> left = ZcPrivateNames(source);
     EXPECT_EQ(left.size(), 1u);
     if (left.size() != 1) return false;
     EXPECT_GT(fs::file_size(source + "/" + left[0]), 0u);
     EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos) << "the name left the record";
 
     EXPECT_EQ(UnreachedAtTheNextStart(), std::vector<std::string>{folder});
-    EXPECT_EQ(PrivateNames(source), left);
+    EXPECT_EQ(ZcPrivateNames(source), left);
     EXPECT_TRUE(UnreachedAtTheNextStart().empty()) << "said again";
     EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos);
 
@@ -467,7 +452,7 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
       return false;
     }
     EXPECT_TRUE(UnreachedAtTheNextStart().empty());
-    EXPECT_TRUE(PrivateNames(source).empty());
+    EXPECT_TRUE(ZcPrivateNames(source).empty());
     EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
     return !testing::Test::HasFailure();
   });
@@ -560,8 +545,8 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
             ADD_FAILURE() << "the folder could not be mounted again";
             return false;
           }
-          EXPECT_TRUE(NextStartsSweep().empty());
-          EXPECT_TRUE(PrivateNames(source).empty());
+          EXPECT_TRUE(ZcNextStartsSweep().empty());
+          EXPECT_TRUE(ZcPrivateNames(source).empty());
           EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
           return !testing::Test::HasFailure();
         },
@@ -600,17 +585,17 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
       SCOPED_TRACE(test.what);
       const std::string output = stick.Path() + "/m.bin";
       EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, text)) << "never killed at the placeholder";
-      EXPECT_EQ(PrivateNames(stick.Path()).size(), 1u);
+      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
       EXPECT_EQ(ZcReadTestFile(output), "");
       if (test.start) {
-        EXPECT_TRUE(NextStartsSweep().empty());
+        EXPECT_TRUE(ZcNextStartsSweep().empty());
       } else {
         ZkNewFile again;
         EXPECT_EQ(again.Open(output), ZkFileResult::kOk) << "the name is still taken";
         EXPECT_EQ(again.Write(text.data(), text.size()), ZkFileResult::kOk);
         EXPECT_EQ(again.Commit(), ZkFileResult::kOk);
       }
-      EXPECT_TRUE(PrivateNames(stick.Path()).empty());
+      EXPECT_TRUE(ZcPrivateNames(stick.Path()).empty());
       if (test.start) {
         EXPECT_FALSE(ZkPathExists(output)) << "the placeholder stayed";
       } else {
@@ -653,9 +638,9 @@ TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyF
       }
     })) << "never killed at the placeholder";
     EXPECT_EQ(ZcReadTestFile(path), "") << "no placeholder at the name";
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_FALSE(ZkPathExists(path)) << "the placeholder stayed";
-    EXPECT_TRUE(PrivateNames(stick.Path()).empty());
+    EXPECT_TRUE(ZcPrivateNames(stick.Path()).empty());
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
@@ -676,7 +661,7 @@ TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
     const ZhRecordKept recorded(record, false);
     ZcWriteTestFile(folder + "/.zk-write-older", "an older copy's plaintext");
     ZcWriteTestFile(record, fs::canonical(folder).string() + '\0');
-    EXPECT_TRUE(NextStartsSweep().empty());
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_EQ(ZcReadTestFile(source + "/.zk-write-older"), "an older copy's plaintext");
     EXPECT_NE(ZhRecordedBytes(record).find(fs::canonical(folder).string()), std::string::npos);
     return !testing::Test::HasFailure();

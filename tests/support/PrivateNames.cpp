@@ -1,0 +1,24 @@
+#include "tests/support/PrivateNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/testing/Waits.h"
+#include "tests/support/TestSupport.h"
+
+bool ZcIsPrivateName(const std::string& name) { return name.rfind(".zk-write-", 0) == 0; }
+
+std::vector<std::string> ZcPrivateNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& name : ZcFolderNames(folder)) {
+    if (ZcIsPrivateName(name)) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<ZkSetAside> ZcNextStartsSweep() {
+  std::vector<ZkSetAside> setAside;
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
+  return setAside;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the tests of the sweeps of private names (WriteFolderRecord.h) look
+// at: the private names a folder holds, and the next start's sweep.
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/WriteFolderRecord.h"
+
+// Whether `name` is one of the program's private names (".zk-write-" and
+// more).
+bool ZcIsPrivateName(const std::string& name);
+
+// The private names in `folder`, sorted.
+std::vector<std::string> ZcPrivateNames(const std::string& folder);
+
+// The next start's sweep of the record kept now (ZkSweepRecordedWriteFolders,
+// within the tests' scaled limit), which is expected to reach every folder;
+// the files of other programs it found at private names, and where each
+// went or why it was left.
+std::vector<ZkSetAside> ZcNextStartsSweep();
