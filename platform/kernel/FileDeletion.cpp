@@ -210,7 +210,12 @@ ZkFileResult ZkFileDeletion::Claim() {
       m_Recorded.clear();
     }
   }
-  if (cause != 0) return Refuse(ZkNamingError(cause, m_Path));
+  if (cause != 0) {
+    // A move that failed otherwise may still have been made (a folder that
+    // stopped answering): the name stays recorded unless it is seen gone.
+    m_EntryMayGo = zk_write::SeenGone(m_Folder, moved);
+    return Refuse(ZkNamingError(cause, m_Path));
+  }
   m_Claimed = true;
   m_Private = moved;
   struct stat open {};

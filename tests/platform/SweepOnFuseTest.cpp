@@ -522,6 +522,23 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
          ZcWriteTestFile(source + "/m.bin", "another program's");
          return file.Commit() == ZkFileResult::kExists;
        }},
+      // A deletion fails the same way as it moves the file to its private
+      // name ("Delete original" on a stick pulled just then).
+      {"a deletion, the folder lost just as its private name is made", kBindfs,
+       [](const std::string& folder, const std::string&, const std::string& record, ZhFuseMount& mount) {
+         const std::string text(70000, 'l');
+         const std::string path = folder + "/letter.txt";
+         ZcWriteTestFile(path, text);
+         ZcAgeFile(path);
+         ZkFileDeletion deletion;
+         if (deletion.Open(path, ZkIdentityAt(path, false)) != ZkFileResult::kOk) return false;
+         const AfterThePrivateNameIsRecorded lose(record, [&] { mount.Lose(); });
+         ZkOverwrite overwrite;
+         const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
+           return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
+         };
+         return deletion.Delete(holds, overwrite) != ZkFileResult::kOk;
+       }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
