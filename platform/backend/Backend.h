@@ -21,15 +21,6 @@
 #include "platform/win32/Gdi32.h"
 #include "platform/win32/User32.h"
 
-// Where a scroll bar that shows `page` units from `value` stands once it
-// shows [lower, upper) whole by the least move, or where the range starts
-// when the page is smaller than it: how GTK's scrolled windows follow the
-// focus, and what a part brought into sight does.
-inline LONG ZbLeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
-  if (upper > value + page) value = upper - page;
-  return lower < value ? lower : value;
-}
-
 // The system's file chooser. Paths are native ('/' separates).
 struct ZbFileFilter {
   std::string name;      // "All files (*.*)"

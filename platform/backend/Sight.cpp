@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/backend/Backend.h"
-
 namespace {
+
+// Where a scroll bar that shows `page` units from `value` stands once it
+// shows [lower, upper) whole by the least move, or where the range starts
+// when the page is smaller than it: how GTK's scrolled windows follow the
+// focus, and what a part brought into sight does.
+LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
+  if (upper > value + page) value = upper - page;
+  return lower < value ? lower : value;
+}
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -22,9 +29,9 @@ bool Holds(const RECT& shown, const RECT& part) {
 // else from its top-left corner.
 POINT Showing(const RECT& shown, const RECT& needed) {
   const LONG across = shown.right - shown.left;
-  LONG x = ZbLeastScroll(shown.left, across, needed.left, needed.right);
+  LONG x = LeastScroll(shown.left, across, needed.left, needed.right);
   if (x != shown.left && needed.right <= across) x = 0;
-  return POINT{x, ZbLeastScroll(shown.top, shown.bottom - shown.top, needed.top, needed.bottom)};
+  return POINT{x, LeastScroll(shown.top, shown.bottom - shown.top, needed.top, needed.bottom)};
 }
 
 LONG MoveOf(const RECT& shown, POINT to) { return std::labs(to.x - shown.left) + std::labs(to.y - shown.top); }

@@ -372,6 +372,12 @@ void ZxCreateTextInput(ZxSurface& surface);
 void ZxDestroyTextInput(ZxSurface& surface);
 // Gives the input methods the focus and the caret as the layer has them now.
 void ZxSyncTextInput();
+// Ends, unfinished, what the surface's input method holds while it has the
+// focus (a dead key, a compose sequence, a candidate list), wherever the
+// typing it began is broken off: the layer's focus leaving the box
+// (ZxSyncTextInput), a click, the window's losing the keyboard, a key that
+// moves the keyboard on (ZxTextInputKey).
+void ZxEndTextInput(ZxSurface& surface);
 // Hands a key event to the surface's input method while it has the focus.
 // True when the event is dealt with (a press the input method took, which
 // the layer hears as VK_PROCESSKEY); false when the key goes on to the layer

@@ -183,8 +183,7 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   const bool in = event->in != 0;
   // What the input method holds ends with the keyboard's going, to another
   // program, to a grab of one, or to an open menu.
-  if (ZxSurface* surface = ZxFindSurface(hwnd); surface != nullptr && !in && surface->imFocused)
-    gtk_im_context_reset(surface->im);
+  if (ZxSurface* surface = ZxFindSurface(hwnd); surface != nullptr && !in) ZxEndTextInput(*surface);
   // Keys may have been pressed or released while another program had the
   // keyboard.
   if (in) ZxLetGoKeysTheServerLetGo();
@@ -250,7 +249,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
     surface->keysSincePress = false;
     // A click ends what the input method holds, as a click into a GTK
     // entry does: the caret moves, or the keyboard goes to what it clicks.
-    if (surface->imFocused) gtk_im_context_reset(surface->im);
+    ZxEndTextInput(*surface);
   }
   // What the click does is done with the keys held as the X server holds
   // them.

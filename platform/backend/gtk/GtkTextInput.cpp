@@ -85,6 +85,10 @@ void ZxDestroyTextInput(ZxSurface& surface) {
   surface.imBox = nullptr;
 }
 
+void ZxEndTextInput(ZxSurface& surface) {
+  if (surface.imFocused) gtk_im_context_reset(surface.im);
+}
+
 void ZxSyncTextInput() {
   ZuTextInputTarget target;
   const bool typing = ZuTextInputCaret(target);
@@ -106,10 +110,8 @@ void ZxSyncTextInput() {
     // window, a question), before another box hears a key.
     const HWND box = focused ? target.box : nullptr;
     if (focused != surface.imFocused || box != surface.imBox) {
-      if (surface.imFocused) {
-        gtk_im_context_focus_out(surface.im);
-        gtk_im_context_reset(surface.im);
-      }
+      if (surface.imFocused) gtk_im_context_focus_out(surface.im);
+      ZxEndTextInput(surface);
       surface.imFocused = focused;
       surface.imBox = box;
       if (focused) {
@@ -133,7 +135,7 @@ bool ZxTextInputKey(ZxSurface& surface, GdkEventKey* event, const ZxKeyDown& key
   if (press && MovesTheKeyboard(event)) {
     // What the input method holds ends with the box, unfinished: it never
     // takes the key that moves the keyboard on as part of it.
-    gtk_im_context_reset(surface.im);
+    ZxEndTextInput(surface);
     return false;
   }
   state.filteringPress = press;

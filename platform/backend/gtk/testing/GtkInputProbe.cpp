@@ -31,10 +31,7 @@ namespace {
 // the processor between the two, on a busy machine, fires the key's
 // repeat before it reads the release.)
 void FakeKey(Display* display, KeyCode code, bool press, bool repeats = false) {
-  XKeyboardControl control{};
-  control.key = code;
-  control.auto_repeat_mode = press && !repeats ? AutoRepeatModeOff : AutoRepeatModeDefault;
-  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+  ZxProbeParts::SetKeyRepeats(display, code, !press || repeats);
   XTestFakeKeyEvent(display, code, press ? 1 : 0, CurrentTime);
 }
 
@@ -177,6 +174,13 @@ bool ButtonAt(HWND topLevel, int x, int y, int button, std::initializer_list<int
 }
 
 }  // namespace
+
+void ZxProbeParts::SetKeyRepeats(Display* display, KeyCode code, bool repeats) {
+  XKeyboardControl control{};
+  control.key = code;
+  control.auto_repeat_mode = repeats ? AutoRepeatModeDefault : AutoRepeatModeOff;
+  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+}
 
 namespace ZxProbe {
 

@@ -86,10 +86,7 @@ bool SetSpareKey(Display* display, KeyCode code, KeySym keysym, bool repeats) {
   ChangingTheKeyboard();
   KeySym levels[1] = {keysym};
   XChangeKeyboardMapping(display, code, 1, levels, 1);
-  XKeyboardControl control{};
-  control.key = code;
-  control.auto_repeat_mode = repeats ? AutoRepeatModeDefault : AutoRepeatModeOff;
-  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
+  ZxProbeParts::SetKeyRepeats(display, code, repeats);
   XSync(display, False);
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the probes' files share of the X server's windows: for
-// GtkProbe.cpp and GtkInputProbe.cpp only, included after X11's headers.
+// What the probes' files share of the X server's windows: for the probes'
+// own files only, included after X11's headers.
 
 #include <gtk/gtk.h>
 
@@ -22,5 +22,8 @@ Window ParentOnX(Display* display, Window window);
 // The window on the root that holds a window: itself, or the window
 // manager's frame around it; 0 where it has gone.
 Window OnTheRoot(Display* display, Window window);
+// Whether the X server repeats that key while it is held (its own
+// auto-repeat on, or off), on the connection's request stream.
+void SetKeyRepeats(Display* display, KeyCode code, bool repeats);
 
 }  // namespace ZxProbeParts

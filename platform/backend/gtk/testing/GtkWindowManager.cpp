@@ -31,6 +31,7 @@
 #include <gdk/gdkx.h>
 #include <xcb/xcb.h>
 
+#include "platform/backend/gtk/testing/GtkProbeParts.h"
 #include "platform/backend/gtk/testing/GtkXClient.h"
 
 extern char** environ;
@@ -296,14 +297,9 @@ bool HoldWindowManagerUntilAwaited() {
   std::shared_ptr<xcb_connection_t> looking(xcb_connect(nullptr, nullptr), &xcb_disconnect);
   if (xcb_connection_has_error(looking.get())) return false;
   const xcb_window_t xid = static_cast<xcb_window_t>(GDK_WINDOW_XID(window));
-  g_AwaitedFrame = 0;
-  ZxTrapXErrors(gdk_window_get_display(window), [&] {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(GDK_WINDOW_XDISPLAY(window), xid, &root, &parent, &children, &count) == 0) return;
-    if (children != nullptr) XFree(children);
-    if (parent != root) g_AwaitedFrame = parent;
-  });
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const ::Window parent = ZxProbeParts::ParentOnX(display, xid);
+  g_AwaitedFrame = parent != DefaultRootWindow(display) ? parent : 0;
   const uint32_t told[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
   xcb_change_window_attributes(looking.get(), xid, XCB_CW_EVENT_MASK, told);
   // A round trip: the server has the request before the manager is held.
