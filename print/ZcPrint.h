@@ -136,7 +136,8 @@ class ZcPrint : public ZcInlineSerialization, public ZcEventRecipient {
   // first print, one to a printer that writes none, or one that kept an
   // earlier proposal): a file the user has seen the place of, beside the
   // text's own file, never the folder the program was started in, which
-  // its own dialog would propose. An empty path proposes nothing.
+  // its own dialog would propose. An empty path proposes nothing, and
+  // takes back an earlier proposal.
   void ProposeOutputFile(const ZcString& path);
   // The file the kept choice prints to; empty where it writes none.
   ZcString KeptOutputFile() const;

@@ -94,8 +94,10 @@ void ZcPrint::ProposeOutputFile(const ZcString& path) {
   const bool kept = ReadNames(DevNames, names, &flags);
   // A file the user named stays; one the program proposed for another text
   // gives way, whether its dialog was cancelled or printed as proposed, so
-  // that a text never prints under another text's name.
-  if ((kept && !names[2].empty() && names[2] != m_ProposedOutput) || path.IsEmpty()) return;
+  // that a text never prints under another text's name: to this text's
+  // file, or, where there is none to propose, to the printer's own default.
+  if (kept && !names[2].empty() && names[2] != m_ProposedOutput) return;
+  if (path.IsEmpty() && (!kept || names[2].empty())) return;
   names[2] = path.StdCopy();
   m_ProposedOutput = names[2];
   HGLOBAL proposed = WriteNames(names, flags);

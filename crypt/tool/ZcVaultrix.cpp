@@ -114,32 +114,32 @@ const ZcID ZcVaultrix::kCodes[kCodeCount] = {
 // One case per code, in subscription order (kCodes). The commands whose
 // parts come later answer through NotBuiltYet.
 const ZcVaultrix::CodeCase ZcVaultrix::kCases[kCodeCount] = {
-    {ZcFourCC("UTec"), &ZcVaultrix::EncryptCommand, true},
-    {ZcFourCC("UTdc"), &ZcVaultrix::DecryptCommand, true},   // decrypt file
-    {ZcFourCC("UTee"), &ZcVaultrix::TextCommand, true},      // edit encrypted text
-    {ZcFourCC("UTes"), &ZcVaultrix::TextCommand, true},      // save encrypted text
-    {ZcFourCC("UTte"), &ZcVaultrix::EditorTextSent, false},  // the editor's text
-    {ZcFourCC("UTpw"), &ZcVaultrix::PasswordCase, false},
-    {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, false},
-    {ZcFourCC("UTcs"), &ZcVaultrix::CopySalt, false},
-    {ZcFourCC("PTtx"), &ZcVaultrix::PrintTextCommand, true},
-    {ZcFourCC("UTei"), &ZcVaultrix::ViewImageCommand, true},  // view encrypted image
-    {ZcFourCC("UTbt"), &ZcVaultrix::BannerCommand, true},
-    {ZcFourCC("UTh1"), &ZcVaultrix::HowToCommand, true},
-    {ZcFourCC("UTh2"), &ZcVaultrix::HowToCommand, true},
-    {ZcFourCC("UTh3"), &ZcVaultrix::HowToCommand, true},
-    {ZcFourCC("UTst"), &ZcVaultrix::StrengthCase, false},
-    {ZcFourCC("UTsh"), &ZcVaultrix::HashCommand, true},    // hash of the password
-    {ZcFourCC("UThf"), &ZcVaultrix::HashCommand, true},    // hash of a file
-    {ZcFourCC("UTht"), &ZcVaultrix::HashCommand, true},    // hash of the editor text
-    {ZcFourCC("ClTx"), &ZcVaultrix::ClearText, false},
-    {ZcFourCC("UTba"), &ZcVaultrix::BannerSetting, false},
-    {ZcFourCC("UTaw"), &ZcVaultrix::AllowWeakSwitch, false},
-    {ZcFourCC("FilA"), &ZcVaultrix::FilePathQuery, false},
-    {ZcFourCC("SFiA"), &ZcVaultrix::SelectFileCommand, true},
-    {ZcFourCC("FilB"), &ZcVaultrix::FilePathQuery, false},
-    {ZcFourCC("SFiB"), &ZcVaultrix::SelectFileCommand, true},
-    {ZcFourCC("UTsz"), &ZcVaultrix::EditorResized, false},  // the editor's size
+    {ZcFourCC("UTec"), &ZcVaultrix::EncryptCommand, kOperation},
+    {ZcFourCC("UTdc"), &ZcVaultrix::DecryptCommand, kOperation},    // decrypt file
+    {ZcFourCC("UTee"), &ZcVaultrix::TextCommand, kOperation},       // edit encrypted text
+    {ZcFourCC("UTes"), &ZcVaultrix::TextCommand, kOperation},       // save encrypted text
+    {ZcFourCC("UTte"), &ZcVaultrix::EditorTextSent, kPlain},        // the editor's text
+    {ZcFourCC("UTpw"), &ZcVaultrix::PasswordCase, kPlain},
+    {ZcFourCC("UTso"), &ZcVaultrix::SaltCase, kPlain},
+    {ZcFourCC("UTcs"), &ZcVaultrix::CopySalt, kStep},
+    {ZcFourCC("PTtx"), &ZcVaultrix::PrintTextCommand, kOperation},
+    {ZcFourCC("UTei"), &ZcVaultrix::ViewImageCommand, kOperation},  // view encrypted image
+    {ZcFourCC("UTbt"), &ZcVaultrix::BannerCommand, kOperation},
+    {ZcFourCC("UTh1"), &ZcVaultrix::HowToCommand, kOperation},
+    {ZcFourCC("UTh2"), &ZcVaultrix::HowToCommand, kOperation},
+    {ZcFourCC("UTh3"), &ZcVaultrix::HowToCommand, kOperation},
+    {ZcFourCC("UTst"), &ZcVaultrix::StrengthCase, kPlain},
+    {ZcFourCC("UTsh"), &ZcVaultrix::HashCommand, kOperation},       // hash of the password
+    {ZcFourCC("UThf"), &ZcVaultrix::HashCommand, kOperation},       // hash of a file
+    {ZcFourCC("UTht"), &ZcVaultrix::HashCommand, kOperation},       // hash of the editor text
+    {ZcFourCC("ClTx"), &ZcVaultrix::ClearText, kPlain},
+    {ZcFourCC("UTba"), &ZcVaultrix::BannerSetting, kPlain},
+    {ZcFourCC("UTaw"), &ZcVaultrix::AllowWeakSwitch, kStep},
+    {ZcFourCC("FilA"), &ZcVaultrix::FilePathQuery, kPlain},
+    {ZcFourCC("SFiA"), &ZcVaultrix::SelectFileCommand, kOperation},
+    {ZcFourCC("FilB"), &ZcVaultrix::FilePathQuery, kPlain},
+    {ZcFourCC("SFiB"), &ZcVaultrix::SelectFileCommand, kOperation},
+    {ZcFourCC("UTsz"), &ZcVaultrix::EditorResized, kPlain},         // the editor's size
 };
 
 ZcVaultrix::~ZcVaultrix() {
@@ -208,11 +208,8 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   // the names it sets without one.
   if (code == ZcFourCC("FilA") && !query && sender != nullptr) OriginalNameTyped(payload);
   if (code == ZcFourCC("FilB") && !query && sender != nullptr) EncryptedNameTyped(payload);
-  // Steps besides the operations: a switch or a button whose answer is a
-  // message.
-  const bool step = code == ZcFourCC("UTcs") || code == ZcFourCC("UTaw");
-  if (!found->operation) return step && !query ? RunStep(found->handler, code, payload)
-                                               : (this->*found->handler)(code, payload, query);
+  if (found->kind == kStep && !query) return RunStep(found->handler, code, payload);
+  if (found->kind != kOperation) return (this->*found->handler)(code, payload, query);
   // A command asked as a query does nothing.
   if (query) return ZcPtr<ZcEventData>();
   if (m_RunningOperation != kNilID) {

@@ -322,10 +322,15 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
  private:
   struct Operation;
   using Handler = ZcPtr<ZcEventData> (ZcVaultrix::*)(ZcID code, ZcPtr<ZcEventData>& payload, bool query);
+  // What a code's case is: an operation (refused while another one runs,
+  // nothing as a query), another step the user takes whose result comes
+  // into sight (a switch or a button whose answer is a message), or a
+  // plain case (a box's value, a query).
+  enum CaseKind : uint8_t { kPlain, kStep, kOperation };
   struct CodeCase {
     ZcID code;
     Handler handler;
-    bool operation;  // refused while another operation runs
+    CaseKind kind;
   };
   static const CodeCase kCases[kCodeCount];
 

@@ -135,7 +135,8 @@ TEST_F(ZcPrintTextJobTest, AHundredAndThirtyLinesPrintOnThreePagesUnderTheirHead
 // until the user names one of their own, and a clean print says which file
 // it wrote. A proposal kept from an earlier dialog, cancelled or printed as
 // proposed, gives way to the next text's, so that no text prints under
-// another's name (over another's print).
+// another's name (over another's print): a text of no file, which the
+// caller proposes nothing for, is proposed none either.
 TEST_F(ZcPrintTextJobTest, TheProposedFileStandsUntilTheUserNamesOne) {
   driver.RecordPrintsOnly();
   const struct {
@@ -144,7 +145,9 @@ TEST_F(ZcPrintTextJobTest, TheProposedFileStandsUntilTheUserNamesOne) {
     const char* shown;   // the file the dialog showed
   } steps[] = {
       {"/f/a.txt.pdf", nullptr, "/f/a.txt.pdf"},
+      {"", nullptr, ""},
       {"/f/b.txt.pdf", "/f/b.txt.pdf", "/f/b.txt.pdf"},
+      {"", nullptr, ""},
       {"/f/c.txt.pdf", "/f/mine.pdf", "/f/c.txt.pdf"},
       {"/f/d.txt.pdf", nullptr, "/f/mine.pdf"},
       {"", "/f/mine.pdf", "/f/mine.pdf"},

@@ -116,21 +116,6 @@ class SizeWatch {
 
 class ClickOnScreenTest : public ManagedProgramTest {
  protected:
-  HWND NativeOf(const char (&code)[5]) {
-    ZcWin* found = FindWindowByEvent(*root, ZcFourCC(code));
-    return found ? found->NativeWindow() : nullptr;
-  }
-
-  // The pointer on the title bar, and no help over the form or on its way.
-  void PointerOffTheForm() {
-    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
-    ASSERT_TRUE(popup && popup->NativeWindow());
-    const HWND help = popup->NativeWindow();
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::IsShown(help); }))
-        << "a help stayed over the form";
-  }
-
   // The window scrolled from its start just far enough to show the control
   // at `at` (ScrolledToShow).
   bool ScrolledToShow(const RECT& at, RECT& seen) { return ::ScrolledToShow(frame, at, seen); }

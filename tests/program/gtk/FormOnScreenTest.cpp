@@ -73,15 +73,6 @@ bool WrittenAndEncrypted(const std::string& path, const std::string& text) {
 
 class FormOnScreenTest : public ManagedProgramTest {
  protected:
-  static void SendText(const char (&code)[5], const std::string& text) {
-    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  }
-  HWND NativeOf(const char (&code)[5], bool byEvent = true) {
-    ZcWin* found = byEvent ? FindWindowByEvent(*root, ZcFourCC(code)) : FindWindowBySetTextID(*root, ZcFourCC(code));
-    return found ? found->NativeWindow() : nullptr;
-  }
-  int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
-
   // The window scrolled to `to` and the screen showing it so, captured.
   ZxProbe::Capture ScrolledAndCaptured(POINT to) {
     ZxProbe::Capture capture;
@@ -93,22 +84,6 @@ class FormOnScreenTest : public ManagedProgramTest {
       return capture.width > 0;
     })) << "not scrolled to " << to.x << "," << to.y << " and shown";
     return capture;
-  }
-  // The pointer leaves the form from where the user pressed, and no help of
-  // a control stands over the part shown or is on its way (a capture comes
-  // only then). The form may have moved under the resting pointer since the
-  // press (scrolled to what the press brought into sight): a control with
-  // help that came under it shows that help after the help's delay, which a
-  // busy machine lets pass before a look at the screen (a look at the
-  // status bar once waited the whole limit under the help of a control the
-  // form had scrolled under the pointer).
-  void PointerOffTheForm() {
-    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
-    ASSERT_TRUE(popup && popup->NativeWindow());
-    const HWND help = popup->NativeWindow();
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::IsShown(help); }))
-        << "a help stayed over the form";
   }
   // The scroll down that shows `rect` (client) from its top, the window at
   // its left edge.
@@ -205,12 +180,8 @@ TEST_F(FormOnScreenTest, EditTextFileAfterAnEncryptionLeavesTheStatusBarInSight)
 
   // "Edit text file" clicked where the screen shows it, the window as the
   // encryption left it.
-  const POINT before = ZxProbe::ClientScrolledTo(frame);
   const SIZE shown = ZxProbe::ClientPartShown(frame);
   const RECT writing = PlaceInClient(frame, editor);
-  const bool editorInSight = writing.right > before.x && writing.left < before.x + shown.cx &&
-                             writing.bottom > before.y && writing.top < before.y + shown.cy;
-  static_cast<void>(editorInSight);
   const RECT pressed = PlaceInClient(frame, edit);
   if (!ZxProbe::InThePartShown(frame, pressed)) {
     ASSERT_TRUE(ScrolledToShow(frame, pressed));

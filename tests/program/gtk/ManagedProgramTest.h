@@ -230,6 +230,36 @@ class ManagedProgramTest : public ProgramWindowsTest {
            ZxDisplayWait::CaughtUp();
   }
 
+  // `text` sent on `code`, as a box sends what it holds.
+  static void SendText(const char (&code)[5], const std::string& text) {
+    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
+  }
+  // The native window of the layout window with that event code (or, not
+  // `byEvent`, that text code); null where the layout has none.
+  HWND NativeOf(ZcID code, bool byEvent = true) {
+    ZcWin* found = byEvent ? FindWindowByEvent(*root, code) : FindWindowBySetTextID(*root, code);
+    return found ? found->NativeWindow() : nullptr;
+  }
+  HWND NativeOf(const char (&code)[5], bool byEvent = true) { return NativeOf(ZcFourCC(code), byEvent); }
+  // Screen pixels to a client pixel.
+  int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
+  // The pointer leaves the form for the title bar, and no help of a
+  // control stands over the part shown or is on its way (a capture comes
+  // only then). The form may have moved under the resting pointer since the
+  // press (scrolled to what the press brought into sight): a control with
+  // help that came under it shows that help after the help's delay, which a
+  // busy machine lets pass before a look at the screen (a look at the
+  // status bar once waited the whole limit under the help of a control the
+  // form had scrolled under the pointer).
+  void PointerOffTheForm() {
+    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
+    ASSERT_TRUE(popup && popup->NativeWindow());
+    const HWND help = popup->NativeWindow();
+    ASSERT_TRUE(RestPointerOnTitleBar(frame));
+    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::IsShown(help); }))
+        << "a help stayed over the form";
+  }
+
   HWND frame = nullptr;
   ZcWin* root = nullptr;
 

@@ -62,14 +62,6 @@ void CALLBACK PressPrintWithTheFileProposed(HWND, UINT, UINT_PTR, DWORD) {
 
 class ResultsOnScreenTest : public ManagedProgramTest {
  protected:
-  static void SendText(const char (&code)[5], const std::string& text) {
-    ZcEventQue::Get()->Send(ZcFourCC(code), nullptr, ZcMake<ZcStringEventData>(ZcString(text.c_str())), false);
-  }
-  HWND Native(ZcID code, bool byEvent) {
-    ZcWin* found = byEvent ? FindWindowByEvent(*root, code) : FindWindowBySetTextID(*root, code);
-    return found ? found->NativeWindow() : nullptr;
-  }
-  int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
   RECT PartShownNow() const {
     const POINT at = ZxProbe::ClientScrolledTo(frame);
     const SIZE shown = ZxProbe::ClientPartShown(frame);
@@ -87,14 +79,6 @@ class ResultsOnScreenTest : public ManagedProgramTest {
     const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
     return capture.width > 0 && ShowsAsDrawnAt(capture, frame, part, (part.left - shown.left) * Scale(),
                                                (part.top - shown.top) * Scale(), Scale());
-  }
-  // The pointer off the form, no help over it or on its way.
-  void PointerOffTheForm() {
-    ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
-    ASSERT_TRUE(popup && popup->NativeWindow());
-    const HWND help = popup->NativeWindow();
-    ASSERT_TRUE(RestPointerOnTitleBar(frame));
-    ASSERT_TRUE(PumpUntil([&] { return NoHelpToComeUnderThePointer() && !ZxProbe::IsShown(help); }));
   }
 };
 
@@ -116,10 +100,10 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
   SendText("UTpw", kPassword);
   SendText("FilA", note);
   SendText("FilB", note + ".zcx");
-  const HWND editor = Native(ZcFourCC("UTte"), true);
-  const HWND alerts = Native(ZcFourCC("MeTe"), false);
-  const HWND line = Native(ZcFourCC("MeTE"), false);
-  const HWND digest = Native(ZcFourCC("UTha"), false);
+  const HWND editor = NativeOf("UTte");
+  const HWND alerts = NativeOf("MeTe", false);
+  const HWND line = NativeOf("MeTE", false);
+  const HWND digest = NativeOf("UTha", false);
   const HWND view = WindowOfControl(*root, ZcFourCC("QVpr"));
   ASSERT_TRUE(editor && alerts && line && digest && view);
 
@@ -153,7 +137,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
     ASSERT_NO_FATAL_FAILURE(step.before());
     const size_t said = MessageHistory().size();
     if (step.button != kNilID) {
-      const RECT at = PlaceInClient(frame, Native(step.button, true));
+      const RECT at = PlaceInClient(frame, NativeOf(step.button));
       if (!ZxProbe::InThePartShown(frame, at)) {
         ASSERT_TRUE(ScrolledToShow(frame, at));
       }
@@ -161,7 +145,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
     }
     const RECT before = PartShownNow();
     if (step.button != kNilID) {
-      const HWND button = Native(step.button, true);
+      const HWND button = NativeOf(step.button);
       ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ClickAtCentre(frame, PlaceInClient(frame, button)); }));
     } else {
       ASSERT_TRUE(PumpUntil([&] { return ZxProbe::ChooseMenuItem(frame, step.menuItem); }));

@@ -74,8 +74,6 @@ std::string TextOf(HWND window) {
 
 class TextsWholeOnScreenTest : public ManagedProgramTest {
  protected:
-  int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
-
   // Whether the screen shows the frame's client rectangle `inClient` as
   // the program drew it, where the window is scrolled now; waits for the
   // screen to catch up with the drawing.
