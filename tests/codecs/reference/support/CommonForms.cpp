@@ -791,17 +791,11 @@ const FormRow<PsdFacts> kPsdForms[] = {
     {"a layer and mask section", [](const PsdFacts& f) { return form_facts::PsdLayers(f.b).second != 0; }},
     {"colour-mode data beside a mode that has none",
      [](const PsdFacts& f) { return f.mode != 2 && f.mode != 8 && Be32(f.b, 26) != 0; }},
-    // The composite's channels: one after the colours (a duotone's after its
-    // ink), the alpha; channels past the fourth ours does not read, cut off
-    // or short.
+    // The composite's channels: one after the colours of grey, RGB, CMYK
+    // or a duotone's ink, the alpha (which stb_image takes a matte off, and
+    // MagickCore reads as alpha only where a layer section says so);
+    // channels past the fourth ours does not read, cut off or short.
     {"a channel after the colours",
-     [](const PsdFacts& f) {
-       const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
-       return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
-     }},
-    // ... of grey, RGB, CMYK or a duotone, which MagickCore reads as alpha
-    // only where a layer section says so.
-    {"a channel after grey, RGB, CMYK or a duotone's ink",
      [](const PsdFacts& f) {
        const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);

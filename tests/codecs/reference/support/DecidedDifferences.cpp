@@ -407,7 +407,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "magick", "16-bit inks", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step of "
      "65535 apart (at 8 bits the comparison's step holds it)"},
-    {"psd", "magick", "a channel after grey, RGB, CMYK or a duotone's ink", DifferenceKind::kAlphaIgnored, 0,
+    {"psd", "magick", "a channel after the colours", DifferenceKind::kAlphaIgnored, 0,
      OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
      "ours takes the composite's channel after its colours (a duotone's after its ink, CMYK's after its four inks) "
      "as its alpha, as stb_image and PIL read RGB's; MagickCore takes it as alpha only when a layer section with a "
