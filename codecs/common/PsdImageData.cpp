@@ -151,6 +151,14 @@ int32_t ChannelOfColour(const ZcPsdLayerRecord* record, int16_t colour, int32_t 
   return colour == kAlphaId ? colours : colour;
 }
 
+// The channel of a layer's grey or indices: the one of id 0, else its
+// first but its alpha's (at `alpha`), where a layer of other ids keeps it.
+int32_t ChannelOfTheOneColour(const ZcPsdLayerRecord& record, int32_t alpha) {
+  const int32_t found = ChannelOfId(record, 0);
+  if (found >= 0) return found;
+  return alpha == 0 && record.channels.size() > 1 ? 1 : 0;
+}
+
 Placement ChoosePlacement(const ZcPsdHeader& header, int32_t depth, int32_t channelCount,
                           const ZcPsdLayerRecord* record, int32_t bitsPerPixel) {
   const uint16_t colourMode = header.colourMode;
@@ -168,8 +176,9 @@ Placement ChoosePlacement(const ZcPsdHeader& header, int32_t depth, int32_t chan
     if (channel >= 0) placement.Place(static_cast<size_t>(channel), position, inks && !alpha);
   };
   if (IsIndexBlock(colourMode, depth)) {
-    // A layer without a channel of id 0 has its indices in its first.
-    const int32_t index = std::max(ChannelOfColour(record, 0, 1), 0);
+    // A layer without a channel of id 0 has its indices in its first other
+    // than its alpha.
+    const int32_t index = record != nullptr ? ChannelOfTheOneColour(*record, ChannelOfId(*record, kAlphaId)) : 0;
     if (channelCount < 2) {
       // The indices alone: a palette image has no other sample.
       place(index, 0);
@@ -192,8 +201,8 @@ Placement ChoosePlacement(const ZcPsdHeader& header, int32_t depth, int32_t chan
       grey = FirstIdsAre(record, {0, kAlphaId}) ? 0 : 1;
       alpha = 1 - grey;
     } else if (record != nullptr) {
-      grey = std::max(ChannelOfId(*record, 0), 0);
       alpha = ChannelOfId(*record, kAlphaId);
+      grey = ChannelOfTheOneColour(*record, alpha);
     }
     if (depth == 8) {
       place(grey, 0);

@@ -512,6 +512,53 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   }
 }
 
+// A layer whose colour has no channel of id 0 takes it from its first
+// channel other than its alpha, the alpha kept (the alpha, first as
+// Photoshop keeps it, was taken for the colour too, its fourth place
+// written past the channel's three and the alpha lost: both pixels opaque).
+TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
+  PsdBytes table;
+  for (int32_t plane = 0; plane < 3; ++plane) table.Fill(256, static_cast<uint8_t>(0x60 + plane));
+  const struct {
+    const char* name;
+    uint16_t mode;
+    uint16_t depth;
+    std::vector<int16_t> ids;  // after the alpha's
+  } cases[] = {
+      {"indexed", 2, 8, {5}},
+      {"16-bit grey and an extra channel", 1, 16, {5, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PsdTestDocument doc;
+    doc.mode = c.mode;
+    doc.depth = c.depth;
+    doc.columns = 2;
+    doc.channels = static_cast<uint16_t>(c.ids.size() + 1);
+    if (c.mode == 2) doc.colourData = table.bytes;
+    doc.composite = PsdBytes().U16(0).bytes;
+    for (uint16_t channel = 0; channel < doc.channels; ++channel) doc.composite += TwoPixelChannel(c.depth, 9, 9);
+    PsdTestLayer layer;
+    layer.right = 2;
+    layer.channels.push_back({-1, PsdBytes().U16(0).bytes + TwoPixelChannel(c.depth, 0, 255)});
+    for (const int16_t id : c.ids) {
+      layer.channels.push_back({id, PsdBytes().U16(0).bytes + TwoPixelChannel(c.depth, 9, 9)});
+    }
+    doc.layerSection = true;
+    doc.layers = {layer};
+    const Document read = ReadDocument(PsdLayOut(doc));
+    ASSERT_EQ(read.header.layers.records.size(), 1u);
+    ZcImage* picture = read.header.layers.records[0].image.Get();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetPixelRgba32(0, 0).alpha, 0);
+    EXPECT_EQ(picture->GetPixelRgba32(1, 0).alpha, 255);
+    // The colour is the channel after the alpha's: index 9's, or grey 9.
+    const ZcRgba32Pixel colour = picture->GetPixelRgba32(1, 0);
+    const uint8_t expected = c.mode == 2 ? 0x60 : 9;
+    EXPECT_EQ(colour.red, expected);
+  }
+}
+
 // --- Files of other programs -------------------------------------------------------
 
 TEST(PsdCorpusTest, CompositesMatchTheirReferences) { RunCorpusTable("psd"); }
