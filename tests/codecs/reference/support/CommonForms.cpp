@@ -748,31 +748,32 @@ struct PsdFacts {
     composite = at + 4 + uint64_t{Be32(b, static_cast<size_t>(at))};
     packed = PackedRows(b, composite);
   }
-  // Whether the composite holds the rows of its first four channels, all
-  // the reader reads, but not those of every channel: raw, or PackBits
-  // whose row lengths all lie within the file and whose first four
+  // Whether the composite holds the rows of the channels the reader reads
+  // (its first four, CMYK's five), but not those of every channel: raw, or
+  // PackBits whose row lengths all lie within the file and whose read
   // channels' rows unpack whole, where a later channel's rows are cut off
   // or do not unpack whole.
   bool ChannelsPastTheFourthNotWhole() const {
     const uint64_t rows = Be32(b, 14);
     const uint64_t rowBytes = (uint64_t{Be32(b, 18)} * depth + 7) / 8;
     const uint32_t compression = Be16(b, static_cast<size_t>(composite));
-    if (channels <= 4 || composite + 2 > b.size() || compression > 1) return false;
+    const uint32_t read = mode == 4 ? 5 : 4;
+    if (channels <= read || composite + 2 > b.size() || compression > 1) return false;
     uint64_t start = composite + 2;
-    uint64_t firstFour = 4 * rows * rowBytes;
+    uint64_t readRows = read * rows * rowBytes;
     uint64_t all = channels * rows * rowBytes;
     if (compression == 1) {
       start += 2 * channels * rows;
-      if (start > b.size() || !packed.whole) return false;
-      firstFour = 0;
+      if (start > b.size() || !PackedRows(b, composite, read).whole) return false;
+      readRows = 0;
       all = 0;
       for (uint64_t row = 0; row < channels * rows; ++row) {
         const uint64_t length = Be16(b, static_cast<size_t>(composite + 2 + 2 * row));
-        if (row < 4 * rows) firstFour += length;
+        if (row < read * rows) readRows += length;
         all += length;
       }
     }
-    return start + firstFour <= b.size() &&
+    return start + readRows <= b.size() &&
            (start + all > b.size() || (compression == 1 && !PackedRows(b, composite, channels).whole));
   }
 };

@@ -393,6 +393,10 @@ const PsdWalkRow kRows[] = {
     {"channels past the fourth short of their rows", P(3, 6, 8).PackBits().Edit(FifthChannelRowShort), kWalkWhole, ""},
     {"channels past the fourth, a row length past four bytes a pixel",
      P(3, 6, 8).PackBits().Edit(FifthChannelRowLengthPastFourBytesAPixel), kWalkWhole, ""},
+    // CMYK's five, its inks and alpha, are read: a sixth channel cut off
+    // leaves the picture whole, the alpha cut off does not.
+    {"CMYK, a sixth channel cut off", P(4, 6, 8).Edit(CutBy<5>), kWalkWhole, ""},
+    {"CMYK, its alpha cut off beside a sixth channel", P(4, 6, 8).Edit(CutBy<kWidth * kHeight + 5>), kWalkPartial, ""},
     // Cut in the composite's rows.
     {"RGB, cut, raw", P(3, 3, 8).Edit(CutBy<12>), kWalkPartial, ""},
     {"RGB, cut, PackBits", P(3, 3, 8).PackBits().Edit(CutBy<12>), kWalkPartial, ""},
