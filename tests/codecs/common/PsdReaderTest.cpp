@@ -422,6 +422,28 @@ std::string TwoPixelChannel(int32_t depth, uint8_t first, uint8_t second) {
   return bytes.bytes;
 }
 
+// A 2 x 1 document of `channels` channels in `mode` at `depth`, its
+// composite to come; an indexed one's table gives every index 0x60, 0x61
+// and 0x62.
+PsdTestDocument TwoPixelDocument(uint16_t mode, uint16_t depth, uint16_t channels) {
+  PsdTestDocument doc;
+  doc.mode = mode;
+  doc.depth = depth;
+  doc.columns = 2;
+  doc.channels = channels;
+  if (mode == 2) {
+    PsdBytes table;
+    for (int32_t plane = 0; plane < 3; ++plane) table.Fill(256, static_cast<uint8_t>(0x60 + plane));
+    doc.colourData = table.bytes;
+  }
+  return doc;
+}
+
+// A layer's raw channel of id `id`: TwoPixelChannel's samples.
+PsdTestChannel TwoPixelLayerChannel(int16_t id, int32_t depth, uint8_t first, uint8_t second) {
+  return {id, PsdBytes().U16(0).bytes + TwoPixelChannel(depth, first, second)};
+}
+
 // The channel after the colours is the alpha in every colour mode and depth
 // the reader takes, a flat document's composite's and a layer's (of id -1,
 // first as Photoshop keeps it): 2 x 1 documents built by hand whose alpha
@@ -430,8 +452,6 @@ std::string TwoPixelChannel(int32_t depth, uint8_t first, uint8_t second) {
 // opaque and whole; an indexed document's second channel was dropped).
 // The forms it does not read are refused by name, an extra channel or not.
 TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
-  PsdBytes table;
-  for (int32_t plane = 0; plane < 3; ++plane) table.Fill(256, static_cast<uint8_t>(0x60 + plane));
   const struct {
     const char* name;
     uint16_t mode;
@@ -447,20 +467,15 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   };
   for (const auto& m : modes) {
     SCOPED_TRACE(m.name);
-    PsdTestDocument doc;
-    doc.mode = m.mode;
-    doc.depth = m.depth;
-    doc.columns = 2;
-    doc.channels = static_cast<uint16_t>(m.colours + 1);
-    if (m.mode == 2) doc.colourData = table.bytes;
+    PsdTestDocument doc = TwoPixelDocument(m.mode, m.depth, static_cast<uint16_t>(m.colours + 1));
     doc.composite = PsdBytes().U16(0).bytes;
     for (uint16_t c = 0; c < m.colours; ++c) doc.composite += TwoPixelChannel(m.depth, 0x30, 0x30);
     doc.composite += TwoPixelChannel(m.depth, 0, 255);
     PsdTestLayer layer;
     layer.right = 2;
-    layer.channels.push_back({-1, PsdBytes().U16(0).bytes + TwoPixelChannel(m.depth, 0, 255)});
+    layer.channels.push_back(TwoPixelLayerChannel(-1, m.depth, 0, 255));
     for (uint16_t c = 0; c < m.colours; ++c) {
-      layer.channels.push_back({static_cast<int16_t>(c), PsdBytes().U16(0).bytes + TwoPixelChannel(m.depth, 9, 9)});
+      layer.channels.push_back(TwoPixelLayerChannel(static_cast<int16_t>(c), m.depth, 9, 9));
     }
     for (const bool layered : {false, true}) {
       SCOPED_TRACE(layered ? "layered" : "flat");
@@ -497,11 +512,7 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    PsdTestDocument doc;
-    doc.mode = c.mode;
-    doc.depth = c.depth;
-    doc.channels = c.channels;
-    if (c.mode == 2) doc.colourData = table.bytes;
+    PsdTestDocument doc = TwoPixelDocument(c.mode, c.depth, c.channels);
     doc.composite = PsdBytes().U16(0).bytes + std::string(size_t{c.channels} * 2, '\x30');
     ZcShellCapture shell;
     const ListRead read = ReadList(PsdLayOut(doc));
@@ -517,8 +528,6 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
 // Photoshop keeps it, was taken for the colour too, its fourth place
 // written past the channel's three and the alpha lost: both pixels opaque).
 TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
-  PsdBytes table;
-  for (int32_t plane = 0; plane < 3; ++plane) table.Fill(256, static_cast<uint8_t>(0x60 + plane));
   const struct {
     const char* name;
     uint16_t mode;
@@ -530,20 +539,13 @@ TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PsdTestDocument doc;
-    doc.mode = c.mode;
-    doc.depth = c.depth;
-    doc.columns = 2;
-    doc.channels = static_cast<uint16_t>(c.ids.size() + 1);
-    if (c.mode == 2) doc.colourData = table.bytes;
+    PsdTestDocument doc = TwoPixelDocument(c.mode, c.depth, static_cast<uint16_t>(c.ids.size() + 1));
     doc.composite = PsdBytes().U16(0).bytes;
     for (uint16_t channel = 0; channel < doc.channels; ++channel) doc.composite += TwoPixelChannel(c.depth, 9, 9);
     PsdTestLayer layer;
     layer.right = 2;
-    layer.channels.push_back({-1, PsdBytes().U16(0).bytes + TwoPixelChannel(c.depth, 0, 255)});
-    for (const int16_t id : c.ids) {
-      layer.channels.push_back({id, PsdBytes().U16(0).bytes + TwoPixelChannel(c.depth, 9, 9)});
-    }
+    layer.channels.push_back(TwoPixelLayerChannel(-1, c.depth, 0, 255));
+    for (const int16_t id : c.ids) layer.channels.push_back(TwoPixelLayerChannel(id, c.depth, 9, 9));
     doc.layerSection = true;
     doc.layers = {layer};
     const Document read = ReadDocument(PsdLayOut(doc));
