@@ -7,6 +7,8 @@
 // environment scales for a slower one (ZC_TEST_TIME_SCALE). The display
 // tests' waits (ZxDisplayWait) keep the same limit.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -67,3 +69,5 @@ std::string ZhThreadAwake();
 // after 30 s, scaled). For a watchdog about to end a test that hung, so
 // that one hang seen once leaves what it hung in.
 void ZhWriteEveryStack();
+// The same of the process `process`: this one, or a child of it that hung.
+void ZhWriteStacksOf(pid_t process);
