@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST(TestWaits, AThreadsOwnTimeLeavesOutItsWaitsForAProcessor) {
 // and system call, and, where gdb is installed, every thread's stack.
 TEST(TestWaitsDeathTest, AWatchdogWritesWhereEachThreadStoodAsItEndsATest) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const bool gdb = std::system("command -v gdb >/dev/null") == 0;
+  const bool gdb = ZcRunTool({"gdb", "--version"}).status == 0;
   EXPECT_EXIT(
       {
         const ZcTestWatchdog watchdog(1, "a hung test");

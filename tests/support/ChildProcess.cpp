@@ -24,6 +24,7 @@
 
 #include "platform/testing/Waits.h"
 #include "tests/support/ProcessGroups.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WriteGate.h"
 
 extern char** environ;
@@ -135,6 +136,40 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   if (start.writeGate != nullptr && !start.writeGate->Install()) _exit(127);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+ZcProgramRun ZcRunProgram(const std::vector<std::string>& argv, const std::string& input,
+                          const std::vector<std::string>& environment) {
+  ZcProgramRun run;
+  // Files, not pipes: nothing waits on a pipe the program does not read
+  // or fills.
+  const ZcTempFolder scratch;
+  ZcWriteTestFile(scratch.File("input"), input);
+  ZcChildStart start;
+  start.argv = argv;
+  start.environment = environment;
+  start.streams[0] = ::open(scratch.File("input").c_str(), O_RDONLY | O_CLOEXEC);
+  start.streams[1] = ::open(scratch.File("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  start.streams[2] = ::open(scratch.File("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool opened = std::none_of(std::begin(start.streams), std::end(start.streams), [](int fd) { return fd < 0; });
+  const pid_t pid = opened ? ZcStartChild(start) : 0;
+  for (const int fd : start.streams) {
+    if (fd >= 0) ::close(fd);
+  }
+  if (pid == 0) return run;
+  run.started = true;
+  run.exitCode = ZcExitOf(pid);
+  run.output = ZcReadTestFile(scratch.File("output"));
+  run.errors = ZcReadTestFile(scratch.File("errors"));
+  return run;
+}
+
+std::vector<std::string> ZcOutputLines(const std::string& output) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(output.substr(start, end - start));
+  }
+  return lines;
 }
 
 bool ZcWriteToChild(int fd, const std::string& text) {

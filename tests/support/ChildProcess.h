@@ -43,6 +43,25 @@ struct ZcChildStart {
 // it could not be started.
 pid_t ZcStartChild(const ZcChildStart& start);
 
+// A program run to its end from an argument vector, never through a shell
+// (a path with a space or a quote is one argument like any other).
+struct ZcProgramRun {
+  bool started = false;
+  // Its exit status; -2 when a signal ended it; -1 when it had not ended by
+  // the waits' limit (ZcExitOf), and was killed.
+  int exitCode = -1;
+  std::string output;  // its standard output, whole
+  std::string errors;  // its standard error, whole
+};
+// Runs `argv` (argv[0] the program's path) as ZcStartChild starts it, with
+// `input` as its whole standard input and `environment` as that of
+// ZcChildStart, and waits for its end.
+ZcProgramRun ZcRunProgram(const std::vector<std::string>& argv, const std::string& input = std::string(),
+                          const std::vector<std::string>& environment = {});
+// The lines of `output`, each ended by a line feed (what follows the last
+// one is no line).
+std::vector<std::string> ZcOutputLines(const std::string& output);
+
 // In a child of a test's: from here on every call of the system call
 // `number` (__NR_lgetxattr, say) by this process, and by what it starts,
 // answers `error`, as a file system's that fails it would (a seccomp
