@@ -98,8 +98,8 @@ class EditTest : public WindowTest {
     driver->Press(key, modifiers);
     driver->RunUntilIdle();
   }
-  void Type(const std::string& ascii) {
-    driver->Type(ascii);
+  void Type(const std::string& text) {
+    driver->Type(text);
     driver->RunUntilIdle();
   }
   void TypeText(const std::string& utf8) {
@@ -197,6 +197,9 @@ TEST_F(EditTest, EditingKeysChangeTheTextAsTheUserExpects) {
          t.Press(VK_BACK);
        },
        "ab"},
+      {"letters the layout has no key for come typed as the input method commits them",
+       [](EditTest& t) { t.Type("caf\xC3\xA9 /tmp/\xC3\xA9 x"); },
+       "caf\xC3\xA9 /tmp/\xC3\xA9 x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
