@@ -1,6 +1,7 @@
 #include "platform/testing/Forks.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -11,8 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -30,6 +34,25 @@ int EndOf(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)
 
 std::atomic<void (*)(const std::string&)> g_report{nullptr};
 
+std::mutex& IdleMutex() {
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
+}
+std::set<pid_t>& IdleThreads() {
+  static std::set<pid_t>* const threads = new std::set<pid_t>;
+  return *threads;
+}
+
+// The toolkit's own threads, by the names GLib gives them (a display
+// test's process has them from its first window on): they run GLib's code
+// alone, none of the program's or the test's, which is all a child forked
+// beside them runs; the allocator they share keeps itself whole across a
+// fork (the C library's fork handlers, and under the sanitizers the fork's
+// wait until no other thread runs, tests/support/QuietFork.h).
+bool TheToolkits(const std::string& name) {
+  return name == "gmain" || name == "gdbus" || name == "dconf worker" || name.rfind("pool-", 0) == 0;
+}
+
 void Report(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::fflush(stderr);
@@ -40,18 +63,36 @@ void Report(const std::string& what) {
 
 void ZhSetChildFailureReport(void (*report)(const std::string& what)) { g_report = report; }
 
+ZhIdleBesideForks::ZhIdleBesideForks() : m_Thread(static_cast<pid_t>(::syscall(SYS_gettid))) {
+  const std::lock_guard<std::mutex> hold(IdleMutex());
+  IdleThreads().insert(m_Thread);
+}
+
+ZhIdleBesideForks::~ZhIdleBesideForks() {
+  const std::lock_guard<std::mutex> hold(IdleMutex());
+  IdleThreads().erase(m_Thread);
+}
+
 std::string ZhOtherThreads() {
   const std::string own = std::to_string(static_cast<pid_t>(::syscall(SYS_gettid)));
+  std::set<pid_t> idle;
+  {
+    const std::lock_guard<std::mutex> hold(IdleMutex());
+    idle = IdleThreads();
+  }
   DIR* tasks = ::opendir("/proc/self/task");
   if (tasks == nullptr) return "(no /proc/self/task)";
   std::string others;
   while (const dirent* entry = ::readdir(tasks)) {
     if (entry->d_name[0] == '.' || own == entry->d_name) continue;
+    if (idle.count(static_cast<pid_t>(std::atoi(entry->d_name))) != 0) continue;
     const std::string folder = "/proc/self/task/" + std::string(entry->d_name);
     const std::string fields = ZhProcStatFields(folder + "/stat");
     if (fields.empty()) continue;  // ended meanwhile
-    others += (others.empty() ? "" : ", ") + ProcLine(folder + "/comm") + " (" + fields.substr(0, 1) +
-              ", waits in " + ProcLine(folder + "/wchan") + ")";
+    const std::string name = ProcLine(folder + "/comm");
+    if (TheToolkits(name)) continue;
+    others += (others.empty() ? "" : ", ") + name + " (" + fields.substr(0, 1) + ", waits in " +
+              ProcLine(folder + "/wchan") + ")";
   }
   ::closedir(tasks);
   return others;
@@ -65,6 +106,7 @@ pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_
     if (limit.Passed()) {
       refused = "no child forked: the test's process has other threads, which may hold what a child would wait on "
                 "for good: " + others;
+      ZhWriteEveryStack();
       Report(refused);
       return -1;
     }
@@ -88,6 +130,7 @@ pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_
 }
 
 std::optional<int> ZhWaitForChild(pid_t pid, const std::string& step, uint64_t limitMs) {
+  if (pid <= 0) return std::nullopt;  // no child: -1 would wait for any, and kill every process
   const ZhDeadline limit(limitMs);
   const int end = EndOf(pid);
   int status = 0;
@@ -117,4 +160,71 @@ std::optional<int> ZhWaitForChild(pid_t pid, const std::string& step, uint64_t l
   }
   if (end >= 0) ::close(end);
   return status;
+}
+
+std::optional<std::string> ZhTextOfChild(const std::function<std::string()>& run, const std::string& step) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    Report(step + ": no pipe for its child: " + std::strerror(errno));
+    return std::nullopt;
+  }
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        ::close(ends[0]);
+        const std::string text = run();
+        for (size_t done = 0; done < text.size();) {
+          const ssize_t wrote = ::write(ends[1], text.data() + done, text.size() - done);
+          if (wrote < 0 && errno == EINTR) continue;
+          if (wrote <= 0) return 1;
+          done += static_cast<size_t>(wrote);
+        }
+        return 0;
+      },
+      refused);
+  ::close(ends[1]);
+  if (child < 0) {
+    ::close(ends[0]);
+    return std::nullopt;
+  }
+  std::string told;
+  bool ended = false;
+  for (const ZhDeadline limit; !ended && !limit.Passed();) {
+    pollfd look = {ends[0], POLLIN, 0};
+    if (::poll(&look, 1, 100) <= 0) continue;
+    char bytes[4096];
+    const ssize_t got = ::read(ends[0], bytes, sizeof bytes);
+    if (got < 0 && errno == EINTR) continue;
+    ended = got <= 0;
+    if (got > 0) told.append(bytes, static_cast<size_t>(got));
+  }
+  ::close(ends[0]);
+  const std::optional<int> status = ZhWaitForChild(child, step, ended ? kZhGiveUpMs : 0);
+  if (!status) return std::nullopt;
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+    Report(step + ": its child ended without its whole answer (wait status " + std::to_string(*status) + "): " + told);
+    return std::nullopt;
+  }
+  return told;
+}
+
+ssize_t ZhReadSomeWithin(int fd, void* bytes, size_t size, const std::string& step) {
+  for (const ZhDeadline limit; !limit.Passed();) {
+    pollfd look = {fd, POLLIN, 0};
+    if (::poll(&look, 1, 100) <= 0) continue;
+    const ssize_t read = ::read(fd, bytes, size);
+    if (read < 0 && errno == EINTR) continue;
+    return read < 0 ? 0 : read;
+  }
+  Report(step + ": its word had not come after " + std::to_string(ZhScaledMs(kZhGiveUpMs) / 1000) + " s");
+  return -1;
+}
+
+bool ZhReadWithin(int fd, void* bytes, size_t size, const std::string& step) {
+  for (size_t got = 0; got < size;) {
+    const ssize_t read = ZhReadSomeWithin(fd, static_cast<char*>(bytes) + got, size - got, step);
+    if (read <= 0) return false;
+    got += static_cast<size_t>(read);
+  }
+  return true;
 }

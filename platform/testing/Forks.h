@@ -31,8 +31,25 @@ void ZhSetChildFailureReport(void (*report)(const std::string& what));
 constexpr uint64_t kZhAloneMs = 10000;
 
 // The other threads of this process, one "name (state, waits in wchan)"
-// each, comma-separated; empty when the calling thread is the only one.
+// each, comma-separated; empty when the calling thread is the only one
+// (but for those that stand idle, ZhIdleBesideForks, and the toolkit's own,
+// GLib's, which run none of the program's code).
 std::string ZhOtherThreads();
+
+// The calling thread holds nothing a child would take while it lives: it
+// only waits, for another thread of the test's, which forks (it joins it,
+// as a test whose step runs on a thread of its own does), or for its time
+// (a test's watchdog). ZhForkAlone lets it stand.
+class ZhIdleBesideForks {
+ public:
+  ZhIdleBesideForks();
+  ~ZhIdleBesideForks();
+  ZhIdleBesideForks(const ZhIdleBesideForks&) = delete;
+  ZhIdleBesideForks& operator=(const ZhIdleBesideForks&) = delete;
+
+ private:
+  pid_t m_Thread;
+};
 
 // Runs `run` in a child process, a fork of this one made once the calling
 // thread is the only one (waited for up to `aloneMs`, scaled). The child
@@ -47,3 +64,17 @@ pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_
 // threads stands (ZhWriteStacksOf) go to standard error, the child is
 // killed and reaped, and the answer is empty: a hang names what hung.
 std::optional<int> ZhWaitForChild(pid_t pid, const std::string& step, uint64_t limitMs = kZhGiveUpMs);
+
+// What `run` returns in a child process forked as ZhForkAlone forks, read
+// within the waits' limit, the child then awaited (ZhWaitForChild). Empty
+// where the child could not be forked, ended without giving its text
+// whole, or hung: each a failure of the test, named by `step`.
+std::optional<std::string> ZhTextOfChild(const std::function<std::string()>& run, const std::string& step);
+
+// Reads `size` bytes from `fd` (a pipe a child writes its word to) within
+// the waits' limit (scaled): true once they came whole; false at its end
+// first, or at the limit, which fails the test naming `step`.
+bool ZhReadWithin(int fd, void* bytes, size_t size, const std::string& step);
+// One read of what has come, at most `size` bytes, waited for as
+// ZhReadWithin waits: their count, 0 at the pipe's end, -1 at the limit.
+ssize_t ZhReadSomeWithin(int fd, void* bytes, size_t size, const std::string& step);

@@ -247,6 +247,9 @@ int ZcExitOf(pid_t pid) {
 }
 
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting) {
+  // No child (a fork refused): nothing to wait for, and nothing to kill,
+  // where -1 would be every process.
+  if (pid <= 0) return -1;
   int status = 0;
   while (keepWaiting()) {
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;

@@ -45,8 +45,10 @@ ZcUserDatabase Desktop();
 bool ZcCanStandInForUserDatabase();
 
 // Runs `run` in a child process that sees `database`, as the user `user`
-// in the group `group` alone: what `run` returns, or where the child could
-// not be had, a text that begins "no child over the database: ". A child
-// that has not ended by the waits' limit (kZhGiveUpMs, scaled) is ended.
+// in the group `group` alone, its temporary folder (TMPDIR) one of that
+// user's own where it reaches it: what `run` returns, or where the child
+// could not be had, a text that begins "no child over the database: ". The
+// child is forked and awaited as platform/testing/Forks.h does (ZhTextOfChild:
+// alone in the process, within the waits' limit).
 std::string ZcRunOverUserDatabase(const ZcUserDatabase& database, uid_t user, gid_t group,
                                   const std::function<std::string()>& run);
