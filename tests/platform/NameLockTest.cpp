@@ -37,6 +37,7 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/ChildProcess.h"
@@ -58,11 +59,14 @@ bool Become(uid_t user) {
 }
 
 // What `run` answers in a child process of this one (for what the process
-// itself must change for: its user).
+// itself must change for: its user), forked alone (platform/testing/Forks.h);
+// -1 where it could not be, or hung.
 int InAChild(const std::function<int()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(run());
-  return child < 0 ? -1 : ZcExitOf(child);
+  std::string refused;
+  const pid_t child = ZhForkAlone(run, refused);
+  if (child < 0) return -1;
+  const std::optional<int> status = ZhWaitForChild(child, "a child of the lock's test");
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // The names in a folder; none for a missing one.
@@ -78,8 +82,10 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 // that reading the folder takes: a home folder is 0755) holds nothing
 // back.
 TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
-  const ZcNameLocksKept locks;
-  ZcTempFolder place;
+  // Both where the other user reaches them: it may open the folder, and
+  // its lock's file is kept from it by its own folder and mode alone.
+  const ZcNameLocksKept locks(ZcReachableBy{kOtherUser, kOtherUser});
+  const ZcTempFolder place(ZcReachableBy{kOtherUser, kOtherUser});
   ASSERT_EQ(::chmod(place.Path().c_str(), 0755), 0);
   const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
   ZcLockingChild otherUser([&](const ZcLockingChild::HeldUntilWaited& held) {
@@ -374,31 +380,34 @@ TEST(KernelNameLock, AStoppedHolderAndItsWatchEndWithTheirTest) {
   int said[2];
   ASSERT_EQ(::pipe(said), 0);
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphans come back here, to be waited for
-  const pid_t test = ::fork();
-  if (test == 0) {
-    ::close(said[0]);
-    const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
-    std::optional<ZcStoppedLockHolder> holder;
-    std::thread([&] {
-      holder.emplace([&](const ZcStoppedLockHolder::Stop& stop) {
-        const ZkNameLock note(folder.Get(), "note.zcx");
-        stop();
-      });
-    }).join();
-    const pid_t pids[2] = {holder->Stopped() ? holder->Pid() : 0, holder->WatchPid()};
-    if (::write(said[1], pids, sizeof pids) != static_cast<ssize_t>(sizeof pids)) ::_exit(1);
-    for (;;) ::pause();
-  }
+  std::string refused;
+  const pid_t test = ZhForkAlone(
+      [&] {
+        ::close(said[0]);
+        const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+        std::optional<ZcStoppedLockHolder> holder;
+        const ZhIdleBesideForks joining;
+        std::thread([&] {
+          holder.emplace([&](const ZcStoppedLockHolder::Stop& stop) {
+            const ZkNameLock note(folder.Get(), "note.zcx");
+            stop();
+          });
+        }).join();
+        const pid_t pids[2] = {holder->Stopped() ? holder->Pid() : 0, holder->WatchPid()};
+        if (::write(said[1], pids, sizeof pids) != static_cast<ssize_t>(sizeof pids)) return 1;
+        for (;;) ::pause();
+      },
+      refused);
   ::close(said[1]);
   pid_t pids[2] = {};
-  const bool told = test > 0 && ::read(said[0], pids, sizeof pids) == static_cast<ssize_t>(sizeof pids);
+  const bool told = test > 0 && ZhReadWithin(said[0], pids, sizeof pids, "a test that makes a stopped holder");
   ::close(said[0]);
   // Neither can have been waited for while the test lives.
   const int holder = told && pids[0] > 0 ? ZcProcessDescriptor(pids[0]) : -1;
   const int watch = told ? ZcProcessDescriptor(pids[1]) : -1;
   if (test > 0) {
     ::kill(test, SIGKILL);
-    ::waitpid(test, nullptr, 0);
+    ZhWaitForChild(test, "a test that makes a stopped holder, killed");
   }
   EXPECT_TRUE(told && holder >= 0 && watch >= 0) << "no stopped holder";
   EXPECT_TRUE(EndsBeforeTheWatchsLimit(holder)) << "the holder outlived its test";
@@ -442,15 +451,17 @@ TEST(KernelNameLock, AStopSignalWhileASaveWaitsEndsTheSaveUnmade) {
     stop();
   });
   ASSERT_TRUE(holder.Stopped());
-  const pid_t copy = ::fork();
-  if (copy == 0) {
-    ::signal(SIGTERM, SIG_DFL);
-    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
-    const ZkFileResult saved = ZkWriteFileOver(note, "saved unlocked", 14, read);
-    if (saved == ZkFileResult::kWriteError && GetLastError() == ERROR_CANCELLED) ::_exit(0);
-    std::fprintf(stderr, "the copy's save: %d, %s\n", static_cast<int>(saved), ZkErrorText(GetLastError()).c_str());
-    ::_exit(1);
-  }
+  std::string copyRefused;
+  const pid_t copy = ZhForkAlone(
+      [&]() -> int {
+        ::signal(SIGTERM, SIG_DFL);
+        ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+        const ZkFileResult saved = ZkWriteFileOver(note, "saved unlocked", 14, read);
+        if (saved == ZkFileResult::kWriteError && GetLastError() == ERROR_CANCELLED) ::_exit(0);
+        std::fprintf(stderr, "the copy's save: %d, %s\n", static_cast<int>(saved), ZkErrorText(GetLastError()).c_str());
+        ::_exit(1);
+      },
+      copyRefused);
   const ZcChildOwned owned(copy);
   ASSERT_TRUE(ZhWaitFor([copy] { return ZcWaitsForALock(copy) || ZcChildEnded(copy); }));
   ASSERT_FALSE(ZcChildEnded(copy)) << "the copy did not wait for the lock";

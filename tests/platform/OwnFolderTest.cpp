@@ -343,7 +343,7 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   std::vector<std::unique_ptr<ZcTempFolder>> places;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    places.push_back(std::make_unique<ZcTempFolder>());
+    places.push_back(std::make_unique<ZcTempFolder>(ZcReachableBy{kMe, kMyGroup}));
     const std::string& in = places.back()->Path();
     ASSERT_EQ(::chown(in.c_str(), kMe, kMyGroup), 0);
     ASSERT_NO_FATAL_FAILURE(c.make(in));
@@ -366,7 +366,7 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   ZcUserDatabase listed = Desktop();
   const std::string bare = "me:x:4343:\n";
   listed.group.replace(listed.group.find(bare), bare.size(), "me:x:4343:me\n");
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   EXPECT_EQ(ZcRunOverUserDatabase(listed, kMe, kMyGroup, [&] { return Judged(place.File("f")); }), "own |  | there");
@@ -409,7 +409,7 @@ TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
 TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0700, kMe, kMyGroup, ListOf({{kAclUser, 7, kAlice}}, 7, 7));
   const std::string judged = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
@@ -426,7 +426,7 @@ TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
 TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   const std::string home = place.File("home");
   const std::string settings = home + "/.config/Pellory";
@@ -474,7 +474,7 @@ TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ZcTempFolder place;
+    const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
     ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
     MakeFolderOf(place.File("f"), c.mode, kMe, kMyGroup, c.list);
     ZcUserDatabase hanging = Desktop();
@@ -608,7 +608,7 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsNotWalkedThrough) {
     }
     for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
   }
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   const std::string judged = ZcRunOverUserDatabase(many, kMe, kMyGroup, [&] {

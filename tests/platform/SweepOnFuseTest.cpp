@@ -28,10 +28,12 @@
 #include "platform/kernel/WritePlace.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ChangedFile.h"
 #include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
@@ -414,27 +416,28 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     const ZhRecordKept recorded(record, false);
     int told[2], lost[2];
     if (::pipe(told) != 0 || ::pipe(lost) != 0) return false;
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-      const std::string piece(256 * 1024, 'p');
-      ZkNewFile file;
-      bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
-                     file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
-      char go = 0;
-      if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
-      for (int more = 0; written && more < 64; ++more) {
-        written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
-      }
-      if (written) written = file.Commit() == ZkFileResult::kOk;
-      ::_exit(written ? 1 : 0);
-    }
+    std::string writerRefused;
+    const pid_t writer = ZhForkAlone(
+        [&]() -> int {
+          const std::string piece(256 * 1024, 'p');
+          ZkNewFile file;
+          bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+                         file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+          char go = 0;
+          if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
+          for (int more = 0; written && more < 64; ++more) {
+            written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+          }
+          if (written) written = file.Commit() == ZkFileResult::kOk;
+          ::_exit(written ? 1 : 0);
+        },
+        writerRefused);
     char state = 0;
-    EXPECT_TRUE(::read(told[0], &state, 1) == 1 && state == 'w') << "the write never began";
+    EXPECT_TRUE(ZhReadWithin(told[0], &state, 1, "a write into a folder to be lost") && state == 'w')
+        << "the write never began";
     mount.Lose();
     static_cast<void>(::write(lost[1], "g", 1));
-    int status = 0;
-    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail: " << status;
+    EXPECT_EQ(ZcExitOf(writer), 0) << "the write did not fail";
     const std::vector<std::string> left = ZcPrivateNames(source);
     EXPECT_EQ(left.size(), 1u);
     if (left.size() != 1) return false;
@@ -549,11 +552,10 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
           const std::string record = settings.File(kRecordName);
           const ZhRecordKept recorded(record, false);
           // A copy of the program that ends once its write failed.
-          const pid_t copy = ::fork();
-          if (copy == 0) ::_exit(test.failed(folder, source, record, mount) ? 0 : 1);
-          int status = 0;
-          EXPECT_EQ(::waitpid(copy, &status, 0), copy);
-          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail there";
+          std::string refused;
+          const pid_t copy =
+              ZhForkAlone([&] { return test.failed(folder, source, record, mount) ? 0 : 1; }, refused);
+          EXPECT_EQ(ZcExitOf(copy), 0) << "the write did not fail there " << refused;
           EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos) << "the name left the record";
           // The folder answering again, and removing files.
           mount.Unmount();

@@ -2,6 +2,7 @@
 // scales, and a thread's own time, which leaves out what a busy machine
 // kept it waiting for a processor.
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -176,17 +178,19 @@ TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
   const ZcTempFolder before(parent.Path());
   int made[2];
   ASSERT_EQ(::pipe(made), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(made[0]);
-    const ZcTempFolder own(parent.Path());
-    ZcWriteTestFile(own.File("written"), "x");
-    const ZcTempFolder nested(own.Path());
-    const std::string said = own.Path() + "\n";
-    if (::write(made[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) std::_Exit(1);
-    const ZcTestWatchdog watchdog(0, "a test with temporary folders");
-    for (;;) ::pause();
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::close(made[0]);
+        const ZcTempFolder own(parent.Path());
+        ZcWriteTestFile(own.File("written"), "x");
+        const ZcTempFolder nested(own.Path());
+        const std::string said = own.Path() + "\n";
+        if (::write(made[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) std::_Exit(1);
+        const ZcTestWatchdog watchdog(0, "a test with temporary folders");
+        for (;;) ::pause();
+      },
+      childRefused);
   ASSERT_GT(child, 0);
   ::close(made[1]);
   std::string own;
@@ -194,7 +198,9 @@ TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
   while (::read(made[0], &letter, 1) == 1 && letter != '\n') own += letter;
   ::close(made[0]);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
   ASSERT_FALSE(own.empty());
   EXPECT_FALSE(std::filesystem::exists(own)) << own;
@@ -210,22 +216,24 @@ TEST(TestWaits, TheRunsEndRemovesItsTemporaryFoldersMadeAgainAfterTheirRemoval) 
   const ZcTempFolder parent;
   int made[2];
   ASSERT_EQ(::pipe(made), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(made[0]);
-    std::string removed;
-    {
-      const ZcTempFolder first(parent.Path());
-      removed = first.Path();
-    }
-    std::error_code error;
-    std::filesystem::create_directories(removed + "/.config/gtk-3.0", error);
-    const ZcTempFolder inUse(parent.Path());
-    const std::string said = removed + "\n" + inUse.Path() + "\n";
-    ZcRemoveTheTempFoldersMade();
-    const bool told = ::write(made[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    ::_exit(error || !told ? 1 : 0);
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::close(made[0]);
+        std::string removed;
+        {
+          const ZcTempFolder first(parent.Path());
+          removed = first.Path();
+        }
+        std::error_code error;
+        std::filesystem::create_directories(removed + "/.config/gtk-3.0", error);
+        const ZcTempFolder inUse(parent.Path());
+        const std::string said = removed + "\n" + inUse.Path() + "\n";
+        ZcRemoveTheTempFoldersMade();
+        const bool told = ::write(made[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        ::_exit(error || !told ? 1 : 0);
+      },
+      childRefused);
   ASSERT_GT(child, 0);
   ::close(made[1]);
   std::vector<std::string> paths(1);
@@ -239,7 +247,9 @@ TEST(TestWaits, TheRunsEndRemovesItsTemporaryFoldersMadeAgainAfterTheirRemoval) 
   }
   ::close(made[0]);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_FALSE(std::filesystem::exists(paths[0])) << "made again: " << paths[0];
