@@ -80,13 +80,18 @@ set(ZC_TEST_DISPLAY_GUARD 150)
 # The temporary folder (TMPDIR) of every ctest entry: a folder of the build
 # tree, not the machine's /tmp, so that what a test killed by ctest's limit
 # could not remove stays in the tree, and the choosers and listings of one
-# run never meet another's files. Emptied and made anew (sticky and open to
-# all, as /tmp is, for the tests that run a child as another user) by the
-# entry temporary_folder_emptied, the set-up of the fixture every other
-# entry requires, so that each ctest run of the tree, whatever it selects,
-# starts by taking away what the last one left there. (Xvfb's sockets stay
-# in /tmp/.X11-unix, whatever TMPDIR says.)
-set(ZC_TEST_TMPDIR ${CMAKE_BINARY_DIR}/tmp)
+# run never meet another's files. Emptied and made anew by the entry
+# temporary_folder_emptied, the set-up of the fixture every other entry
+# requires, so that each ctest run of the tree, whatever it selects, starts
+# by taking away what the last one left there. It stands where a checkout
+# may: its name holds spaces and letters beyond ASCII, and no other user
+# may enter it (its parent, the tree's tmp/, is the runner's alone, as a
+# home of mode 0700 is), so that every run meets a path handed to a shell
+# unquoted, and a fixture of another user's made where that user cannot
+# reach it (ZcTempFolderFor). (Xvfb's sockets stay in /tmp/.X11-unix,
+# whatever TMPDIR says.)
+set(ZC_TEST_TMPDIR_PARENT ${CMAKE_BINARY_DIR}/tmp)
+set(ZC_TEST_TMPDIR "${ZC_TEST_TMPDIR_PARENT}/ça et là")
 set(ZC_TEST_TMPDIR_FIXTURE zc_test_tmpdir)
 
 # What the tests of <program> that <filter> selects (GoogleTest's positive
