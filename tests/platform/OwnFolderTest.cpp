@@ -405,7 +405,7 @@ TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
     database.group += "users:x:4361:\n";
     const std::string mine = "me:x:4343:4343:";
     database.passwd.replace(database.passwd.find(mine), mine.size(), "me:x:4343:" + std::to_string(c.primary) + ":");
-    const ZcTempFolder place;
+    const ZcTempFolder place(ZcPlaceOtherUsersReach());
     ASSERT_EQ(::chown(place.Path().c_str(), kMe, c.primary), 0);
     MakeFolderOf(place.File("f"), 0775, kMe, c.primary);
     EXPECT_EQ(ZcRunOverUserDatabase(database, kMe, c.primary, [&] { return Judged(place.File("f")); }), c.judged);
@@ -649,7 +649,7 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
     }
     for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
   }
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcPlaceOtherUsersReach());
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   MakeFolderOf(place.File("root's and hers"), 0775, kMe, kMine);
