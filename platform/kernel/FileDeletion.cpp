@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/SecureZero.h"
@@ -158,11 +159,29 @@ ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity&
   if (file.st_nlink > 1) return ZkFileResult::kOk;
   // The overwrite has a descriptor of its own: a write through the one
   // that was read is lost on some FUSE file systems (fusefat drops it,
-  // answering that it was made).
+  // answering that it was made). This one shows that the file may be
+  // written; the overwrite's own is opened once the file has its private
+  // name (Claim).
   m_Writer = ::openat(m_Folder, m_Name.c_str(), O_WRONLY | kFlags);
   if (m_Writer < 0) return Refuse(ZkPathError(errno, path));
   if (!ZkSameFile(ZkIdentityOfOpenFile(m_Writer), m_Reader.m_Identity)) return Refuse(ERROR_FILE_CHANGED);
   return ZkFileResult::kOk;
+}
+
+bool ZkFileDeletion::WriterAtPrivateName() {
+  if (m_Writer < 0) return true;
+  ::close(m_Writer);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  m_Writer = ::openat(m_Folder, m_Private.c_str(), O_WRONLY | kFlags);
+  if (m_Writer < 0) return false;
+  // Where numbers are not the truth, the overwrite's read back through
+  // the file read tells another file: its zeros would not be there.
+  if (!ZkLinksAndNumbersKept(m_Folder)) return true;
+  struct stat writer {};
+  struct stat reader {};
+  errno = ESTALE;
+  return ::fstat(m_Writer, &writer) == 0 && ::fstat(m_Reader.m_Fd, &reader) == 0 &&
+         writer.st_dev == reader.st_dev && writer.st_ino == reader.st_ino;
 }
 
 ZkFileResult ZkFileDeletion::StillHolds(const ZkCheckedText& holdsCheckedText) {
@@ -228,6 +247,11 @@ ZkFileResult ZkFileDeletion::Claim() {
                       (took.st_ino != open.st_ino || open.st_nlink == held.st_nlink);
   if (m_PrivateFromName) return Refuse(ERROR_FILE_CHANGED);
   if (!zk_write::FlushFolder(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
+  // Every write from here on goes through a descriptor opened at the
+  // private name: on a FAT stick through FUSE (fusefat) a write through
+  // one opened before the move goes to a second entry of its own ("~1"),
+  // over clusters the stick calls free, and the file keeps its text.
+  if (!WriterAtPrivateName()) return Refuse(errno == ESTALE ? ERROR_FILE_CHANGED : ZkWinErrorFromErrno(errno));
   return ZkFileResult::kOk;
 }
 

@@ -31,34 +31,45 @@ bool TakenIn(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Whether `name` in the folder open at `folder` may hold the file open at
-// `fd` (`file` describes it), as its content alone tells: a regular file of
-// its size with the same bytes, or one that cannot be read whole (it may
-// be). Nothing there, or another kind of file, does not.
-bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
+// What the content of `name` in the folder open at `folder` tells of
+// whether it is the file open at `fd` (`file` describes it).
+enum class Content : uint8_t {
+  kSame,     // a regular file of its size with the same bytes
+  kOther,    // nothing there, another kind of file, another size or other bytes
+  kUnknown,  // it could not be read whole
+};
+Content ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
   struct stat other {};
-  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
-  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return false;
+  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? Content::kOther : Content::kUnknown;
+  }
+  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return Content::kOther;
   const zk_write::ScopedFd at(
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (at.Get() < 0) return errno != ENOENT;
+  if (at.Get() < 0) return errno == ENOENT ? Content::kOther : Content::kUnknown;
   // Pieces of the two side by side, cleared once compared: they may hold
   // decrypted text.
   constexpr size_t kPiece = 64 * 1024;
   std::vector<unsigned char> mine(kPiece), theirs(kPiece);
-  bool same = true;
-  for (off_t offset = 0; same && offset < file.st_size;) {
+  Content content = Content::kSame;
+  for (off_t offset = 0; content == Content::kSame && offset < file.st_size;) {
     const size_t length = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), file.st_size - offset));
     const bool read = ::pread(fd, mine.data(), length, offset) == static_cast<ssize_t>(length) &&
                       ::pread(at.Get(), theirs.data(), length, offset) == static_cast<ssize_t>(length);
-    // Not read whole: it may be.
-    if (!read) break;
-    same = std::memcmp(mine.data(), theirs.data(), length) == 0;
+    if (!read) content = Content::kUnknown;
+    if (read && std::memcmp(mine.data(), theirs.data(), length) != 0) content = Content::kOther;
     offset += static_cast<off_t>(length);
   }
   ZkSecureZero(mine.data(), mine.size());
   ZkSecureZero(theirs.data(), theirs.size());
-  return same;
+  return content;
+}
+
+// Whether `name` in the folder open at `folder` may hold the file open at
+// `fd` (`file` describes it), as its content alone tells: the same bytes,
+// or a file that cannot be read whole (it may be).
+bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
+  return ContentAt(folder, name, fd, file) != Content::kOther;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -276,6 +287,11 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
   struct stat named {};
   return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
          named.st_ino == file.st_ino;
+}
+
+bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
+  if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
+  return ContentAt(folder, name, fd, file) == Content::kSame;
 }
 
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
@@ -581,7 +597,24 @@ int OpenAnonymous(int folder) {
 void TakeNameBack(int fd, const zk_write::WritePlace& place) {
   const int cause = errno;
   struct stat file {};
-  if (::fstat(fd, &file) == 0 && zk_write::NamesFile(place.folder, place.name, file)) {
+  const bool known = ::fstat(fd, &file) == 0;
+  if (known && !ZkLinksAndNumbersKept(place.folder)) {
+    // The file was moved to its name since `fd` was opened: it is cleared
+    // through a descriptor opened at the name, before the name goes (a
+    // FUSE library turns the removal of a name of a file held open into a
+    // move), as a sweep clears a file it moved (PrivateName.cpp).
+    int fresh = ::openat(place.folder, place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fresh >= 0 && !zk_write::HoldsFile(place.folder, place.name, fd, file)) {
+      ::close(fresh);
+      fresh = -1;
+    }
+    if (fresh >= 0) static_cast<void>(zk_write::DropWritten(fresh, place.folder, place.name, std::string()));
+    static_cast<void>(zk_write::FlushFolder(place.folder));
+    ::close(fd);
+    errno = cause;
+    return;
+  }
+  if (known && zk_write::NamesFile(place.folder, place.name, file)) {
     ::unlinkat(place.folder, place.name.c_str(), 0);
     static_cast<void>(zk_write::FlushFolder(place.folder));
   }

@@ -105,6 +105,13 @@ std::string TemporaryName();
 // file `file` describes.
 bool NamesFile(int folder, const std::string& name, const struct stat& file);
 
+// True when `name` in the folder open at `folder`, unfollowed, holds the
+// file open at `fd` (`file` describes it), as what its file system keeps
+// tells: its number, where the file system's numbers are the truth
+// (ZkLinksAndNumbersKept); elsewhere (FUSE, a network's, FAT) its content,
+// a regular file of its size with its bytes, read whole.
+bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
+
 // True when the file open at `fd` (`file` describes it) can be reached by
 // no name but `temporary` in the folder open at `folder` (by none at all
 // for an unnamed file, `temporary` empty, or for a named one whose

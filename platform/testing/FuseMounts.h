@@ -71,6 +71,9 @@ class ZhFatStick {
   bool Plug();
   void Unplug();
   const std::string& Path() const { return m_Mount; }
+  // The image: the stick's bytes as a reader of the stick itself sees them
+  // (fsck.fat, a look for what no program sees through the mount).
+  const std::string& Image() const { return m_Image; }
 
  private:
   std::string m_Image;
