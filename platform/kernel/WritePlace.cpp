@@ -411,7 +411,9 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
   if (replace) {
     const ZkFileResult replaced = RenameOver(file, temp, place, expected);
     if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp, place.name);
-    if (replaced == ZkFileResult::kOk && written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    if (replaced == ZkFileResult::kOk && written != nullptr) {
+      *written = ZkIdentityOfNamedFile(held.Get(), place.folder, place.name);
+    }
     return replaced;
   }
   // The placeholder a file system without RENAME_NOREPLACE and links takes
@@ -428,7 +430,7 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     return taken;
   });
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
-    if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    if (written != nullptr) *written = ZkIdentityOfNamedFile(held.Get(), place.folder, place.name);
     return ZkFileResult::kOk;
   }
   const int cause = errno;
@@ -685,7 +687,7 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
     if (named != ZkFileResult::kOk) {
       DropWritten(fd, place.folder, temporary, place.name);
     } else {
-      if (written != nullptr) *written = ZkIdentityOfOpenFile(fd);
+      if (written != nullptr) *written = ZkIdentityOfNamedFile(fd, place.folder, place.name);
       ::close(fd);
     }
   } else {
