@@ -183,11 +183,51 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
   return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
+// How a step that named a write's file put it there, for the undoing of a
+// step that named another's file (NamedOwnFile).
+enum class Step : uint8_t {
+  kLinked,     // linked from no name: nothing of another's moved
+  kMoved,      // moved from its private name
+  kExchanged,  // exchanged with what was at the name
+};
+
+// Whether the step `how` that gave the write's file open at `fd` (`file`
+// describes it) the place's name, from its private name `temp`, named that
+// file as it ended (HoldsFile: its number where numbers are the truth, its
+// content elsewhere). Otherwise another program put a file of its own in
+// the write's place, renamed over `temp` as the file was written, and the
+// step named that: it goes back where the step took it from (an exchange
+// is made again), for the sweep to judge there (the record keeps `temp`,
+// as it is not seen gone), the file written is cleared where no name of
+// the write's holds it any more (but on FAT, where a write through a
+// descriptor opened before a move is lost), and the write fails
+// (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the step
+// replaced a file.
+ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
+                          Step how) {
+  if (zk_write::HoldsFile(place.folder, place.name, fd, file)) return ZkFileResult::kOk;
+  ZkFileCalls& calls = ZkGetFileCalls();
+  if (how == Step::kExchanged) {
+    static_cast<void>(calls.Exchange(place.folder, temp, place.name));
+  } else if (how == Step::kMoved) {
+    static_cast<void>(zk_write::RenameNoReplaceIn(place.folder, place.name, temp));
+  }
+  struct stat now {};
+  const bool nameless = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, place.name, now) &&
+                        (temp.empty() || !zk_write::NamesFile(place.folder, temp, now));
+  if (nameless && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+    static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
+  }
+  SetLastError(ERROR_NAME_TAKEN_OVER);
+  return ZkFileResult::kWriteError;
+}
+
 // How the exchange of a save's names ended (ExchangeOver).
 enum class Exchanged : uint8_t {
   kNotMade,   // the file system exchanges no names, or nothing is at the name any more: the caller renames
   kReplaced,  // the new file has the name, and the file read is gone
   kChanged,   // another file was at the name: it has it again, and the new file its temporary name
+  kTakenOver,  // another file was at the temporary name: undone, the last error set (NamedOwnFile)
   kFailed,    // errno set; the exchange may not have been undone
 };
 
@@ -199,12 +239,16 @@ enum class Exchanged : uint8_t {
 // name between this one's look and its rename; that save then comes out at
 // the temporary name, and goes back to the name. Only the file read loses
 // its name.
-Exchanged ExchangeOver(const std::string& temp, const zk_write::WritePlace& place, const ZkFileIdentity& expected) {
+Exchanged ExchangeOver(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
+                       const ZkFileIdentity& expected) {
   ZkFileCalls& calls = ZkGetFileCalls();
   if (calls.Exchange(place.folder, temp, place.name) != 0) {
     const bool none = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOENT;
     return none ? Exchanged::kNotMade : Exchanged::kFailed;
   }
+  // The new file at the name first: what the exchange put at the temporary
+  // name is the file read only where it took the new file from there.
+  if (NamedOwnFile(fd, file, temp, place, Step::kExchanged) != ZkFileResult::kOk) return Exchanged::kTakenOver;
   if (NamesTheFileRead(place.folder, temp, expected)) {
     ::unlinkat(place.folder, temp.c_str(), 0);
     return Exchanged::kReplaced;
@@ -365,7 +409,7 @@ ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIden
 
 bool PlaceTaken(const WritePlace& place) { return place.name.empty() || TakenIn(place.folder, place.name); }
 
-ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
+ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected) {
   // The look at what is at the name and the rename that replaces it stand
   // alone: every copy of the program takes this lock for them, so another's
@@ -379,8 +423,9 @@ ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const 
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
   if (expected != nullptr) {
-    switch (ExchangeOver(temp, place, *expected)) {
+    switch (ExchangeOver(fd, file, temp, place, *expected)) {
       case Exchanged::kReplaced: return ZkFileResult::kOk;
+      case Exchanged::kTakenOver: return ZkFileResult::kWriteError;
       case Exchanged::kChanged: SetLastError(ERROR_FILE_CHANGED); return ZkFileResult::kWriteError;
       case Exchanged::kFailed: SetLastError(ZkPathError(errno, place.path)); return ZkFileResult::kWriteError;
       case Exchanged::kNotMade: break;
@@ -388,7 +433,7 @@ ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const 
   }
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
-    return ZkFileResult::kOk;
+    return NamedOwnFile(fd, file, temp, place, Step::kMoved);
   }
   SetLastError(ZkPathError(errno, place.path));
   return ZkFileResult::kWriteError;
@@ -409,7 +454,7 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     return Fail(ZkFileResult::kWriteError, cause);
   }
   if (replace) {
-    const ZkFileResult replaced = RenameOver(file, temp, place, expected);
+    const ZkFileResult replaced = RenameOver(held.Get(), file, temp, place, expected);
     if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp, place.name);
     if (replaced == ZkFileResult::kOk && written != nullptr) {
       *written = ZkIdentityOfNamedFile(held.Get(), place.folder, place.name);
@@ -430,6 +475,11 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     return taken;
   });
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
+    const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, Step::kMoved);
+    if (named != ZkFileResult::kOk) {
+      DropWritten(held.Release(), place.folder, temp, place.name);
+      return named;
+    }
     if (written != nullptr) *written = ZkIdentityOfNamedFile(held.Get(), place.folder, place.name);
     return ZkFileResult::kOk;
   }
@@ -446,14 +496,14 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
   struct stat file {};
   if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace) {
-    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return NamedOwnFile(fd, file, "", place, Step::kLinked);
     return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
   }
   // Nothing to replace: the file takes the free name straight, as a new
   // file does, with no name of its own on the way. One taken meanwhile is
   // replaced as any other.
   if (!PlaceTaken(place)) {
-    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return NamedOwnFile(fd, file, "", place, Step::kLinked);
     if (errno != EEXIST) return Fail(ZkFileResult::kWriteError, errno);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -475,7 +525,7 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
       return Fail(ZkFileResult::kWriteError, cause);
     }
     recorded = temp;
-    const ZkFileResult replaced = RenameOver(file, temp, place, expected);
+    const ZkFileResult replaced = RenameOver(fd, file, temp, place, expected);
     if (replaced != ZkFileResult::kOk && NamesFile(place.folder, temp, file)) {
       ::unlinkat(place.folder, temp.c_str(), 0);
     }

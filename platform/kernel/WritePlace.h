@@ -245,8 +245,9 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
 // that ends in '/') names the folder itself.
 bool PlaceTaken(const WritePlace& place);
 
-// Renames the finished file `temp` (`file` describes it) over the place for
-// a replacing write: kOk, or kWriteError with the last error set. What is at
+// Renames the finished file `temp` (open at `fd`, `file` describes it)
+// over the place for a replacing write: kOk, or kWriteError with the last
+// error set. What is at
 // the name is looked at just before (ReplaceableAt, with the file `expected`
 // there when given); a rename that answered a failure but took effect named
 // the file. The look and the rename stand under the lock of the name
@@ -264,7 +265,18 @@ bool PlaceTaken(const WritePlace& place);
 // at `temp`, as the record holds that name (NameAnonymous, OpenWriteFile):
 // a run killed before that look leaves there either the file read, which
 // the next sweep takes, or another's, which it sets aside.
-ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
+//
+// Every step that names a write's file (this one, MoveNamedTemporary's
+// and NameAnonymous's) checks, as it ends, that the name holds the file
+// written: by its number where the file system's numbers are the truth,
+// by its content elsewhere (HoldsFile). Another program's file renamed
+// over the write's private name as it was written (a member of a group
+// that may write in the folder, a watcher of the folder's changes) would
+// otherwise have the name: it goes back where the step took it from (at
+// the private name, which the record keeps, the next start sets it
+// aside), the file written is cleared where no name of the write's holds
+// it, and the write fails (ERROR_NAME_TAKEN_OVER).
+ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 
 // Moves the finished named temporary file open at `fd` (and closes it) to
