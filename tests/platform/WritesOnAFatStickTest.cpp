@@ -85,6 +85,19 @@ bool HoldsText(const std::string& text, uint64_t offset, const uint8_t* bytes, s
   return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
 }
 
+// "Delete original" of "letter.txt" holding `text` on the stick at `stick`,
+// each piece judged by `holds`: its result, and what it did to the bytes
+// in `overwrite`.
+ZkFileResult DeletedOnTheStick(const std::string& stick, const std::string& text, const ZkCheckedText& holds,
+                               ZkOverwrite& overwrite) {
+  const std::string path = stick + "/letter.txt";
+  ZcWriteTestFile(path, text);
+  ZcAgeFile(path);
+  ZkFileDeletion deletion;
+  EXPECT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
+  return deletion.Delete(holds, overwrite);
+}
+
 // "Delete original" on a FAT stick, the file whole or changed since it was
 // read, and a decryption whose folder's flush fails once the file has its
 // name (the file then loses it again, cleared): each leaves the stick's
@@ -108,33 +121,23 @@ TEST(WritesOnAFatStick, EveryWriteAfterAMoveLeavesTheSticksFileSystemWholeAndNoT
   const Case cases[] = {
       {"a deletion made whole",
        [](const std::string& stick, const std::string& text) {
-         const std::string path = stick + "/letter.txt";
-         ZcWriteTestFile(path, text);
-         ZcAgeFile(path);
-         ZkFileDeletion deletion;
-         ZkOverwrite overwrite;
          const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
            return HoldsText(text, offset, bytes, size);
          };
-         EXPECT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
-         EXPECT_EQ(deletion.Delete(holds, overwrite), ZkFileResult::kOk) << GetLastError();
-         EXPECT_FALSE(ZkPathExists(path));
+         ZkOverwrite overwrite;
+         EXPECT_EQ(DeletedOnTheStick(stick, text, holds, overwrite), ZkFileResult::kOk) << GetLastError();
+         EXPECT_FALSE(ZkPathExists(stick + "/letter.txt"));
          return !testing::Test::HasFailure();
        },
        false},
       {"a deletion whose file changed as it was overwritten, given its name back",
        [](const std::string& stick, const std::string& text) {
-         const std::string path = stick + "/letter.txt";
-         ZcWriteTestFile(path, text);
-         ZcAgeFile(path);
-         ZkFileDeletion deletion;
-         ZkOverwrite overwrite;
-        // Its second piece changed: the first is zeros by then.
+         // Its second piece changed: the first is zeros by then.
          const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
            return offset == 0 && HoldsText(text, offset, bytes, size);
          };
-         EXPECT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
-         EXPECT_NE(deletion.Delete(holds, overwrite), ZkFileResult::kOk);
+         ZkOverwrite overwrite;
+         EXPECT_NE(DeletedOnTheStick(stick, text, holds, overwrite), ZkFileResult::kOk);
          EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CHANGED));
          EXPECT_EQ(overwrite.passed, static_cast<uint64_t>(ZkFileDeletion::kPiece));
          EXPECT_EQ(ZcPrivateNames(stick), std::vector<std::string>());
