@@ -183,10 +183,10 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
   return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
-// How a step that named a write's file put it there, for the undoing of a
-// step that named another's file (NamedOwnFile).
+// How a step that named a write's file from its private name put it
+// there, for the undoing of a step that named another's file
+// (NamedOwnFile).
 enum class Step : uint8_t {
-  kLinked,     // linked from no name: nothing of another's moved
   kMoved,      // moved from its private name
   kExchanged,  // exchanged with what was at the name
 };
@@ -194,18 +194,22 @@ enum class Step : uint8_t {
 // Whether the step `how` that gave the write's file open at `fd` (`file`
 // describes it) the place's name, from its private name `temp`, named that
 // file as it ended (HoldsFile: its number where numbers are the truth, its
-// content elsewhere). Otherwise another program put a file of its own in
-// the write's place, renamed over `temp` as the file was written, and the
-// step named that: it goes back where the step took it from (an exchange
-// is made again), for the sweep to judge there (the record keeps `temp`,
-// as it is not seen gone), the file written is cleared where no name of
-// the write's holds it any more (but on FAT, where a write through a
+// content elsewhere). A file of the write's that has no name left was
+// named, and replaced since by another program's (a later save): the step
+// named its own. One that still has a name the write did not give it was
+// taken from `temp` by another program, which renamed a file of its own
+// over `temp` as the file was written, and the step named that: it goes
+// back where the step took it from (an exchange is made again), for the
+// sweep to judge there (the record keeps `temp`, as it is not seen gone),
+// the file written is cleared (but on FAT, where a write through a
 // descriptor opened before a move is lost), and the write fails
 // (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the step
 // replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           Step how) {
   if (zk_write::HoldsFile(place.folder, place.name, fd, file)) return ZkFileResult::kOk;
+  uint64_t links = 1;
+  if (zk_write::FreshLinkCount(fd, place.folder, links) && links == 0) return ZkFileResult::kOk;
   ZkFileCalls& calls = ZkGetFileCalls();
   if (how == Step::kExchanged) {
     static_cast<void>(calls.Exchange(place.folder, temp, place.name));
@@ -213,9 +217,8 @@ ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& te
     static_cast<void>(zk_write::RenameNoReplaceIn(place.folder, place.name, temp));
   }
   struct stat now {};
-  const bool nameless = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, place.name, now) &&
-                        (temp.empty() || !zk_write::NamesFile(place.folder, temp, now));
-  if (nameless && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+  const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
+  if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
     static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
   }
   SetLastError(ERROR_NAME_TAKEN_OVER);
@@ -496,14 +499,14 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
   struct stat file {};
   if (::fstat(fd, &file) != 0) return Fail(ZkFileResult::kWriteError, errno);
   if (!replace) {
-    if (LinkAnonymous(fd, file, place.folder, place.name)) return NamedOwnFile(fd, file, "", place, Step::kLinked);
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
     return Fail(errno == EEXIST ? ZkFileResult::kExists : ZkFileResult::kWriteError, errno);
   }
   // Nothing to replace: the file takes the free name straight, as a new
   // file does, with no name of its own on the way. One taken meanwhile is
   // replaced as any other.
   if (!PlaceTaken(place)) {
-    if (LinkAnonymous(fd, file, place.folder, place.name)) return NamedOwnFile(fd, file, "", place, Step::kLinked);
+    if (LinkAnonymous(fd, file, place.folder, place.name)) return ZkFileResult::kOk;
     if (errno != EEXIST) return Fail(ZkFileResult::kWriteError, errno);
   }
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -266,16 +266,18 @@ bool PlaceTaken(const WritePlace& place);
 // a run killed before that look leaves there either the file read, which
 // the next sweep takes, or another's, which it sets aside.
 //
-// Every step that names a write's file (this one, MoveNamedTemporary's
-// and NameAnonymous's) checks, as it ends, that the name holds the file
+// Every step that names a write's file from its private name (this one,
+// MoveNamedTemporary's) checks, as it ends, that the name holds the file
 // written: by its number where the file system's numbers are the truth,
-// by its content elsewhere (HoldsFile). Another program's file renamed
-// over the write's private name as it was written (a member of a group
-// that may write in the folder, a watcher of the folder's changes) would
-// otherwise have the name: it goes back where the step took it from (at
-// the private name, which the record keeps, the next start sets it
-// aside), the file written is cleared where no name of the write's holds
-// it, and the write fails (ERROR_NAME_TAKEN_OVER).
+// by its content elsewhere (HoldsFile); a file written that has no name
+// left was named and replaced since (a later save). Another program's
+// file renamed over the write's private name as it was written (a member
+// of a group that may write in the folder, a watcher of the folder's
+// changes) would otherwise have the name: it goes back where the step
+// took it from (at the private name, which the record keeps, the next
+// start sets it aside), the file written is cleared, and the write fails
+// (ERROR_NAME_TAKEN_OVER). An unnamed file linked to its name straight
+// names itself.
 ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 
