@@ -127,8 +127,8 @@ CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t r
   int32_t height = 0;
   image.GetSize(width, height);
   // A picture of floating-point samples takes the element's own curve, in
-  // tiles as in one block (the view asks for tiles): a tiled one took the
-  // fixed curve of 8- and 16-bit pictures, up to 80 steps off.
+  // tiles as in one block (the view asks for tiles): the fixed curve is the
+  // pictures' of 8 and 16 bits alone, and lies up to 80 steps from it.
   if (image.GetPixelType() == ZcFourCC("RgaF")) {
     const float* curve = header.floatTable.data();
     UnpackCineonRow(header, words, std::min(width, header.width),
