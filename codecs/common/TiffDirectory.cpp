@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codecs/common/TiffFieldRules.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
@@ -283,10 +284,13 @@ bool ColorMapCountFits(const TiffDirectory& directory) {
 }
 
 // The map holds all reds, then all greens, then all blues, each value a
-// 16-bit number given as BYTE, SHORT or LONG, of which a colour keeps the
-// high byte; but a map whose values all lie below 256 was written with
-// 8-bit values, and gives them as they are (as libtiff and MagickCore read
-// such maps). A map of another type, or holding a value past 16 bits, is
+// 16-bit level given as BYTE, SHORT or LONG, which a colour narrows to its
+// nearest byte (SixteenBitsToByte: a writer's 8-bit colour v stored as
+// v x 257, as netpbm and ImageMagick store it, is v); but a map whose values
+// all lie below 256 was written with 8-bit values, and gives them as they
+// are (as libtiff and MagickCore read such maps), and one whose values are
+// all multiples of 256 holds 8-bit colours shifted up (v x 256, as PIL
+// writes them), each its high byte. A map of another type, or holding a value past 16 bits, is
 // refused; one outside the stream gives no colours. A map that runs past
 // the end of the stream makes the file a cut one; the values it lacks stay
 // 0.
@@ -299,19 +303,25 @@ TiffDirectoryResult ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
   if (!values.Whole()) directory.Cut = true;
   std::vector<uint32_t> map(static_cast<size_t>(values.Readable()));
   bool eightBit = true;
+  bool shifted = true;
   for (uint32_t& value : map) {
     value = values.Next();
     const std::string refusal = TiffListValueRefusal(entry, value);
     if (!refusal.empty()) return Refuse(stream, refusal);
     eightBit = eightBit && value < 256;
+    shifted = shifted && (value & 0xFF) == 0;
   }
+  const auto colour = [eightBit, shifted](uint32_t value) {
+    if (eightBit) return static_cast<uint8_t>(value);
+    return shifted ? static_cast<uint8_t>(value >> 8) : SixteenBitsToByte(value);
+  };
   const uint32_t entries = std::min<uint32_t>(directory.ColorMapCount / 3, ZcPalette::kEntries);
   uint8_t ZcRgba32Pixel::*const channels[] = {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue};
   for (uint32_t c = 0; c < 3; ++c) {
     for (uint32_t i = 0; i < entries; ++i) {
       const size_t k = size_t{c} * (directory.ColorMapCount / 3) + i;
       if (k >= map.size()) break;
-      directory.Palette[i].*channels[c] = static_cast<uint8_t>(eightBit ? map[k] : map[k] >> 8);
+      directory.Palette[i].*channels[c] = colour(map[k]);
     }
   }
   directory.ColorMapEntries = AddressableColors(directory.BitsPerPixel);

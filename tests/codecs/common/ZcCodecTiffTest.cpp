@@ -780,8 +780,11 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
 }
 
 // The colour map's values are 16-bit numbers, given as BYTE, SHORT or LONG,
-// all reds, then all greens, then all blues; a colour is a value's high
-// byte. A map whose values all lie below 256 was written with 8-bit values
+// all reds, then all greens, then all blues; a colour is a value rounded to
+// its nearest byte (511 is 2, 255 is 1; their high bytes are 1 and 0), but
+// where every value is a multiple of 256, as PIL writes its colours, each
+// is its high byte (65280 is 255, where it rounds to 254). A map whose
+// values all lie below 256 was written with 8-bit values
 // and gives them as they are, as libtiff and MagickCore read such maps. A
 // value past 16 bits, or a map of another type, gives no colour: the
 // directory is refused.
@@ -793,10 +796,12 @@ TEST(TiffDirectoryTest, ColourMapValuesAreSixteenBitNumbers) {
     bool readable;
     int first[3], second[3];  // red, green, blue
   } cases[] = {
-      {"SHORT: high bytes", 3, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 1, 0}, {1, 0, 0x12}},
+      {"SHORT: nearest bytes", 3, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 2, 0}, {1, 1, 0x12}},
       {"SHORT, every value below 256: 8-bit values", 3, {200, 0, 0, 100, 0, 50}, true, {200, 0, 0}, {0, 100, 50}},
+      {"SHORT, every value a multiple of 256: high bytes", 3, {0xFF00, 0x0100, 0xE700, 0, 0x8000, 0x1200}, true,
+       {255, 0xE7, 0x80}, {1, 0, 0x12}},
       {"BYTE", 1, {200, 0, 0, 100, 0, 50}, true, {200, 0, 0}, {0, 100, 50}},
-      {"LONG: high bytes of 16 bits", 4, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 1, 0}, {1, 0, 0x12}},
+      {"LONG: nearest bytes of 16 bits", 4, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 2, 0}, {1, 1, 0x12}},
       {"LONG past 16 bits", 4, {65536, 256, 511, 255, 0, 0x1200}, false, {}, {}},
       {"SSHORT", 8, {65535, 256, 511, 255, 0, 0x1200}, false, {}, {}},
       {"RATIONAL", 5, {1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1}, false, {}, {}},

@@ -802,7 +802,6 @@ const FormRow<PsdFacts> kPsdForms[] = {
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
-    {"16-bit inks", [](const PsdFacts& f) { return f.mode == 4 && f.depth == 16; }},
     {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
     // PackBits rows of the first four channels, whole: of 16-bit samples, or

@@ -404,9 +404,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "passes over; MagickCore reads them as a colour table and shows the first channel through it, or calls the "
      "document damaged",
      PsdColourModeDataLeftOut},
-    {"psd", "magick", "16-bit inks", DifferenceKind::kSampleTolerance, 1, kQuirk,
-     "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step of "
-     "65535 apart (at 8 bits the comparison's step holds it)"},
     {"psd", "magick", "a channel after the colours", DifferenceKind::kAlphaIgnored, 0,
      OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
      "ours takes the composite's channel after its colours (a duotone's after its ink, CMYK's after its four inks) "
