@@ -451,8 +451,11 @@ uint32_t TiffEntryValues::Next() {
   return (m_Entry.Value >> shift) & ((uint32_t{1} << m_Bits) - 1);
 }
 
-void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
-  // The compressions other programs write, by the names their users know.
+namespace {
+
+// The compressions other programs write, by the names their users know;
+// null for any other.
+const char* CompressionName(uint16_t compression) {
   static const struct {
     uint16_t compression;
     const char* name;
@@ -463,10 +466,33 @@ void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
       {50001, "WebP-compressed TIFF"},
   };
   for (const auto& named : kNamed) {
-    if (named.compression == compression) {
-      ShowMessage(ZcString(std::string(named.name) + " is not supported"), stream.PathRef(), kMessageAlert, 0);
-      return;
-    }
+    if (named.compression == compression) return named.name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* TiffNamedPhotometricRefusal(uint16_t photometric) {
+  static const struct {
+    uint16_t photometric;
+    const char* reason;
+  } kNamed[] = {
+      {4, "TIFF transparency mask is not supported"}, {6, "TIFF in YCbCr is not supported"},
+      {8, "TIFF in CIELab is not supported"},         {9, "TIFF in ICCLab is not supported"},
+      {10, "TIFF in ITULab is not supported"},        {32844, "TIFF in LogL is not supported"},
+      {32845, "TIFF in LogLuv is not supported"},
+  };
+  for (const auto& named : kNamed) {
+    if (named.photometric == photometric) return named.reason;
+  }
+  return nullptr;
+}
+
+void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
+  if (const char* name = CompressionName(compression)) {
+    ShowMessage(ZcString(std::string(name) + " is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return;
   }
   char text[64];
   std::snprintf(text, sizeof text, "TIFF file has an unknown compression format - %u",
@@ -496,7 +522,9 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       break;
     case kTiffTagCompression:
       directory.Compression = low;
-      if (!TiffCompressionAccepted(low)) {
+      // A compression of no name is refused once the colour space is known
+      // (TiffReadFirstDirectory).
+      if (!TiffCompressionAccepted(low) && CompressionName(low) != nullptr) {
         TiffShowCompressionRefusal(*directory.Stream, low);
         return false;
       }
@@ -595,6 +623,18 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
     directory.Photometric = kPhotometricWhiteIsZero;
   }
   if (entries != TiffDirectoryResult::kRead) return entries;
+  // A compression of no name is the form's name only where the colour space
+  // has none: one the reader names (LogL and LogLuv, in SGILog codes of
+  // their own, 34676 and 34677) is said instead.
+  if (!TiffCompressionAccepted(directory.Compression)) {
+    const char* colourSpace = TiffNamedPhotometricRefusal(directory.Photometric);
+    if (colourSpace != nullptr) {
+      ShowMessage(ZcString(colourSpace), stream.PathRef(), kMessageAlert, 0);
+    } else {
+      TiffShowCompressionRefusal(stream, directory.Compression);
+    }
+    return TiffDirectoryResult::kRefused;
+  }
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
   if (TiffNamesNoStrip(directory)) return TiffDirectoryResult::kUnreadable;

@@ -167,12 +167,15 @@ std::string BitmapUndecodedReason(const IcoImageHeader& header) {
     return "Icon with a bitmap header of " + std::to_string(header.size) + " bytes is not supported";
   }
   const std::string bits = std::to_string(header.bitCount);
+  const std::string compressed =
+      "Icon with compression " + std::to_string(header.compression) + " at " + bits + " bits a pixel is not supported";
+  // A compression no depth takes (embedded JPEG or PNG data, whose bit
+  // count is 0 or the data's own, and every one past them) is the form's
+  // name before its bit count.
+  if (header.compression > kIcoBitFields) return compressed;
   if (!IsDecodedBitCount(header.bitCount)) return "Icon with " + bits + " bits a pixel is not supported";
   const bool masked = header.compression == kIcoBitFields && (header.bitCount == 16 || header.bitCount == 32);
-  if (header.compression != 0 && !masked && !IsRunLength(header)) {
-    return "Icon with compression " + std::to_string(header.compression) + " at " + bits +
-           " bits a pixel is not supported";
-  }
+  if (header.compression != 0 && !masked && !IsRunLength(header)) return compressed;
   if (IsRunLength(header) && header.imageSize == 0) {
     return "Icon of run-length codes without their length is not supported";
   }

@@ -264,7 +264,7 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
   PutLe(masks565, 0x001F, 4);
   std::string masks8888 = ByteText({0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF});
   // 10-10-10-2: channels of more than 8 bits narrowed to their nearest
-  // bytes (they kept their high 8 bits: red 3 was 0, blue 255 was 63).
+  // bytes (their high 8 bits would give red 3 as 0, blue 255 as 63).
   std::string masks1010102;
   for (const uint32_t mask : {0x3FF00000u, 0x000FFC00u, 0x000003FFu, 0xC0000000u}) PutLe(masks1010102, mask, 4);
   std::string pixel1010102;

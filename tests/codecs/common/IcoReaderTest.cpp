@@ -528,6 +528,8 @@ TEST(IcoReaderTest, FormsNotDecodedAreRefusedWithTheirReason) {
       {"masks at 8 bits", bitmap(8, 3), "Icon with compression 3 at 8 bits a pixel is not supported"},
       {"JPEG data", bitmap(24, 4), "Icon with compression 4 at 24 bits a pixel is not supported"},
       {"PNG data", bitmap(32, 5), "Icon with compression 5 at 32 bits a pixel is not supported"},
+      // Named by its compression whatever its bit count, 0 here.
+      {"PNG data at 0 bits", bitmap(0, 5), "Icon with compression 5 at 0 bits a pixel is not supported"},
       {"run-length codes of no length", bitmap(8, 1), "Icon of run-length codes without their length is not supported"},
       {"a header of 12 bytes", withHeaderSize(bitmap(24, 0), 12), "Icon with a bitmap header of 12 bytes is not supported"},
       {"a header of 200 bytes", withHeaderSize(bitmap(24, 0), 200),

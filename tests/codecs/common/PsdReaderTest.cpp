@@ -508,7 +508,12 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
       {"Lab and alpha", 9, 8, 4, "Photoshop file in Lab colour is not supported"},
       {"16-bit Lab and alpha", 9, 16, 4, "Photoshop file in Lab colour is not supported"},
       {"multichannel", 7, 8, 3, "Photoshop file in multichannel mode is not supported"},
-      {"bitmap", 0, 1, 1, "Photoshop file of 1 bits a sample is not supported"},
+      // A mode the reader does not read is named whatever the depth: a
+      // bitmap document's is 1 bit, and its mode is its form.
+      {"bitmap", 0, 1, 1, "Photoshop file in bitmap mode is not supported"},
+      {"32-bit Lab", 9, 32, 3, "Photoshop file in Lab colour is not supported"},
+      {"32-bit indexed", 2, 32, 1, "Photoshop file in indexed colour of 32 bits a sample is not supported"},
+      {"32-bit grey", 1, 32, 1, "Photoshop file of 32 bits a sample is not supported"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -562,11 +567,11 @@ TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
 }
 
 // A 16-bit CMYK document with alpha is shown at 8 bits a sample: each ink
-// and the alpha rounded to its nearest byte (they were cut to their high
-// bytes: cyan 52275 and black 58918 became inks 51 and 25, whose colour,
-// red 47288 of 65535, lay more than a step from the exact 46997; 511, two
-// steps of 255 less a fraction, became 1). A 2 x 1 composite and a layer of
-// the same samples, built by hand.
+// and the alpha rounded to its nearest byte, not cut to its high byte
+// (cyan 52275 and black 58918 cut are inks 51 and 25, whose colour, red
+// 47288 of 65535, lies more than a step from the exact 46997; 511, two
+// steps of 255 less a fraction, cut is 1). A 2 x 1 composite and a layer
+// of the same samples, built by hand.
 TEST_F(PsdReaderTest, SixteenBitInksAndAlphaAreRoundedToTheirNearestByte) {
   const uint16_t samples[2][5] = {{52275, 65535, 65535, 58918, 65535}, {511, 511, 511, 511, 511}};
   PsdTestDocument doc = TwoPixelDocument(4, 16, 5);

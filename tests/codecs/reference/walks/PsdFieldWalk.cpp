@@ -355,7 +355,7 @@ const PsdWalkRow kRows[] = {
     // channel's codes a reader unpacking them as 8-bit samples takes whole.
     {"RGB, 16 bits, PackBits, 4 rows", P(3, 3, 16).PackBits().Rows(4), kWalkWhole, ""},
     // Forms the reader does not unpack.
-    {"bitmap, 1 bit", P(0, 1, 8).HeaderDepth(1), kWalkRefused, "Photoshop file of 1 bits a sample is not supported"},
+    {"bitmap, 1 bit", P(0, 1, 8).HeaderDepth(1), kWalkRefused, "Photoshop file in bitmap mode is not supported"},
     {"bitmap, 8 bits", P(0, 1, 8), kWalkRefused, "Photoshop file in bitmap mode is not supported"},
     {"RGB, 32 bits", P(3, 3, 32), kWalkRefused, "Photoshop file of 32 bits a sample is not supported"},
     {"grey, 32 bits", P(1, 1, 32), kWalkRefused, "Photoshop file of 32 bits a sample is not supported"},
