@@ -521,7 +521,8 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
   // rows expanding at most by a run.
   const int64_t stored = record != nullptr ? std::min(record->ChannelDataLength(), StreamBytesLeft(stream))
                                            : StreamBytesLeft(stream);
-  if (!ImageDataWithinFile(PsdBlockSampleBytes(depth, channelCount, width, height), stored, kRunLengthLargestRatio)) {
+  if (!ImageDataWithinFile(PsdBlockSampleBytes(depth, channelCount, width, height), stored, kRunLengthLargestRatio,
+                           PictureBytes(width, height, PsdBlockImageBits(header, depth, channelCount)))) {
     if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
     return nullptr;
   }

@@ -208,7 +208,8 @@ bool IconSizeAllowed(ZcStream& stream, int64_t width, int64_t height, int64_t da
   if (width <= kIcoLargestSide && height <= kIcoLargestSide) {
     // Sides below 1 are refused by ImageSizeAllowed, which names them.
     const bool fillable =
-        width < 1 || height < 1 || ImageDataWithinFile(dataBytes, StreamBytesLeft(stream), largestRatio);
+        width < 1 || height < 1 ||
+        ImageDataWithinFile(dataBytes, StreamBytesLeft(stream), largestRatio, PictureBytes(width, height, 32));
     return fillable && ImageSizeAllowed(width, height, 32);
   }
   const int64_t bytes = ZcSizeProduct(width, height, 4);
@@ -413,7 +414,8 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   // nibble; a cut file leaves the rest at index 0. The image is made only
   // when the file can fill it.
   const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
-  if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio) ||
+  if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio,
+                           PictureBytes(width, height, 8)) ||
       !ImageSizeAllowed(width, height, 8) || !PixelDataInFile(stream, stream.Tell())) {
     return false;
   }

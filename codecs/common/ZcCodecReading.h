@@ -106,13 +106,17 @@ constexpr int64_t kUtahRunLargestRatio = 65536 / 6;
 
 // Whether a file may fill an image whose pixel data takes `dataBytes`
 // bytes unpacked, when `bytesLeft` stored bytes remain and each gives at
-// most `largestRatio`. Up to 1 MiB of pixel data is always allowed; beyond
-// it, a file that holds a quarter of what the image needs still gives its
+// most `largestRatio`; `pictureBytes` is what the picture made of them
+// holds (PictureBytes at its own bits a pixel), which may be several times
+// the data (a 1-bit plane made a picture of 4 bytes a pixel). A small
+// picture of little data, both within 1 MiB, is always allowed; beyond it,
+// a file that holds a quarter of what the image needs still gives its
 // partial image, and a header that asks for far more than its file can fill
 // is refused before anything is allocated, with the alert "Image
-// allocation failure". `dataBytes` negative (an overflowed product) is
-// refused too.
-bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio);
+// allocation failure": every reader whose header sets its picture's size
+// measures it so. `dataBytes` or `pictureBytes` negative (an overflowed
+// product) is refused too.
+bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio, int64_t pictureBytes);
 
 // The bytes of a width x height picture at `bitsPerPixel`, rows rounded up to
 // whole bytes, counted in 64 bits: -1 (which every check refuses) when a
@@ -130,8 +134,9 @@ int64_t PictureBytes(int64_t width, int64_t height, int32_t bitsPerPixel);
 // file, not once for each picture, so a file of many records and no data
 // is refused however small each record's picture); `heldBytes`, everything
 // held at once (the pictures, the copies made of them, the reader's
-// buffers), within the cap together (ZcCheckHeldTogether). Otherwise shows
-// the alert of the first check that fails and answers false.
+// buffers), within the cap together (ZcCheckHeldTogether), and as the
+// pictures' bytes of the file's measure. Otherwise shows the alert of the
+// first check that fails and answers false.
 bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t largestRatio, int64_t heldBytes);
 // The same rule where the file's bytes bound no picture, or have bounded it
 // already: a few bytes may paint a whole one (a FLIC's empty frame, a Utah

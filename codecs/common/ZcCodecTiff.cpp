@@ -290,7 +290,8 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled, int64
     const int32_t bits = compressed ? std::max(directory.BitsPerPixel, choice.bits) : stored;
     const int64_t fileBytes = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
     if (!ImageDataWithinFile(PictureBytes(directory.ImageWidth, directory.ImageLength, bits), fileBytes,
-                             compressed ? kLzwLargestRatio : kUncompressedRatio) ||
+                             compressed ? kLzwLargestRatio : kUncompressedRatio,
+                             PictureBytes(directory.ImageWidth, directory.ImageLength, choice.bits)) ||
         !AStripInFile(*directory.Stream, directory)) {
       return nullptr;
     }

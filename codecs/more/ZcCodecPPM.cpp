@@ -191,7 +191,8 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // The rows are stored plainly: a header that asks for far more than its
   // file holds is refused before the image exists.
   if (!ImageSizeAllowed(width, height, 24) ||
-      !ImageDataWithinFile(ZcSizeProduct(rowBytes, height), StreamBytesLeft(stream), kUncompressedRatio) ||
+      !ImageDataWithinFile(ZcSizeProduct(rowBytes, height), StreamBytesLeft(stream), kUncompressedRatio,
+                           PictureBytes(width, height, 24)) ||
       !PixelDataInFile(stream, stream.Tell())) {
     return false;
   }

@@ -319,6 +319,45 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
   }
 }
 
+// A header whose data take little beside its picture (a bit a pixel made a
+// byte, or 4) asks for a picture past the megabyte every file may fill: it
+// is measured by what its file can give at the format's best compression,
+// as a picture of its own bytes is, and refused before it is made. Each
+// file holds next to none of its data.
+TEST(CodecCorpusTest, APictureOfLittleDataIsMeasuredAgainstItsFile) {
+  CodecChoiceScope codecs;
+  const struct {
+    const char* codecFolder;
+    const char* file;
+  } files[] = {
+      {"common", "bmp/bit-count-1-4000x2000-in-64-bytes.bmp"},
+      {"common", "ico/entry-of-1-bit-1024x1024-without-pixels.ico"},
+      {"common", "tga/pixels-of-16-bits-700x700-in-20-bytes.tga"},
+      {"common", "tiff/bilevel-8000x1000-uncompressed-in-a-strip-of-2-bytes.tif"},
+      {"common", "psd/indexed-and-alpha-700x700-in-1-byte-of-composite.psd"},
+      {"common", "png/grey-of-1-bit-8000x1000-in-69-bytes.png"},
+      {"more", "iff/bmhd-5120x1026-in-459-bytes.iff"},
+      {"more", "sgi/grey-1000x1000-in-514-bytes.sgi"},
+      {"more", "rle/lines-1000x1000-not-cleared-in-20-bytes.rle"},
+      {"more", "cin/channels-400x400-in-4-bytes-of-words.cin"},
+      {"more", "flic/byte-run-3000x3000-claiming-its-rows-cut-after-4.flc"},
+  };
+  for (const auto& entry : files) {
+    const std::string file = entry.file;
+    SCOPED_TRACE(file);
+    ZcShellCapture shell;
+    const std::string bytes = ZcReadTestFile(CorpusFolder(entry.codecFolder) + "/regressions/" + file);
+    ASSERT_FALSE(bytes.empty());
+    const CodecReadResult read = ReadThroughCodecChoice(bytes, file);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Image(), nullptr);
+    EXPECT_EQ(shell.Shown().size(), 1u);
+    if (shell.Shown().empty()) continue;
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[0].text.Std().rfind("The data asks for ", 0), 0u) << shell.Shown()[0].text.Std();
+  }
+}
+
 // A reader's working blocks (rows, run-length and packed-row buffers) and
 // the image it makes stay in proportion to what its file holds: every
 // corpus file is read and the largest block cleared must fit four times the

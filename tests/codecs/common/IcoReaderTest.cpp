@@ -663,7 +663,7 @@ TEST(IcoReaderTest, ResolutionFromPixelsPerMetreWithDefaultsWhenEitherIsZero) {
     s.xPerMetre = c.x;
     s.yPerMetre = c.y;
     s.colours = {IcoColour(0, 0, 0, 0), IcoColour(255, 255, 255, 0)};
-    s.xorBitmap = std::string(1, '\0');  // the rest of the rows missing: read as zeros
+    s.xorBitmap = std::string(static_cast<size_t>((c.width + 31) / 32 * 4 * c.rows), '\0');
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_FLOAT_EQ(read.Image()->GetXRes(), c.xDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;
