@@ -616,6 +616,18 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.codes.subBlocksPastTheLastPixel; }},
     {"an image short of its pixels or its colour table after the sub-block of an image's last pixel",
      [](const GifFacts& f) { return f.magickDamagedOutOfStep; }},
+    // Codes of 1 bit a pixel, which MagickCore keeps at 2 bits past the
+    // first after a clear code, where ours widens them: an image of more
+    // pixels than its first code gives before them.
+    {"an image of LZW minimum code size 1 and more than two pixels",
+     [](const GifFacts& f) {
+       bool found = false;
+       fuzz_bytes::ForEachGifBlock(f.b, [&](const fuzz_bytes::GifBlock& block) {
+         found = found || (block.kind == fuzz_bytes::GifBlock::Kind::kImage && Byte(f.b, block.codeSize) == 1 &&
+                           int64_t{Le16(f.b, block.start + 5)} * Le16(f.b, block.start + 7) > 2);
+       });
+       return found;
+     }},
 };
 
 // --- Targa -----------------------------------------------------------------
