@@ -174,6 +174,22 @@ TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
                                                             "made", "real", "sub"}));
 }
 
+// The wait status of `write` run in a child of this one under a file-size
+// limit of 4096 bytes, whose SIGXFSZ ends it as it ends a program there
+// (exit 0 where the write said it was done); none where it could not run.
+std::optional<int> PastTheFileSizeLimit(const std::function<bool()>& write) {
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        const struct rlimit limit {4096, 4096};
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return write() ? 0 : 1;
+      },
+      refused);
+  return ZhWaitForChild(child, "a write past the file-size limit");
+}
+
 // A process killed in the middle of a write (here by its file size limit)
 // leaves the folder as it was: no partial file, no temporary name, the old
 // file whole.
@@ -184,18 +200,8 @@ TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
     std::ofstream(folder.File("old")) << "old text";
     const std::string target = folder.File(replace ? "old" : "new");
     const std::vector<char> data(64 * 1024, 'x');
-    std::string childRefused;
-    const pid_t child = ZhForkAlone(
-        [&]() -> int {
-          const struct rlimit limit {4096, 4096};
-          ::signal(SIGXFSZ, SIG_DFL);
-          ::setrlimit(RLIMIT_FSIZE, &limit);
-          const ZkFileResult result = ZkWriteFileReplacing(target, data.data(), data.size(), replace);
-          ::_exit(result == ZkFileResult::kOk ? 0 : 1);
-        },
-        childRefused);
-    ASSERT_GT(child, 0) << childRefused;
-    const std::optional<int> status = ZhWaitForChild(child, "a write past the file-size limit");
+    const std::optional<int> status = PastTheFileSizeLimit(
+        [&] { return ZkWriteFileReplacing(target, data.data(), data.size(), replace) == ZkFileResult::kOk; });
     ASSERT_TRUE(status);
     ASSERT_TRUE(WIFSIGNALED(*status)) << "the write was not stopped";
     EXPECT_EQ(WTERMSIG(*status), SIGXFSZ);
@@ -632,22 +638,14 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   ZcTempFolder folder;
   std::ofstream(folder.File("old")) << "old text";
   const std::vector<char> data(1024, 'x');
-  std::string childRefused;
-  const pid_t child = ZhForkAlone(
-      [&]() -> int {
-        const struct rlimit limit {4096, 4096};
-        ::signal(SIGXFSZ, SIG_DFL);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ZkNewFile file;
-        if (file.Open(folder.File("new")) != ZkFileResult::kOk) ::_exit(1);
-        for (int i = 0; i < 64; ++i) {
-          if (file.Write(data.data(), data.size()) != ZkFileResult::kOk) ::_exit(1);
-        }
-        ::_exit(file.Commit() == ZkFileResult::kOk ? 0 : 1);
-      },
-      childRefused);
-  ASSERT_GT(child, 0) << childRefused;
-  const std::optional<int> status = ZhWaitForChild(child, "a file in pieces past the file-size limit");
+  const std::optional<int> status = PastTheFileSizeLimit([&] {
+    ZkNewFile file;
+    if (file.Open(folder.File("new")) != ZkFileResult::kOk) return false;
+    for (int i = 0; i < 64; ++i) {
+      if (file.Write(data.data(), data.size()) != ZkFileResult::kOk) return false;
+    }
+    return file.Commit() == ZkFileResult::kOk;
+  });
   ASSERT_TRUE(status);
   ASSERT_TRUE(WIFSIGNALED(*status)) << "the write was not stopped";
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));

@@ -412,19 +412,6 @@ constexpr uid_t kUser = 65534;
 constexpr gid_t kUserGroup = 65534;
 constexpr uid_t kThirdUser = 4321;
 
-// Runs `run` in a child process of the user's; true once it ended so.
-bool RanAsTheUser(const std::function<void()>& run) {
-  std::string childRefused;
-  const pid_t child = ZhForkAlone(
-      [&]() -> int {
-        if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) ::_exit(2);
-        run();
-        ::_exit(0);
-      },
-      childRefused);
-  return child > 0 && ZcExitOf(child) == 0;
-}
-
 // On a FAT stick mounted by root with umask=000 (every file root's, to be
 // read and written by everyone), a decryption of the user's killed once its
 // plaintext was flushed leaves it whole at its named temporary file (FAT
@@ -462,7 +449,7 @@ TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedId
   const int witness = ::open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(witness, 0);
 
-  EXPECT_TRUE(RanAsTheUser([] {
+  EXPECT_TRUE(ZcRanAsUser(kUser, kUserGroup, kUserGroup, [] {
     if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
   }));
   EXPECT_EQ(ZcFolderNames(stick.Path()), std::vector<std::string>{".zk-write-roots"});

@@ -872,20 +872,6 @@ std::string FileSystemOfEntries(const std::string& folder, const std::string& re
   return FileSystemIn(own);
 }
 
-// Runs `run` in a child process of `user`'s, with its own group and
-// `group` beside it (root only); true once it ended so.
-bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>& run) {
-  std::string childRefused;
-  const pid_t child = ZhForkAlone(
-      [&]() -> int {
-        if (!ZcBecomeUser(user, userGroup, group)) ::_exit(2);
-        run();
-        ::_exit(0);
-      },
-      childRefused);
-  return child > 0 && ZcExitOf(child) == 0;
-}
-
 // An older program's entry names its folder (and the inodes of the files
 // its deletions moved to a private name there), and no private name: the
 // sweep takes such a folder's leftovers as that program took them, and
@@ -960,7 +946,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     const int witness = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(witness, 0);
 
-    EXPECT_TRUE(RanAs(kUser, kUserGroup, kSharedGroup, [] {
+    EXPECT_TRUE(ZcRanAsUser(kUser, kUserGroup, kSharedGroup, [] {
       if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
     }));
     if (c.appendOnly) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/TestSupport.h"
@@ -162,6 +163,18 @@ ZcProgramRun ZcRunProgram(const std::vector<std::string>& argv, const std::strin
   run.output = ZcReadTestFile(scratch.File("output"));
   run.errors = ZcReadTestFile(scratch.File("errors"));
   return run;
+}
+
+bool ZcRanAsUser(uint32_t user, uint32_t group, uint32_t otherGroup, const std::function<void()>& run) {
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        if (!ZcBecomeUser(user, group, otherGroup)) return 2;
+        run();
+        return 0;
+      },
+      refused);
+  return child > 0 && ZcExitOf(child) == 0;
 }
 
 std::vector<std::string> ZcOutputLines(const std::string& output) {

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ struct ZcProgramRun {
 // ZcChildStart, and waits for its end.
 ZcProgramRun ZcRunProgram(const std::vector<std::string>& argv, const std::string& input = std::string(),
                           const std::vector<std::string>& environment = {});
+// Runs `run` in a child process (forked alone, platform/testing/Forks.h)
+// become the user `user`, in the group `group` and `otherGroup` beside it
+// (ZcBecomeUser: root only); true once it ended with 0, as it does where
+// `run` returns (it may _exit otherwise).
+bool ZcRanAsUser(uint32_t user, uint32_t group, uint32_t otherGroup, const std::function<void()>& run);
+
 // The lines of `output`, each ended by a line feed (what follows the last
 // one is no line).
 std::vector<std::string> ZcOutputLines(const std::string& output);
