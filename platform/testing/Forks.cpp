@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -32,8 +31,6 @@ std::string ProcLine(const std::string& path) {
 // where the kernel has none, before 5.3).
 int EndOf(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
-std::atomic<void (*)(const std::string&)> g_report{nullptr};
-
 std::mutex& IdleMutex() {
   static std::mutex* const mutex = new std::mutex;
   return *mutex;
@@ -53,15 +50,7 @@ bool TheToolkits(const std::string& name) {
   return name == "gmain" || name == "gdbus" || name == "dconf worker" || name.rfind("pool-", 0) == 0;
 }
 
-void Report(const std::string& what) {
-  std::fprintf(stderr, "%s\n", what.c_str());
-  std::fflush(stderr);
-  if (void (*report)(const std::string&) = g_report.load()) report(what);
-}
-
 }  // namespace
-
-void ZhSetChildFailureReport(void (*report)(const std::string& what)) { g_report = report; }
 
 ZhIdleBesideForks::ZhIdleBesideForks() : m_Thread(static_cast<pid_t>(::syscall(SYS_gettid))) {
   const std::lock_guard<std::mutex> hold(IdleMutex());
@@ -107,7 +96,7 @@ pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_
       refused = "no child forked: the test's process has other threads, which may hold what a child would wait on "
                 "for good: " + others;
       ZhWriteEveryStack();
-      Report(refused);
+      ZhFailTheTest(refused);
       return -1;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -115,7 +104,7 @@ pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_
   const pid_t child = ::fork();
   if (child < 0) {
     refused = std::string("no child forked: ") + std::strerror(errno);
-    Report(refused);
+    ZhFailTheTest(refused);
     return -1;
   }
   if (child == 0) {
@@ -143,7 +132,7 @@ std::optional<int> ZhWaitForChild(pid_t pid, const std::string& step, uint64_t l
     }
     if (limit.Passed()) {
       ZhWriteStacksOf(pid);
-      Report(step + ": its child " + std::to_string(pid) + " had not ended after " +
+      ZhFailTheTest(step + ": its child " + std::to_string(pid) + " had not ended after " +
              std::to_string(ZhScaledMs(limitMs) / 1000) + " s, and was killed (its threads above)");
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -165,7 +154,7 @@ std::optional<int> ZhWaitForChild(pid_t pid, const std::string& step, uint64_t l
 std::optional<std::string> ZhTextOfChild(const std::function<std::string()>& run, const std::string& step) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
-    Report(step + ": no pipe for its child: " + std::strerror(errno));
+    ZhFailTheTest(step + ": no pipe for its child: " + std::strerror(errno));
     return std::nullopt;
   }
   std::string refused;
@@ -202,7 +191,7 @@ std::optional<std::string> ZhTextOfChild(const std::function<std::string()>& run
   const std::optional<int> status = ZhWaitForChild(child, step, ended ? kZhGiveUpMs : 0);
   if (!status) return std::nullopt;
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    Report(step + ": its child ended without its whole answer (wait status " + std::to_string(*status) + "): " + told);
+    ZhFailTheTest(step + ": its child ended without its whole answer (wait status " + std::to_string(*status) + "): " + told);
     return std::nullopt;
   }
   return told;
@@ -216,7 +205,7 @@ ssize_t ZhReadSomeWithin(int fd, void* bytes, size_t size, const std::string& st
     if (read < 0 && errno == EINTR) continue;
     return read < 0 ? 0 : read;
   }
-  Report(step + ": its word had not come after " + std::to_string(ZhScaledMs(kZhGiveUpMs) / 1000) + " s");
+  ZhFailTheTest(step + ": its word had not come after " + std::to_string(ZhScaledMs(kZhGiveUpMs) / 1000) + " s");
   return -1;
 }
 

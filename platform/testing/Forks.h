@@ -20,11 +20,6 @@
 
 #include "platform/testing/Waits.h"
 
-// Where ZhForkAlone's refusals and ZhWaitForChild's hangs are said beside
-// standard error: the test programs' main makes each a failure of the test
-// that met it, whatever its caller does with the answer.
-void ZhSetChildFailureReport(void (*report)(const std::string& what));
-
 // How long a fork waits for the other threads of the process to end, in
 // milliseconds before the scale (ZhScaledMs): the program's own short-lived
 // threads (a sweep's looks, a look in the user database) end long before.
@@ -56,7 +51,8 @@ class ZhIdleBesideForks {
 // ends as `run` returns, with its value as its exit code, or with 125 where
 // `run` throws: it never goes back into the test program. The child's
 // process id in the parent, or -1 with `refused` saying why not (the
-// threads that stayed, or fork's error).
+// threads that stayed, or fork's error), which fails the test
+// (ZhFailTheTest).
 pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_t aloneMs = kZhAloneMs);
 
 // Waits for the child `pid` to end, up to `limitMs` (scaled): its wait

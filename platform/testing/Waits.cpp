@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,18 @@ double ZhTimeScale() {
 }
 
 uint64_t ZhScaledMs(uint64_t ms) { return static_cast<uint64_t>(static_cast<double>(ms) * ZhTimeScale()); }
+
+namespace {
+std::atomic<void (*)(const std::string&)> g_failureReport{nullptr};
+}  // namespace
+
+void ZhSetFailureReport(void (*report)(const std::string& what)) { g_failureReport = report; }
+
+void ZhFailTheTest(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::fflush(stderr);
+  if (void (*report)(const std::string&) = g_failureReport.load()) report(what);
+}
 
 bool ZhWaitFor(const std::function<bool()>& done, std::chrono::microseconds every, uint64_t limitMs) {
   const ZhDeadline limit(limitMs);

@@ -33,6 +33,13 @@ class ZhDeadline : public ZkDeadline {
   explicit ZhDeadline(uint64_t ms = kZhGiveUpMs) : ZkDeadline(ZhScaledMs(ms)) {}
 };
 
+// Says `what` (a child that hung, a wait given up at its limit) on
+// standard error and, where the test programs' main set a report
+// (ZhSetFailureReport), as a failure of the test that met it, whatever
+// its caller does with the answer.
+void ZhFailTheTest(const std::string& what);
+void ZhSetFailureReport(void (*report)(const std::string& what));
+
 // Looks at `done` every `every` until it holds: true then; false once
 // `limitMs` (kZhGiveUpMs unless a caller needs less), scaled, have passed
 // without it.
