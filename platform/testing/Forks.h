@@ -33,8 +33,9 @@ std::string ZhOtherThreads();
 
 // The calling thread holds nothing a child would take while it lives: it
 // only waits, for another thread of the test's, which forks (it joins it,
-// as a test whose step runs on a thread of its own does), or for its time
-// (a test's watchdog). ZhForkAlone lets it stand.
+// as a test whose step runs on a thread of its own does), for its time
+// (a test's watchdog), or for another program's turn (an X client standing
+// in for one, serving its own connection). ZhForkAlone lets it stand.
 class ZhIdleBesideForks {
  public:
   ZhIdleBesideForks();
