@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/win32/User32.h"
 #include "platform/win32/WinTypes.h"
 
 class ZuDispatchRound {
