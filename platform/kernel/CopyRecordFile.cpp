@@ -198,6 +198,27 @@ std::string OwnNamespace() {
   return named > 0 ? std::string(space, static_cast<size_t>(named)) : std::string();
 }
 
+// What this machine's processes show of the copy whose process line is
+// `line` (CopyProcessLine).
+enum class ProcessSeen {
+  kUnknown,  // no process of this boot and process namespace (another machine's, or this one's before a restart)
+  kEnded,    // no process of that id and start time in them
+  kRuns,
+};
+
+ProcessSeen ProcessOf(const std::string& line) {
+  char boot[64] = {}, space[128] = {}, started[32] = {};
+  int pid = 0;
+  if (std::sscanf(line.c_str(), "#%63s %127s %d %31s", boot, space, &pid, started) != 4 || pid <= 0) {
+    return ProcessSeen::kUnknown;
+  }
+  const std::string ownSpace = OwnNamespace();
+  if (boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || space != ownSpace) {
+    return ProcessSeen::kUnknown;
+  }
+  return ZkStartTimeOf(pid) != started ? ProcessSeen::kEnded : ProcessSeen::kRuns;
+}
+
 }  // namespace
 
 namespace zk_write {
@@ -217,14 +238,15 @@ bool IsThisMachine(const std::string& machine) {
   return machine == Machine();
 }
 
-std::string CopyProcessLine() {
+std::string CopyProcessLine(bool leased) {
   const std::string boot = IdIn("/proc/sys/kernel/random/boot_id");
   const std::string space = OwnNamespace();
   const std::string started = ZkOwnStartTime();
+  const std::string lease = leased ? LeaseField() : std::string();
   // Without any of them no end of this copy can be proven from its
   // process: the line says none.
-  if (boot.empty() || space.empty() || started.empty()) return "#?";
-  return "#" + boot + " " + space + " " + std::to_string(::getpid()) + " " + started;
+  if (boot.empty() || space.empty() || started.empty()) return "#?" + lease;
+  return "#" + boot + " " + space + " " + std::to_string(::getpid()) + " " + started + lease;
 }
 
 std::string ProcessLineIn(const std::string& bytes) {
@@ -233,14 +255,16 @@ std::string ProcessLineIn(const std::string& bytes) {
   return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
 }
 
-bool EndProven(const std::string& line) {
+bool EndProven(const std::string& line, LeaseSeen lease) {
   if (line == std::string(kEndedCopyLine) + '\0') return true;
-  char boot[64] = {}, space[128] = {}, started[32] = {};
-  int pid = 0;
-  if (std::sscanf(line.c_str(), "#%63s %127s %d %31s", boot, space, &pid, started) != 4 || pid <= 0) return false;
-  const std::string ownSpace = OwnNamespace();
-  if (boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || space != ownSpace) return false;
-  return ZkStartTimeOf(pid) != started;
+  const ProcessSeen process = ProcessOf(line);
+  // An older program's copy renews no lease: only its process, where this
+  // machine ran it, proves its end.
+  if (lease == LeaseSeen::kNone) return process == ProcessSeen::kEnded;
+  // A process that ended here proves nothing on its own: a cloned machine
+  // may have the same boot id. A process this machine still runs is a
+  // copy stopped (Ctrl+Z), whose lease runs out and whose names stay its.
+  return lease == LeaseSeen::kRunOut && process != ProcessSeen::kRuns;
 }
 
 std::string NewCopyId() {
@@ -333,9 +357,10 @@ bool RemoveRecord(const std::string& path, int fd) {
   return flushed;
 }
 
-CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, std::string& path,
-                     int& fd) {
+CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, ShareClock& clock,
+                     std::string& path, int& fd, uint64_t& leaseLeftMs) {
   fd = -1;
+  leaseLeftMs = 0;
   path = CopyRecordPath(record, files.machine, files.copy);
   if (shared && !IsThisMachine(files.machine)) return CopyJudged::kUnseen;
   // A change's rename lets the old file's lock go once the new one has the
@@ -359,12 +384,17 @@ CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bo
       ::close(opened);
       continue;
     }
-    // On a share the lock had proves nothing: its process line must.
+    // On a share the lock had proves nothing: its lease, or its process
+    // line, must.
     std::string bytes;
-    if (shared && (!ReadRecordBytes(opened, bytes) || !EndProven(ProcessLineIn(bytes)) ||
-                   ::lseek(opened, 0, SEEK_SET) != 0)) {
-      ::close(opened);
-      return CopyJudged::kUnseen;
+    if (shared) {
+      const bool read = ReadRecordBytes(opened, bytes);
+      const std::string line = ProcessLineIn(bytes);
+      const LeaseSeen lease = LeaseOf(opened, LeaseIn(line), clock, &leaseLeftMs);
+      if (!read || !EndProven(line, lease) || ::lseek(opened, 0, SEEK_SET) != 0) {
+        ::close(opened);
+        return CopyJudged::kUnseen;
+      }
     }
     // The new copy left alone is the record from now on.
     if (at != path && ::rename(at.c_str(), path.c_str()) != 0) {

@@ -231,6 +231,18 @@ std::string ZhRecordedBytes(const std::string& record);
 // path.
 std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& bytes);
 
+// The records of the copies beside `record` made to look last renewed a
+// day before their file system's time of them (CopyLease.h): each file's
+// modification time set back a day, as the share's clock tells it once a
+// killed copy's lease has long run out. False where one could not be.
+bool ZhLeasesRunOut(const std::string& record);
+
+// The process lines (CopyRecordFile.h) of the records of the copies beside
+// `record` made what `line` makes of each, their entries kept: a record
+// as a copy of another process, or an older program, writes it. False
+// where one could not be rewritten.
+bool ZhRewriteProcessLines(const std::string& record, const std::function<std::string(const std::string&)>& line);
+
 // The record of write folders (WriteFolderRecord.h) kept at `record` for
 // as long as this object lives, as the program keeps its own; with
 // `anonymous` given, writes take unnamed files or not (ZkSetAnonymousWrites:

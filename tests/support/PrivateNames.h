@@ -2,6 +2,7 @@
 // What the tests of the sweeps of private names (WriteFolderRecord.h) look
 // at: the private names a folder holds, and the next start's sweep.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,7 @@ std::vector<std::string> ZcPrivateNames(const std::string& folder);
 // the files of other programs it found at private names, and where each
 // went or why it was left.
 std::vector<ZkSetAside> ZcNextStartsSweep();
+
+// A folder another copy's names were left in, as a failed expectation
+// shows it: "<folder> (leased)" or "<folder> (no lease)".
+void PrintTo(const ZkOthersLeft& left, std::ostream* out);
