@@ -22,6 +22,7 @@
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -218,29 +219,26 @@ bool IsThisMachine(const std::string& machine) {
 }
 
 std::string CopyProcessLine() {
-  const std::string boot = IdIn("/proc/sys/kernel/random/boot_id");
-  const std::string space = OwnNamespace();
-  const std::string started = ZkOwnStartTime();
+  CopyProcess process;
+  process.boot = IdIn("/proc/sys/kernel/random/boot_id");
+  process.space = OwnNamespace();
+  process.pid = ::getpid();
+  process.started = ZkOwnStartTime();
   // Without any of them no end of this copy can be proven from its
   // process: the line says none.
-  if (boot.empty() || space.empty() || started.empty()) return "#?";
-  return "#" + boot + " " + space + " " + std::to_string(::getpid()) + " " + started;
-}
-
-std::string ProcessLineIn(const std::string& bytes) {
-  if (bytes.empty() || bytes[0] != '#') return std::string();
-  const size_t end = bytes.find('\0');
-  return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
+  if (process.boot.empty() || process.space.empty() || process.started.empty()) return kUnknownCopyLine;
+  return ProcessLine(process);
 }
 
 bool EndProven(const std::string& line) {
-  if (line == std::string(kEndedCopyLine) + '\0') return true;
-  char boot[64] = {}, space[128] = {}, started[32] = {};
-  int pid = 0;
-  if (std::sscanf(line.c_str(), "#%63s %127s %d %31s", boot, space, &pid, started) != 4 || pid <= 0) return false;
+  if (line == kEndedCopyLine) return true;
+  CopyProcess process;
+  if (!ReadProcessLine(line, process)) return false;
   const std::string ownSpace = OwnNamespace();
-  if (boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || space != ownSpace) return false;
-  return ZkStartTimeOf(pid) != started;
+  if (process.boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || process.space != ownSpace) {
+    return false;
+  }
+  return ZkStartTimeOf(process.pid) != process.started;
 }
 
 std::string NewCopyId() {
@@ -388,7 +386,8 @@ bool ReadRecordBytes(int fd, std::string& bytes) {
     if (read == 0) break;
     got += static_cast<size_t>(read);
   }
-  bytes.resize(std::min(got, ProcessLineIn(bytes.substr(0, got)).size() + kZkWriteFolderRecordLimit));
+  const std::string line = ProcessLineIn(bytes.substr(0, got));
+  bytes.resize(std::min(got, (line.empty() ? 0 : line.size() + 1) + kZkWriteFolderRecordLimit));
   return true;
 }
 

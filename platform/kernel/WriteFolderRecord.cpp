@@ -29,7 +29,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/OlderWriteFolderRecord.h"
 #include "platform/kernel/PrivateName.h"
-#include "platform/kernel/WriteFolderEntries.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -197,7 +197,7 @@ size_t OthersBytes(const OwnState& own, std::vector<std::string>* folders) {
     }
     const std::string held = zk_write::RecordBytesAt(path);
     bytes += held.size();
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(held)) {
+    for (const WriteFolderEntry& entry : zk_write::ReadRecord(held).entries) {
       if (seen.insert(entry.path).second) folders->push_back(entry.path);
     }
   };
@@ -219,7 +219,7 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     own.fd = -1;
     return flushed;
   }
-  const std::string bytes = zk_write::CopyProcessLine() + '\0' + zk_write::BytesOf(entries);
+  const std::string bytes = zk_write::RecordBytes(zk_write::CopyProcessLine(), entries);
   if (own.fd >= 0) {
     bool flushed = false;
     const int replaced = zk_write::ReplaceRecord(own.path, own.fd, bytes, flushed);
@@ -315,7 +315,7 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
     const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
     if (files.copy == ownCopy) {
-      for (const WriteFolderEntry& entry : zk_write::EntriesIn(zk_write::RecordBytesAt(path))) {
+      for (const WriteFolderEntry& entry : zk_write::ReadRecord(zk_write::RecordBytesAt(path)).entries) {
         for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       }
       continue;
@@ -331,7 +331,8 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
     } else {
       bytes = zk_write::RecordBytesAt(path) + zk_write::RecordBytesAt(zk_write::NewCopyOf(path));
     }
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(bytes)) {
+    const zk_write::RecordRead read = zk_write::ReadRecord(bytes);
+    for (const WriteFolderEntry& entry : read.entries) {
       for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       // Another copy's names, whose end cannot be proven here: left, and
       // said.
@@ -340,8 +341,8 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       }
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
-    ended.process = zk_write::ProcessLineIn(bytes);
-    ended.read = zk_write::EntriesIn(bytes);
+    ended.process = read.processLine;
+    ended.read = read.entries;
     // Each folder, file system and kind once.
     std::map<std::string, size_t> at;
     for (const WriteFolderEntry& entry : ended.read) {
@@ -370,7 +371,7 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
   } else if (!(entries == held.read)) {
     bool flushed = false;
     const int replaced =
-        zk_write::ReplaceRecord(held.path, held.fd, held.process + zk_write::BytesOf(entries), flushed);
+        zk_write::ReplaceRecord(held.path, held.fd, zk_write::RecordBytes(held.process, entries), flushed);
     written = replaced >= 0 && flushed;
     ::close(replaced >= 0 ? replaced : held.fd);
   } else {
@@ -713,7 +714,9 @@ WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& 
 bool Fits(const OwnState& own, std::map<std::pair<dev_t, ino_t>, OwnEntry> entries,
           const std::pair<dev_t, ino_t>& key, const WriteFolderEntry& entry) {
   entries[key].entry = entry;
-  if (BytesOf(EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) return true;
+  if (RecordBytes(std::string(), EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) {
+    return true;
+  }
   SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
   return false;
 }

@@ -27,13 +27,12 @@
 // next sweep does not take: CopyRecordFile.h. Each change is on the disk
 // before what it records is made.
 //
-// A record holds the folders' paths, each ended by a zero byte (a path may
-// hold any other byte): the path the kernel gives the open folder
-// (/proc/self/fd), or, without /proc, the folder's path resolved. Before a
-// path, ended by a zero byte too, its entry says what it was recorded on:
-// "@" and the identity of the folder's file system; before that, one line
-// for each private name made there, beginning "~" (PrivateNameLine: the
-// name, what may be found at it, the name of the file it is for).
+// A record holds an entry for each folder, in the form that
+// WriteFolderRecordForm.h gives line by line: the folder's path as the
+// kernel gives the open folder (/proc/self/fd), or, without /proc, the
+// folder's path resolved; what it was recorded on (its file system's
+// identity); and each private name made there, with what may be found at
+// it and the name of the file it is for.
 //
 // A copy's record holds one entry a folder for as long as it has a private
 // name there: a name is put in before it is made (a named temporary file's
