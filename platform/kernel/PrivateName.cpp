@@ -102,7 +102,7 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
     if (!zk_write::RecordWriteFolder(folder, folderPath, mine)) return Taken::kStays;
     if (!zk_write::RenameNoReplaceIn(folder, recorded.name, mine.name)) {
       const int cause = errno;
-      zk_write::ForgetWriteFolder(folder, mine.name, cause == EEXIST || zk_write::SeenGone(folder, mine.name));
+      zk_write::ForgetWriteFolder(folder, mine.name, true);
       if (cause == EEXIST) continue;
       errno = cause;
       return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
@@ -111,8 +111,8 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
     // move goes back, for the next sweep to judge. FAT's numbers say
     // nothing: what is at a name it chose at random is the program's.
     if (!afresh && !zk_write::NamesFile(folder, mine.name, info)) {
-      const bool back = zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name);
-      zk_write::ForgetWriteFolder(folder, mine.name, back);
+      static_cast<void>(zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name));
+      zk_write::ForgetWriteFolder(folder, mine.name, zk_write::FlushFolder(folder));
       return Taken::kStays;
     }
     own = mine.name;
@@ -171,7 +171,7 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   if (renamed.Get() < 0 || !stillWritable || ::fstat(renamed.Get(), &now) != 0 || !S_ISREG(now.st_mode) ||
       (!afresh && (now.st_dev != info.st_dev || now.st_ino != info.st_ino))) {
     const int cause = renamed.Get() < 0 ? errno : EACCES;
-    zk_write::ForgetWriteFolder(folder, own, zk_write::SeenGone(folder, own));
+    zk_write::ForgetWriteFolder(folder, own, true);
     errno = cause;
     return Taken::kRefused;
   }
@@ -179,9 +179,8 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   // misjudged could have opened it): it stays at this sweep's name, in
   // this copy's record, for the first sweep after this copy.
   if (::flock(renamed.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kTaken;
-  const bool gone = zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
-  const bool flushed = zk_write::FlushFolder(folder);
-  zk_write::ForgetWriteFolder(folder, own, gone && flushed);
+  zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
+  zk_write::ForgetWriteFolder(folder, own, zk_write::FlushFolder(folder));
   // The recorded name is gone whatever became of the file at this sweep's
   // own: that is this copy's record's now.
   return Taken::kTaken;

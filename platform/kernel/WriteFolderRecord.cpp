@@ -777,10 +777,17 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   return false;
 }
 
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
+void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
+  // errno stays as it was: a drop that failed tells its caller why.
+  struct KeptErrno {
+    const int cause = errno;
+    ~KeptErrno() { errno = cause; }
+  } errnoKept;
   const std::string record = RecordFile();
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return;
+  // Looked at before the lock: a folder may be slow to answer.
+  const bool mayGo = durable && SeenGone(folder, name);
   const std::lock_guard<std::mutex> hold(g_ownMutex);
   OwnState& own = Own(record);
   const auto found = own.entries.find({info.st_dev, info.st_ino});
