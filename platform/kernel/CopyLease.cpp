@@ -165,21 +165,7 @@ void ZkSetLeaseTimes(uint32_t renewMs, uint32_t leaseMs, uint32_t slackMs) {
 
 namespace zk_write {
 
-std::string LeaseField() { return " L" + std::to_string(LeaseMs()); }
-
-uint32_t LeaseIn(const std::string& line) {
-  // A word of its own after the process's, " L" and digits.
-  for (size_t at = line.find(" L"); at != std::string::npos; at = line.find(" L", at + 1)) {
-    uint64_t ms = 0;
-    size_t end = at + 2;
-    for (; end < line.size() && line[end] >= '0' && line[end] <= '9' && ms <= UINT32_MAX; ++end) {
-      ms = ms * 10 + static_cast<uint64_t>(line[end] - '0');
-    }
-    const bool ends = end == line.size() || line[end] == ' ' || line[end] == '\0';
-    if (end > at + 2 && ends && ms > 0 && ms <= UINT32_MAX) return static_cast<uint32_t>(ms);
-  }
-  return 0;
-}
+uint32_t LeaseToKeep() { return LeaseMs(); }
 
 bool ShareClock::Now(int64_t& ns) {
   if (!m_Asked) {

@@ -53,10 +53,9 @@ void ZkSetLeaseTimes(uint32_t renewMs, uint32_t leaseMs, uint32_t slackMs);
 
 namespace zk_write {
 
-// The lease this copy gives its record's process line (" L<ms>"), and the
-// lease a process line gives (0 for none: an older program's).
-std::string LeaseField();
-uint32_t LeaseIn(const std::string& line);
+// The lease this copy's record's process line gives (" L<ms>",
+// WriteFolderRecordForm.h: LeaseIn reads it).
+uint32_t LeaseToKeep();
 
 // The share's time, as its file system gives it to a file just written
 // beside `record` ("<record>-clock.<machine>", removed again), asked once.

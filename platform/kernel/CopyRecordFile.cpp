@@ -22,6 +22,7 @@
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -207,16 +208,13 @@ enum class ProcessSeen {
 };
 
 ProcessSeen ProcessOf(const std::string& line) {
-  char boot[64] = {}, space[128] = {}, started[32] = {};
-  int pid = 0;
-  if (std::sscanf(line.c_str(), "#%63s %127s %d %31s", boot, space, &pid, started) != 4 || pid <= 0) {
-    return ProcessSeen::kUnknown;
-  }
+  zk_write::CopyProcess process;
+  if (!zk_write::ReadProcessLine(line, process)) return ProcessSeen::kUnknown;
   const std::string ownSpace = OwnNamespace();
-  if (boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || space != ownSpace) {
+  if (process.boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || process.space != ownSpace) {
     return ProcessSeen::kUnknown;
   }
-  return ZkStartTimeOf(pid) != started ? ProcessSeen::kEnded : ProcessSeen::kRuns;
+  return ZkStartTimeOf(process.pid) != process.started ? ProcessSeen::kEnded : ProcessSeen::kRuns;
 }
 
 }  // namespace
@@ -239,24 +237,22 @@ bool IsThisMachine(const std::string& machine) {
 }
 
 std::string CopyProcessLine(bool leased) {
-  const std::string boot = IdIn("/proc/sys/kernel/random/boot_id");
-  const std::string space = OwnNamespace();
-  const std::string started = ZkOwnStartTime();
-  const std::string lease = leased ? LeaseField() : std::string();
+  CopyProcess process;
+  process.boot = IdIn("/proc/sys/kernel/random/boot_id");
+  process.space = OwnNamespace();
+  process.pid = ::getpid();
+  process.started = ZkOwnStartTime();
+  process.leaseMs = leased ? LeaseToKeep() : 0;
   // Without any of them no end of this copy can be proven from its
-  // process: the line says none.
-  if (boot.empty() || space.empty() || started.empty()) return "#?" + lease;
-  return "#" + boot + " " + space + " " + std::to_string(::getpid()) + " " + started + lease;
-}
-
-std::string ProcessLineIn(const std::string& bytes) {
-  if (bytes.empty() || bytes[0] != '#') return std::string();
-  const size_t end = bytes.find('\0');
-  return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
+  // process: the line says none, but the lease it keeps.
+  if (process.boot.empty() || process.space.empty() || process.started.empty()) {
+    return UnknownProcessLine(process.leaseMs);
+  }
+  return ProcessLine(process);
 }
 
 bool EndProven(const std::string& line, LeaseSeen lease) {
-  if (line == std::string(kEndedCopyLine) + '\0') return true;
+  if (line == kEndedCopyLine) return true;
   const ProcessSeen process = ProcessOf(line);
   // An older program's copy renews no lease: only its process, where this
   // machine ran it, proves its end.
@@ -418,7 +414,8 @@ bool ReadRecordBytes(int fd, std::string& bytes) {
     if (read == 0) break;
     got += static_cast<size_t>(read);
   }
-  bytes.resize(std::min(got, ProcessLineIn(bytes.substr(0, got)).size() + kZkWriteFolderRecordLimit));
+  const std::string line = ProcessLineIn(bytes.substr(0, got));
+  bytes.resize(std::min(got, (line.empty() ? 0 : line.size() + 1) + kZkWriteFolderRecordLimit));
   return true;
 }
 

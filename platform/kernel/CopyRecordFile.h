@@ -42,12 +42,10 @@ namespace zk_write {
 std::string ThisMachine();
 bool IsThisMachine(const std::string& machine);
 
-// The line a copy's record begins with, ended by a zero byte as an entry's
-// lines are (which a reader of entries passes over): the process that
-// keeps it, "#<boot id> <process namespace> <process id> <start time>",
-// and where the record is on a share (`leased`), the lease it renews
-// there (" L<ms>", CopyLease.h), which an older program's reader of the
-// line passes over ("#?" in place of the process where it cannot be read).
+// The line a copy's record begins with (WriteFolderRecordForm.h): the
+// process that keeps it, or kUnknownCopyLine where that cannot be told,
+// and where the record is on a share (`leased`) the lease it renews there
+// (CopyLease.h).
 // Where the settings folder may be mounted by another machine (a share),
 // a lock taken there proves no end: that machine, or one with the same
 // machine id (a cloned image, containers of one image, none at all), may
@@ -59,10 +57,6 @@ bool IsThisMachine(const std::string& machine);
 // kEndedCopyLine begins a record made of copies that had ended already
 // (an older program's taken over, or one a sweep wrote back).
 std::string CopyProcessLine(bool leased);
-inline constexpr char kEndedCopyLine[] = "#-";
-// The process line `bytes` (a record's) begin with, ended by its zero
-// byte; empty where they begin with none (an older copy's record).
-std::string ProcessLineIn(const std::string& bytes);
 // Whether the process line `line` (ProcessLineIn), whose record's lease is
 // `lease` (LeaseOf), proves its copy ended.
 bool EndProven(const std::string& line, LeaseSeen lease);

@@ -68,7 +68,7 @@ struct RecordedFile {
   ZkFileIdentity identity;
 };
 
-// A private name as the record holds it.
+// A private name as the record holds it (WriteFolderRecordForm.h).
 struct PrivateName {
   std::string name;     // the private name, in its folder
   std::string forName;  // the name of the file it is for there: the write's target, the deletion's original
@@ -79,11 +79,11 @@ struct PrivateName {
   // empty placeholder made at `forName` first (FAT: WritePlace.h,
   // RenameOverPlaceholder), that the write makes one there: recorded before
   // it is made, and with its identity (size 0 and its last modification,
-  // unchanged) once it is. Its own line of the record, "~>" and the private
-  // name, which an older program passes over.
+  // unchanged) once it is (its own line: WriteFolderRecordForm.h).
   bool placeholder = false;
   RecordedFile placeholderFile;
 
+  // Equal as the record holds them.
   bool operator==(const PrivateName& other) const;
   bool operator!=(const PrivateName& other) const { return !(*this == other); }
 };
@@ -95,18 +95,6 @@ PrivateName PrivateNameFor(const std::string& name, const std::string& forName, 
 // Records `file` at `name` too: the file as it is, or with `unchanged`
 // what it holds now.
 void AddRecordedFile(PrivateName& name, const ZkFileIdentity& file, bool unchanged);
-
-// The line of the record that holds `name` (the first character '~', which
-// an older program passes over), and the name such a line holds: false
-// where it holds none.
-std::string PrivateNameLine(const PrivateName& name);
-bool ReadPrivateNameLine(const std::string& line, PrivateName& name);
-// The line of a name's placeholder ("~>", PrivateName::placeholder), and
-// the private name such a line is of, with what it records in `file`
-// (unknown where it was recorded before it was made): false where it holds
-// none.
-std::string PlaceholderLine(const PrivateName& name);
-bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file);
 
 // Whether `found` (what is at a private name, on the folder's device) is a
 // file `name` records there. An empty file at a name recorded before its

@@ -29,7 +29,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/OlderWriteFolderRecord.h"
 #include "platform/kernel/PrivateName.h"
-#include "platform/kernel/WriteFolderEntries.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -199,7 +199,7 @@ size_t OthersBytes(const OwnState& own, std::vector<std::string>* folders) {
     }
     const std::string held = zk_write::RecordBytesAt(path);
     bytes += held.size();
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(held)) {
+    for (const WriteFolderEntry& entry : zk_write::ReadRecord(held).entries) {
       if (seen.insert(entry.path).second) folders->push_back(entry.path);
     }
   };
@@ -235,7 +235,7 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
   } else if (own.fd < 0) {
     own.leased = SettingsShared(own.record);
   }
-  const std::string bytes = zk_write::CopyProcessLine(own.leased) + '\0' + zk_write::BytesOf(entries);
+  const std::string bytes = zk_write::RecordBytes(zk_write::CopyProcessLine(own.leased), entries);
   if (own.fd >= 0) {
     bool flushed = false;
     const int replaced = zk_write::ReplaceRecord(own.path, own.fd, bytes, flushed);
@@ -356,7 +356,7 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
     const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
     if (files.copy == ownCopy) {
-      for (const WriteFolderEntry& entry : zk_write::EntriesIn(zk_write::RecordBytesAt(path))) {
+      for (const WriteFolderEntry& entry : zk_write::ReadRecord(zk_write::RecordBytesAt(path)).entries) {
         for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       }
       continue;
@@ -374,20 +374,21 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
     } else {
       bytes = zk_write::RecordBytesAt(path) + zk_write::RecordBytesAt(zk_write::NewCopyOf(path));
     }
+    const zk_write::RecordRead read = zk_write::ReadRecord(bytes);
     // Another copy's names, whose end cannot be proven here: left, and
     // said; this machine's whose lease runs are waited on, where asked.
     const std::string copy = files.machine + "." + files.copy;
     const bool unproven = judged == zk_write::CopyJudged::kUnseen && unseen != nullptr;
     const bool waited = unproven && wait && leaseLeftMs > 0;
-    if (unproven && zk_write::LeaseIn(zk_write::ProcessLineIn(bytes)) == 0) unseen->unleased.insert(copy);
+    if (unproven && zk_write::LeaseIn(read.processLine) == 0) unseen->unleased.insert(copy);
     if (waited && (unseen->waitMs == 0 || leaseLeftMs < unseen->waitMs)) unseen->waitMs = leaseLeftMs;
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(bytes)) {
+    for (const WriteFolderEntry& entry : read.entries) {
       for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       if (unproven && !entry.names.empty()) (waited ? unseen->waited : unseen->left).emplace(entry.path, copy);
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
-    ended.process = !zk_write::ProcessLineIn(bytes).empty();
-    ended.read = zk_write::EntriesIn(bytes);
+    ended.process = !read.processLine.empty();
+    ended.read = read.entries;
     // Each folder, file system and kind once.
     std::map<std::string, size_t> at;
     for (const WriteFolderEntry& entry : ended.read) {
@@ -417,9 +418,9 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
     bool flushed = false;
     // Of a copy that has ended, as any sweep may take it now: the copy's
     // own process line would keep its lease, which this write renews.
-    const std::string process = held.process ? std::string(zk_write::kEndedCopyLine) + '\0' : std::string();
+    const std::string process = held.process ? std::string(zk_write::kEndedCopyLine) : std::string();
     const int replaced =
-        zk_write::ReplaceRecord(held.path, held.fd, process + zk_write::BytesOf(entries), flushed);
+        zk_write::ReplaceRecord(held.path, held.fd, zk_write::RecordBytes(process, entries), flushed);
     written = replaced >= 0 && flushed;
     ::close(replaced >= 0 ? replaced : held.fd);
   } else {
@@ -783,7 +784,9 @@ WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& 
 bool Fits(const OwnState& own, std::map<std::pair<dev_t, ino_t>, OwnEntry> entries,
           const std::pair<dev_t, ino_t>& key, const WriteFolderEntry& entry) {
   entries[key].entry = entry;
-  if (BytesOf(EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) return true;
+  if (RecordBytes(std::string(), EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) {
+    return true;
+  }
   SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
   return false;
 }
@@ -844,10 +847,17 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   return false;
 }
 
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
+void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
+  // errno stays as it was: a drop that failed tells its caller why.
+  struct KeptErrno {
+    const int cause = errno;
+    ~KeptErrno() { errno = cause; }
+  } errnoKept;
   const std::string record = RecordFile();
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return;
+  // Looked at before the lock: a folder may be slow to answer.
+  const bool mayGo = durable && SeenGone(folder, name);
   const std::lock_guard<std::mutex> hold(g_ownMutex);
   OwnState& own = Own(record);
   const auto found = own.entries.find({info.st_dev, info.st_ino});

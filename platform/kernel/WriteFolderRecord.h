@@ -28,13 +28,12 @@
 // next sweep does not take: CopyRecordFile.h. Each change is on the disk
 // before what it records is made.
 //
-// A record holds the folders' paths, each ended by a zero byte (a path may
-// hold any other byte): the path the kernel gives the open folder
-// (/proc/self/fd), or, without /proc, the folder's path resolved. Before a
-// path, ended by a zero byte too, its entry says what it was recorded on:
-// "@" and the identity of the folder's file system; before that, one line
-// for each private name made there, beginning "~" (PrivateNameLine: the
-// name, what may be found at it, the name of the file it is for).
+// A record holds an entry for each folder, in the form that
+// WriteFolderRecordForm.h gives line by line: the folder's path as the
+// kernel gives the open folder (/proc/self/fd), or, without /proc, the
+// folder's path resolved; what it was recorded on (its file system's
+// identity); and each private name made there, with what may be found at
+// it and the name of the file it is for.
 //
 // A copy's record holds one entry a folder for as long as it has a private
 // name there: a name is put in before it is made (a named temporary file's
@@ -249,15 +248,17 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
 // deletion before it is asked about.
 bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name);
 
-// The write or deletion that made the private name `name` in the folder open
-// at `folder` has ended (committed, or its file dropped or given back): the
-// name goes from this copy's entry once no other name of this copy there
-// is in use, and the record with its last name. `mayGo` false says that
-// a file may still be found at that name: the folder's last flush failed
-// (a power cut may bring it back), or the name was not seen gone
-// (SeenGone: a folder that stopped answering). The name then stays, for
-// the first sweep after this copy has ended.
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo = true);
+// The write or deletion that made the private name `name` in the folder
+// open at `folder` has ended (committed, or its file dropped or given
+// back): the name goes from this copy's entry once it is seen to hold
+// nothing (SeenGone, WritePlace.h: looked at here, for every caller), and
+// `durable`, the folder's flush since the name's last change having
+// reached the disk (a power cut may bring back a name whose flush failed);
+// the record goes with its last name, once no other name of this copy there
+// is in use. A name still holding a file (one that could not be removed,
+// another's renamed there, a folder that stopped answering) stays, for the
+// first sweep after this copy has ended. errno stays as it was.
+void ForgetWriteFolder(int folder, const std::string& name, bool durable);
 
 // The sweep a write makes of its folder, open at `folder` (whose path was
 // `path`) as it begins: the names the records of copies that have ended

@@ -16,6 +16,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ bool ZhRewriteProcessLines(const std::string& record, const std::function<std::s
       all = false;
       continue;
     }
-    const std::string made = line(process.substr(0, process.size() - 1)) + '\0' + bytes.substr(process.size());
+    const std::string made = line(process) + '\0' + bytes.substr(process.size() + 1);
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
     all = fd >= 0 && ::write(fd, made.data(), made.size()) == static_cast<ssize_t>(made.size()) && all;
     if (fd >= 0) ::close(fd);

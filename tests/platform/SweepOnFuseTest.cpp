@@ -522,6 +522,20 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
          ZcWriteTestFile(source + "/m.bin", "another program's");
          return file.Commit() == ZkFileResult::kExists;
        }},
+      // A write dropped (a wrong digest, Cancel) whose file its folder
+      // keeps at its private name.
+      {"a write dropped in a folder that removes no file",
+       FuseFolder{"bindfs", {"--delete-deny", "-o", "hard_remove"}},
+       [](const std::string& folder, const std::string& source, const std::string&, ZhFuseMount&) {
+         const std::string text(70000, 'd');
+         ZkNewFile file;
+         if (file.Open(folder + "/m.bin") != ZkFileResult::kOk ||
+             file.Write(text.data(), text.size()) != ZkFileResult::kOk) {
+           return false;
+         }
+         file.Abandon();
+         return ZcPrivateNames(source).size() == 1;
+       }},
       // A deletion fails the same way as it moves the file to its private
       // name ("Delete original" on a stick pulled just then).
       {"a deletion, the folder lost just as its private name is made", kBindfs,
