@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -53,7 +54,11 @@ bool FreshModified(int fd, int64_t& ns) {
     ns = static_cast<int64_t>(info.stx_mtime.tv_sec) * 1000000000 + info.stx_mtime.tv_nsec;
     return true;
   }
-  return false;
+  // A kernel without statx: what fstat gives.
+  struct stat old {};
+  if (errno != ENOSYS || ::fstat(fd, &old) != 0) return false;
+  ns = static_cast<int64_t>(old.st_mtim.tv_sec) * 1000000000 + old.st_mtim.tv_nsec;
+  return true;
 }
 
 // Writes the byte `byte` at the start of the file open at `fd` (what it

@@ -78,10 +78,12 @@ std::string AnEndedProcess() {
 }
 
 // A copy of the program on the share, killed as it wrote a decryption into
-// `folder` (its plaintext at a private name, the record naming it), whose
+// a folder (its plaintext at a private name, the record naming it), whose
 // record is then made to begin with the process line `line` and, where
 // `runOut`, to look last renewed a day ago. Each case below is a record of
 // this machine's id: whose copy it is, the machine cannot tell by the id.
+// The next write into that folder takes what the start would, and the
+// start says what is left.
 TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsProcess) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -120,6 +122,8 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
        true, true},
       {"a copy stopped here whose lease ran out (Ctrl+Z)", line(own.boot, own.space, own.pid, own.started) + lease,
        true, false},
+      {"a copy of another process namespace (a container's) whose lease ran out",
+       line(own.boot, "pid:[1]", ended, own.started) + lease, true, true},
       {"a copy that could not read its process, its lease run out", "#?" + lease, true, true},
   };
   ZcTempFolder place;
@@ -140,6 +144,10 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
         EXPECT_TRUE(ZhLeasesRunOut(record));
       }
 
+      ZkNewFile next;
+      EXPECT_EQ(next.Open(docs.File("next.txt")), ZkFileResult::kOk);
+      next.Abandon();
+      EXPECT_EQ(ZkPathExists(hidden), !test.taken) << "by the next write into the folder";
       std::vector<ZkOthersLeft> othersLeft;
       EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
                                               nullptr, &othersLeft)
