@@ -12,11 +12,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/CopyLease.h"
 #include "platform/kernel/CopyRecordFile.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WriteFolderRecordForm.h"
+#include "platform/testing/Waits.h"
 
 namespace {
 
@@ -236,6 +238,14 @@ bool ZhLeasesRunOut(const std::string& record) {
   }
   return all;
 }
+
+ZhShortLeases::ZhShortLeases() {
+  ZkSetLeaseTimes(static_cast<uint32_t>(ZhScaledMs(50)), LeaseMs(), static_cast<uint32_t>(ZhScaledMs(200)));
+}
+
+ZhShortLeases::~ZhShortLeases() { ZkSetLeaseTimes(0, 0, 0); }
+
+uint32_t ZhShortLeases::LeaseMs() { return static_cast<uint32_t>(ZhScaledMs(600)); }
 
 bool ZhRewriteProcessLines(const std::string& record, const std::function<std::string(const std::string&)>& line) {
   bool all = true;

@@ -237,6 +237,18 @@ std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& 
 // killed copy's lease has long run out. False where one could not be.
 bool ZhLeasesRunOut(const std::string& record);
 
+// Leases (CopyLease.h) a test sees run out in a second or so, for as long
+// as the object lives: renewed every 50 ms, held 600 ms, with 200 ms of
+// slack (scaled), in this process and the children it forks meanwhile.
+class ZhShortLeases {
+ public:
+  ZhShortLeases();
+  ~ZhShortLeases();
+  ZhShortLeases(const ZhShortLeases&) = delete;
+  ZhShortLeases& operator=(const ZhShortLeases&) = delete;
+  static uint32_t LeaseMs();
+};
+
 // The process lines (CopyRecordFile.h) of the records of the copies beside
 // `record` made what `line` makes of each, their entries kept: a record
 // as a copy of another process, or an older program, writes it. False

@@ -163,17 +163,6 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// The leases of the tests' copies, and the slack this process's sweeps
-// give them: a copy whose renewals stop is taken for ended within a
-// second or so, one that renews them never.
-struct ShortLeases {
-  ShortLeases() {
-    ZkSetLeaseTimes(static_cast<uint32_t>(ZhScaledMs(50)), static_cast<uint32_t>(ZhScaledMs(600)),
-                    static_cast<uint32_t>(ZhScaledMs(200)));
-  }
-  ~ShortLeases() { ZkSetLeaseTimes(0, 0, 0); }
-};
-
 // The installed file calls, which run `meanwhile` once, as a sweep opens
 // the folder `path` to look at it: the sweep holds the records it took
 // then. The folder is then out of reach (ENOENT).
@@ -208,7 +197,7 @@ class HeldAsItLooksAt : public ZhForwardingCalls {
 TEST(KernelCopyLeases, ACopyWhoseLeaseLapsedRecordsItsNextWriteWhereNoSweepHoldsIt) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
-  const ShortLeases leases;
+  const ZhShortLeases leases;
   ZcTempFolder place;
   const std::string away = place.File("away");
   fs::create_directory(away);

@@ -151,12 +151,18 @@ TEST(KernelWriteFolderRecordForm, RecordsOfTodayAndOfBeforeReadIntoTheirEntriesA
   }
 }
 
-TEST(KernelWriteFolderRecordForm, AProcessLineHoldsItsFourFieldsAndPassesOverLaterOnes) {
+// A process as its record's line holds it.
+CopyProcess AProcess() {
   CopyProcess process;
   process.boot = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
   process.space = "pid:[4026531836]";
   process.pid = 4321;
   process.started = "98765";
+  return process;
+}
+
+TEST(KernelWriteFolderRecordForm, AProcessLineHoldsItsFourFieldsAndPassesOverLaterOnes) {
+  const CopyProcess process = AProcess();
   const std::string line = zk_write::ProcessLine(process);
   EXPECT_EQ(line, "#0f1e2d3c4b5a69788796a5b4c3d2e1f0 pid:[4026531836] 4321 98765");
   struct Case {
@@ -190,11 +196,7 @@ TEST(KernelWriteFolderRecordForm, AProcessLineHoldsItsFourFieldsAndPassesOverLat
 // after the process's, which an older reader passes over as a later field,
 // and which a line of a process not told holds too.
 TEST(KernelWriteFolderRecordForm, AProcessLinesLeaseIsAFieldOfItsOwn) {
-  CopyProcess process;
-  process.boot = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-  process.space = "pid:[4026531836]";
-  process.pid = 4321;
-  process.started = "98765";
+  CopyProcess process = AProcess();
   const std::string line = zk_write::ProcessLine(process);
   process.leaseMs = 120000;
   EXPECT_EQ(zk_write::ProcessLine(process), line + " L120000");

@@ -16,8 +16,9 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
-#include <thread>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ZcPrefsFile.h"
@@ -38,17 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kAnotherBoot[] = "0123456789abcdef0123456789abcdef";
-
-// The leases of the tests' copies, and the slack this process's sweeps
-// give them: a copy whose renewals stop is taken for ended within a few
-// seconds, one that renews them never.
-struct ShortLeases {
-  ShortLeases() { ZkSetLeaseTimes(RenewMs(), LeaseMs(), SlackMs()); }
-  ~ShortLeases() { ZkSetLeaseTimes(0, 0, 0); }
-  static uint32_t RenewMs() { return static_cast<uint32_t>(ZhScaledMs(50)); }
-  static uint32_t LeaseMs() { return static_cast<uint32_t>(ZhScaledMs(600)); }
-  static uint32_t SlackMs() { return static_cast<uint32_t>(ZhScaledMs(200)); }
-};
 
 // A decrypted letter of 5,000 lines.
 std::string Letter() {
@@ -104,6 +94,27 @@ class CopyOfAnotherBoot {
   bool m_Standing = false;
 };
 
+// Runs `run` in a mount namespace of its own with the home `home` on a
+// share (the folder `served` through bindfs), the settings folder made
+// there as the program's first start makes it: `run` is given the share's
+// mount and the path of the record of write folders; its outcome.
+bool WithTheHomeOnAShare(const std::string& served, const std::string& home,
+                         const std::function<bool(ZhFuseMount& share, const std::string& record)>& run) {
+  return ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount share({"bindfs", "-f", served, home}, home);
+    if (!share.Mount()) {
+      ADD_FAILURE() << "the home could not be mounted";
+      return false;
+    }
+    ForgetPrefsFolder();
+    ZcString settingsFile, settings;
+    GetPrefsFilePath(settingsFile);
+    PathFolder(settings, settingsFile, false);
+    EXPECT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+    return run(share, settings.StdCopy() + "/" + WriteFolderRecordName().StdCopy());
+  });
+}
+
 class VaultrixShareTest : public VaultrixTest {
  protected:
   // The program's start, as it sweeps: the alerts it gave about `folder`.
@@ -150,23 +161,11 @@ TEST_F(VaultrixShareTest, AKilledDecryptionsPlaintextInAHomeOnAShareIsClearedOnc
       {"a cloned machine's copy that runs", true, false, false, leftovers},
       {"an older version's copy killed before the restart", false, true, true, older},
   };
-  const ShortLeases leases;
+  const ZhShortLeases leases;
   ZcTempFolder place;
   const std::string served = place.File("served");
   fs::create_directory(served);
-  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-    ZhFuseMount share({"bindfs", "-f", served, home.Path()}, home.Path());
-    if (!share.Mount()) {
-      ADD_FAILURE() << "the home could not be mounted";
-      return false;
-    }
-    // The settings folder, made on the share as the first start makes it.
-    ForgetPrefsFolder();
-    ZcString settingsFile, settings;
-    GetPrefsFilePath(settingsFile);
-    PathFolder(settings, settingsFile, false);
-    EXPECT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
-    const std::string record = settings.StdCopy() + "/" + WriteFolderRecordName().StdCopy();
+  const bool ran = WithTheHomeOnAShare(served, home.Path(), [&](ZhFuseMount&, const std::string& record) {
     EditorStandIn editor(380);
     const std::string text = Letter();
     int run = 0;
@@ -257,7 +256,7 @@ TEST_F(VaultrixShareDecryptTest, ADecryptionInWhichItsClaimOnItsFilesLapsedSaysS
       {"the share's server stops answering for longer than the lease", Share::kStopsAnswering},
       {"the share is lost", Share::kLost},
   };
-  const ShortLeases leases;
+  const ZhShortLeases leases;
   const Bytes plaintext = Pattern(300000);
   ZcByteBuffer sealed;
   ASSERT_EQ(ZcxEncryptBuffer(plaintext.data(), plaintext.size(), ZcString(kStrongPassword), ZcString(),
@@ -271,17 +270,7 @@ TEST_F(VaultrixShareDecryptTest, ADecryptionInWhichItsClaimOnItsFilesLapsedSaysS
     const std::string served = m_Folder.File("served" + std::to_string(++run));
     fs::create_directory(served);
     fs::remove(File("out.txt"));
-    const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
-      ZhFuseMount share({"bindfs", "-f", served, home.Path()}, home.Path());
-      if (!share.Mount()) {
-        ADD_FAILURE() << "the home could not be mounted";
-        return false;
-      }
-      ForgetPrefsFolder();
-      ZcString settingsFile, settings;
-      GetPrefsFilePath(settingsFile);
-      PathFolder(settings, settingsFile, false);
-      EXPECT_TRUE(ZkCreateFolders(settings.StdCopy(), 0700));
+    const bool ran = WithTheHomeOnAShare(served, home.Path(), [&](ZhFuseMount& share, const std::string&) {
       SetPath("FilB", File("in.zcx"));
       SetPath("FilA", File("out.txt"));
       TypePassword(kStrongPassword);
@@ -289,7 +278,7 @@ TEST_F(VaultrixShareDecryptTest, ADecryptionInWhichItsClaimOnItsFilesLapsedSaysS
       const BeforeThePlaintext meanwhile(m_Folder.Path(), [&] {
         if (test.share == Share::kStopsAnswering) {
           share.Pause();
-          std::this_thread::sleep_for(std::chrono::milliseconds(2 * ShortLeases::LeaseMs()));
+          std::this_thread::sleep_for(std::chrono::milliseconds(2 * ZhShortLeases::LeaseMs()));
           share.Resume();
         } else if (test.share == Share::kLost) {
           share.Lose();
