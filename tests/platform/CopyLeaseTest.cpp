@@ -163,6 +163,51 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// A killed copy's record, its lease run out, that the start writes back
+// with what it could not take (a folder out of reach: a stick pulled) is
+// of a copy that has ended from then on: the next start says nothing of
+// another copy's leftovers there, and the one that finds the folder back
+// takes what is left at once. (Written back under the copy's own process
+// line, the record's new time renewed the dead copy's lease: its names
+// were said as another copy's, and left for two minutes more.)
+TEST(KernelCopyLeases, ARecordTheStartWritesBackIsOfACopyThatHasEnded) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder place, docs, stick;
+  const std::string away = place.File("away");
+  const bool ran = WithAShare(place, [&](const std::string& share) {
+    fs::create_directory(share + "/settings");
+    const std::string record = share + "/settings/" + kRecordName;
+    const ZhRecordKept recorded(record, false);
+    EXPECT_TRUE(ZhKilledThere([&](const std::function<void()>& written) {
+      ZkNewFile here, there;
+      if (here.Open(docs.File("here.txt")) == ZkFileResult::kOk && here.Write("here", 4) == ZkFileResult::kOk &&
+          there.Open(stick.File("there.txt")) == ZkFileResult::kOk && there.Write("there", 5) == ZkFileResult::kOk) {
+        written();
+      }
+    })) << "the copy's writes failed";
+    EXPECT_TRUE(ZhLeasesRunOut(record));
+    fs::rename(stick.Path(), away);  // the stick pulled
+    const auto start = [] {
+      std::vector<std::string> unreached;
+      std::vector<ZkOthersLeft> othersLeft;
+      EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
+                                              &unreached, &othersLeft)
+                      .empty());
+      EXPECT_TRUE(othersLeft.empty()) << testing::PrintToString(othersLeft);
+      return unreached;
+    };
+    EXPECT_EQ(start(), std::vector<std::string>{stick.Path()});
+    EXPECT_TRUE(ZcPrivateNames(docs.Path()).empty());
+    EXPECT_TRUE(start().empty());
+    fs::rename(away, stick.Path());  // and plugged back
+    EXPECT_TRUE(start().empty());
+    EXPECT_TRUE(ZcPrivateNames(stick.Path()).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 // The installed file calls, which run `meanwhile` once, as a sweep opens
 // the folder `path` to look at it: the sweep holds the records it took
 // then. The folder is then out of reach (ENOENT).
