@@ -164,7 +164,6 @@ OwnState& Own(const std::string& record) {
   static_cast<void>(counted);
   if (state.forks != g_forks.load() || state.kept != g_kept.load() || state.record != record) {
     if (state.fd >= 0) ::close(state.fd);
-    if (state.fd >= 0 && state.leased) zk_write::FollowRecord(-1);
     state = OwnState();
     state.forks = g_forks.load();
     state.kept = g_kept.load();
@@ -671,6 +670,9 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   g_recordFile = recordFile;
   g_noRecordWhy.clear();
   g_kept.fetch_add(1);
+  // The record kept until now is this copy's no longer: its lease is not
+  // renewed, so that a sweep may take it once it has run out.
+  zk_write::FollowRecord(-1);
 }
 
 void ZkKeepNoWriteFolderRecord(const std::string& why) {
@@ -678,6 +680,7 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
   g_recordFile.clear();
   g_noRecordWhy = why;
   g_kept.fetch_add(1);
+  zk_write::FollowRecord(-1);
 }
 
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,

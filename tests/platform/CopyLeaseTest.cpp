@@ -208,6 +208,53 @@ TEST(KernelCopyLeases, ARecordTheStartWritesBackIsOfACopyThatHasEnded) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// The modification time of the file at `path`, in nanoseconds; 0 where
+// it cannot be read.
+int64_t ModifiedAt(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// A copy's record on a share, renewed while it is the copy's, is renewed no
+// more once the copy keeps its record elsewhere (the settings folder found
+// elsewhere): its entries are the copy's no longer, and its lease runs out
+// for a sweep to take them. (Its renewals went on, and no sweep of another
+// machine ever took what it held.)
+TEST(KernelCopyLeases, ARecordKeptElsewhereFromNowOnIsRenewedNoMore) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder place, docs;
+  const bool ran = WithAShare(place, [&](const std::string& share) {
+    fs::create_directory(share + "/first");
+    fs::create_directory(share + "/second");
+    const std::string first = share + "/first/" + kRecordName;
+    ZkNewFile standing;
+    std::vector<std::string> files;
+    {
+      const ZhRecordKept recorded(first, false);
+      EXPECT_EQ(standing.Open(docs.File("standing.txt")), ZkFileResult::kOk);
+      files = ZhRecordFiles(first);
+      EXPECT_EQ(files.size(), 1u);
+      if (files.size() != 1) return false;
+      // Renewed while it is this copy's.
+      EXPECT_TRUE(ZhLeasesRunOut(first));
+      const int64_t aged = ModifiedAt(files[0]);
+      EXPECT_TRUE(zk_write::LeaseKept());
+      EXPECT_GT(ModifiedAt(files[0]), aged);
+      const ZhRecordKept elsewhere(share + "/second/" + kRecordName, false);
+      EXPECT_TRUE(ZhLeasesRunOut(first));
+      const int64_t left = ModifiedAt(files[0]);
+      EXPECT_TRUE(zk_write::LeaseKept());
+      EXPECT_EQ(ModifiedAt(files[0]), left) << "renewed once kept elsewhere";
+      standing.Abandon();
+    }
+    fs::remove(files[0]);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 // The installed file calls, which run `meanwhile` once, as a sweep opens
 // the folder `path` to look at it: the sweep holds the records it took
 // then. The folder is then out of reach (ENOENT).
