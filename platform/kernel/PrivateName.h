@@ -64,7 +64,7 @@ struct RecordedFile {
   bool unchanged = false;
   // The inode, the time the file was made (where known), and for a file
   // recorded unchanged its size and last modification. Its device is the
-  // folder's, on the file system the entry names.
+  // folder's, on the volume the entry names.
   ZkFileIdentity identity;
 };
 

@@ -43,10 +43,11 @@
 // its last name, so that a run ended in order leaves none. A name whose
 // folder's last flush failed stays until the copy has ended, for the first
 // sweep after it. A dead copy's entry stays until a sweep of its folder, on
-// the file system it was recorded on, finds nothing of the program's left
-// at its names; a folder that cannot be looked at now (a stick not plugged
-// in, or mounted elsewhere, which leaves another file system or none at
-// the path) keeps its entry for a later start.
+// the volume it was recorded on (VolumeIdentity.h: told by what the volume
+// keeps), finds nothing of the program's left at its names; a folder that
+// cannot be looked at now (a stick not plugged in, or mounted elsewhere,
+// which leaves another volume or none at the path) keeps its entry for a
+// later start.
 //
 // An older program kept one record for every copy ("PellorySafeWriteFolders"
 // itself), its copies told apart by their processes. While it is there, each
@@ -146,8 +147,8 @@ struct ZkSetAside {
 // their private names there (PrivateName.h: what each name records is
 // taken, anything else set aside and given in `setAside`), and the folders
 // of an older program's entries as that program swept them; and takes out
-// of each record the names it swept, on the file system they were recorded
-// on, the record going once it holds none. The folders are swept side by
+// of each record the names it swept, on the volume they were recorded on,
+// the record going once it holds none. The folders are swept side by
 // side, each on a thread of its own, and given `answerMs` all together: a
 // folder that has not answered by then is left to its thread (which sweeps
 // it once it answers) and its entry to a later start. Returns those

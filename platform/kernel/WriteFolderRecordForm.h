@@ -19,9 +19,10 @@
 //   ~><name>[ <file>]                  the placeholder the write of <name>
 //                                      makes at <for>; what it made
 //   =<inode>[,<inode>]...              an older program's moved files
-//   @<file system>[ <process>]         what the folder was recorded on (an
-//                                      older program's: by "<pid>:<start>",
-//                                      "-" once it ended)
+//   @<volume>[ <process>]              what the folder was recorded on
+//                                      (VolumeIdentity.h; an older
+//                                      program's: by "<pid>:<start>", "-"
+//                                      once it ended)
 //   /<path>                            the folder, which ends the entry
 // A <file> is "f<inode>,<made>" (the file itself) or
 // "u<inode>,<made>,<size>,<modified>" (as it was read), <made> "-" where
@@ -44,7 +45,7 @@
 
 namespace zk_write {
 
-// One entry: the folder's path, the file system it was recorded on (empty
+// One entry: the folder's path, the volume it was recorded on (empty
 // for an older program's first entries) and, in an older program's record,
 // the process that recorded it ("-" once it ended); the private names made
 // there, with what each holds. An older program's entry lists no names,

@@ -386,15 +386,6 @@ TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesIts
   }
 }
 
-// The start's sweep, with the folders it could not reach.
-std::vector<std::string> UnreachedAtTheNextStart() {
-  std::vector<std::string> unreached;
-  EXPECT_TRUE(
-      ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, &unreached)
-          .empty());
-  return unreached;
-}
-
 // A decryption into a FUSE folder whose connection is lost mid-write (a
 // stick pulled, a share's server gone): the write fails ("Transport
 // endpoint is not connected"), and its private name, which it could not
@@ -441,9 +432,9 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     EXPECT_GT(fs::file_size(source + "/" + left[0]), 0u);
     EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos) << "the name left the record";
 
-    EXPECT_EQ(UnreachedAtTheNextStart(), std::vector<std::string>{folder});
+    EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{folder});
     EXPECT_EQ(ZcPrivateNames(source), left);
-    EXPECT_TRUE(UnreachedAtTheNextStart().empty()) << "said again";
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
     EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos);
 
     // The folder back.
@@ -451,7 +442,7 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
       ADD_FAILURE() << "the folder could not be mounted again";
       return false;
     }
-    EXPECT_TRUE(UnreachedAtTheNextStart().empty());
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty());
     EXPECT_TRUE(ZcPrivateNames(source).empty());
     EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
     return !testing::Test::HasFailure();
@@ -637,6 +628,85 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
       }
       fs::remove(output);
     }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// Two FAT sticks of one label, plugged in turn at one mount point: a
+// decryption onto the first, killed at its rename over the placeholder,
+// leaves the plaintext at its private name and an empty file at the
+// output's name. With the second stick there, nothing at the recorded name
+// proves nothing: the name stays recorded, the second stick is left as it
+// is, and the start says the folder once, as one out of reach. With the
+// first stick back, the next start clears the plaintext and the
+// placeholder. (FUSE gives no identity of its volume, and the folder was
+// told by the file system's type alone: the start with the second stick
+// took "nothing at the name" for done, said nothing, and the first stick's
+// 5,000 lines stayed for good.)
+TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecorded) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFatStick first(place.Path(), "first"), second(place.Path(), "second");
+    if (!first.Made() || !second.Made() || !first.Plug()) {
+      ADD_FAILURE() << "the sticks could not be made or mounted";
+      return false;
+    }
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    std::string text;
+    for (int line = 1; line <= 5000; ++line) text += "line " + std::to_string(line) + " of the decrypted text\n";
+    const std::string folder = first.Path();
+    EXPECT_TRUE(DecryptionKilledAfter("rename", folder + "/out.txt", text)) << "never killed at the rename";
+    const std::vector<std::string> left = ZcPrivateNames(folder);
+    EXPECT_EQ(left.size(), 1u);
+    first.Unplug();
+    if (!second.Plug()) {
+      ADD_FAILURE() << "the second stick could not be mounted";
+      return false;
+    }
+    EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{folder});
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
+    EXPECT_TRUE(ZcFolderNames(folder).empty()) << "the second stick was written";
+    EXPECT_NE(ZhRecordedBytes(record).find(left.empty() ? "~" : "~" + left[0]), std::string::npos)
+        << "the first stick's name left the record";
+    second.Unplug();
+    if (!first.Plug()) {
+      ADD_FAILURE() << "the first stick could not be mounted again";
+      return false;
+    }
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty());
+    EXPECT_TRUE(ZcFolderNames(folder).empty()) << "the plaintext, its placeholder or its mark stayed";
+    EXPECT_TRUE(ZhRecordFiles(record).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// An older program told a FUSE folder's volume by the file system's type
+// alone ("@65735546"), which proves none: a start that finds nothing at a
+// name such a record holds keeps it, and says the folder once; one that
+// finds a file there takes it as it takes any (a file the record gives no
+// identity of is kept beside the output's name).
+TEST(SweepOnFuse, AnOlderRecordOfAFuseFolderToldByItsTypeProvesNoVolume) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    const std::string path = fs::canonical(folder).string();
+    ZhRecordOfAnEndedCopy(record, "~.zk-write-older-1 >out.txt" + std::string(1, '\0') + "@65735546" + '\0' +
+                                      path + '\0');
+    EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{path});
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
+    EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-older-1"), std::string::npos) << "the name left the record";
+    ZcWriteTestFile(source + "/.zk-write-older-1", "an interrupted run's text");
+    EXPECT_EQ(ZcNextStartsSweep().size(), 1u);
+    EXPECT_EQ(ZcReadTestFile(source + "/out.txt.found"), "an interrupted run's text");
+    EXPECT_TRUE(ZhRecordFiles(record).empty());
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

@@ -17,6 +17,14 @@ std::vector<std::string> ZcPrivateNames(const std::string& folder) {
   return names;
 }
 
+std::vector<std::string> ZcUnreachedAtTheNextStart() {
+  std::vector<std::string> unreached;
+  EXPECT_TRUE(
+      ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, &unreached)
+          .empty());
+  return unreached;
+}
+
 std::vector<ZkSetAside> ZcNextStartsSweep() {
   std::vector<ZkSetAside> setAside;
   EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());

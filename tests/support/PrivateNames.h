@@ -19,3 +19,6 @@ std::vector<std::string> ZcPrivateNames(const std::string& folder);
 // the files of other programs it found at private names, and where each
 // went or why it was left.
 std::vector<ZkSetAside> ZcNextStartsSweep();
+// The same sweep's folders it could not reach (or found another volume
+// at), which it says.
+std::vector<std::string> ZcUnreachedAtTheNextStart();
