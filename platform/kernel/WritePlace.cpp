@@ -133,7 +133,7 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
   ZkFileCalls& calls = ZkGetFileCalls();
   struct stat placeholder {};
   {
-    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to));
+    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to, zk_write::PlaceholderMark(from)));
     if (fd.Get() < 0) return false;
     if (::fstat(fd.Get(), &placeholder) != 0) {
       const int cause = errno;
@@ -473,6 +473,12 @@ PlaceholderRecord PlaceholderRecorded(int folder, PrivateName& recorded,
     if (made != nullptr) recorded.placeholderFile = RecordedFile{true, ZkIdentityIn(folder, recorded.forName)};
     return record(recorded);
   };
+}
+
+int64_t PlaceholderMark(const std::string& from) {
+  uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const char c : from) digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return 631152000 + 12 * 3600 + static_cast<int64_t>(digest % 3650) * 86400;  // from 1 January 1990, noon UTC
 }
 
 bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& to, struct stat* took,

@@ -55,8 +55,11 @@ class KilledAfter : public ZhForwardingCalls {
     if (m_After("link", to)) ::raise(SIGKILL);
     return done;
   }
-  int CreatePlaceholder(int folder, const std::string& name) override {
-    const int done = ZhForwardingCalls::CreatePlaceholder(folder, name);
+  // Killed just before the placeholder at `name` is made, where "before
+  // placeholder" is asked for, and just after, where "placeholder" is.
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override {
+    if (m_After("before placeholder", name)) ::raise(SIGKILL);
+    const int done = ZhForwardingCalls::CreatePlaceholder(folder, name, modified);
     if (m_After("placeholder", name)) ::raise(SIGKILL);
     return done;
   }
@@ -683,6 +686,67 @@ TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecord
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// A decryption onto a FAT stick killed as it makes its placeholder at the
+// output's name leaves the record holding that placeholder without its
+// identity; the stick is then unplugged and plugged back (which numbers
+// its files afresh). The next start removes an empty file at the name
+// only where it bears the mark the write gave its placeholder as it made
+// it: the user's own empty file there, or the placeholder the user
+// touched since, stays, and the plaintext goes in every case. (Any empty
+// file at the name was taken for the placeholder: the user's own
+// "touch out.txt" was removed without a word.)
+TEST(SweepOnFuse, AnEmptyFileAtTheNameIsRemovedOnlyWhereItIsTheWritesPlaceholder) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  // The user's "touch": the file made where it is not, its times now.
+  const auto touch = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path;
+    if (fd >= 0 && ::futimens(fd, nullptr) != 0) ADD_FAILURE() << "could not touch " << path;
+    if (fd >= 0) ::close(fd);
+  };
+  struct Case {
+    const char* what;
+    const char* killedAt;
+    std::function<void(const std::string& output)> user;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"killed just before the placeholder, the user's own file made there", "before placeholder", touch, true},
+      {"killed as the placeholder was made, the user's own file made in its place", "placeholder",
+       [&](const std::string& output) {
+         ::unlink(output.c_str());
+         touch(output);
+       },
+       true},
+      {"killed as the placeholder was made, the user touched it", "placeholder", touch, true},
+      {"killed as the placeholder was made, left as it was", "placeholder", nullptr, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
+      const ZhRecordKept recorded(settings.File(kRecordName), false);
+      const std::string output = stick.Path() + "/out.txt";
+      EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, std::string(70000, 'd'))) << "never killed there";
+      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
+      if (test.user) test.user(output);
+      stick.Unplug();
+      if (!stick.Plug()) {
+        ADD_FAILURE() << "the stick could not be plugged back";
+        return false;
+      }
+      EXPECT_TRUE(ZcNextStartsSweep().empty());
+      EXPECT_TRUE(ZcPrivateNames(stick.Path()).empty()) << "the plaintext stayed";
+      EXPECT_EQ(ZkPathExists(output), test.stays);
+      EXPECT_EQ(ZcReadTestFile(output), "");  // the user's own, or nothing
+      EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~"), std::string::npos);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
 }
 
 // An older program told a FUSE folder's volume by the file system's type
