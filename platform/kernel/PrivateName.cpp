@@ -79,11 +79,8 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
                                    made.modifiedNanoseconds == at.modifiedNanoseconds
                              : ZkSameContent(made, at);
     if (!same) return true;
-  } else {
-    // As a FAT volume shows the mark in any time zone: moved by a whole
-    // number of quarter hours.
-    const int64_t off = static_cast<int64_t>(info.st_mtim.tv_sec) - zk_write::PlaceholderMark(name.name);
-    if (info.st_mtim.tv_nsec != 0 || off % 900 != 0 || off < -14 * 3600 || off > 14 * 3600) return true;
+  } else if (!ZkBearsPlaceholderMark(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, name.name)) {
+    return true;
   }
   if (::unlinkat(folder, name.forName.c_str(), 0) != 0 && errno != ENOENT) return false;
   return zk_write::FlushFolder(folder);

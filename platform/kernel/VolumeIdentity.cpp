@@ -40,16 +40,6 @@ struct FileSystemUuid {
 static_assert(sizeof(FileSystemUuid) == 17, "the kernel's struct fsuuid2");
 const unsigned long kGetFileSystemUuid = _IOR(0x15, 0, FileSystemUuid);
 
-std::string Hex(const uint8_t* bytes, size_t size) {
-  std::string hex;
-  char digits[3];
-  for (size_t at = 0; at < size; ++at) {
-    std::snprintf(digits, sizeof digits, "%02x", bytes[at]);
-    hex += digits;
-  }
-  return hex;
-}
-
 std::string TypeOf(const struct statfs& info) {
   char text[24];
   std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(info.f_type));
@@ -93,7 +83,7 @@ std::string Kept(int folder, const struct statfs& info) {
       uuid.length <= sizeof uuid.uuid) {
     const std::vector<uint8_t> zeros(uuid.length, 0);
     if (std::memcmp(uuid.uuid, zeros.data(), uuid.length) != 0) {
-      return TypeOf(info) + ":u" + Hex(uuid.uuid, uuid.length);
+      return TypeOf(info) + ":u" + ZkHexOf(uuid.uuid, uuid.length);
     }
   }
   return std::string();
@@ -129,14 +119,14 @@ std::string ZkVolumeIdentity(int folder, bool mark) {
   if (!kept.empty()) return kept + boot;
   uint8_t id[kIdDigits / 2] = {};
   if (mark && ZkRandomBytes(id, sizeof id)) {
-    const std::string name = kMarkPrefix + Hex(id, sizeof id);
+    const std::string name = kMarkPrefix + ZkHexOf(id, sizeof id);
     const int fd =
         ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
-    if (fd >= 0 && zk_write::FlushFolder(folder)) return TypeOf(info) + ":m" + Hex(id, sizeof id) + boot;
+    if (fd >= 0 && zk_write::FlushFolder(folder)) return TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
     if (fd >= 0) ::unlinkat(folder, name.c_str(), 0);
   }
-  return mark ? TypeOf(info) : TypeOf(info) + ":m" + Hex(id, sizeof id) + boot;
+  return mark ? TypeOf(info) : TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
 }
 
 void ZkRemoveVolumeMark(int folder, const std::string& identity) {

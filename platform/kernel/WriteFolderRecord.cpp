@@ -690,25 +690,16 @@ bool ZkStartSweep::Finished(std::vector<std::string>& unanswered) const {
   return m_State->finished;
 }
 
-uint32_t ZkStartSweep::RecordError() const {
+template <typename Field>
+Field ZkStartSweep::Read(Field State::*field) const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->recordError;
+  return (*m_State).*field;
 }
 
-std::vector<ZkSetAside> ZkStartSweep::SetAside() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->setAside;
-}
-
-std::vector<std::string> ZkStartSweep::Unreached() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->unreached;
-}
-
-std::vector<std::string> ZkStartSweep::OthersLeft() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->othersLeft;
-}
+uint32_t ZkStartSweep::RecordError() const { return Read(&State::recordError); }
+std::vector<ZkSetAside> ZkStartSweep::SetAside() const { return Read(&State::setAside); }
+std::vector<std::string> ZkStartSweep::Unreached() const { return Read(&State::unreached); }
+std::vector<std::string> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
 
 namespace zk_write {
 

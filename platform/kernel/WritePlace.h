@@ -324,12 +324,6 @@ using PlaceholderRecord = std::function<bool(const struct stat* made)>;
 PlaceholderRecord PlaceholderRecorded(int folder, PrivateName& recorded,
                                       const std::function<bool(const PrivateName&)>& record);
 
-// The last modification the placeholder of a move from the private name
-// `from` gets as it is made: noon of a day of the 1990s, chosen by a digest
-// of the name, by which a sweep tells it for the program's where the record
-// holds no identity of it (a run killed as it was made).
-int64_t PlaceholderMark(const std::string& from);
-
 // ZkRenameNoReplace for two names in the folder open at `folder` (AT_FDCWD:
 // two paths). `moved`, when given, receives the status of what `from` named
 // just before the rename: the file the rename took. `placeholder`, when

@@ -196,7 +196,8 @@ std::string ZhLoopMountsMissing(const char* type, const char* mkfs) {
   std::ifstream kinds("/proc/filesystems");
   bool known = false;
   for (std::string line; !known && std::getline(kinds, line);) {
-    known = line.size() >= std::strlen(type) && line.compare(line.size() - std::strlen(type), std::string::npos, type) == 0;
+    const size_t size = std::strlen(type);
+    known = line.size() >= size && line.compare(line.size() - size, std::string::npos, type) == 0;
   }
   if (!known) return std::string("the kernel here has no ") + type;
   if (Found(mkfs).empty()) return std::string(mkfs) + " is not installed";
