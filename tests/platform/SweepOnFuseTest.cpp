@@ -474,10 +474,8 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     EXPECT_GT(fs::file_size(source + "/" + left[0]), 0u);
     EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos) << "the name left the record";
 
-    EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{folder});
+    ZcExpectKeptAndSaidOnce(folder, record, left[0]);
     EXPECT_EQ(ZcPrivateNames(source), left);
-    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
-    EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos);
 
     // The folder back.
     if (!mount.Mount()) {
@@ -705,15 +703,12 @@ TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecord
     const std::vector<std::string> left = ZcPrivateNames(folder);
     EXPECT_EQ(left.size(), 1u);
     first.Unplug();
-    if (!second.Plug()) {
+    if (left.size() != 1 || !second.Plug()) {
       ADD_FAILURE() << "the second stick could not be mounted";
       return false;
     }
-    EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{folder});
-    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
+    ZcExpectKeptAndSaidOnce(folder, record, left[0]);
     EXPECT_TRUE(ZcFolderNames(folder).empty()) << "the second stick was written";
-    EXPECT_NE(ZhRecordedBytes(record).find(left.empty() ? "~" : "~" + left[0]), std::string::npos)
-        << "the first stick's name left the record";
     second.Unplug();
     if (!first.Plug()) {
       ADD_FAILURE() << "the first stick could not be mounted again";
@@ -802,9 +797,7 @@ TEST(SweepOnFuse, AnOlderRecordOfAFuseFolderToldByItsTypeProvesNoVolume) {
     const std::string path = fs::canonical(folder).string();
     ZhRecordOfAnEndedCopy(record, "~.zk-write-older-1 >out.txt" + std::string(1, '\0') + "@65735546" + '\0' +
                                       path + '\0');
-    EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{path});
-    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
-    EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-older-1"), std::string::npos) << "the name left the record";
+    ZcExpectKeptAndSaidOnce(path, record, ".zk-write-older-1");
     ZcWriteTestFile(source + "/.zk-write-older-1", "an interrupted run's text");
     EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_TRUE(ZcFolderNames(source).empty());

@@ -146,15 +146,12 @@ TEST(KernelVolumeIdentity, ASecondVolumeAtTheFoldersPathLeavesTheFirstsNamesReco
       EXPECT_TRUE(DecryptionKilledMidWrite(at)) << "never killed in its middle";
       const std::vector<std::string> left = ZcPrivateNames(at);
       EXPECT_EQ(left.size(), 1u);
-      if (!volumes.unmount() || !volumes.mount(1)) {
+      if (left.size() != 1 || !volumes.unmount() || !volumes.mount(1)) {
         ADD_FAILURE() << "the second volume could not be mounted";
         return false;
       }
-      EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{at});
-      EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
+      ZcExpectKeptAndSaidOnce(at, record, left[0]);
       EXPECT_TRUE(ZcPrivateNames(at).empty()) << "the second volume was written";
-      EXPECT_NE(ZhRecordedBytes(record).find(left.empty() ? "~" : "~" + left[0]), std::string::npos)
-          << "the first volume's name left the record";
       if (!volumes.unmount() || !volumes.mount(0)) {
         ADD_FAILURE() << "the first volume could not be mounted again";
         return false;

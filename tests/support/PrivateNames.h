@@ -22,3 +22,7 @@ std::vector<ZkSetAside> ZcNextStartsSweep();
 // The same sweep's folders it could not reach (or found another volume
 // at), which it says.
 std::vector<std::string> ZcUnreachedAtTheNextStart();
+// That the next two starts leave the private name `name` recorded beside
+// `record` (the record kept now), the first saying its folder `folder`
+// out of reach, alone, and the second saying nothing.
+void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name);
