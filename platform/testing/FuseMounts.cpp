@@ -244,8 +244,8 @@ ZhLoopPort::~ZhLoopPort() {
 
 bool ZhLoopPort::Put(const std::string& image) {
   std::ifstream in(image, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (m_Fd < 0 || !m_At.empty() || bytes.size() != m_Bytes) return false;
+  std::string bytes(m_Bytes, '\0');
+  if (m_Fd < 0 || !m_At.empty() || !in.read(bytes.data(), static_cast<std::streamsize>(m_Bytes))) return false;
   return ::pwrite(m_Fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && ::fsync(m_Fd) == 0;
 }
 
