@@ -234,8 +234,17 @@ struct FolderSwept {
   std::vector<ZkSetAside> setAside;
 };
 
+// Whether the folder open at `folder` is on the volume each of `entries`
+// was recorded on (ZkOnRecordedVolume).
+std::vector<ZkOnVolume> VolumesOf(int folder, const std::vector<WriteFolderEntry>& entries) {
+  std::vector<ZkOnVolume> on;
+  for (const WriteFolderEntry& entry : entries) on.push_back(ZkOnRecordedVolume(folder, entry.fileSystem));
+  return on;
+}
+
 // Sweeps the folder open at `folder` (at `folderPath`) of what `entries`,
-// of copies that have ended, hold there: each private name
+// of copies that have ended, hold there (`on`: whether the folder is on
+// each one's volume): each private name
 // (SweepPrivateName, what is not the program's set aside where
 // `setAside`), and an older program's files as it swept them, but for the
 // names `recorded` (those every record holds there). An entry of another
@@ -245,8 +254,9 @@ struct FolderSwept {
 // where the volume is not proven the recorded one, what is found at a
 // name is taken, and a name that holds nothing stays.
 FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::vector<WriteFolderEntry>& entries,
-                         const std::set<std::string>& recorded, bool setAside) {
+                         const std::vector<ZkOnVolume>& on, const std::set<std::string>& recorded, bool setAside) {
   FolderSwept swept;
+  swept.on = on;
   swept.done.resize(entries.size());
   std::vector<uint64_t> moved;
   bool older = false;
@@ -255,20 +265,18 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::v
   const bool afresh = !ZkLinksAndNumbersKept(folder);
   for (size_t at = 0; at < entries.size(); ++at) {
     const WriteFolderEntry& entry = entries[at];
-    const ZkOnVolume on = ZkOnRecordedVolume(folder, entry.fileSystem);
-    swept.on.push_back(on);
-    if (on == ZkOnVolume::kOther) continue;
+    if (on[at] == ZkOnVolume::kOther) continue;
     for (const zk_write::PrivateName& name : entry.names) {
-      if (on == ZkOnVolume::kGone) swept.done[at].insert(name.name);
+      if (on[at] == ZkOnVolume::kGone) swept.done[at].insert(name.name);
     }
-    if (on == ZkOnVolume::kGone) continue;
+    if (on[at] == ZkOnVolume::kGone) continue;
     if (entry.Older()) {
       older = true;
       if (!entry.fileSystem.empty()) moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
       continue;
     }
     for (const zk_write::PrivateName& name : entry.names) {
-      if (on == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
+      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
       const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, afresh);
       if (result.done) swept.done[at].insert(name.name);
       if (!result.foundAs.empty() || !result.leftAt.empty()) {
@@ -416,11 +424,12 @@ std::vector<std::string> OthersLeftToSay(const std::string& record, const Others
 struct FolderLook {
   std::string path;
   // The entries of the folder's path that the held records hold, on each
-  // file system, and the names every record holds there.
+  // volume, and the names every record holds there.
   std::vector<WriteFolderEntry> entries;
   std::set<std::string> recorded;
+  bool answered = false;  // its open returned, and its volume was told where it opened
   bool done = false;
-  bool opened = false;  // the folder was there to be looked at
+  bool opened = false;    // the folder was there to be looked at
   FolderSwept swept;
   // Its thread waits, the folder open, until the records are let go
   // (Looks::letGo), and then removes `marksToGo`, the marks of the volumes
@@ -433,7 +442,6 @@ struct Looks {
   std::mutex mutex;
   std::condition_variable ended;
   std::vector<FolderLook> folders;
-  size_t done = 0;
   bool letGo = false;
   size_t released = 0;  // the looks that let their folders go since
 };
@@ -447,12 +455,19 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   }
   zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
   found.opened = folder.Get() >= 0;
-  if (found.opened) found.swept = SweepEntries(folder.Get(), found.path, found.entries, found.recorded, true);
+  std::vector<ZkOnVolume> on;
+  if (found.opened) on = VolumesOf(folder.Get(), found.entries);
+  found.answered = true;
+  {
+    const std::lock_guard<std::mutex> hold(looks->mutex);
+    looks->folders[at].answered = true;
+    looks->ended.notify_all();
+  }
+  if (found.opened) found.swept = SweepEntries(folder.Get(), found.path, found.entries, on, found.recorded, true);
   found.done = true;
   found.waits = mayWait && found.opened;
   std::unique_lock<std::mutex> hold(looks->mutex);
   looks->folders[at] = found;
-  ++looks->done;
   looks->ended.notify_all();
   // A mark goes only once no record holds it: one that went first would
   // leave an entry whose volume no start could tell again.
@@ -513,12 +528,31 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       Look(looks, look, false);  // no thread to spare: looked at here, without a limit
     }
   }
+  // The folders' answers are timed, not their work: one that has not
+  // answered by then (a share whose server stopped) is left to its thread;
+  // one that has is waited for until its sweep ends, however long its
+  // clearing takes (a large leftover, a slow stick), for it is under way.
   std::vector<FolderLook> found;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
   {
     std::unique_lock<std::mutex> hold(looks->mutex);
-    looks->ended.wait_until(hold, limit, [&] { return looks->done == looks->folders.size(); });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
+    looks->ended.wait_until(hold, limit, [&] {
+      return std::all_of(looks->folders.begin(), looks->folders.end(),
+                         [](const FolderLook& look) { return look.answered; });
+    });
+    std::vector<bool> waited;
+    for (const FolderLook& look : looks->folders) waited.push_back(look.answered);
+    looks->ended.wait(hold, [&] {
+      for (size_t look = 0; look < waited.size(); ++look) {
+        if (waited[look] && !looks->folders[look].done) return false;
+      }
+      return true;
+    });
     found = looks->folders;
+    // One that answered only since is left as those that did not.
+    for (size_t look = 0; look < waited.size(); ++look) {
+      if (!waited[look]) found[look].done = false;
+    }
   }
   std::vector<std::string> unanswered;
   for (const FolderLook& look : found) {
@@ -570,14 +604,15 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
     }
   }
   if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
-  // The sweep ends once each folder that answered is let go (a mount of it
-  // may be taken away next).
-  const size_t waiting =
-      static_cast<size_t>(std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.waits; }));
+  // The sweep ends once each folder it swept is let go (a mount of it may
+  // be taken away next), each given the time to answer again.
+  const size_t waiting = static_cast<size_t>(
+      std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.done && look.waits; }));
   std::unique_lock<std::mutex> hold(looks->mutex);
   for (const auto& [which, volumes] : marks) looks->folders[which].marksToGo = volumes;
   looks->letGo = true;
   looks->ended.notify_all();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
   looks->ended.wait_until(hold, limit, [&] { return looks->released >= waiting; });
   return unanswered;
 }
@@ -850,7 +885,7 @@ bool SweepWriteFolder(int folder, const std::string& path) {
   bool left = false;
   if (!entries.empty()) {
     const FolderSwept swept =
-        SweepEntries(folder, folderPath, entries, recorded[folderPath], false);
+        SweepEntries(folder, folderPath, entries, VolumesOf(folder, entries), recorded[folderPath], false);
     left = swept.olderLeft;
     for (size_t at = 0; at < entries.size(); ++at) {
       left = left || (!entries[at].Older() && swept.done[at].size() < entries[at].names.size());
