@@ -590,13 +590,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
      "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
      "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},
-    {"jpeg", "stb", "a component of half the width upsampled in a picture of 3 columns or more",
+    {"jpeg", "stb", "a component of half the width upsampled in a picture of 5 columns or more",
      DifferenceKind::kPixelsLeftOut, 0, kQuirk,
      "stb_image upsamples a component of half the width into the first column of its last pair from the wrong "
      "neighbour (a quarter of the last sample and three quarters of the one before, where libjpeg, which ours reads "
      "with, and the format's centred samples take three quarters of the last): that column's colours lie up to "
      "a hundred steps off in the files cjpeg, PIL, ImageMagick and ffmpeg write at 4:2:2",
      nullptr, JpegStbHalfWidthChromaColumn},
+    {"jpeg", "stb", "a component of half the width of at most two samples a row, interpolated by stb_image",
+     DifferenceKind::kPixelsLeftOut, 0, OurRule("is repeated, not interpolated: each sample covers its two columns"),
+     "a component of half the width of at most two samples a row is repeated over its columns (and, at half the "
+     "height, its rows), as libjpeg, which ours reads with, upsamples it; stb_image interpolates it, so that the "
+     "colours of columns 1 and 2, and at half the height of every row but the first (and the last of an even "
+     "count), lie up to a "
+     "hundred steps apart in the 4:2:2 and 4:2:0 files of 1 to 4 columns cjpeg, PIL and ImageMagick write",
+     nullptr, JpegNarrowChromaInterpolated},
     {"jpeg", "stb", "a block of coefficients no samples give", DifferenceKind::kPixelsLeftOut, 0,
      OurRule("give the samples libjpeg's transform makes of them"),
      "a block of coefficients no 8-bit samples give takes samples far past their range: libjpeg's transform, "
