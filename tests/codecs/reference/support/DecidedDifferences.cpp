@@ -251,7 +251,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", "an image without a control after a control of a transparent colour or a disposal",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
-     "disposed of; stb_image keeps the transparent colour and the disposal an earlier control asked for"},
+     "disposed of (giflib's own rule gives it no control, as GIF89a does); stb_image keeps the transparent colour and "
+     "the disposal an earlier control asked for"},
     {"gif", "stb", "an image whose only controls are of no data, after a control of a transparent colour",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "a control of no data asks for nothing, and an earlier image's control holds for that image alone; stb_image "
@@ -304,8 +305,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore passes over a control of no data and keeps the one before it"},
     {"gif", "magick", "an image without a control after a control of a disposal, an image after it",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
-     "a control holds for the one image after it: an image without a control is not disposed of; MagickCore keeps "
-     "the disposal an earlier control asked for (an earlier transparent colour it does not keep for it, as ours)"},
+     "a control holds for the one image after it: an image without a control is not disposed of (giflib's own rule "
+     "gives it no control, as GIF89a does); MagickCore keeps the disposal an earlier control asked for (an earlier "
+     "transparent colour it does not keep for it, as ours)"},
     {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
