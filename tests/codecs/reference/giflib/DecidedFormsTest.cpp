@@ -142,6 +142,9 @@ const char* const kSentencesTheRowsStandOn[] = {
     "libjpeg upsamples it (cjpeg, PIL and ImageMagick write 4:2:2 and 4:2:0 so, and djpeg shows them so; "
     "stb_image interpolates such rows).",
     "A disposal to the previous picture brings back what was under the image.",
+    "A byte between blocks that starts none (no image, extension or trailer) is passed over, and the blocks after "
+    "it are read: the format has no such byte, and a writer's stray one hides no picture (giflib stops at it, "
+    "stb_image refuses the file, MagickCore passes over it).",
     "A graphic control block is read from the 4 bytes of its first sub-block, whatever sub-blocks follow, and one "
     "whose first sub-block is not 4 bytes is passed over: the image after it has no delay, transparency or disposal "
     "from it.",

@@ -219,6 +219,11 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
       // disposal on).
       {"a disposal to the background in the first of two controls of 4 bytes, an image after it", 1, 1, false},
       {"an image without a control after a disposal 2", 1, 1, true},
+      // A file giflib reads only once a rule of ours has left its stray
+      // byte out: its every pixel rests on that rule (MagickCore, which
+      // passes over such a byte itself, may side with ours).
+      {"a stray byte before the image", 0, 0, false},
+      {"a stray byte 0xF9 before its control", 2, 1, false},
       // An earlier control that asks for nothing a reader could carry on.
       {"an image without a control after a control that asks for nothing", 1, 1, true},
       {"an image past the screen's right edge", 0, 0, true},

@@ -230,9 +230,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", "an image of no pixels", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "an image block of no pixels covers nothing; giflib stops at it, leaving out the images behind it",
      GifImagesOfNoPixelsMadeTransparent},
-    {"gif", "giflib", "a stray byte between blocks", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "a byte between blocks that starts none is passed over (ours, MagickCore); giflib stops at it (\"Wrong record "
-     "type detected\")",
+    {"gif", "giflib", "a stray byte between blocks", DifferenceKind::kFieldMendedForReference, 0,
+     OurRule("A byte between blocks that starts none (no image, extension or trailer) is passed over"),
+     "a byte between blocks that starts none is passed over, a rule of ours the format does not give; giflib stops at "
+     "it (\"Wrong record type detected\"), and is given the file without it: its reading then rests on our rule, "
+     "and speaks for ours against no other reference",
      GifStrayBytesLeftOut},
     {"gif", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "stb_image: \"unknown image type\" (the GIF behind another program's header)"},

@@ -452,6 +452,13 @@ bool SidesWithOurs(const std::string& format, const std::string& bytes, const Re
   if (reading.verdict.fault || !reading.verdict.pixelsCompared) return false;
   if (other.DecodesThroughOurLibrary(format, bytes)) return false;
   if (referenceVerdict.kind == VerdictKind::kOursWholeWhereDamaged && !other.JudgesCutData(format)) return false;
+  // A file mended by a rule of ours (a stray byte left out) is read as our
+  // rule makes it: the reading is ours, not the other's opinion.
+  if (std::any_of(reading.rows.begin(), reading.rows.end(), [](const DecidedDifference* row) {
+        return row->kind == DifferenceKind::kFieldMendedForReference && row->ground.ourRule;
+      })) {
+    return false;
+  }
   // A size, or a pixel where the reference differs, that a rule of ours
   // decided in the other's picture is ours, not its opinion.
   const DecodedPicture& picture = reading.picture;
