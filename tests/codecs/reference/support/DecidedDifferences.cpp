@@ -111,7 +111,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
      "stb_image does"},
     {"bmp", "magick", "an alpha mask of under 8 bits beside 32-bit bit fields",
-     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     DifferenceKind::kAlphaIgnored, 0, OurRule("An alpha mask of fewer than 8 bits is scaled to the full range"),
      "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them to "
      "the full range (85, 170 and 255), as stb_image does"},
     {"bmp", "magick", "32-bit pixels without bit fields after a header other than the 40-byte one",
