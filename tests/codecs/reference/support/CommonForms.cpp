@@ -801,6 +801,12 @@ const FormRow<PsdFacts> kPsdForms[] = {
        const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
+    // ... of grey, RGB or a duotone, where MagickCore, told so by a layer
+    // section, reads colours otherwise than ours beside it; and of CMYK,
+    // whose inks it reads as ours beside the alpha it is told of.
+    {"a channel after grey's, RGB's or a duotone's colours",
+     [](const PsdFacts& f) { return ((f.mode == 1 || f.mode == 8) && f.channels > 1) || (f.mode == 3 && f.channels > 3); }},
+    {"a channel after CMYK's inks", [](const PsdFacts& f) { return f.mode == 4 && f.channels > 4; }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
     {"16-bit inks", [](const PsdFacts& f) { return f.mode == 4 && f.depth == 16; }},
     {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},

@@ -411,11 +411,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "magick", "16-bit inks", DifferenceKind::kSampleTolerance, 1, kQuirk,
      "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step of "
      "65535 apart (at 8 bits the comparison's step holds it)"},
-    {"psd", "magick", "a channel after the colours", DifferenceKind::kAlphaIgnored, 0,
+    {"psd", "magick", "a channel after grey's, RGB's or a duotone's colours", DifferenceKind::kAlphaIgnored, 0,
      OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
-     "ours takes the composite's channel after its colours (a duotone's after its ink, CMYK's after its four inks) "
-     "as its alpha, as stb_image and PIL read RGB's; MagickCore takes it as alpha only when a layer section with a "
-     "negative count says so, as the format gives it"},
+     "ours takes the composite's channel after its colours (a duotone's after its ink) as its alpha, as stb_image "
+     "and PIL read RGB's; MagickCore takes it as alpha only when a layer section with a negative count says so, as "
+     "the format gives it, and then reads grey's and RGB's colours beside it otherwise"},
+    {"psd", "magick", "a channel after CMYK's inks", DifferenceKind::kFieldMendedForReference, 0,
+     OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
+     "ours takes the composite's channel after CMYK's four inks as its alpha; MagickCore takes it as alpha only when "
+     "a layer section with a negative count says so, as the format gives it, and is given the document with such a "
+     "section (one empty layer), so that it compares that alpha with ours",
+     PsdAlphaNamedByTheLayerSection},
     {"psd", "magick", "channels past the fourth cut off or short",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The composite's channels past its first four are not read"),
