@@ -848,14 +848,21 @@ struct JpegHead {
   // Whether a component is upsampled from half the width of the widest,
   // at its full height, as stb_image reckons it (the widest's factor over
   // the component's, in whole numbers: it calls other ratios corrupt).
+  // The components counted (the first four), and the largest of their
+  // factors.
+  uint32_t Counted() const { return std::min(components, 4u); }
+  uint32_t Largest(const uint32_t (&factors)[4]) const {
+    uint32_t largest = 0;
+    for (uint32_t c = 0; c < Counted(); ++c) largest = std::max(largest, factors[c]);
+    return largest;
+  }
+  uint32_t Widest() const { return Largest(horizontal); }
+  uint32_t Tallest() const { return Largest(vertical); }
+
   bool HalfWidthChroma() const {
-    uint32_t widest = 0;
-    uint32_t tallest = 0;
-    const uint32_t counted = std::min(components, 4u);
-    for (uint32_t c = 0; c < counted; ++c) {
-      widest = std::max(widest, horizontal[c]);
-      tallest = std::max(tallest, vertical[c]);
-    }
+    const uint32_t widest = Widest();
+    const uint32_t tallest = Tallest();
+    const uint32_t counted = Counted();
     for (uint32_t c = 0; c < counted; ++c) {
       if (horizontal[c] != 0 && vertical[c] == tallest && widest == 2 * horizontal[c]) return true;
     }
@@ -874,13 +881,9 @@ struct JpegHead {
   // an even count.
   std::vector<uint8_t> NarrowChromaInterpolated(int32_t width, int32_t height) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
-    uint32_t widest = 0;
-    uint32_t tallest = 0;
-    const uint32_t counted = std::min(components, 4u);
-    for (uint32_t c = 0; c < counted; ++c) {
-      widest = std::max(widest, horizontal[c]);
-      tallest = std::max(tallest, vertical[c]);
-    }
+    const uint32_t widest = Widest();
+    const uint32_t tallest = Tallest();
+    const uint32_t counted = Counted();
     if (width < 1 || width > 4) return pixels;
     for (uint32_t c = 0; c < counted; ++c) {
       if (horizontal[c] == 0 || widest != 2 * horizontal[c]) continue;

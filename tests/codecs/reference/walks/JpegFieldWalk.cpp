@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/codecs/common/support/LibjpegWriting.h"
+
 // Last: the library defines TRUE and FALSE as macros.
 #include <jpeglib.h>
 
@@ -24,43 +26,22 @@ const Subsampling kSubsamplings[] = {{"4:4:4", 1, 1}, {"4:2:2", 2, 1}, {"4:2:0",
                                      {"4:4:0", 1, 2}, {"4:1:1", 4, 1}, {"4:1:0", 4, 2}};
 
 std::string Written(int32_t width, int32_t height, const Subsampling& sampling, bool progressive) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  cinfo.comp_info[0].h_samp_factor = sampling.horizontal;
-  cinfo.comp_info[0].v_samp_factor = sampling.vertical;
-  for (int c = 1; c < 3; ++c) {
-    cinfo.comp_info[c].h_samp_factor = 1;
-    cinfo.comp_info[c].v_samp_factor = 1;
-  }
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const int32_t y = static_cast<int32_t>(cinfo.next_scanline);
-    for (int32_t x = 0; x < width; ++x) {
-      row[3 * static_cast<size_t>(x)] = Red(x, y) ? 255 : 0;
-      row[3 * static_cast<size_t>(x) + 1] = 0;
-      row[3 * static_cast<size_t>(x) + 2] = Red(x, y) ? 0 : 255;
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string file(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return file;
+  return LibjpegWritten(
+      width, height, 3, JCS_RGB,
+      [&sampling, progressive](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, 95, TRUE);
+        cinfo.comp_info[0].h_samp_factor = sampling.horizontal;
+        cinfo.comp_info[0].v_samp_factor = sampling.vertical;
+        for (int c = 1; c < 3; ++c) {
+          cinfo.comp_info[c].h_samp_factor = 1;
+          cinfo.comp_info[c].v_samp_factor = 1;
+        }
+        if (progressive) jpeg_simple_progression(&cinfo);
+      },
+      [](int32_t x, int32_t y, int32_t c) {
+        const bool red = Red(x, y);
+        return static_cast<uint8_t>(c == 0 ? (red ? 255 : 0) : c == 2 ? (red ? 0 : 255) : 0);
+      });
 }
 
 // The picture the file holds: its samples as libjpeg's accurate transform
