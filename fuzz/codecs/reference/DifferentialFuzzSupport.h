@@ -125,6 +125,9 @@ inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
 inline std::string FuzzFindingKind(const std::string& format, const DifferentialVerdict& verdict,
                                    const CheckedFile* checked = nullptr) {
   std::string message = verdict.message;
+  // The storage an input was read into is its hash's choice, not the
+  // fault's: a fault of both storages is one kind.
+  if (message.rfind(kOursReadIntoTiles, 0) == 0) message.erase(0, sizeof kOursReadIntoTiles - 1);
   if (verdict.kind == VerdictKind::kOursWholeWhereDamaged) {
     for (size_t line = message.find(": ") + 2; line > 1 && line < message.size();) {
       const size_t end = std::min(message.find('\n', line), message.size());

@@ -101,6 +101,8 @@ TEST(FuzzFindingKind, NamesEachDistinctFaultOnce) {
   const std::vector<std::pair<int32_t, int32_t>> lastColumn = {{4, 0}, {4, 1}, {4, 2}};
   const std::vector<std::pair<int32_t, int32_t>> spread = {{1, 0}, {2, 1}, {3, 2}, {0, 1}, {4, 1}, {2, 0}, {1, 2},
                                                            {3, 0}};
+  CheckedFile tiled = PixelsFinding(planes, blue, inner, false);
+  tiled.verdict.message = kOursReadIntoTiles + tiled.verdict.message;
   CheckedFile bothWays = PixelsFinding(planes, fiveBelow, inner, false);
   std::copy(bluer.begin(), bluer.end(), bothWays.reference.rgba.begin() + 4 * 7);
   CheckedFile alphaBelow = PixelsFinding(planes, clear, inner, false);
@@ -128,6 +130,7 @@ TEST(FuzzFindingKind, NamesEachDistinctFaultOnce) {
        PixelsFinding(planes, greener, inner, false), true},
       {"the panel's reader reading it against refusing it", PixelsFinding(planes, blue, inner, false),
        PixelsFinding(planes, blue, inner, true), true},
+      {"the storage the input was read into", PixelsFinding(planes, blue, inner, false), tiled, true},
       // Faults apart: the channels, and which way ours lies.
       {"colours against alpha", PixelsFinding(planes, blue, inner, false), PixelsFinding(planes, clear, inner, false),
        false},

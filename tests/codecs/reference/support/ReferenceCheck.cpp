@@ -533,9 +533,6 @@ CheckedFile CheckReading(const std::string& format, const std::vector<std::strin
   return checked;
 }
 
-// What a fault of our reading into tiled images says first (a kind of
-// finding of its own).
-constexpr char kReadIntoTiles[] = "ours read into tiled images: ";
 
 // Whether two of our readings give one picture and one outcome.
 bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
@@ -553,7 +550,7 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
   CheckedFile checked = CheckReading(format, names, bytes, ReadWithOurs(bytes, name, tiledAlone), reference,
                                      askWhenOursRefuses, askWhenReferenceRefuses);
   checked.oursTiled = tiledAlone;
-  if (tiledAlone && checked.verdict.fault) checked.verdict.message = kReadIntoTiles + checked.verdict.message;
+  if (tiledAlone && checked.verdict.fault) checked.verdict.message = kOursReadIntoTiles + checked.verdict.message;
   if (storage != OurStorage::kBoth) return checked;
   // The same bytes into tiled images, as the program's view reads them: a
   // rounding fault in a tiled store had passed the reference tests and a
@@ -564,6 +561,6 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
                                         askWhenReferenceRefuses);
   if (!tiledCheck.verdict.fault) return checked;
   tiledCheck.oursTiled = true;
-  tiledCheck.verdict.message = kReadIntoTiles + tiledCheck.verdict.message;
+  tiledCheck.verdict.message = kOursReadIntoTiles + tiledCheck.verdict.message;
   return tiledCheck;
 }
