@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -42,17 +41,6 @@ std::string g_named;    // its digest, as records name it
 constexpr unsigned char kAppId[16] = {0x5a, 0x1c, 0x7e, 0x93, 0x0b, 0x64, 0xd2, 0x48,
                                       0xa7, 0x3f, 0xe5, 0x21, 0x9c, 0x86, 0x4d, 0xf0};
 
-// 32 hexadecimal digits of `bytes`.
-std::string Hex(const unsigned char* bytes, size_t size) {
-  std::string id;
-  char digits[3];
-  for (size_t at = 0; at < size; ++at) {
-    std::snprintf(digits, sizeof digits, "%02x", bytes[at]);
-    id += digits;
-  }
-  return id;
-}
-
 // The application-specific digest of the id `machine` (32 hexadecimal
 // digits): HMAC-SHA256 keyed by the id's 16 bytes, of kAppId, its first
 // 16 bytes.
@@ -68,7 +56,7 @@ std::string AppSpecific(const std::string& machine) {
   if (sha256 == nullptr || mbedtls_md_hmac(sha256, key, sizeof key, kAppId, sizeof kAppId, digest) != 0) {
     return std::string();
   }
-  return Hex(digest, 16);
+  return ZkHexOf(digest, 16);
 }
 
 // The id this machine has (its machine id, else its boot id), with
@@ -271,7 +259,7 @@ std::string NewCopyId() {
     const uint64_t own = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&own);
     for (size_t at = 0; at < 8; ++at) bytes[at] = static_cast<unsigned char>(own >> (8 * at));
   }
-  return Hex(bytes, sizeof bytes);
+  return ZkHexOf(bytes, sizeof bytes);
 }
 
 std::string CopyRecordPath(const std::string& record, const std::string& machine, const std::string& copy) {

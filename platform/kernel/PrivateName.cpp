@@ -61,9 +61,12 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
 // Removes the placeholder the write of `name` made at the name its file is
 // for, in the folder open at `folder`, where it is still there: an empty
 // regular file, the one recorded (where `afresh`, FAT's, its size and last
-// modification alone; one recorded before it was made, any empty file:
-// nothing of anyone's is in it). False where it is there but could not be
-// removed, or the folder does not answer: the sweep of the name waits.
+// modification alone; one recorded before it was made, by the mark it got
+// as it was made, PlaceholderMark). Any other file there, empty too, is not
+// proved the program's (the user's own, made after a kill before the
+// placeholder; one the user touched): it stays. False where it is there but
+// could not be removed, or the folder does not answer: the sweep of the
+// name waits.
 bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afresh) {
   struct stat info {};
   if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
@@ -76,6 +79,8 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
                                    made.modifiedNanoseconds == at.modifiedNanoseconds
                              : ZkSameContent(made, at);
     if (!same) return true;
+  } else if (!ZkBearsPlaceholderMark(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, name.name)) {
+    return true;
   }
   if (::unlinkat(folder, name.forName.c_str(), 0) != 0 && errno != ENOENT) return false;
   return zk_write::FlushFolder(folder);

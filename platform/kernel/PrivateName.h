@@ -30,23 +30,19 @@
 // afresh at each mount and exchanges no names; FUSE, whose library may
 // number the node it keeps for each name; a network's), a file at a
 // recorded name is the program's whatever its number now, the program's
-// own random private name the proof; elsewhere, the recorded identity. Anything else found there (another program's file
-// renamed over the name while the program was killed, another user's file
-// that took the inode number of one removed, a copy of the folder restored
-// from a backup, whose files have other identities) cannot be told for the
-// program's own: the start's sweep moves it beside the file the name was
-// for, "<name>.found" (".2.found" and on where that is taken), for the user
-// to see, and says what it may hold. Nothing the record does not hold is
+// own random private name the proof; elsewhere, the recorded identity.
+// Anything else found there (another program's file renamed over the name
+// while the program was killed, another user's file that took the inode
+// number of one removed, a copy of the folder restored from a backup,
+// whose files have other identities) cannot be told for the program's
+// own: the start's sweep moves it beside the file the name was for,
+// "<name>.found" (".2.found" and on where that is taken), for the user to
+// see, and says what it may hold. Nothing the record does not hold is
 // taken, nor moved: a private name of another user's copy, or of a copy of
-// the user's with its settings elsewhere, is that copy's.
-//
-// A name of a copy that still runs is never swept: each copy's names are in
-// a record of its own, which it holds locked while it runs
-// (WriteFolderRecord.h).
-//
-// An older program's entries name their folder alone (and the inodes its
-// deletions moved there): their folders are swept as that program swept
-// them (SweepOlderProgramsFiles).
+// the user's with its settings elsewhere, is that copy's; nor is a living
+// copy's (WriteFolderRecord.h). An older program's entries, which name no
+// private names, are swept as that program swept them
+// (SweepOlderProgramsFiles).
 
 #include <sys/types.h>
 
@@ -66,7 +62,7 @@ struct RecordedFile {
   bool unchanged = false;
   // The inode, the time the file was made (where known), and for a file
   // recorded unchanged its size and last modification. Its device is the
-  // folder's, on the file system the entry names.
+  // folder's, on the volume the entry names.
   ZkFileIdentity identity;
 };
 

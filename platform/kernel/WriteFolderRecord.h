@@ -12,28 +12,18 @@
 // whatever ended the run (SIGKILL, a crash, a power cut).
 //
 // One rule: each copy of the program (and of zcx-tool) keeps a record of
-// its own, a file in the settings folder that only it writes
-// (CopyRecordFile.h), and holds an flock on it from its making to its
-// removal. A sweep takes a record's names only once it has taken that lock
-// itself: the copy has ended. So a living copy's names are never swept,
-// whatever its process looks like from here (a container's process 1, a
-// process id taken again), and a dead copy's are, whatever the file system
-// its names are on; where the settings folder may be mounted by another
-// machine (a share), a lock proves no end, and a record is taken only
-// where its lease, renewed while it runs, has run out by the share's own
-// clock, or an older program's process line proves its copy ended on this
-// machine (CopyRecordFile.h, CopyLease.h), left and said otherwise. How a record's file is
-// replaced and removed, step by step, so that a power cut or a kill at any
-// step leaves it as it was or as it was made, and nothing of it that the
-// next sweep does not take: CopyRecordFile.h. Each change is on the disk
-// before what it records is made.
+// its own, which only it writes and holds locked while it runs; a sweep
+// takes a record's names only once it has taken that lock (on a share,
+// only once its lease has run out by the share's own clock, or an older
+// program's process line proves its copy ended: CopyLease.h), so that a
+// living copy's names are never swept and a dead copy's are. The record's
+// file, its lock and each step of its change: CopyRecordFile.h. Each
+// change is on the disk before what it records is made.
 //
-// A record holds an entry for each folder, in the form that
-// WriteFolderRecordForm.h gives line by line: the folder's path as the
-// kernel gives the open folder (/proc/self/fd), or, without /proc, the
-// folder's path resolved; what it was recorded on (its file system's
-// identity); and each private name made there, with what may be found at
-// it and the name of the file it is for.
+// A record holds an entry for each folder (WriteFolderRecordForm.h): its
+// path as the kernel gives the open folder (/proc/self/fd; without /proc,
+// the path resolved), its volume, and each private name made there with
+// what may be found at it and the name of the file it is for.
 //
 // A copy's record holds one entry a folder for as long as it has a private
 // name there: a name is put in before it is made (a named temporary file's
@@ -44,17 +34,14 @@
 // its last name, so that a run ended in order leaves none. A name whose
 // folder's last flush failed stays until the copy has ended, for the first
 // sweep after it. A dead copy's entry stays until a sweep of its folder, on
-// the file system it was recorded on, finds nothing of the program's left
-// at its names; a folder that cannot be looked at now (a stick not plugged
-// in, or mounted elsewhere, which leaves another file system or none at
-// the path) keeps its entry for a later start.
+// the volume it was recorded on (VolumeIdentity.h: told by what the volume
+// keeps), finds nothing of the program's left at its names; a folder that
+// cannot be looked at now (a stick not plugged in, or mounted elsewhere,
+// which leaves another volume or none at the path) keeps its entry for a
+// later start.
 //
 // An older program kept one record for every copy ("PellorySafeWriteFolders"
-// itself), its copies told apart by their processes. While it is there, each
-// sweep reads it under that program's lock (OlderWriteFolderRecord.h): the
-// entries of its copies that have ended, by that program's rule, become a
-// record of this form of a copy that has ended, swept as any other, and the
-// old record keeps the rest, or goes once it holds none.
+// itself), which each sweep takes over (OlderWriteFolderRecord.h).
 //
 // Each record is read up to its bound (kZkWriteFolderRecordLimit): what a
 // larger one holds past the bound is not read, and goes at its next change.
@@ -148,10 +135,10 @@ struct ZkSetAside {
 // their private names there (PrivateName.h: what each name records is
 // taken, anything else set aside and given in `setAside`), and the folders
 // of an older program's entries as that program swept them; and takes out
-// of each record the names it swept, on the file system they were recorded
-// on, the record going once it holds none. The folders are swept side by
+// of each record the names it swept, on the volume they were recorded on,
+// the record going once it holds none. The folders are swept side by
 // side, each on a thread of its own, and given `answerMs` all together to
-// answer (its open returned, its file system told): a folder that has not
+// answer (its open returned, its volume told): a folder that has not
 // answered by then is left to its thread (which sweeps it once it answers)
 // and its entry to a later start. Their answers are timed, not their work:
 // a folder that has answered is waited for until its sweep ends, however
@@ -227,6 +214,9 @@ class ZkStartSweep {
 
  private:
   struct State;
+  // A field of the state, read under its lock.
+  template <typename Field>
+  Field Read(Field State::*field) const;
   std::shared_ptr<State> m_State;
 };
 

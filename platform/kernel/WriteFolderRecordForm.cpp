@@ -125,25 +125,20 @@ std::string PlaceholderLine(const PrivateName& name) {
   if (name.placeholderFile.identity.known) line += " " + FileText(name.placeholderFile);
   return line;
 }
-bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file) {
-  const size_t space = line.find(' ');
-  of = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
-  file = RecordedFile();
-  if (!IsPrivateName(of)) return false;
-  return space == std::string::npos || (ReadFile(line.substr(space + 1), file) && file.unchanged);
-}
 
 // Reads the '~' line `line` into `entry`: what cannot be read is passed
-// over.
+// over, and so is a placeholder's line before its name's.
 void ReadNameLine(const std::string& line, WriteFolderEntry& entry) {
   if (line.size() > 1 && line[1] == '>') {
-    std::string of;
-    RecordedFile placeholder;
-    if (!ReadPlaceholderLine(line, of, placeholder)) return;
+    const size_t space = line.find(' ');
+    const std::string of = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
+    RecordedFile made;
+    const bool read = space == std::string::npos || (ReadFile(line.substr(space + 1), made) && made.unchanged);
+    if (!IsPrivateName(of) || !read) return;
     for (PrivateName& held : entry.names) {
       if (held.name != of) continue;
       held.placeholder = true;
-      held.placeholderFile = placeholder;
+      held.placeholderFile = made;
     }
     return;
   }
@@ -216,7 +211,8 @@ RecordRead ReadRecord(const std::string& all) {
   RecordRead read;
   read.processLine = ProcessLineIn(all);
   WriteFolderEntry next;
-  for (size_t start = read.processLine.empty() ? 0 : read.processLine.size() + 1, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
+  const size_t first = read.processLine.empty() ? 0 : read.processLine.size() + 1;
+  for (size_t start = first, end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
     const std::string line = all.substr(start, end - start);
     switch (line.empty() ? '\0' : line[0]) {
       case '#':  // a process line past the first is passed over

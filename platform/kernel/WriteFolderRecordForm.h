@@ -3,42 +3,34 @@
 // parser (ReadRecord) and written by one writer (RecordBytes): every line
 // kind of the record is here, and only here.
 //
-// A record is lines, each ended by a zero byte (a folder's path may hold
-// any other byte). A line's kind is its first byte, and a '~' line's its
-// second too. First the process of the copy that keeps the record
-// (CopyRecordFile.h), then its entries, each a folder's lines in this
-// order, its path last:
+// A record is lines, each ended by a zero byte (a path may hold any other
+// byte), told apart by their first byte ('~' lines by their second too):
+// the process of the copy that keeps it (CopyRecordFile.h), then each
+// folder's lines in this order, its path last.
 //   #<boot> <namespace> <pid> <start>[ L<ms>]
-//                                      the copy's process (boot id, pid
-//                                      namespace, process id, start time)
-//                                      and the lease it renews on a share
-//                                      (CopyLease.h); later fields passed
-//                                      over, as an older reader passes
-//                                      over the lease
-//   #?[ L<ms>]                         its process, where it was not told
-//   #-                                 copies that had ended (taken over)
-//   !u                                 a start said the folder out of reach
-//   ~<name> <file>... ><for>           a private name (PrivateName.h), what
-//                                      may be found at it, its file's name
-//   ~><name>[ <file>]                  the placeholder the write of <name>
-//                                      makes at <for>; what it made
+//                                      the copy's process, and the lease it
+//                                      renews on a share (CopyLease.h);
+//                                      later fields passed over (an older
+//                                      reader's, the lease)
+//   #?[ L<ms>]  #-                     its process not told; copies ended (taken over)
+//   !u                                 the folder was said out of reach
+//   ~<name> <file>... ><for>           a private name (PrivateName.h), its files
+//   ~><name>[ <file>]                  the placeholder its write makes at <for>
 //   =<inode>[,<inode>]...              an older program's moved files
-//   @<file system>[ <process>]         what the folder was recorded on (an
-//                                      older program's: by "<pid>:<start>",
-//                                      "-" once it ended)
+//   @<volume>[ <process>]              what it was recorded on (VolumeIdentity.h;
+//                                      an older program's by "<pid>:<start>" or "-")
 //   /<path>                            the folder, which ends the entry
 // A <file> is "f<inode>,<made>" (the file itself) or
-// "u<inode>,<made>,<size>,<modified>" (as it was read), <made> "-" where
-// the file system gives none, a time "<seconds>.<9 digits of nanoseconds>".
+// "u<inode>,<made>,<size>,<modified>" (as it was read); <made> "-" where
+// unknown; a time "<seconds>.<9 digits of nanoseconds>".
 //
 // Older records read the same way: a copy's of before the process line,
-// an older program's of every copy (entries of "=" and a process, or a
-// path alone). An older reader passes over '#' lines and '~' lines it
-// cannot read ("~>" among them), and "!u" comes before the lines it knows:
-// a new kind of line takes one of those forms. A '~' line that cannot be
-// read is passed over here too; a line of no kind ends the entry it is
-// in, as a cut does (the bytes after the last zero byte): that entry is
-// none.
+// an older program's of every copy ("=" and a process, or a path alone).
+// An older reader passes over '#' lines and '~' lines it cannot read
+// ("~>" among them), and "!u" comes first: a new kind of line takes one of
+// those forms. A '~' line that cannot be read is passed over here too; a
+// line of no kind ends its entry, as a cut does (after the last zero
+// byte): that entry is none.
 
 #include <cstdint>
 #include <string>
@@ -48,12 +40,11 @@
 
 namespace zk_write {
 
-// One entry: the folder's path, the file system it was recorded on (empty
-// for an older program's first entries) and, in an older program's record,
-// the process that recorded it ("-" once it ended); the private names made
-// there, with what each holds. An older program's entry lists no names,
-// but the files its deletions moved to a private name there (their inodes
-// on that file system), which its sweep takes whoever owns them.
+// One entry: the folder's path, the volume it was recorded on (empty for
+// an older program's first entries), an older program's process ("-" once
+// it ended), the private names made there; an older program's lists no
+// names, but the files its deletions moved there, which its sweep takes
+// whoever owns them.
 struct WriteFolderEntry {
   std::string path;
   std::string fileSystem;
@@ -82,13 +73,11 @@ struct WriteFolderEntry {
   void TakeOutName(const std::string& name);
 };
 
-// The process lines that say no process.
 inline constexpr char kUnknownCopyLine[] = "#?";
 inline constexpr char kEndedCopyLine[] = "#-";
 
 // What a record's bytes hold: its process line (without its zero byte;
-// empty where it begins with none, as an older copy's record and an older
-// program's do), and its entries, in order.
+// empty where there is none) and its entries, in order.
 struct RecordRead {
   std::string processLine;
   std::vector<WriteFolderEntry> entries;

@@ -144,7 +144,7 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
   ZkFileCalls& calls = ZkGetFileCalls();
   struct stat placeholder {};
   {
-    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to));
+    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to, ZkPlaceholderMark(from)));
     if (fd.Get() < 0) return false;
     if (::fstat(fd.Get(), &placeholder) != 0) {
       const int cause = errno;
@@ -518,9 +518,8 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     const std::string& temp = name.name;
     if (!LinkAnonymous(fd, file, place.folder, temp)) {
       const int cause = errno;
-      // The name stays recorded while it holds a file: another's that took
-      // it first (the sweep after this copy sets it aside), or this one's
-      // where a folder that does not answer made it.
+      // The name stays recorded while it holds a file (another's that took
+      // it first, or this one's, made by a folder that does not answer).
       ForgetWriteFolder(place.folder, temp, true);
       if (cause == EEXIST) continue;
       return Fail(ZkFileResult::kWriteError, cause);
@@ -609,9 +608,8 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
     const bool made = fd.Get() >= 0 && LockForWriter(fd.Get()) && ::fstat(fd.Get(), &info) == 0 && info.st_nlink > 0;
     if (!made) {
       const int failed = fd.Get() < 0 ? errno : EEXIST;
-      // The name stays recorded while it holds a file: another's that took
-      // it first (the sweep after this copy sets it aside), or this one's
-      // where the folder does not answer or the drop could not remove it.
+      // The name stays recorded while it holds a file (another's that took
+      // it first, or this one's, which the drop could not see go).
       if (fd.Get() >= 0) zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name);
       zk_write::ForgetWriteFolder(folder, chosen.name, true);
       if (failed == EEXIST) continue;
@@ -714,12 +712,11 @@ int OpenWriteFile(const WritePlace& place, std::string& temporary) {
 
 void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place) {
   DropWritten(fd, place.folder, temporary, place.name);
-  if (temporary.empty()) return;
   // Its removal on the disk first: a name a power cut or a folder that
   // stopped answering may bring back stays for the first sweep after this
-  // copy.
+  // copy. errno stays as the drop's caller set it.
   const int cause = errno;
-  ForgetWriteFolder(place.folder, temporary, FlushFolder(place.folder));
+  if (!temporary.empty()) ForgetWriteFolder(place.folder, temporary, FlushFolder(place.folder));
   errno = cause;
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/win32/User32.h"
-#include "platform/win32/WinTypes.h"
 
 class ZuDispatchRound {
  public:

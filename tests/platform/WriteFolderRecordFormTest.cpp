@@ -79,9 +79,9 @@ TEST(KernelWriteFolderRecordForm, RecordsOfTodayAndOfBeforeReadIntoTheirEntriesA
        true},
       {"a save's name: its own file and the file read, a placeholder recorded before it is made",
        Lines({"#?", "~.zk-write-9-2-00000001 f7,- u8,1.000000002,5,9.000000010 >notes.zcx",
-              "~>.zk-write-9-2-00000001", "@65735546", "/media/stick"}),
+              "~>.zk-write-9-2-00000001", "@65735546:m00112233445566778899aabbccddeeff", "/media/stick"}),
        "process line [#?]\n"
-       "folder /media/stick on [65735546]\n"
+       "folder /media/stick on [65735546:m00112233445566778899aabbccddeeff]\n"
        "  .zk-write-9-2-00000001 for notes.zcx\n"
        "    holds inode 7\n"
        "    holds inode 8 made 1s2 as read: 5 bytes modified 9s10\n"
