@@ -70,7 +70,7 @@ int InAChild(const std::function<int()>& run) {
 }
 
 // The names in a folder; none for a missing one.
-std::vector<std::string> NamesIn(const std::string& folder) {
+std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::error_code error;
   return fs::exists(folder, error) ? ZcFolderNames(folder) : std::vector<std::string>{};
 }
@@ -102,7 +102,7 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_EQ(info.st_uid, ::geteuid());
     const std::string file = locks.Path() + "/" + ZkNameLock::FileName(folder.Get(), "note.zcx");
-    EXPECT_EQ(NamesIn(locks.Path()), std::vector<std::string>{fs::path(file).filename().string()});
+    EXPECT_EQ(NamesInFolder(locks.Path()), std::vector<std::string>{fs::path(file).filename().string()});
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -117,7 +117,7 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
         << "another user opened the lock's file";
   }
   EXPECT_TRUE(otherUser.Finish()) << "another user's lock of the folder held the name's lock back";
-  EXPECT_TRUE(NamesIn(locks.Path()).empty());
+  EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
 }
 
 // A name's lock holds back the locks of that name in that folder alone:
@@ -462,6 +462,7 @@ TEST(KernelNameLock, AStopSignalWhileASaveWaitsEndsTheSaveUnmade) {
         ::_exit(1);
       },
       copyRefused);
+  ASSERT_GT(copy, 0) << copyRefused;
   const ZcChildOwned owned(copy);
   ASSERT_TRUE(ZhWaitFor([copy] { return ZcWaitsForALock(copy) || ZcChildEnded(copy); }));
   ASSERT_FALSE(ZcChildEnded(copy)) << "the copy did not wait for the lock";
@@ -485,13 +486,13 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
     });
     ASSERT_TRUE(killed.Stopped());
   }
-  ASSERT_EQ(NamesIn(locks.Path()).size(), 1u);
+  ASSERT_EQ(NamesInFolder(locks.Path()).size(), 1u);
   const ZcLockWaitLimit waits(60000);
   {
     const ZkNameLock lock(folder.Get(), "note.zcx");
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
   }
-  EXPECT_TRUE(NamesIn(locks.Path()).empty());
+  EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
 }
 
 // Each start removes the lock files killed copies left, whatever their
@@ -516,11 +517,11 @@ TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
   });
   ASSERT_TRUE(living.Stopped());
   ZcWriteTestFile(locks.Path() + "/notes", "not a lock");
-  ASSERT_EQ(NamesIn(locks.Path()).size(), 4u);
+  ASSERT_EQ(NamesInFolder(locks.Path()).size(), 4u);
   ZkKeepNameLocks(locks.Path());  // as a start keeps them
   std::vector<std::string> left = {ZkNameLock::FileName(folder.Get(), "held.zcx"), "notes"};
   std::sort(left.begin(), left.end());
-  std::vector<std::string> names = NamesIn(locks.Path());
+  std::vector<std::string> names = NamesInFolder(locks.Path());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, left);
   const ZcLockWaitLimit waits(50);
@@ -561,7 +562,7 @@ TEST(KernelNameLock, AStartTakesOnlyTheFilesOfALocksName) {
   ZkKeepNameLocks(locks.Path());  // as a start keeps them
   std::vector<std::string> expected = staying;
   std::sort(expected.begin(), expected.end());
-  std::vector<std::string> names = NamesIn(locks.Path());
+  std::vector<std::string> names = NamesInFolder(locks.Path());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, expected);
 }
@@ -653,7 +654,7 @@ TEST(KernelNameLock, ALocksFolderThatIsNotTheUsersOwnIsNotUsed) {
     const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
     const ZkNameLock lock(folder.Get(), "note.zcx");
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "no locks");
-    EXPECT_TRUE(NamesIn(locks.Path()).empty());
+    EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
   }
 }
 

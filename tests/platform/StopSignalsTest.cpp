@@ -153,6 +153,7 @@ FaultEnd EndOfAChildThat(void (*fault)(), bool watched) {
       },
       childRefused);
   close(errors);
+  if (child < 0) return FaultEnd{-1, childRefused};
   FaultEnd end{0, ""};
   if (!ZhWaitFor([&] { return waitpid(child, &end.status, WNOHANG) != 0; })) {
     kill(child, SIGKILL);

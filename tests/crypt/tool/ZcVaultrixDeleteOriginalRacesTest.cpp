@@ -556,6 +556,7 @@ std::string AnotherCopySaves() {
         ::_exit(lock.Outcome() == ZkLockOutcome::kHeld ? 0 : 1);
       },
       childRefused);
+  if (child < 0) return "no copy: " + childRefused;
   // Given up on after the waits' plain limit, however busy the machine.
   const ZhDeadline limit;
   for (;;) {
