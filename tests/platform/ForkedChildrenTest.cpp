@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -115,6 +116,22 @@ TEST(TestForkedChildren, WhatAChildThrowsEndsTheChild) {
   const std::optional<int> status = ZhWaitForChild(child, "a child that throws");
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 125) << "wait status " << *status;
+}
+
+// A child's number the test never had (-1 from a refused fork, a word
+// that never came) is no process: a signal to it, which would reach every
+// process the test may signal, is refused, and the test fails. (Signal 0
+// asks nothing of a process: the look is harmless wherever it goes.)
+TEST(TestForkedChildren, ASignalToEveryProcessIsRefused) {
+  int answer = 0, error = 0;
+  const std::string said = FailuresOf([&] {
+    answer = ::kill(-1, 0);
+    error = errno;
+  });
+  EXPECT_EQ(answer, -1);
+  EXPECT_EQ(error, EPERM);
+  EXPECT_NE(said.find("kill(-1, 0) refused"), std::string::npos) << said;
+  EXPECT_EQ(::kill(::getpid(), 0), 0) << "a signal to a process of its number goes through";
 }
 
 }  // namespace
