@@ -50,6 +50,12 @@ bool TheToolkits(const std::string& name) {
   return name == "gmain" || name == "gdbus" || name == "dconf worker" || name.rfind("pool-", 0) == 0;
 }
 
+// The program's own threads that stay for good and keep themselves whole
+// across a fork by fork handlers of their own: the lease's renewal
+// (platform/kernel/CopyLease.cpp), which holds its lock across the fork
+// and makes the child's renewal anew.
+bool KeptWholeAcrossAFork(const std::string& name) { return name == "zk-lease"; }
+
 }  // namespace
 
 ZhIdleBesideForks::ZhIdleBesideForks() : m_Thread(static_cast<pid_t>(::syscall(SYS_gettid))) {
@@ -79,7 +85,7 @@ std::string ZhOtherThreads() {
     const std::string fields = ZhProcStatFields(folder + "/stat");
     if (fields.empty()) continue;  // ended meanwhile
     const std::string name = ProcLine(folder + "/comm");
-    if (TheToolkits(name)) continue;
+    if (TheToolkits(name) || KeptWholeAcrossAFork(name)) continue;
     others += (others.empty() ? "" : ", ") + name + " (" + fields.substr(0, 1) + ", waits in " +
               ProcLine(folder + "/wchan") + ")";
   }

@@ -27,8 +27,9 @@ constexpr uint64_t kZhAloneMs = 10000;
 
 // The other threads of this process, one "name (state, waits in wchan)"
 // each, comma-separated; empty when the calling thread is the only one
-// (but for those that stand idle, ZhIdleBesideForks, and the toolkit's own,
-// GLib's, which run none of the program's code).
+// (but for those that stand idle, ZhIdleBesideForks, the toolkit's own,
+// GLib's, which run none of the program's code, and the program's lease
+// renewal, which its own fork handlers keep whole).
 std::string ZhOtherThreads();
 
 // The calling thread holds nothing a child would take while it lives: it
