@@ -5,7 +5,9 @@ time (times the machine's speed) however many busy loops share its
 processor, from the start or from a moment on, and under a cgroup's quota;
 a test that waits (hung) ends at its limit times the speed; the outer limit
 ends a hang whatever the scale; the clock the tests read follows the load;
-and the entry's status, output, record and the test under way come through.
+the entry's status, output, record and the test under way come through;
+and the check of a run's records (check-entry-costs.py) fails an entry
+that took more of the machine's time than its cost allows.
 
 Each case runs on a processor of its own where the machine has enough, its
 busy loops pinned beside it."""
@@ -175,6 +177,36 @@ CASES = [
 ]
 
 
+CHECK = os.path.join(HERE, "check-entry-costs.py")
+
+# The check of a run's records against the costs (check-entry-costs.py):
+# what, the records, and whether it passes.
+RECORDS = [
+    ("an entry within its busy time", "a 12.5 20 30.1\n", True),
+    ("an entry past its busy time", "a 20.5 20 41.0\n", False),
+    ("an entry without a cost line that takes under a second", "a 0.8 0 0.9\n", True),
+    ("an entry without a cost line that takes more", "a 1.2 0 1.3\n", False),
+    ("a record not of its form", "a 12.5\n", False),
+    ("no entry ran", None, True),
+]
+
+
+def check_records(work):
+    """What is wrong with the check's verdicts on made-up records."""
+    wrong = []
+    for what, records, passes in RECORDS:
+        path = os.path.join(work, "zc-entry-times.txt")
+        if os.path.exists(path):
+            os.unlink(path)
+        if records is not None:
+            with open(path, "w") as file:
+                file.write(records)
+        run = subprocess.run([sys.executable, CHECK, path], capture_output=True, text=True)
+        if (run.returncode == 0) != passes:
+            wrong.append(f"{what}: the check {'failed' if run.returncode else 'passed'} ({run.stdout.strip()})")
+    return wrong
+
+
 def run_case(case, cpu, work):
     """What is wrong with the case's run on processor `cpu`, None where
     nothing is."""
@@ -284,7 +316,11 @@ def main():
         thread.start()
     for thread in workers:
         thread.join()
-    failed = not_run = 0
+    with tempfile.TemporaryDirectory() as work:
+        wrong = check_records(work)
+    for failure in wrong:
+        print(failure)
+    failed, not_run = len(wrong), 0
     for index, case in enumerate(CASES):
         result = results.get(index)
         if result is None:
@@ -295,7 +331,8 @@ def main():
             continue
         failed += 1
         print(f"{case['what']}: {result}")
-    print(f"{len(CASES) - failed - not_run} passed, {failed} failed" + (f" ({not_run} not run)" if not_run else ""))
+    count = len(CASES) + len(RECORDS)
+    print(f"{count - failed - not_run} passed, {failed} failed" + (f" ({not_run} not run)" if not_run else ""))
     return 1 if failed else 0
 
 
