@@ -125,6 +125,12 @@ std::string ZkErrorText(uint32_t code) {
     return "The new file has its name and the old one is gone, but the disk did not confirm it: after a power cut "
            "the old file may be back";
   }
+  // A write whose name, as its naming ended, held another's file
+  // (WritePlace.h).
+  if (code == ERROR_NAME_TAKEN_OVER) {
+    return "Another program put a file of its own in the place of the file being written, just as it was given its "
+           "name: the file was not saved, and the other file does not have the name";
+  }
   // A lock another process kept, or a wait for one that was cancelled
   // (LockWait.h).
   if (code == ERROR_LOCK_VIOLATION) return "Another program is saving the file, and holds its lock";

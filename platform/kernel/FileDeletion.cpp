@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/SecureZero.h"
@@ -158,7 +159,9 @@ ZkFileResult ZkFileDeletion::Open(const std::string& path, const ZkFileIdentity&
   if (file.st_nlink > 1) return ZkFileResult::kOk;
   // The overwrite has a descriptor of its own: a write through the one
   // that was read is lost on some FUSE file systems (fusefat drops it,
-  // answering that it was made).
+  // answering that it was made). This one shows that the file may be
+  // written; the overwrite's own is opened once the file has its private
+  // name (Claim).
   m_Writer = ::openat(m_Folder, m_Name.c_str(), O_WRONLY | kFlags);
   if (m_Writer < 0) return Refuse(ZkPathError(errno, path));
   if (!ZkSameFile(ZkIdentityOfOpenFile(m_Writer), m_Reader.m_Identity)) return Refuse(ERROR_FILE_CHANGED);
@@ -197,11 +200,20 @@ ZkFileResult ZkFileDeletion::Claim() {
   // and nothing else it finds there.
   struct stat held {};
   if (::fstat(m_Reader.m_Fd, &held) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  const ZkFileIdentity identity = ZkIdentityOfOpenFile(m_Reader.m_Fd);
+  // A FUSE library keeps a name removed while the file is open through it
+  // as a hidden name of its own (".fuse_hidden…"), a second name that
+  // would keep the text: there the file is let go across its move (a link
+  // and a removal) and opened again at its private name.
+  const bool letGo = ZkRemovedOpenFilesHidden(m_Folder);
+  const bool overwrites = m_Writer >= 0;
+  if (letGo) CloseFile();
   std::string moved;
   struct stat took {};
   int cause = EEXIST;
   for (int attempt = 0; attempt < 100 && cause == EEXIST; ++attempt) {
-    const zk_write::PrivateName name = zk_write::PrivateNameFor(zk_write::TemporaryName(), m_Name, m_Reader.m_Fd);
+    zk_write::PrivateName name = zk_write::PrivateNameFor(zk_write::TemporaryName(), m_Name, -1);
+    zk_write::AddRecordedFile(name, identity, false);
     if (!zk_write::RecordWriteFolder(m_Folder, zk_write::FolderOf(m_Path), name)) return Refuse(GetLastError());
     m_Recorded = moved = name.name;
     cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved, &took) ? 0 : errno;
@@ -218,23 +230,66 @@ ZkFileResult ZkFileDeletion::Claim() {
   }
   m_Claimed = true;
   m_Private = moved;
+  // Every read and write from here on goes through descriptors opened at
+  // the private name: on a FAT stick through FUSE (fusefat) a write
+  // through one opened before the move goes to a second entry of its own
+  // ("~1"), over clusters the stick calls free, and the file keeps its
+  // text; on FUSE folders whose move is a link and a removal, the name is
+  // a node of its own, whose cache a read through the first descriptor
+  // does not see.
+  const int first = m_Reader.m_Fd;
+  if (!OpenAtPrivateName(m_Reader.m_Fd, O_RDONLY)) return Refuse(ZkWinErrorFromErrno(errno));
+  m_Locked = first;
+  if (overwrites && !OpenAtPrivateName(m_Writer, O_WRONLY)) return Refuse(ZkWinErrorFromErrno(errno));
+  // Let go, it is locked again as it was: no sweep takes it meanwhile, for
+  // it is in this copy's record.
+  if (letGo && ::flock(m_Reader.m_Fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    return Refuse(ERROR_SHARING_VIOLATION);
+  }
   struct stat open {};
-  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  struct stat writer {};
+  if (::fstat(m_Reader.m_Fd, &open) != 0 || (overwrites && ::fstat(m_Writer, &writer) != 0)) {
+    return Refuse(ZkWinErrorFromErrno(errno));
+  }
+  // Both opened at one name, one just after the other: one file.
+  if (overwrites && (writer.st_dev != open.st_dev || writer.st_ino != open.st_ino)) return Refuse(ERROR_FILE_CHANGED);
   // Another file put at the name between the look and the move, which the
   // move took (it was there just before it, or the file kept every name it
   // had), goes back to the name; one another program renamed onto the
   // private name since is set aside when it is seen there (Delete, Keep).
-  m_PrivateFromName = !zk_write::NamesFile(m_Folder, m_Private, open) &&
-                      (took.st_ino != open.st_ino || open.st_nlink == held.st_nlink);
+  // Where numbers are not the truth (a FUSE library may number the node of
+  // each name), the name's number just before the move, and the content
+  // of the file as the deletion reads it piece by piece, tell.
+  if (letGo) {
+    m_PrivateFromName = took.st_dev != held.st_dev || took.st_ino != held.st_ino;
+  } else if (ZkLinksAndNumbersKept(m_Folder)) {
+    struct stat locked {};
+    if (::fstat(m_Locked, &locked) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+    m_PrivateFromName = !zk_write::NamesFile(m_Folder, m_Private, locked) &&
+                        (took.st_ino != locked.st_ino || locked.st_nlink == held.st_nlink);
+    if (!m_PrivateFromName && (open.st_dev != locked.st_dev || open.st_ino != locked.st_ino)) {
+      return Refuse(ERROR_FILE_CHANGED);
+    }
+  } else {
+    m_PrivateFromName = !zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open);
+  }
   if (m_PrivateFromName) return Refuse(ERROR_FILE_CHANGED);
   if (!zk_write::FlushFolder(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
   return ZkFileResult::kOk;
 }
 
+bool ZkFileDeletion::OpenAtPrivateName(int& fd, int how) {
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (fd >= 0 && fd != m_Reader.m_Fd) ::close(fd);
+  fd = ::openat(m_Folder, m_Private.c_str(), how | kFlags);
+  if (fd >= 0 && how == O_RDONLY) static_cast<void>(::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL));
+  return fd >= 0;
+}
+
 ZkFileResult ZkFileDeletion::Keep(uint32_t why) { return Refuse(why); }
 
 void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
-  if (m_Private.empty() || zk_write::NamesFile(m_Folder, m_Private, open)) return;
+  if (m_Private.empty() || zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
   const std::string at = m_Private;
   m_Private.clear();
   struct stat there {};
@@ -266,12 +321,16 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   const ZkFileResult claimed = Claim();
   if (claimed != ZkFileResult::kOk) return claimed;
   // The file as it is now, its private name looked at first: the names it
-  // has but that one.
+  // has but that one, as the file system counts them asked afresh (a FUSE
+  // node keeps the count it cached: two, for a name made by a link).
   struct stat open {};
   const auto look = [this, &open] {
     if (::fstat(m_Reader.m_Fd, &open) != 0) return false;
     LookAtPrivateName(open);
-    return ::fstat(m_Reader.m_Fd, &open) == 0;
+    uint64_t links = 0;
+    if (::fstat(m_Reader.m_Fd, &open) != 0 || !zk_write::FreshLinkCount(m_Reader.m_Fd, m_Folder, links)) return false;
+    open.st_nlink = static_cast<nlink_t>(links);
+    return true;
   };
   const auto otherNames = [this, &open] {
     const uint64_t names = static_cast<uint64_t>(open.st_nlink);
@@ -391,7 +450,9 @@ void ZkFileDeletion::GiveBack() {
     // The file the move took from the name in the original's place is
     // another program's, left where the sweep would clear it.
     if (!named && found && m_PrivateFromName) LeftAt(moved, there);
-    if (!named && known && !m_PrivateFromName && zk_write::NamesFile(m_Folder, moved, open)) stuck = moved;
+    if (!named && known && !m_PrivateFromName && zk_write::HoldsFile(m_Folder, moved, m_Reader.m_Fd, open)) {
+      stuck = moved;
+    }
   }
   // A file left with no name of its own is written back: another program
   // took its private name (renamed a file onto it, or removed it), or the
@@ -414,7 +475,7 @@ void ZkFileDeletion::WriteBack(uint64_t size, const std::string& stuck) {
   if (::fstat(m_Reader.m_Fd, &now) != 0) return;
   const bool alone = zk_write::HasNoOtherName(m_Reader.m_Fd, now, m_Folder, stuck, std::string());
   const bool cleared = alone && m_Writer >= 0 && zk_write::ClearToTheDisk(m_Writer, size);
-  if (stuck.empty() || !zk_write::NamesFile(m_Folder, stuck, now)) return;
+  if (stuck.empty() || !zk_write::HoldsFile(m_Folder, stuck, m_Reader.m_Fd, now)) return;
   if ((cleared || !alone) && ZkGetFileCalls().Unlink(m_Folder, stuck) == 0) return;
   m_EntryMayGo = false;
 }
@@ -455,6 +516,13 @@ ZkFileResult ZkFileDeletion::Refuse(uint32_t error) {
                                                                          : ZkFileResult::kWriteError;
 }
 
+void ZkFileDeletion::CloseFile() {
+  for (int* fd : {&m_Writer, &m_Locked, &m_Reader.m_Fd}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
 void ZkFileDeletion::Close() {
   GiveBack();
   // Deleted, or given its name back: the record's entry goes, but where the
@@ -464,10 +532,7 @@ void ZkFileDeletion::Close() {
   m_Recorded.clear();
   m_EntryMayGo = true;
   m_PrivateFromName = false;
-  if (m_Writer >= 0) ::close(m_Writer);
-  m_Writer = -1;
-  if (m_Reader.m_Fd >= 0) ::close(m_Reader.m_Fd);
-  m_Reader.m_Fd = -1;
+  CloseFile();
   if (m_Folder >= 0) ::close(m_Folder);
   m_Folder = -1;
 }

@@ -54,8 +54,12 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 //
 // The file is opened once, with its folder, and every later step goes
 // through those handles: the caller's look at the bytes (Reader), the
-// overwrite (through a second descriptor of the same file, opened with
-// the first), the moves of the name and its removal. The file stays locked
+// overwrite (through a second descriptor of the same file), the moves of
+// the name and its removal. Once the file is at its private name both are
+// opened anew there: a write through a descriptor opened before a move is
+// lost on a file system that gives the moved file a new entry (fusefat's),
+// and on a FUSE folder whose move is a link and a removal a read through
+// it sees the old name's cache. The file stays locked
 // (flock) from Open on, as a write's temporary file is for its writer, so
 // no sweep takes it while it is deleted (a file another program holds
 // locked is in use, and refused). A deletion is refused, nothing done,
@@ -231,13 +235,21 @@ class ZkFileDeletion {
   void WriteBack(uint64_t size, const std::string& stuck);
   // The write of those bytes to the new file: ERROR_SUCCESS, or why not.
   uint32_t CopyToItsName(uint64_t size);
+  // Opens the file anew at the private name it was moved to (Claim), `how`
+  // (O_RDONLY, O_WRONLY), into `fd` (a descriptor there before is closed,
+  // but the reader's, which keeps the lock as m_Locked): false with errno
+  // set.
+  bool OpenAtPrivateName(int& fd, int how);
+  // Closes the file's descriptors.
+  void CloseFile();
   // Closes everything, a claimed file given back first; sets `error` as the
   // last error.
   ZkFileResult Refuse(uint32_t error);
   void Close();
 
   ZkFileReader m_Reader;  // holds the file's descriptor for reading
-  int m_Writer = -1;      // and, where the name is its only one, for the overwrite
+  int m_Writer = -1;      // and, where the name is its only one, for the overwrite (opened at the private name)
+  int m_Locked = -1;      // the descriptor first opened, which holds the lock once the others are opened anew
   int m_Folder = -1;
   std::string m_Path;     // the file's path as the caller named it
   std::string m_Name;     // its name in its folder

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/KeptAccess.h"
 #include "platform/kernel/WritePlace.h"
@@ -24,12 +25,26 @@ std::atomic<bool> g_statusChangeTimeKept{true};
 // The status of what `name` in the folder `folder` names (AT_EMPTY_PATH
 // with an empty name: the file open at `folder`), as `how` looks at it,
 // with the time it was made where the file system gives it: 0, or -1
-// with errno set.
+// with errno set. Asked of the file system afresh: a FUSE node or a
+// network client keeps what it cached for a while (a link count, a status
+// change), each name's node its own, and a look at a name would compare
+// one node's old answer with another's new one.
 int StatusOf(int folder, const char* name, int how, struct statx& info) {
-  return ::statx(folder, name, how | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &info);
+  return ::statx(folder, name, how | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS | STATX_BTIME, &info);
 }
 
-ZkFileIdentity IdentityOf(const struct statx& info) {
+// Whether the file system of what `name` names in the folder `folder`
+// (AT_FDCWD: a path; AT_EMPTY_PATH with an empty name: the file open at
+// `folder`), followed where `follow`, keeps a file's status change time as
+// its own (ZkStatusChangeKept: not FUSE's). Where it does not, the file's
+// last modification stands for it, as on a file system that keeps none.
+bool StatusChangeKept(int folder, const char* name, bool follow) {
+  if (*name == '\0' || folder != AT_FDCWD) return ZkStatusChangeKept(folder);
+  const zk_write::ScopedFd at(::open(name, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+  return at.Get() < 0 || ZkStatusChangeKept(at.Get());
+}
+
+ZkFileIdentity IdentityOf(const struct statx& info, bool statusChangeKept) {
   ZkFileIdentity identity;
   identity.known = true;
   identity.device = static_cast<uint64_t>(::makedev(info.stx_dev_major, info.stx_dev_minor));
@@ -42,7 +57,7 @@ ZkFileIdentity IdentityOf(const struct statx& info) {
   identity.size = static_cast<uint64_t>(info.stx_size);
   identity.modifiedSeconds = info.stx_mtime.tv_sec;
   identity.modifiedNanoseconds = info.stx_mtime.tv_nsec;
-  const statx_timestamp& changed = g_statusChangeTimeKept ? info.stx_ctime : info.stx_mtime;
+  const statx_timestamp& changed = g_statusChangeTimeKept && statusChangeKept ? info.stx_ctime : info.stx_mtime;
   identity.changedSeconds = changed.tv_sec;
   identity.changedNanoseconds = changed.tv_nsec;
   identity.links = static_cast<uint64_t>(info.stx_nlink);
@@ -89,23 +104,44 @@ bool ZkSameContent(const ZkFileIdentity& read, const ZkFileIdentity& now) {
 ZkFileIdentity ZkIdentityOfOpenFile(int fd) {
   struct statx info {};
   if (StatusOf(fd, "", AT_EMPTY_PATH, info) != 0) return ZkFileIdentity();
-  ZkFileIdentity identity = IdentityOf(info);
+  ZkFileIdentity identity = IdentityOf(info, StatusChangeKept(fd, "", false));
   identity.accessList = ::fgetxattr(fd, zk_write::kAccessListAttribute, nullptr, 0) > 0;
   identity.userAttributes = zk_write::UserAttributesDigestOf(fd);
   identity.noDump = zk_write::NoDumpOf(fd);
   return identity;
 }
 
+ZkFileIdentity ZkIdentityOfNamedFile(int fd, int folder, const std::string& name) {
+  ZkFileIdentity identity = ZkIdentityOfOpenFile(fd);
+  struct statx info {};
+  if (!identity.known || StatusOf(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, info) != 0) return ZkFileIdentity();
+  const ZkFileIdentity named = IdentityOf(info, StatusChangeKept(folder, name.c_str(), false));
+  identity.device = named.device;
+  identity.inode = named.inode;
+  identity.bornKnown = named.bornKnown;
+  identity.bornSeconds = named.bornSeconds;
+  identity.bornNanoseconds = named.bornNanoseconds;
+  identity.size = named.size;
+  identity.modifiedSeconds = named.modifiedSeconds;
+  identity.modifiedNanoseconds = named.modifiedNanoseconds;
+  identity.changedSeconds = named.changedSeconds;
+  identity.changedNanoseconds = named.changedNanoseconds;
+  identity.links = named.links;
+  identity.group = named.group;
+  identity.permissions = named.permissions;
+  return identity;
+}
+
 ZkFileIdentity ZkIdentityIn(int folder, const std::string& name) {
   struct statx info {};
   if (StatusOf(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, info) != 0) return ZkFileIdentity();
-  return IdentityOf(info);
+  return IdentityOf(info, StatusChangeKept(folder, name.c_str(), false));
 }
 
 ZkFileIdentity ZkIdentityAt(const std::string& path, bool followLinks) {
   struct statx info {};
   if (StatusOf(AT_FDCWD, path.c_str(), followLinks ? 0 : AT_SYMLINK_NOFOLLOW, info) != 0) return ZkFileIdentity();
-  ZkFileIdentity identity = IdentityOf(info);
+  ZkFileIdentity identity = IdentityOf(info, StatusChangeKept(AT_FDCWD, path.c_str(), followLinks));
   const ssize_t list = followLinks ? ::getxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0)
                                    : ::lgetxattr(path.c_str(), zk_write::kAccessListAttribute, nullptr, 0);
   identity.accessList = list > 0;
@@ -127,7 +163,8 @@ namespace {
 
 // ZkNamesUnchanged once the name was looked at (`looked` 0, `info` filled,
 // or -1 with errno set).
-bool IsUnchanged(int looked, const struct statx& info, const ZkFileIdentity& read, uint32_t missing) {
+bool IsUnchanged(int looked, const struct statx& info, bool statusChangeKept, const ZkFileIdentity& read,
+                 uint32_t missing) {
   if (looked != 0) {
     SetLastError(missing);
     return false;
@@ -136,7 +173,7 @@ bool IsUnchanged(int looked, const struct statx& info, const ZkFileIdentity& rea
     SetLastError(ERROR_BAD_FILE_TYPE);
     return false;
   }
-  if (IdentityOf(info) != read) {
+  if (IdentityOf(info, statusChangeKept) != read) {
     SetLastError(ERROR_FILE_CHANGED);
     return false;
   }
@@ -148,14 +185,15 @@ bool IsUnchanged(int looked, const struct statx& info, const ZkFileIdentity& rea
 bool ZkNamesUnchanged(const std::string& path, const ZkFileIdentity& read) {
   struct statx info {};
   const int looked = StatusOf(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, info);
-  return IsUnchanged(looked, info, read, looked == 0 ? ERROR_SUCCESS : ZkPathError(errno, path));
+  const uint32_t missing = looked == 0 ? ERROR_SUCCESS : ZkPathError(errno, path);
+  return IsUnchanged(looked, info, looked == 0 && StatusChangeKept(AT_FDCWD, path.c_str(), false), read, missing);
 }
 
 bool ZkNamesUnchangedIn(int folder, const std::string& name, const ZkFileIdentity& read) {
   struct statx info {};
   const int looked = StatusOf(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, info);
   const uint32_t missing = looked != 0 && errno == ENOENT ? ERROR_FILE_NOT_FOUND : ZkWinErrorFromErrno(errno);
-  return IsUnchanged(looked, info, read, missing);
+  return IsUnchanged(looked, info, looked == 0 && StatusChangeKept(folder, name.c_str(), false), read, missing);
 }
 
 bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read) {

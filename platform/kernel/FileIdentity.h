@@ -9,7 +9,12 @@
 // and a status change (a new link, new permissions, a rename) changes the
 // last. An action on a user's file (delete, replace, save over) takes place
 // only while the name still names the file with the identity the program
-// read.
+// read. Each identity is asked of the file system afresh (a FUSE node or a
+// network client keeps what it cached for a while), and on FUSE, whose
+// library changes a file's status change time by moves of its own after
+// the program's last step, the last modification stands for it.
+// Identities compared are read alike: a file's as named is read through
+// its name (ZkIdentityOfNamedFile), as a later look at the name reads it.
 //
 // Failures set the last error (GetLastError): ERROR_FILE_CHANGED ("The file
 // changed after it was read") for another file or another state at the
@@ -90,6 +95,15 @@ bool ZkSameContent(const ZkFileIdentity& read, const ZkFileIdentity& now);
 
 // The identity of the file open at `fd`; unknown when it cannot be had.
 ZkFileIdentity ZkIdentityOfOpenFile(int fd);
+
+// The identity of the file open at `fd` that `name` in the folder open at
+// `folder` names (the caller has seen that it does), as a later look at
+// the name sees it: its status read through the name, which on FUSE is a
+// node of its own with numbers and times of its own (a file linked to a
+// name gets another node there), and what only a descriptor tells (its
+// access list, its user's attributes, its no-dump flag) through `fd`.
+// Unknown when either cannot be looked at.
+ZkFileIdentity ZkIdentityOfNamedFile(int fd, int folder, const std::string& name);
 
 // The identity of what `name` in the folder open at `folder` names,
 // unfollowed (a link is itself), as far as its status tells it: the access

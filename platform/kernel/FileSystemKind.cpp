@@ -73,3 +73,10 @@ bool ZkMayBeMountedElsewhere(int folder) {
 }
 
 bool ZkLinksAndNumbersKept(int folder) { return !ZkMayBeMountedElsewhere(folder) && !ZkFilesNumberedAfresh(folder); }
+
+bool ZkStatusChangeKept(int fd) {
+  struct statfs info {};
+  return ::fstatfs(fd, &info) != 0 || static_cast<uint32_t>(info.f_type) != kFuse;
+}
+
+bool ZkRemovedOpenFilesHidden(int fd) { return !ZkStatusChangeKept(fd); }

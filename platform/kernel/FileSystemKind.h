@@ -29,3 +29,17 @@ bool ZkMayBeMountedElsewhere(int folder);
 // a network file system's client its own, and FAT renumbers: there a
 // file's other names are told by its content alone.
 bool ZkLinksAndNumbersKept(int folder);
+
+// Whether a file's status change time on the file system of `fd` (a file
+// or a folder) is the file's own: not on FUSE, whose library turns the
+// removal of a name of a file still open into a move to a hidden name of
+// its own (".fuse_hidden…") and removes that once the file is closed, so
+// that the time changes after the program's last step on it, and whose
+// kernel node of each name keeps the time it cached.
+bool ZkStatusChangeKept(int fd);
+
+// Whether the file system of `fd` keeps the name of a file that is removed
+// while open through it, as a hidden name of its own, until the file is
+// closed (FUSE's library, ".fuse_hidden…"): a second name, which a move by
+// a link and a removal leaves while the file is open.
+bool ZkRemovedOpenFilesHidden(int fd);

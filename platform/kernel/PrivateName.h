@@ -25,10 +25,12 @@
 // removed, as a write that gets no name is dropped), whoever the file
 // system says owns it: on FAT every file shows the mount's owner, and in a
 // shared folder another user's file may be the deletion's. What it takes
-// is judged by what holds on the folder's file system: on FAT, which
-// numbers its files afresh at each mount and exchanges no names, a file at
-// a recorded name is the program's whatever its number now; elsewhere,
-// the recorded identity. Anything else found there (another program's file
+// is judged by what holds on the folder's file system: where its numbers
+// are not the truth (ZkLinksAndNumbersKept: FAT, which numbers its files
+// afresh at each mount and exchanges no names; FUSE, whose library may
+// number the node it keeps for each name; a network's), a file at a
+// recorded name is the program's whatever its number now, the program's
+// own random private name the proof; elsewhere, the recorded identity. Anything else found there (another program's file
 // renamed over the name while the program was killed, another user's file
 // that took the inode number of one removed, a copy of the folder restored
 // from a backup, whose files have other identities) cannot be told for the
@@ -161,10 +163,11 @@ struct SweptName {
 // finished file); anything else there is moved
 // aside (SetAside) where `setAside`, and otherwise left as it is for the
 // start's sweep, which says what it does (a write's sweep cannot say it).
-// On a file system that numbers its files afresh (`afresh`: FAT,
-// FileSystemKind.h), where a recorded identity says nothing once the disk
-// was plugged back, any regular file there is what it records: nothing
-// else writes a file at that name. A file of the program's that cannot be
+// On a file system whose numbers are not the truth (`afresh`: FAT, where
+// a recorded identity says nothing once the disk was plugged back; FUSE,
+// whose library may give a file linked to the sweep's own name another
+// number; a network's: ZkLinksAndNumbersKept), any regular file there is
+// what it records: nothing else writes a file at that name. A file of the program's that cannot be
 // removed is said where `setAside` (its name leaves the record where no
 // later sweep could do better: the user may not remove it), and left for
 // the start's sweep otherwise. The file read that a save's exchange of

@@ -266,7 +266,9 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::s
   swept.done.resize(entries.size());
   std::vector<uint64_t> moved;
   bool older = false;
-  const bool afresh = ZkFilesNumberedAfresh(folder);
+  // Where numbers are not the truth (FAT, FUSE, a network's), a file at a
+  // recorded private name is the program's by that name alone.
+  const bool afresh = !ZkLinksAndNumbersKept(folder);
   for (size_t at = 0; at < entries.size(); ++at) {
     const WriteFolderEntry& entry = entries[at];
     // An older program's first entries name no file system.

@@ -31,34 +31,45 @@ bool TakenIn(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// Whether `name` in the folder open at `folder` may hold the file open at
-// `fd` (`file` describes it), as its content alone tells: a regular file of
-// its size with the same bytes, or one that cannot be read whole (it may
-// be). Nothing there, or another kind of file, does not.
-bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
+// What the content of `name` in the folder open at `folder` tells of
+// whether it is the file open at `fd` (`file` describes it).
+enum class Content : uint8_t {
+  kSame,     // a regular file of its size with the same bytes
+  kOther,    // nothing there, another kind of file, another size or other bytes
+  kUnknown,  // it could not be read whole
+};
+Content ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
   struct stat other {};
-  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
-  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return false;
+  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? Content::kOther : Content::kUnknown;
+  }
+  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return Content::kOther;
   const zk_write::ScopedFd at(
       ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (at.Get() < 0) return errno != ENOENT;
+  if (at.Get() < 0) return errno == ENOENT ? Content::kOther : Content::kUnknown;
   // Pieces of the two side by side, cleared once compared: they may hold
   // decrypted text.
   constexpr size_t kPiece = 64 * 1024;
   std::vector<unsigned char> mine(kPiece), theirs(kPiece);
-  bool same = true;
-  for (off_t offset = 0; same && offset < file.st_size;) {
+  Content content = Content::kSame;
+  for (off_t offset = 0; content == Content::kSame && offset < file.st_size;) {
     const size_t length = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), file.st_size - offset));
     const bool read = ::pread(fd, mine.data(), length, offset) == static_cast<ssize_t>(length) &&
                       ::pread(at.Get(), theirs.data(), length, offset) == static_cast<ssize_t>(length);
-    // Not read whole: it may be.
-    if (!read) break;
-    same = std::memcmp(mine.data(), theirs.data(), length) == 0;
+    if (!read) content = Content::kUnknown;
+    if (read && std::memcmp(mine.data(), theirs.data(), length) != 0) content = Content::kOther;
     offset += static_cast<off_t>(length);
   }
   ZkSecureZero(mine.data(), mine.size());
   ZkSecureZero(theirs.data(), theirs.size());
-  return same;
+  return content;
+}
+
+// Whether `name` in the folder open at `folder` may hold the file open at
+// `fd` (`file` describes it), as its content alone tells: the same bytes,
+// or a file that cannot be read whole (it may be).
+bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
+  return ContentAt(folder, name, fd, file) != Content::kOther;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -172,11 +183,54 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
   return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
+// How a step that named a write's file from its private name put it
+// there, for the undoing of a step that named another's file
+// (NamedOwnFile).
+enum class Step : uint8_t {
+  kMoved,      // moved from its private name
+  kExchanged,  // exchanged with what was at the name
+};
+
+// Whether the step `how` that gave the write's file open at `fd` (`file`
+// describes it) the place's name, from its private name `temp`, named that
+// file as it ended (HoldsFile: its number where numbers are the truth, its
+// content elsewhere). A file of the write's that has no name left was
+// named, and replaced since by another program's (a later save): the step
+// named its own. One that still has a name the write did not give it was
+// taken from `temp` by another program, which renamed a file of its own
+// over `temp` as the file was written, and the step named that: it goes
+// back where the step took it from (an exchange is made again), for the
+// sweep to judge there (the record keeps `temp`, as it is not seen gone),
+// the file written is cleared (but on FAT, where a write through a
+// descriptor opened before a move is lost), and the write fails
+// (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the step
+// replaced a file.
+ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
+                          Step how) {
+  if (zk_write::HoldsFile(place.folder, place.name, fd, file)) return ZkFileResult::kOk;
+  uint64_t links = 1;
+  if (zk_write::FreshLinkCount(fd, place.folder, links) && links == 0) return ZkFileResult::kOk;
+  ZkFileCalls& calls = ZkGetFileCalls();
+  if (how == Step::kExchanged) {
+    static_cast<void>(calls.Exchange(place.folder, temp, place.name));
+  } else if (how == Step::kMoved) {
+    static_cast<void>(zk_write::RenameNoReplaceIn(place.folder, place.name, temp));
+  }
+  struct stat now {};
+  const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
+  if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+    static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
+  }
+  SetLastError(ERROR_NAME_TAKEN_OVER);
+  return ZkFileResult::kWriteError;
+}
+
 // How the exchange of a save's names ended (ExchangeOver).
 enum class Exchanged : uint8_t {
   kNotMade,   // the file system exchanges no names, or nothing is at the name any more: the caller renames
   kReplaced,  // the new file has the name, and the file read is gone
   kChanged,   // another file was at the name: it has it again, and the new file its temporary name
+  kTakenOver,  // another file was at the temporary name: undone, the last error set (NamedOwnFile)
   kFailed,    // errno set; the exchange may not have been undone
 };
 
@@ -188,12 +242,16 @@ enum class Exchanged : uint8_t {
 // name between this one's look and its rename; that save then comes out at
 // the temporary name, and goes back to the name. Only the file read loses
 // its name.
-Exchanged ExchangeOver(const std::string& temp, const zk_write::WritePlace& place, const ZkFileIdentity& expected) {
+Exchanged ExchangeOver(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
+                       const ZkFileIdentity& expected) {
   ZkFileCalls& calls = ZkGetFileCalls();
   if (calls.Exchange(place.folder, temp, place.name) != 0) {
     const bool none = errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOENT;
     return none ? Exchanged::kNotMade : Exchanged::kFailed;
   }
+  // The new file at the name first: what the exchange put at the temporary
+  // name is the file read only where it took the new file from there.
+  if (NamedOwnFile(fd, file, temp, place, Step::kExchanged) != ZkFileResult::kOk) return Exchanged::kTakenOver;
   if (NamesTheFileRead(place.folder, temp, expected)) {
     ::unlinkat(place.folder, temp.c_str(), 0);
     return Exchanged::kReplaced;
@@ -278,6 +336,11 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
          named.st_ino == file.st_ino;
 }
 
+bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
+  if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
+  return ContentAt(folder, name, fd, file) == Content::kSame;
+}
+
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName) {
   if (!forName.empty() && forName != temporary &&
@@ -349,7 +412,7 @@ ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIden
 
 bool PlaceTaken(const WritePlace& place) { return place.name.empty() || TakenIn(place.folder, place.name); }
 
-ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
+ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected) {
   // The look at what is at the name and the rename that replaces it stand
   // alone: every copy of the program takes this lock for them, so another's
@@ -363,8 +426,9 @@ ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const 
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
   if (expected != nullptr) {
-    switch (ExchangeOver(temp, place, *expected)) {
+    switch (ExchangeOver(fd, file, temp, place, *expected)) {
       case Exchanged::kReplaced: return ZkFileResult::kOk;
+      case Exchanged::kTakenOver: return ZkFileResult::kWriteError;
       case Exchanged::kChanged: SetLastError(ERROR_FILE_CHANGED); return ZkFileResult::kWriteError;
       case Exchanged::kFailed: SetLastError(ZkPathError(errno, place.path)); return ZkFileResult::kWriteError;
       case Exchanged::kNotMade: break;
@@ -372,7 +436,7 @@ ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const 
   }
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
-    return ZkFileResult::kOk;
+    return NamedOwnFile(fd, file, temp, place, Step::kMoved);
   }
   SetLastError(ZkPathError(errno, place.path));
   return ZkFileResult::kWriteError;
@@ -393,9 +457,11 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     return Fail(ZkFileResult::kWriteError, cause);
   }
   if (replace) {
-    const ZkFileResult replaced = RenameOver(file, temp, place, expected);
+    const ZkFileResult replaced = RenameOver(held.Get(), file, temp, place, expected);
     if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp, place.name);
-    if (replaced == ZkFileResult::kOk && written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    if (replaced == ZkFileResult::kOk && written != nullptr) {
+      *written = ZkIdentityOfNamedFile(held.Get(), place.folder, place.name);
+    }
     return replaced;
   }
   // The placeholder a file system without RENAME_NOREPLACE and links takes
@@ -412,7 +478,12 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     return taken;
   });
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
-    if (written != nullptr) *written = ZkIdentityOfOpenFile(held.Get());
+    const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, Step::kMoved);
+    if (named != ZkFileResult::kOk) {
+      DropWritten(held.Release(), place.folder, temp, place.name);
+      return named;
+    }
+    if (written != nullptr) *written = ZkIdentityOfNamedFile(held.Get(), place.folder, place.name);
     return ZkFileResult::kOk;
   }
   const int cause = errno;
@@ -457,7 +528,7 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
       return Fail(ZkFileResult::kWriteError, cause);
     }
     recorded = temp;
-    const ZkFileResult replaced = RenameOver(file, temp, place, expected);
+    const ZkFileResult replaced = RenameOver(fd, file, temp, place, expected);
     if (replaced != ZkFileResult::kOk && NamesFile(place.folder, temp, file)) {
       ::unlinkat(place.folder, temp.c_str(), 0);
     }
@@ -581,7 +652,24 @@ int OpenAnonymous(int folder) {
 void TakeNameBack(int fd, const zk_write::WritePlace& place) {
   const int cause = errno;
   struct stat file {};
-  if (::fstat(fd, &file) == 0 && zk_write::NamesFile(place.folder, place.name, file)) {
+  const bool known = ::fstat(fd, &file) == 0;
+  if (known && !ZkLinksAndNumbersKept(place.folder)) {
+    // The file was moved to its name since `fd` was opened: it is cleared
+    // through a descriptor opened at the name, before the name goes (a
+    // FUSE library turns the removal of a name of a file held open into a
+    // move), as a sweep clears a file it moved (PrivateName.cpp).
+    int fresh = ::openat(place.folder, place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fresh >= 0 && !zk_write::HoldsFile(place.folder, place.name, fd, file)) {
+      ::close(fresh);
+      fresh = -1;
+    }
+    if (fresh >= 0) static_cast<void>(zk_write::DropWritten(fresh, place.folder, place.name, std::string()));
+    static_cast<void>(zk_write::FlushFolder(place.folder));
+    ::close(fd);
+    errno = cause;
+    return;
+  }
+  if (known && zk_write::NamesFile(place.folder, place.name, file)) {
     ::unlinkat(place.folder, place.name.c_str(), 0);
     static_cast<void>(zk_write::FlushFolder(place.folder));
   }
@@ -652,7 +740,7 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
     if (named != ZkFileResult::kOk) {
       DropWritten(fd, place.folder, temporary, place.name);
     } else {
-      if (written != nullptr) *written = ZkIdentityOfOpenFile(fd);
+      if (written != nullptr) *written = ZkIdentityOfNamedFile(fd, place.folder, place.name);
       ::close(fd);
     }
   } else {

@@ -105,6 +105,13 @@ std::string TemporaryName();
 // file `file` describes.
 bool NamesFile(int folder, const std::string& name, const struct stat& file);
 
+// True when `name` in the folder open at `folder`, unfollowed, holds the
+// file open at `fd` (`file` describes it), as what its file system keeps
+// tells: its number, where the file system's numbers are the truth
+// (ZkLinksAndNumbersKept); elsewhere (FUSE, a network's, FAT) its content,
+// a regular file of its size with its bytes, read whole.
+bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
+
 // True when the file open at `fd` (`file` describes it) can be reached by
 // no name but `temporary` in the folder open at `folder` (by none at all
 // for an unnamed file, `temporary` empty, or for a named one whose
@@ -238,8 +245,9 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
 // that ends in '/') names the folder itself.
 bool PlaceTaken(const WritePlace& place);
 
-// Renames the finished file `temp` (`file` describes it) over the place for
-// a replacing write: kOk, or kWriteError with the last error set. What is at
+// Renames the finished file `temp` (open at `fd`, `file` describes it)
+// over the place for a replacing write: kOk, or kWriteError with the last
+// error set. What is at
 // the name is looked at just before (ReplaceableAt, with the file `expected`
 // there when given); a rename that answered a failure but took effect named
 // the file. The look and the rename stand under the lock of the name
@@ -257,7 +265,20 @@ bool PlaceTaken(const WritePlace& place);
 // at `temp`, as the record holds that name (NameAnonymous, OpenWriteFile):
 // a run killed before that look leaves there either the file read, which
 // the next sweep takes, or another's, which it sets aside.
-ZkFileResult RenameOver(const struct stat& file, const std::string& temp, const WritePlace& place,
+//
+// Every step that names a write's file from its private name (this one,
+// MoveNamedTemporary's) checks, as it ends, that the name holds the file
+// written: by its number where the file system's numbers are the truth,
+// by its content elsewhere (HoldsFile); a file written that has no name
+// left was named and replaced since (a later save). Another program's
+// file renamed over the write's private name as it was written (a member
+// of a group that may write in the folder, a watcher of the folder's
+// changes) would otherwise have the name: it goes back where the step
+// took it from (at the private name, which the record keeps, the next
+// start sets it aside), the file written is cleared, and the write fails
+// (ERROR_NAME_TAKEN_OVER). An unnamed file linked to its name straight
+// names itself.
+ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 
 // Moves the finished named temporary file open at `fd` (and closes it) to

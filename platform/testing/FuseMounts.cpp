@@ -19,8 +19,10 @@
 
 namespace {
 
-// Where `program` is on the search path; empty where it is not.
+// Where `program` is on the search path (a path of its own: there); empty
+// where it is not.
 std::string Found(const std::string& program) {
+  if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
   const char* path = std::getenv("PATH");
   std::string folders = path != nullptr ? path : "/usr/bin:/bin";
   folders += ":/usr/sbin:/sbin";
@@ -72,8 +74,13 @@ std::string ZhFuseMountsMissing(const char* program) {
   if (::access("/dev/fuse", R_OK | W_OK) != 0) return "there is no /dev/fuse";
   if (Found(program).empty()) return std::string(program) + " is not installed";
   if (std::strcmp(program, "fusefat") == 0 && Found("mkfs.fat").empty()) return "mkfs.fat is not installed";
+  // A file system of the tests' own runs where it can say how it is used
+  // (its interpreter and libraries there).
+  if (std::strchr(program, '/') != nullptr && !Ran({program, "--help"})) return std::string(program) + " cannot run";
   return std::string();
 }
+
+const char* ZhNumberedByNodeProgram() { return ZC_FUSE_PASS_THROUGH; }
 
 bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run) {
   const pid_t child = ::fork();

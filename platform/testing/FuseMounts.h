@@ -20,9 +20,18 @@
 #include <vector>
 
 // Why the tests of a FUSE file system served by `program` ("fusefat",
-// "bindfs", "mergerfs") cannot run here (not root, no /dev/fuse, the program or
-// mkfs.fat missing), for their skip; empty where they can.
+// "bindfs", "mergerfs", or a path: a file system of the tests' own) cannot
+// run here (not root, no /dev/fuse, the program or mkfs.fat missing, one
+// of the tests' own that cannot run), for their skip; empty where they
+// can.
 std::string ZhFuseMountsMissing(const char* program);
+
+// The program of a FUSE file system of the tests' own: a pass-through of
+// a folder (`program -f SOURCE MOUNTPOINT`) through libfuse's path
+// interface without use_ino, as many FUSE file systems run, which numbers
+// the node it keeps for each name (a file linked to a new name has a new
+// number there).
+const char* ZhNumberedByNodeProgram();
 
 // Runs `run` in a child process (a fork of this one) in a mount namespace
 // of its own, the mounts it inherits private to it: true where `run`
@@ -71,6 +80,9 @@ class ZhFatStick {
   bool Plug();
   void Unplug();
   const std::string& Path() const { return m_Mount; }
+  // The image: the stick's bytes as a reader of the stick itself sees them
+  // (fsck.fat, a look for what no program sees through the mount).
+  const std::string& Image() const { return m_Image; }
 
  private:
   std::string m_Image;

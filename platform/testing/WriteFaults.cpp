@@ -16,6 +16,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WritePlace.h"
 
 namespace {
 
@@ -70,6 +71,39 @@ int ZhKilledAtTheRename::Rename(int folder, const std::string& from, const std::
 int ZhKilledAtTheRename::Exchange(int folder, const std::string& one, const std::string& other) {
   if (one == m_Onto || other == m_Onto) ::raise(SIGKILL);
   return ZkFileCalls::Exchange(folder, one, other);
+}
+
+void ZhTakenOverAtTheNaming::TakeOver(int folder, const std::string& from, const std::string& to) {
+  const auto isPrivate = [](const std::string& name) { return name.rfind(zk_write::kTemporaryPrefix, 0) == 0; };
+  if (m_Done || !isPrivate(from) || isPrivate(to)) return;
+  m_Done = true;
+  const std::string own = m_MovedTo + ".new";
+  const int fd = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  const bool written = ::write(fd, m_Bytes.data(), m_Bytes.size()) == static_cast<ssize_t>(m_Bytes.size());
+  ::close(fd);
+  if (!written || ::renameat(folder, from.c_str(), folder, m_MovedTo.c_str()) != 0) return;
+  static_cast<void>(::renameat(folder, own.c_str(), folder, from.c_str()));
+}
+
+int ZhTakenOverAtTheNaming::RenameExclusive(int folder, const std::string& from, const std::string& to) {
+  TakeOver(folder, from, to);
+  return ZhForwardingCalls::RenameExclusive(folder, from, to);
+}
+
+int ZhTakenOverAtTheNaming::Link(int folder, const std::string& from, const std::string& to) {
+  TakeOver(folder, from, to);
+  return ZhForwardingCalls::Link(folder, from, to);
+}
+
+int ZhTakenOverAtTheNaming::Rename(int folder, const std::string& from, const std::string& to) {
+  TakeOver(folder, from, to);
+  return ZhForwardingCalls::Rename(folder, from, to);
+}
+
+int ZhTakenOverAtTheNaming::Exchange(int folder, const std::string& one, const std::string& other) {
+  TakeOver(folder, one, other);
+  return ZhForwardingCalls::Exchange(folder, one, other);
 }
 
 ZhKilledAtStep::ZhKilledAtStep(int step, std::string folder) : m_Step(step) {

@@ -184,6 +184,34 @@ class ZhKilledAtStep : public ZhForwardingCalls {
   ino_t m_Inode = 0;
 };
 
+// Another program that takes a write's place as it is named (a member of
+// a group that may write in the folder, a watcher of the folder's
+// changes): just before the first step that names a file from one of the
+// program's private names (".zk-write-") onto another name (a move, a
+// link, an exchange), it moves the file at the private name to `movedTo`
+// (a name in its folder) and renames a file of its own holding `bytes`
+// over the private name. Every call goes on to the calls installed before
+// it.
+class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
+ public:
+  ZhTakenOverAtTheNaming(std::string movedTo, std::string bytes)
+      : m_MovedTo(std::move(movedTo)), m_Bytes(std::move(bytes)) {}
+
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override;
+  int Link(int folder, const std::string& from, const std::string& to) override;
+  int Rename(int folder, const std::string& from, const std::string& to) override;
+  int Exchange(int folder, const std::string& one, const std::string& other) override;
+  // Whether it took the place (false: no such step came).
+  bool TookOver() const { return m_Done; }
+
+ private:
+  void TakeOver(int folder, const std::string& from, const std::string& to);
+
+  const std::string m_MovedTo;
+  const std::string m_Bytes;
+  bool m_Done = false;
+};
+
 // Flushes that answer at once, done, for a test that does not look at what
 // they make durable (the power-cut tests do) and flushes hundreds of times.
 class ZhFlushesAnsweredAtOnce : public ZhForwardingCalls {

@@ -65,6 +65,10 @@ constexpr DWORD ERROR_REMOVED_NOT_FLUSHED = 0x20000005;
 // no more, but whose folder's flush failed: the disk may not hold the new
 // name, and after a power cut the old file may be back (FileIo.h).
 constexpr DWORD ERROR_NAMED_NOT_FLUSHED = 0x20000007;
+// A write whose step that gave its file its name found another file at
+// the name as it ended: another program put a file of its own in the
+// write's place (at its private name) as it was named (WritePlace.h).
+constexpr DWORD ERROR_NAME_TAKEN_OVER = 0x20000008;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

@@ -681,4 +681,53 @@ TEST(KernelPrivateNames, WhatARecordedNameDoesNotRecordIsKeptBesideItsFile) {
   }
 }
 
+// Another program that renames the file at the path `from` over the
+// private name `name` (at the path `at`) just before the first move from
+// that name: between a sweep's judgement of the file there and its move.
+class RenamedOverBeforeTheMove : public ZhForwardingCalls {
+ public:
+  RenamedOverBeforeTheMove(std::string name, std::string from, std::string at)
+      : m_Name(std::move(name)), m_From(std::move(from)), m_At(std::move(at)) {}
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    if (!m_Done && from == m_Name) m_Done = ::rename(m_From.c_str(), m_At.c_str()) == 0;
+    return ZhForwardingCalls::RenameExclusive(folder, from, to);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  const std::string m_Name;
+  const std::string m_From;
+  const std::string m_At;
+  bool m_Done = false;
+};
+
+// A file another program renames over a dead copy's recorded private name
+// between the sweep's look at the file there and its move to a name of its
+// own goes back to the recorded name: the sweep judged another file, and
+// says nothing of this one, which the next start judges for itself and
+// sets aside. (Without the look after the move, the sweep took the other
+// program's file to its own name, found it was not the file it had
+// opened, and said a file of the program's own could not be removed.)
+TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const ZhRecordKept recorded(record, false);
+  const std::string hidden = ".zk-write-dead";
+  const std::string theirs = "another program's file";
+  ZcWriteTestFile(folder.File(hidden), "the killed copy's own");
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+  ZcWriteTestFile(folder.File("theirs"), theirs);
+  {
+    const RenamedOverBeforeTheMove other(hidden, folder.File("theirs"), folder.File(hidden));
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
+    EXPECT_TRUE(other.Done()) << "the sweep never moved the recorded name's file";
+  }
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, theirs}}));
+  const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{"letter.txt.found", theirs}}));
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
 }  // namespace private_name_test

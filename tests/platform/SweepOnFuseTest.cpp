@@ -60,10 +60,15 @@ class KilledAfter : public ZhForwardingCalls {
     if (m_After("placeholder", name)) ::raise(SIGKILL);
     return done;
   }
-  // Killed just before the rename onto `to`, where "rename" is asked for.
+  // Killed just before the rename onto `to`, where "rename" is asked for,
+  // and so for the rename that replaces nothing ("renameat2").
   int Rename(int folder, const std::string& from, const std::string& to) override {
     if (m_After("rename", to)) ::raise(SIGKILL);
     return ZhForwardingCalls::Rename(folder, from, to);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    if (m_After("renameat2", to)) ::raise(SIGKILL);
+    return ZhForwardingCalls::RenameExclusive(folder, from, to);
   }
 
  private:
@@ -79,15 +84,19 @@ bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>&
 }
 
 // The FUSE folders the tests mount a folder through: bindfs, which gives
-// each file the number the folder's own file system gives it; and
-// mergerfs numbering each file by its path, as sshfs numbers each name
-// afresh, so that two names of one file have two numbers.
+// each file the number the folder's own file system gives it; mergerfs
+// numbering each file by its path, as sshfs numbers each name afresh, so
+// that two names of one file have two numbers; and a pass-through of
+// libfuse's path interface without use_ino, as many FUSE file systems
+// run, which numbers the node it keeps for each name (a file linked to a
+// new name gets a new number there).
 struct FuseFolder {
   const char* program;
   std::vector<std::string> options;
 };
 const FuseFolder kBindfs{"bindfs", {}};
 const FuseFolder kNumberedByPath{"mergerfs", {"-o", "inodecalc=path-hash"}};
+const FuseFolder kNumberedByNode{ZhNumberedByNodeProgram(), {}};
 
 // Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
 // with a FUSE folder mounted: the folder `source` (in `place`) through
@@ -167,40 +176,70 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// A decryption into a FUSE folder killed mid-write: the next start clears
-// its plaintext before the file goes, as a descriptor held on the file
-// from beside the FUSE folder shows. (The sweep moves the file to its own
-// private name first, on FUSE by a link and a removal, after which the
-// FUSE node at the new name still counts the two links it was made with:
-// judged by that count, the file went uncleared, its plaintext left in the
-// freed blocks. Asked afresh, the file system says one.)
+// A decryption into a FUSE folder killed mid-write, or at the rename that
+// is to give its file its name: the next start clears its plaintext
+// before the file goes, as a descriptor held on the file from beside the
+// FUSE folder shows, and says nothing; nor does the start after it. (The
+// sweep moves the file to its own private name first, on FUSE by a link
+// and a removal, after which the FUSE node at the new name still counts
+// the two links it was made with: judged by that count, the file went
+// uncleared, its plaintext left in the freed blocks. Asked afresh, the
+// file system says one. Where the FUSE library numbers each name's node,
+// the file had another number at the sweep's name: the first start moved
+// it back and said nothing, the second moved the whole plaintext to a
+// visible "m.bin.found", "it has a new name".)
 TEST(SweepOnFuse, AKilledWritesPlaintextInAFuseFolderIsClearedBeforeItGoes) {
-  const std::string missing = ZhFuseMountsMissing("bindfs");
-  if (!missing.empty()) GTEST_SKIP() << missing;
-  ZcTempFolder settings, place;
-  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
-    const ZhRecordKept recorded(settings.File(kRecordName), false);
-    const std::string text(100000, 'p');
-    EXPECT_TRUE(ZhKilledInAChild([&] {
-      ZkNewFile file;
-      if (file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
-          file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk) {
-        ::raise(SIGKILL);
-      }
-    })) << "the write failed before its kill";
-    const std::vector<std::string> left = ZcPrivateNames(source);
-    EXPECT_EQ(left.size(), 1u);
-    if (left.size() != 1) return false;
-    const zk_write::ScopedFd held(::open((source + "/" + left[0]).c_str(), O_RDONLY | O_CLOEXEC));
-    EXPECT_GE(held.Get(), 0);
-    EXPECT_TRUE(ZcNextStartsSweep().empty());
-    EXPECT_TRUE(ZcFolderNames(source).empty());
-    std::string after(text.size(), 'x');
-    EXPECT_EQ(::pread(held.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
-    EXPECT_TRUE(after == std::string(text.size(), '\0')) << "the plaintext went uncleared";
-    return !testing::Test::HasFailure();
-  });
-  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  struct Case {
+    const char* what;
+    FuseFolder through;
+    const char* killedAt;  // the rename onto the output's name, or none: just after the bytes' flush
+  };
+  const Case cases[] = {
+      {"bindfs, killed mid-write", kBindfs, nullptr},
+      {"numbered by path, killed mid-write", kNumberedByPath, nullptr},
+      {"numbered by node, killed mid-write", kNumberedByNode, nullptr},
+      {"numbered by node, killed at the rename", kNumberedByNode, "renameat2"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const std::string missing = ZhFuseMountsMissing(test.through.program);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+          const ZhRecordKept recorded(settings.File(kRecordName), false);
+          const std::string text(100000, 'p');
+          const std::string output = folder + "/m.bin";
+          if (test.killedAt != nullptr) {
+            EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, text)) << "never killed at the rename";
+          } else {
+            EXPECT_TRUE(ZhKilledInAChild([&] {
+              ZkNewFile file;
+              if (file.Open(output) == ZkFileResult::kOk &&
+                  file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk) {
+                ::raise(SIGKILL);
+              }
+            })) << "the write failed before its kill";
+          }
+          const std::vector<std::string> left = ZcPrivateNames(source);
+          EXPECT_EQ(left.size(), 1u);
+          if (left.size() != 1) return false;
+          const zk_write::ScopedFd held(::open((source + "/" + left[0]).c_str(), O_RDONLY | O_CLOEXEC));
+          EXPECT_GE(held.Get(), 0);
+          EXPECT_TRUE(ZcNextStartsSweep().empty());
+          EXPECT_TRUE(ZcFolderNames(source).empty());
+          EXPECT_TRUE(ZcNextStartsSweep().empty());
+          EXPECT_TRUE(ZcFolderNames(source).empty());
+          EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~.zk-write-"), std::string::npos);
+          std::string after(text.size(), 'x');
+          EXPECT_EQ(::pread(held.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+          EXPECT_TRUE(after == std::string(text.size(), '\0')) << "the plaintext went uncleared";
+          return !testing::Test::HasFailure();
+        },
+        test.through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
 }
 
 // A link that takes effect and answers a failure all the same, as a
@@ -232,7 +271,7 @@ class LinkAnswersAFailure : public ZhForwardingCalls {
 // (sshfs), the file's content alone tells that the name holds it: the
 // file at the name is whole, never zeroed.
 TEST(SweepOnFuse, AFileALinkThatAnsweredAFailureGaveItsNameIsNeverZeroed) {
-  for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath, kNumberedByNode}) {
     SCOPED_TRACE(through.program);
     const std::string missing = ZhFuseMountsMissing(through.program);
     if (!missing.empty()) GTEST_SKIP() << missing;
@@ -356,7 +395,7 @@ TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
 // there, or a rename) makes the node ask the file system again, so the
 // count it judges by is the file system's; this holds it so.
 TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesItsText) {
-  for (const FuseFolder& through : {kBindfs, kNumberedByPath}) {
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath, kNumberedByNode}) {
     SCOPED_TRACE(through.program);
     const std::string missing = ZhFuseMountsMissing(through.program);
     if (!missing.empty()) GTEST_SKIP() << missing;
