@@ -45,7 +45,7 @@ constexpr UINT kFirstHowToCommand = 32120;
 struct PrintAnswered {
   bool looking = false;
   bool answered = false;
-  bool fileInSight = false;
+  std::string fileOutOfSight;  // why the print dialog did not show the file it writes
   std::string proposed;
 };
 PrintAnswered s_print;
@@ -54,8 +54,11 @@ void CALLBACK PressPrintWithTheFileProposed(HWND, UINT, UINT_PTR, DWORD) {
   PrintAnswered& p = s_print;
   if (!p.looking || p.answered || !ZxPrintProbe::PrintDialogOpen() || !ZxPlaceProbe::OpenDialogOnTheScreen()) return;
   p.answered = true;
-  p.fileInSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter("Print to File"); }) &&
-                  ZxDisplayWait::Until([] { return ZxPrintProbe::OutputFileInSight() && ZxPrintProbe::CanPrint(); });
+  p.fileOutOfSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter("Print to File"); })
+                         ? ZxPrintProbe::WhyTheOutputFileIsOutOfSight()
+                         : "no printer Print to File in the print dialog";
+  if (p.fileOutOfSight.empty() && !ZxDisplayWait::Until(&ZxPrintProbe::CanPrint))
+    p.fileOutOfSight = "Print stayed greyed out";
   p.proposed = ZxPrintProbe::OutputFile();
   ZxProbe::PressBoxButton(-5);  // GTK's OK: Print
 }
@@ -230,7 +233,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
   }
   KillTimer(nullptr, printer);
   // Printed where the user saw it proposed: beside the note, named so.
-  EXPECT_TRUE(s_print.fileInSight) << "the print dialog did not show the file it writes";
+  EXPECT_EQ(s_print.fileOutOfSight, "") << "the print dialog did not show the file it writes";
   EXPECT_EQ(s_print.proposed, note + ".pdf");
   EXPECT_FALSE(ZcReadTestFile(note + ".pdf").empty()) << "nothing printed beside the note";
   ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);
