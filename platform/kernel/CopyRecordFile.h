@@ -38,9 +38,8 @@ namespace zk_write {
 std::string ThisMachine();
 bool IsThisMachine(const std::string& machine);
 
-// The line a copy's record begins with, ended by a zero byte as an entry's
-// lines are (which a reader of entries passes over): the process that
-// keeps it, "#<boot id> <process namespace> <process id> <start time>".
+// The line a copy's record begins with (WriteFolderRecordForm.h): the
+// process that keeps it, or kUnknownCopyLine where that cannot be told.
 // Where the settings folder may be mounted by another machine (a share),
 // a lock taken there proves no end: that machine, or one with the same
 // machine id (a cloned image, containers of one image, none at all), may
@@ -50,10 +49,6 @@ bool IsThisMachine(const std::string& machine);
 // kEndedCopyLine begins a record made of copies that had ended already
 // (an older program's, taken over).
 std::string CopyProcessLine();
-inline constexpr char kEndedCopyLine[] = "#-";
-// The process line `bytes` (a record's) begin with, ended by its zero
-// byte; empty where they begin with none (an older copy's record).
-std::string ProcessLineIn(const std::string& bytes);
 // Whether the process line `line` (ProcessLineIn) proves its copy ended.
 bool EndProven(const std::string& line);
 // A new copy id: 32 hexadecimal digits of the system's random bytes.

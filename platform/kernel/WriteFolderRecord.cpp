@@ -29,7 +29,8 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/OlderWriteFolderRecord.h"
 #include "platform/kernel/PrivateName.h"
-#include "platform/kernel/WriteFolderEntries.h"
+#include "platform/kernel/VolumeIdentity.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -63,27 +64,6 @@ std::string FolderPath(int folder, const std::string& path) {
   }
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
-}
-
-// The identity of the file system the folder open at `folder` is on: its
-// type and the identity it gives itself (from its volume's UUID on ext4,
-// XFS or btrfs), or its type alone where it gives none (FUSE, tmpfs),
-// whose device number changes at every mount. Empty where it cannot be
-// read.
-std::string FileSystemOf(int folder) {
-  struct statfs info {};
-  if (::fstatfs(folder, &info) != 0) return std::string();
-  int fsid[2];
-  static_assert(sizeof fsid == sizeof info.f_fsid, "the identity a file system gives itself");
-  std::memcpy(fsid, &info.f_fsid, sizeof fsid);
-  char text[64];
-  if (fsid[0] == 0 && fsid[1] == 0) {
-    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(info.f_type));
-  } else {
-    std::snprintf(text, sizeof text, "%lx.%x.%x", static_cast<unsigned long>(info.f_type),
-                  static_cast<unsigned>(fsid[0]), static_cast<unsigned>(fsid[1]));
-  }
-  return text;
 }
 
 // Whether the settings folder that holds `record` may be mounted by
@@ -197,7 +177,7 @@ size_t OthersBytes(const OwnState& own, std::vector<std::string>* folders) {
     }
     const std::string held = zk_write::RecordBytesAt(path);
     bytes += held.size();
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(held)) {
+    for (const WriteFolderEntry& entry : zk_write::ReadRecord(held).entries) {
       if (seen.insert(entry.path).second) folders->push_back(entry.path);
     }
   };
@@ -219,7 +199,7 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     own.fd = -1;
     return flushed;
   }
-  const std::string bytes = zk_write::CopyProcessLine() + '\0' + zk_write::BytesOf(entries);
+  const std::string bytes = zk_write::RecordBytes(zk_write::CopyProcessLine(), entries);
   if (own.fd >= 0) {
     bool flushed = false;
     const int replaced = zk_write::ReplaceRecord(own.path, own.fd, bytes, flushed);
@@ -242,27 +222,41 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
   return false;
 }
 
-// What the sweep of a folder found of the entries of it (on the file
-// system it is on): of each, the names nothing of the program's stays at
-// any more; whether an older program's file was left there (or the folder
-// could not be listed); and what it did not take, and where it went.
+// What the sweep of a folder found of the entries of it: of each, whether
+// the folder is on the volume it was recorded on (ZkOnRecordedVolume), and
+// the names nothing of the program's stays at any more; whether an older
+// program's file was left there (or the folder could not be listed); and
+// what it did not take, and where it went.
 struct FolderSwept {
+  std::vector<ZkOnVolume> on;
   std::vector<std::set<std::string>> done;
   bool olderLeft = false;
   std::vector<ZkSetAside> setAside;
 };
 
-// Sweeps the folder open at `folder` (at `folderPath`, on `fileSystem`) of
-// what `entries`, of copies that have ended, hold there: each private name
+// Whether the folder open at `folder` is on the volume each of `entries`
+// was recorded on (ZkOnRecordedVolume).
+std::vector<ZkOnVolume> VolumesOf(int folder, const std::vector<WriteFolderEntry>& entries) {
+  std::vector<ZkOnVolume> on;
+  for (const WriteFolderEntry& entry : entries) on.push_back(ZkOnRecordedVolume(folder, entry.fileSystem));
+  return on;
+}
+
+// Sweeps the folder open at `folder` (at `folderPath`) of what `entries`,
+// of copies that have ended, hold there (`on`: whether the folder is on
+// each one's volume): each private name
 // (SweepPrivateName, what is not the program's set aside where
 // `setAside`), and an older program's files as it swept them, but for the
 // names `recorded` (those every record holds there). An entry of another
-// file system is not this folder's (a stick not plugged in leaves another
-// disk at its path).
-FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::string& fileSystem,
-                         const std::vector<WriteFolderEntry>& entries, const std::set<std::string>& recorded,
-                         bool setAside) {
+// volume is not this folder's (a stick not plugged in leaves another disk
+// at its path, another stick of its label mounted there); one of a volume
+// gone for good (held in memory, in an earlier boot) has nothing left;
+// where the volume is not proven the recorded one, what is found at a
+// name is taken, and a name that holds nothing stays.
+FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::vector<WriteFolderEntry>& entries,
+                         const std::vector<ZkOnVolume>& on, const std::set<std::string>& recorded, bool setAside) {
   FolderSwept swept;
+  swept.on = on;
   swept.done.resize(entries.size());
   std::vector<uint64_t> moved;
   bool older = false;
@@ -271,14 +265,18 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::s
   const bool afresh = !ZkLinksAndNumbersKept(folder);
   for (size_t at = 0; at < entries.size(); ++at) {
     const WriteFolderEntry& entry = entries[at];
-    // An older program's first entries name no file system.
-    if (!entry.fileSystem.empty() && entry.fileSystem != fileSystem) continue;
+    if (on[at] == ZkOnVolume::kOther) continue;
+    for (const zk_write::PrivateName& name : entry.names) {
+      if (on[at] == ZkOnVolume::kGone) swept.done[at].insert(name.name);
+    }
+    if (on[at] == ZkOnVolume::kGone) continue;
     if (entry.Older()) {
       older = true;
       if (!entry.fileSystem.empty()) moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
       continue;
     }
     for (const zk_write::PrivateName& name : entry.names) {
+      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
       const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, afresh);
       if (result.done) swept.done[at].insert(name.name);
       if (!result.foundAs.empty() || !result.leftAt.empty()) {
@@ -317,7 +315,7 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
     const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
     if (files.copy == ownCopy) {
-      for (const WriteFolderEntry& entry : zk_write::EntriesIn(zk_write::RecordBytesAt(path))) {
+      for (const WriteFolderEntry& entry : zk_write::ReadRecord(zk_write::RecordBytesAt(path)).entries) {
         for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       }
       continue;
@@ -333,7 +331,8 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
     } else {
       bytes = zk_write::RecordBytesAt(path) + zk_write::RecordBytesAt(zk_write::NewCopyOf(path));
     }
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(bytes)) {
+    const zk_write::RecordRead read = zk_write::ReadRecord(bytes);
+    for (const WriteFolderEntry& entry : read.entries) {
       for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       // Another copy's names, whose end cannot be proven here: left, and
       // said.
@@ -342,8 +341,8 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       }
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
-    ended.process = zk_write::ProcessLineIn(bytes);
-    ended.read = zk_write::EntriesIn(bytes);
+    ended.process = read.processLine;
+    ended.read = read.entries;
     // Each folder, file system and kind once.
     std::map<std::string, size_t> at;
     for (const WriteFolderEntry& entry : ended.read) {
@@ -372,7 +371,7 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
   } else if (!(entries == held.read)) {
     bool flushed = false;
     const int replaced =
-        zk_write::ReplaceRecord(held.path, held.fd, held.process + zk_write::BytesOf(entries), flushed);
+        zk_write::ReplaceRecord(held.path, held.fd, zk_write::RecordBytes(held.process, entries), flushed);
     written = replaced >= 0 && flushed;
     ::close(replaced >= 0 ? replaced : held.fd);
   } else {
@@ -425,38 +424,61 @@ std::vector<std::string> OthersLeftToSay(const std::string& record, const Others
 struct FolderLook {
   std::string path;
   // The entries of the folder's path that the held records hold, on each
-  // file system, and the names every record holds there.
+  // volume, and the names every record holds there.
   std::vector<WriteFolderEntry> entries;
   std::set<std::string> recorded;
+  bool answered = false;  // its open returned, and its volume was told where it opened
   bool done = false;
-  bool opened = false;     // the folder was there to be looked at
-  std::string fileSystem;  // the one it is on
+  bool opened = false;    // the folder was there to be looked at
   FolderSwept swept;
+  // Its thread waits, the folder open, until the records are let go
+  // (Looks::letGo), and then removes `marksToGo`, the marks of the volumes
+  // (VolumeIdentity.h) whose entries went.
+  bool waits = false;
+  std::vector<std::string> marksToGo;
 };
 
 struct Looks {
   std::mutex mutex;
   std::condition_variable ended;
   std::vector<FolderLook> folders;
-  size_t done = 0;
+  bool letGo = false;
+  size_t released = 0;  // the looks that let their folders go since
 };
 
-void Look(const std::shared_ptr<Looks>& looks, size_t at) {
+// The look at folder `at`, on a thread of its own where `mayWait`.
+void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   FolderLook found;
   {
     const std::lock_guard<std::mutex> hold(looks->mutex);
     found = looks->folders[at];
   }
-  const zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
+  zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
   found.opened = folder.Get() >= 0;
-  if (found.opened) {
-    found.fileSystem = FileSystemOf(folder.Get());
-    found.swept = SweepEntries(folder.Get(), found.path, found.fileSystem, found.entries, found.recorded, true);
+  std::vector<ZkOnVolume> on;
+  if (found.opened) on = VolumesOf(folder.Get(), found.entries);
+  found.answered = true;
+  {
+    const std::lock_guard<std::mutex> hold(looks->mutex);
+    looks->folders[at].answered = true;
+    looks->ended.notify_all();
   }
+  if (found.opened) found.swept = SweepEntries(folder.Get(), found.path, found.entries, on, found.recorded, true);
   found.done = true;
-  const std::lock_guard<std::mutex> hold(looks->mutex);
+  found.waits = mayWait && found.opened;
+  std::unique_lock<std::mutex> hold(looks->mutex);
   looks->folders[at] = found;
-  ++looks->done;
+  looks->ended.notify_all();
+  // A mark goes only once no record holds it: one that went first would
+  // leave an entry whose volume no start could tell again.
+  if (!found.waits) return;
+  looks->ended.wait(hold, [&] { return looks->letGo; });
+  const std::vector<std::string> marks = looks->folders[at].marksToGo;
+  hold.unlock();
+  for (const std::string& mark : marks) ZkRemoveVolumeMark(folder.Get(), mark);
+  ::close(folder.Release());
+  hold.lock();
+  ++looks->released;
   looks->ended.notify_all();
 }
 
@@ -501,17 +523,36 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   }
   for (size_t look = 0; look < looks->folders.size(); ++look) {
     try {
-      std::thread([looks, look] { Look(looks, look); }).detach();
+      std::thread([looks, look] { Look(looks, look, true); }).detach();
     } catch (const std::system_error&) {
-      Look(looks, look);  // no thread to spare: looked at here, without a limit
+      Look(looks, look, false);  // no thread to spare: looked at here, without a limit
     }
   }
+  // The folders' answers are timed, not their work: one that has not
+  // answered by then (a share whose server stopped) is left to its thread;
+  // one that has is waited for until its sweep ends, however long its
+  // clearing takes (a large leftover, a slow stick), for it is under way.
   std::vector<FolderLook> found;
   {
     std::unique_lock<std::mutex> hold(looks->mutex);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
-    looks->ended.wait_until(hold, limit, [&] { return looks->done == looks->folders.size(); });
+    looks->ended.wait_until(hold, limit, [&] {
+      return std::all_of(looks->folders.begin(), looks->folders.end(),
+                         [](const FolderLook& look) { return look.answered; });
+    });
+    std::vector<bool> waited;
+    for (const FolderLook& look : looks->folders) waited.push_back(look.answered);
+    looks->ended.wait(hold, [&] {
+      for (size_t look = 0; look < waited.size(); ++look) {
+        if (waited[look] && !looks->folders[look].done) return false;
+      }
+      return true;
+    });
     found = looks->folders;
+    // One that answered only since is left as those that did not.
+    for (size_t look = 0; look < waited.size(); ++look) {
+      if (!waited[look]) found[look].done = false;
+    }
   }
   std::vector<std::string> unanswered;
   for (const FolderLook& look : found) {
@@ -520,44 +561,59 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       setAside->insert(setAside->end(), look.swept.setAside.begin(), look.swept.setAside.end());
     }
   }
-  // A folder out of reach keeps its entries, and is said once: by the
-  // first start that finds it so since one last reached it.
+  // Each record keeps what its folders' looks did not take. A folder out
+  // of reach keeps its entries, and is said once: by the first start that
+  // finds it so since one last reached it; so does one on another volume
+  // (a stick's mount point, the stick away, or another stick there), or on
+  // one not proven the recorded one.
   std::set<std::string> toSay;
-  for (const HeldRecord& ended : held) {
-    for (const WriteFolderEntry& entry : ended.entries) {
-      const FolderLook& look = found[at[entry.path]];
-      // Another disk at the path (a stick's mount point, the stick away) is
-      // no reach of it either.
-      const bool reached = look.opened && (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
-      if (look.done && !reached && !entry.unreachedSaid) toSay.insert(entry.path);
-    }
-  }
-  if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
-  // Each record keeps what its folders' looks did not take.
+  std::map<size_t, std::vector<std::string>> marks;  // of each look, the volumes whose entries went
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
+    std::vector<std::pair<size_t, std::string>> gone;
     for (WriteFolderEntry entry : ended.entries) {
-      const FolderLook& look = found[at[entry.path]];
+      const size_t which = at[entry.path];
+      const FolderLook& look = found[which];
       const auto index = static_cast<size_t>(
           std::find(look.entries.begin(), look.entries.end(), entry) - look.entries.begin());
-      const bool onIt = entry.fileSystem.empty() || entry.fileSystem == look.fileSystem;
-      if (look.done) entry.unreachedSaid = !(look.opened && onIt);
-      if (look.done && look.opened && onIt && index < look.entries.size()) {
-        // An older program's goes once its folder was swept clean by that
-        // program's rule; another once every name it lists was swept.
-        if (entry.Older()) {
-          if (!look.swept.olderLeft) continue;
-        } else {
-          for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
-          if (entry.names.empty()) continue;
+      const bool swept = look.done && look.opened && index < look.entries.size();
+      const ZkOnVolume on = swept ? look.swept.on[index] : ZkOnVolume::kOther;
+      const bool onIt = on == ZkOnVolume::kRecorded || on == ZkOnVolume::kGone;
+      // An older program's goes once its folder was swept clean by that
+      // program's rule; another once every name it lists was swept.
+      if (swept && entry.Older() && onIt && !look.swept.olderLeft) continue;
+      if (swept && !entry.Older()) {
+        for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
+        if (entry.names.empty()) {
+          gone.emplace_back(which, entry.fileSystem);
+          continue;
         }
       }
+      if (look.done && !onIt && !entry.unreachedSaid) toSay.insert(entry.path);
+      if (look.done) entry.unreachedSaid = !onIt;
       kept.push_back(entry);
     }
     // A record the disk did not take keeps what it held there, or less: its
     // entries' folders are swept again by a later start, and it is said.
-    if (!LetGo(ended, kept) && recordError != nullptr) *recordError = ZkWinErrorFromErrno(errno);
+    if (LetGo(ended, kept)) {
+      for (const auto& [which, volume] : gone) {
+        if (found[which].waits) marks[which].push_back(volume);
+      }
+    } else if (recordError != nullptr) {
+      *recordError = ZkWinErrorFromErrno(errno);
+    }
   }
+  if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
+  // The sweep ends once each folder it swept is let go (a mount of it may
+  // be taken away next), each given the time to answer again.
+  const size_t waiting = static_cast<size_t>(
+      std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.done && look.waits; }));
+  std::unique_lock<std::mutex> hold(looks->mutex);
+  for (const auto& [which, volumes] : marks) looks->folders[which].marksToGo = volumes;
+  looks->letGo = true;
+  looks->ended.notify_all();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
+  looks->ended.wait_until(hold, limit, [&] { return looks->released >= waiting; });
   return unanswered;
 }
 
@@ -669,25 +725,16 @@ bool ZkStartSweep::Finished(std::vector<std::string>& unanswered) const {
   return m_State->finished;
 }
 
-uint32_t ZkStartSweep::RecordError() const {
+template <typename Field>
+Field ZkStartSweep::Read(Field State::*field) const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->recordError;
+  return (*m_State).*field;
 }
 
-std::vector<ZkSetAside> ZkStartSweep::SetAside() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->setAside;
-}
-
-std::vector<std::string> ZkStartSweep::Unreached() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->unreached;
-}
-
-std::vector<std::string> ZkStartSweep::OthersLeft() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->othersLeft;
-}
+uint32_t ZkStartSweep::RecordError() const { return Read(&State::recordError); }
+std::vector<ZkSetAside> ZkStartSweep::SetAside() const { return Read(&State::setAside); }
+std::vector<std::string> ZkStartSweep::Unreached() const { return Read(&State::unreached); }
+std::vector<std::string> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
 
 namespace zk_write {
 
@@ -695,15 +742,17 @@ namespace {
 
 // The entry this copy's names in the folder open at `folder` (whose path
 // was `path`) make with `name` among them (in place of the one of its
-// name), from `mine` where it holds one already. Empty path where the
-// folder cannot be named.
-WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name) {
+// name), from `mine` where it holds one already; a new one's volume by
+// what it keeps, else by a mark made there now (`mark`; otherwise by one
+// of its size). Empty path where the folder cannot be named.
+WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name,
+                           bool mark) {
   WriteFolderEntry entry;
   if (mine != nullptr) {
     entry = mine->entry;
   } else {
     entry.path = FolderPath(folder, path);
-    entry.fileSystem = FileSystemOf(folder);
+    entry.fileSystem = ZkVolumeIdentity(folder, mark);
   }
   entry.PutName(name);
   return entry;
@@ -715,7 +764,9 @@ WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& 
 bool Fits(const OwnState& own, std::map<std::pair<dev_t, ino_t>, OwnEntry> entries,
           const std::pair<dev_t, ino_t>& key, const WriteFolderEntry& entry) {
   entries[key].entry = entry;
-  if (BytesOf(EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) return true;
+  if (RecordBytes(std::string(), EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) {
+    return true;
+  }
   SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
   return false;
 }
@@ -732,7 +783,7 @@ bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name)
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name);
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, false);
   if (held != nullptr && entry == held->entry) return true;
   return Fits(own, own.entries, key, entry);
 }
@@ -752,14 +803,19 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name);
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true);
   if (held != nullptr && entry == held->entry) return true;
+  // A mark made for an entry the record cannot take goes again.
+  const auto refused = [&] {
+    if (held == nullptr) ZkRemoveVolumeMark(folder, entry.fileSystem);
+    return false;
+  };
   if (entry.path.empty()) {
     NoteRefusal(RecordRefusal{ZkWinErrorFromErrno(errno), false, std::string()});
     SetLastError(ERROR_FOLDER_NOT_RECORDED);
-    return false;
+    return refused();
   }
-  if (!Fits(own, own.entries, key, entry)) return false;
+  if (!Fits(own, own.entries, key, entry)) return refused();
   std::map<std::pair<dev_t, ino_t>, OwnEntry> entries = own.entries;
   entries[key].entry = entry;
   // The record's name and bytes on the disk, its folder flushed, before the
@@ -769,17 +825,25 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
     return true;
   }
   // What may not be on the disk records nothing: the write makes no name,
-  // and the record's next change holds what this copy holds.
+  // and the record's next change holds what this copy holds. (A mark made
+  // stays: the record may hold it all the same.)
   const int cause = errno;
   NoteRefusal(RecordRefusal{cause == ENOLCK ? 0u : ZkWinErrorFromErrno(cause), cause == ENOLCK, std::string()});
   SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
 
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
+void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
+  // errno stays as it was: a drop that failed tells its caller why.
+  struct KeptErrno {
+    const int cause = errno;
+    ~KeptErrno() { errno = cause; }
+  } errnoKept;
   const std::string record = RecordFile();
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return;
+  // Looked at before the lock: a folder may be slow to answer.
+  const bool mayGo = durable && SeenGone(folder, name);
   const std::lock_guard<std::mutex> hold(g_ownMutex);
   OwnState& own = Own(record);
   const auto found = own.entries.find({info.st_dev, info.st_ino});
@@ -796,9 +860,12 @@ void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
   // The record is written again once no name of this copy there is in use:
   // the names that went meanwhile are nothing to a sweep.
   if (othersRun) return;
-  if (mine.entry.names.empty()) own.entries.erase(found);
-  // A failure leaves the entry for the first sweep after this copy.
-  static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
+  const std::string volume = mine.entry.fileSystem;
+  const bool goes = mine.entry.names.empty();
+  if (goes) own.entries.erase(found);
+  // A failure leaves the entry for the first sweep after this copy, and
+  // its volume's mark with it.
+  if (WriteOwn(own, EntriesOf(own.entries)) && goes) ZkRemoveVolumeMark(folder, volume);
 }
 
 bool SweepWriteFolder(int folder, const std::string& path) {
@@ -818,7 +885,7 @@ bool SweepWriteFolder(int folder, const std::string& path) {
   bool left = false;
   if (!entries.empty()) {
     const FolderSwept swept =
-        SweepEntries(folder, folderPath, FileSystemOf(folder), entries, recorded[folderPath], false);
+        SweepEntries(folder, folderPath, entries, VolumesOf(folder, entries), recorded[folderPath], false);
     left = swept.olderLeft;
     for (size_t at = 0; at < entries.size(); ++at) {
       left = left || (!entries[at].Older() && swept.done[at].size() < entries[at].names.size());

@@ -12,28 +12,17 @@
 // whatever ended the run (SIGKILL, a crash, a power cut).
 //
 // One rule: each copy of the program (and of zcx-tool) keeps a record of
-// its own, a file in the settings folder that only it writes
-// (CopyRecordFile.h), and holds an flock on it from its making to its
-// removal. A sweep takes a record's names only once it has taken that lock
-// itself: the copy has ended. So a living copy's names are never swept,
-// whatever its process looks like from here (a container's process 1, a
-// process id taken again), and a dead copy's are, whatever the file system
-// its names are on; where the settings folder may be mounted by another
-// machine (a share), a lock proves no end, and a record is taken only
-// where its process line proves its copy ended on this machine
-// (CopyRecordFile.h), left and said otherwise. How a record's file is
-// replaced and removed, step by step, so that a power cut or a kill at any
-// step leaves it as it was or as it was made, and nothing of it that the
-// next sweep does not take: CopyRecordFile.h. Each change is on the disk
-// before what it records is made.
+// its own, which only it writes and holds locked while it runs; a sweep
+// takes a record's names only once it has taken that lock (on a share,
+// only once the record's process line proves its copy ended), so that a
+// living copy's names are never swept and a dead copy's are. The record's
+// file, its lock and each step of its change: CopyRecordFile.h. Each
+// change is on the disk before what it records is made.
 //
-// A record holds the folders' paths, each ended by a zero byte (a path may
-// hold any other byte): the path the kernel gives the open folder
-// (/proc/self/fd), or, without /proc, the folder's path resolved. Before a
-// path, ended by a zero byte too, its entry says what it was recorded on:
-// "@" and the identity of the folder's file system; before that, one line
-// for each private name made there, beginning "~" (PrivateNameLine: the
-// name, what may be found at it, the name of the file it is for).
+// A record holds an entry for each folder (WriteFolderRecordForm.h): its
+// path as the kernel gives the open folder (/proc/self/fd; without /proc,
+// the path resolved), its volume, and each private name made there with
+// what may be found at it and the name of the file it is for.
 //
 // A copy's record holds one entry a folder for as long as it has a private
 // name there: a name is put in before it is made (a named temporary file's
@@ -44,17 +33,14 @@
 // its last name, so that a run ended in order leaves none. A name whose
 // folder's last flush failed stays until the copy has ended, for the first
 // sweep after it. A dead copy's entry stays until a sweep of its folder, on
-// the file system it was recorded on, finds nothing of the program's left
-// at its names; a folder that cannot be looked at now (a stick not plugged
-// in, or mounted elsewhere, which leaves another file system or none at
-// the path) keeps its entry for a later start.
+// the volume it was recorded on (VolumeIdentity.h: told by what the volume
+// keeps), finds nothing of the program's left at its names; a folder that
+// cannot be looked at now (a stick not plugged in, or mounted elsewhere,
+// which leaves another volume or none at the path) keeps its entry for a
+// later start.
 //
 // An older program kept one record for every copy ("PellorySafeWriteFolders"
-// itself), its copies told apart by their processes. While it is there, each
-// sweep reads it under that program's lock (OlderWriteFolderRecord.h): the
-// entries of its copies that have ended, by that program's rule, become a
-// record of this form of a copy that has ended, swept as any other, and the
-// old record keeps the rest, or goes once it holds none.
+// itself), which each sweep takes over (OlderWriteFolderRecord.h).
 //
 // Each record is read up to its bound (kZkWriteFolderRecordLimit): what a
 // larger one holds past the bound is not read, and goes at its next change.
@@ -109,7 +95,8 @@ std::string ZkWriteFolderRecordFullReason();
 std::string ZkWriteFolderNotRecordedReason();
 
 // How long a sweep waits for a folder to answer (a share whose server
-// stopped answers never): it is then left for a later start.
+// stopped answers never): it is then left for a later start. The work
+// that follows an answer is not timed.
 inline constexpr uint32_t kZkFolderAnswerMs = 5000;
 // The time the start's sweep gives its folders (ZkStartSweep): 5 s
 // (kZkFolderAnswerMs), unless a test sets another, so that a test of the
@@ -147,12 +134,15 @@ struct ZkSetAside {
 // their private names there (PrivateName.h: what each name records is
 // taken, anything else set aside and given in `setAside`), and the folders
 // of an older program's entries as that program swept them; and takes out
-// of each record the names it swept, on the file system they were recorded
-// on, the record going once it holds none. The folders are swept side by
-// side, each on a thread of its own, and given `answerMs` all together: a
-// folder that has not answered by then is left to its thread (which sweeps
-// it once it answers) and its entry to a later start. Returns those
-// folders. `recordError`, when given, receives why a record could not be
+// of each record the names it swept, on the volume they were recorded on,
+// the record going once it holds none. The folders are swept side by
+// side, each on a thread of its own, and given `answerMs` all together to
+// answer (its open returned, its volume told): a folder that has not
+// answered by then is left to its thread (which sweeps it once it answers)
+// and its entry to a later start. Their answers are timed, not their work:
+// a folder that has answered is waited for until its sweep ends, however
+// long the clearing of its leftovers takes. Returns the folders left.
+// `recordError`, when given, receives why a record could not be
 // rewritten without the entries the sweep took out (a Win32 code: its
 // write or its flush failed), 0 where it was or had nothing to lose: those
 // entries may then stay, and a later start sweeps their folders again.
@@ -203,6 +193,9 @@ class ZkStartSweep {
 
  private:
   struct State;
+  // A field of the state, read under its lock.
+  template <typename Field>
+  Field Read(Field State::*field) const;
   std::shared_ptr<State> m_State;
 };
 
@@ -228,15 +221,17 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
 // deletion before it is asked about.
 bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name);
 
-// The write or deletion that made the private name `name` in the folder open
-// at `folder` has ended (committed, or its file dropped or given back): the
-// name goes from this copy's entry once no other name of this copy there
-// is in use, and the record with its last name. `mayGo` false says that
-// a file may still be found at that name: the folder's last flush failed
-// (a power cut may bring it back), or the name was not seen gone
-// (SeenGone: a folder that stopped answering). The name then stays, for
-// the first sweep after this copy has ended.
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo = true);
+// The write or deletion that made the private name `name` in the folder
+// open at `folder` has ended (committed, or its file dropped or given
+// back): the name goes from this copy's entry once it is seen to hold
+// nothing (SeenGone, WritePlace.h: looked at here, for every caller), and
+// `durable`, the folder's flush since the name's last change having
+// reached the disk (a power cut may bring back a name whose flush failed);
+// the record goes with its last name, once no other name of this copy there
+// is in use. A name still holding a file (one that could not be removed,
+// another's renamed there, a folder that stopped answering) stays, for the
+// first sweep after this copy has ended. errno stays as it was.
+void ForgetWriteFolder(int folder, const std::string& name, bool durable);
 
 // The sweep a write makes of its folder, open at `folder` (whose path was
 // `path`) as it begins: the names the records of copies that have ended

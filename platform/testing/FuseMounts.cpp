@@ -1,7 +1,9 @@
 #include "platform/testing/FuseMounts.h"
 
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
 #include "platform/testing/Waits.h"
@@ -161,14 +164,15 @@ void ZhFuseMount::Unmount() {
   }
 }
 
-ZhFatStick::ZhFatStick(const std::string& folder)
-    : m_Image(folder + "/stick.img"),
+ZhFatStick::ZhFatStick(const std::string& folder, const std::string& name)
+    : m_Image(folder + "/" + name + ".img"),
       m_Mount(folder + "/stick"),
       m_Server({"fusefat", "-f", "-o", "rw+,allow_other", m_Image, m_Mount}, m_Mount) {
   const int image = ::open(m_Image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   m_Made = image >= 0 && ::ftruncate(image, 16 << 20) == 0;
   if (image >= 0) ::close(image);
-  m_Made = m_Made && ::mkdir(m_Mount.c_str(), 0755) == 0 && Ran({Found("mkfs.fat"), "-F", "16", m_Image});
+  m_Made = m_Made && (::mkdir(m_Mount.c_str(), 0755) == 0 || errno == EEXIST) &&
+           Ran({Found("mkfs.fat"), "-F", "16", m_Image});
 }
 
 bool ZhFatStick::Plug() { return m_Made && m_Server.Mount(); }
@@ -184,4 +188,84 @@ bool ZhWithAFatStick(const std::string& folder, const std::function<bool(ZhFatSt
     }
     return run(stick);
   });
+}
+
+std::string ZhLoopMountsMissing(const char* type, const char* mkfs) {
+  if (::geteuid() != 0) return "only root mounts a loop device here";
+  if (::access("/dev/loop-control", R_OK | W_OK) != 0) return "there is no /dev/loop-control";
+  std::ifstream kinds("/proc/filesystems");
+  bool known = false;
+  for (std::string line; !known && std::getline(kinds, line);) {
+    const size_t size = std::strlen(type);
+    known = line.size() >= size && line.compare(line.size() - size, std::string::npos, type) == 0;
+  }
+  if (!known) return std::string("the kernel here has no ") + type;
+  if (Found(mkfs).empty()) return std::string(mkfs) + " is not installed";
+  return std::string();
+}
+
+bool ZhRan(const std::vector<std::string>& argv) {
+  std::vector<std::string> found = argv;
+  if (!found.empty()) found[0] = Found(found[0]);
+  return !found.empty() && !found[0].empty() && Ran(found);
+}
+
+ZhLoopPort::ZhLoopPort(const std::string& folder, size_t bytes) : m_Bytes(bytes) {
+  const std::string image = folder + "/port.img";
+  const int backing = ::open(image.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  const bool sized = backing >= 0 && ::ftruncate(backing, static_cast<off_t>(bytes)) == 0;
+  // A free device another process takes meanwhile refuses its set-up: the
+  // next free one then.
+  for (int attempt = 0; sized && control >= 0 && m_Fd < 0 && attempt < 50; ++attempt) {
+    const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (number < 0) break;
+    const std::string device = "/dev/loop" + std::to_string(number);
+    const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct loop_config config {};
+    config.fd = static_cast<uint32_t>(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+      m_Fd = fd;
+      m_Device = device;
+    } else {
+      ::close(fd);
+    }
+  }
+  if (control >= 0) ::close(control);
+  if (backing >= 0) ::close(backing);
+}
+
+ZhLoopPort::~ZhLoopPort() {
+  Unmount();
+  if (m_Fd >= 0) ::close(m_Fd);
+}
+
+bool ZhLoopPort::Put(const std::string& image) {
+  std::ifstream in(image, std::ios::binary);
+  std::string bytes(m_Bytes, '\0');
+  if (m_Fd < 0 || !m_At.empty() || !in.read(bytes.data(), static_cast<std::streamsize>(m_Bytes))) return false;
+  return ::pwrite(m_Fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && ::fsync(m_Fd) == 0;
+}
+
+bool ZhLoopPort::Take(const std::string& image) {
+  std::string bytes(m_Bytes, '\0');
+  if (m_Fd < 0 || !m_At.empty() || ::pread(m_Fd, bytes.data(), m_Bytes, 0) != static_cast<ssize_t>(m_Bytes)) {
+    return false;
+  }
+  std::ofstream out(image, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+bool ZhLoopPort::Mount(const std::string& type, const std::string& at) {
+  if (m_Fd < 0 || !m_At.empty() || ::mount(m_Device.c_str(), at.c_str(), type.c_str(), 0, nullptr) != 0) return false;
+  m_At = at;
+  return true;
+}
+
+void ZhLoopPort::Unmount() {
+  if (!m_At.empty()) ::umount2(m_At.c_str(), 0);
+  m_At.clear();
 }

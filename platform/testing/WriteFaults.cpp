@@ -156,8 +156,9 @@ int ZhKilledAtStep::Rename(int folder, const std::string& from, const std::strin
   return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Rename(folder, from, to); });
 }
 
-int ZhKilledAtStep::CreatePlaceholder(int folder, const std::string& name) {
-  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.CreatePlaceholder(folder, name); });
+int ZhKilledAtStep::CreatePlaceholder(int folder, const std::string& name, int64_t modified) {
+  return Stepped(InTheFolder(folder),
+                 [&](ZkFileCalls& calls) { return calls.CreatePlaceholder(folder, name, modified); });
 }
 
 int ZhKilledAtStep::Exchange(int folder, const std::string& one, const std::string& other) {

@@ -119,8 +119,8 @@ class ZhForwardingCalls : public ZkFileCalls {
   int Rename(int folder, const std::string& from, const std::string& to) override {
     return Next().Rename(folder, from, to);
   }
-  int CreatePlaceholder(int folder, const std::string& name) override {
-    return Next().CreatePlaceholder(folder, name);
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override {
+    return Next().CreatePlaceholder(folder, name, modified);
   }
   int Exchange(int folder, const std::string& one, const std::string& other) override {
     return Next().Exchange(folder, one, other);
@@ -160,7 +160,7 @@ class ZhKilledAtStep : public ZhForwardingCalls {
   int Link(int folder, const std::string& from, const std::string& to) override;
   int LinkUnnamed(int fd, int folder, const std::string& to) override;
   int Rename(int folder, const std::string& from, const std::string& to) override;
-  int CreatePlaceholder(int folder, const std::string& name) override;
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override;
   int Exchange(int folder, const std::string& one, const std::string& other) override;
   int Unlink(int folder, const std::string& name) override;
 

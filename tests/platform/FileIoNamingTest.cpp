@@ -81,9 +81,9 @@ class NamingRefusals : public ZkFileCalls {
     if (m_Refused >= 3) return Refuse(EPERM);
     return ZkFileCalls::Rename(folder, from, to);
   }
-  int CreatePlaceholder(int folder, const std::string& name) override {
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override {
     ++placeholders;
-    const int fd = ZkFileCalls::CreatePlaceholder(folder, name);
+    const int fd = ZkFileCalls::CreatePlaceholder(folder, name, modified);
     if (fd >= 0 && m_Placeholder != Placeholder::kKept) {
       // Held open, the placeholder keeps its inode number from the file
       // that takes its place.

@@ -28,6 +28,7 @@
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
@@ -668,7 +669,10 @@ TEST(KernelPrivateNames, WhatARecordedNameDoesNotRecordIsKeptBesideItsFile) {
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(::futimens(fd, times), 0);
         ::close(fd);
-        ZhRecordOfAnEndedCopy(record, zk_write::PrivateNameLine(name) + '\0' + folder.Path() + '\0');
+        zk_write::WriteFolderEntry entry;
+        entry.path = folder.Path();
+        entry.names = {name};
+        ZhRecordOfAnEndedCopy(record, zk_write::RecordBytes(std::string(), {entry}));
         expected = {{"notes.zcx.found", kept}};
         break;
       }

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/CineonHeader.h"
 #include "codecs/more/CineonTables.h"
 #include "codecs/more/ZcCodecCineon.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
@@ -36,15 +38,21 @@ struct FrameRead {
   ZcImage* Image() const { return dynamic_cast<ZcImage*>(object.Get()); }
 };
 
-// A read through one codec object; pixelType 0 passes no info.
-FrameRead ReadFrame(const std::string& bytes, uint32_t pixelType = ZcFourCC("RgaF")) {
+// A read through one codec object; pixelType 0 passes no info. `tiled`
+// asks for tiled images, as the program's view does.
+FrameRead ReadFrame(const std::string& bytes, uint32_t pixelType = ZcFourCC("RgaF"), bool tiled = false) {
   CodecChoiceScope modules;  // the image classes are the program's start-up's
   std::string copy = bytes;
   ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
   stream.Open();
   FrameRead read;
+  if (tiled) {
+    ZcPtr<ZcImageStreamInfo> info = ZcMake<ZcImageStreamInfo>();
+    info->tiled = true;
+    read.info = info;
+  }
   if (pixelType != 0) {
-    read.info = ZcPtr<ZcStreamingInfo>::Adopt(new ZcStreamingInfo());
+    if (!tiled) read.info = ZcPtr<ZcStreamingInfo>::Adopt(new ZcStreamingInfo());
     read.info->pixelType = pixelType;
     read.info->frameCount = 9;
   }
@@ -107,7 +115,8 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
       ZcImage* image = read.Image();
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->GetTypeName().Std(), c.typeName);
-      // What the image holds after taking the tables' values in its own way.
+      // What the image holds after taking the tables' values in its own way:
+      // an image of bytes the values rounded to bytes.
       ZcPtr<ZcImage> expected = ZcPtr<ZcImage>::Adopt(CreateImageOfType(2, 1, 0, pixelType, false, 0, nullptr));
       for (int32_t x = 0; x < 2; ++x) {
         ZcRgba64Pixel wide;
@@ -115,7 +124,16 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
         wide.green = tables.linearTable[codes[x][1]];
         wide.blue = tables.linearTable[codes[x][2]];
         wide.alpha = 0xFFFF;
-        expected->PutPixelRgba64(wide, x, 0);
+        if (expected->GetBitsPerChannel() <= 8) {
+          ZcRgba32Pixel bytes;
+          bytes.red = SixteenBitsToByte(wide.red);
+          bytes.green = SixteenBitsToByte(wide.green);
+          bytes.blue = SixteenBitsToByte(wide.blue);
+          bytes.alpha = 255;
+          expected->PutPixelRgba32(bytes, x, 0);
+        } else {
+          expected->PutPixelRgba64(wide, x, 0);
+        }
       }
       for (int32_t x = 0; x < 2; ++x) {
         SCOPED_TRACE(x);
@@ -127,9 +145,9 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
           EXPECT_EQ(got.alpha, 1.0f);
         } else if (std::string(c.code) == "Rgba" || std::string(c.code) == "What") {
           const ZcRgba32Pixel got = image->GetPixelRgba32(x, 0);
-          EXPECT_EQ(got.red, tables.linearTable[codes[x][0]] >> 8);
-          EXPECT_EQ(got.green, tables.linearTable[codes[x][1]] >> 8);
-          EXPECT_EQ(got.blue, tables.linearTable[codes[x][2]] >> 8);
+          EXPECT_EQ(got.red, SixteenBitsToByte(tables.linearTable[codes[x][0]]));
+          EXPECT_EQ(got.green, SixteenBitsToByte(tables.linearTable[codes[x][1]]));
+          EXPECT_EQ(got.blue, SixteenBitsToByte(tables.linearTable[codes[x][2]]));
           EXPECT_EQ(got.alpha, 255);
         } else {
           const ZcRgba64Pixel got = image->GetPixelRgba64(x, 0);
@@ -152,6 +170,44 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
 // printing densities through the table, every other characteristic read in
 // proportion (ffmpeg writes linear, ImageMagick user-defined). A Cineon
 // file has no such field: its codes are printing densities.
+// A tiled picture (the view's) takes the codes through the same table as
+// one of one block, at every pixel type: floats the element's own curve,
+// the others the fixed curve of 8 and 16 bits. Each layout's frame holds
+// codes over the whole range, rows of three pixels a word in luminance.
+TEST(CineonReaderTest, ATiledPictureTakesTheTablesOfOneBlock) {
+  const std::vector<uint32_t> words = {0xFFFFFFFF, 0x80002000, 0x3FF00000, 0x5A96A5A0};
+  for (const Layout& layout : kLayouts) {
+    for (const int32_t components : {3, 1}) {
+      CineonFrameSpec spec;
+      spec.dpx = layout.dpx;
+      spec.littleEndian = layout.littleEndian;
+      spec.components = components;
+      if (components == 1) spec.descriptor = 6;
+      spec.width = components == 1 ? 6 : 2;
+      spec.height = 2;
+      const std::string frame = CineonFrame(spec, FrameWords(words, layout.littleEndian));
+      for (const char* code : {"RgaF", "Rg64", "Rgba", "Gr16"}) {
+        SCOPED_TRACE(std::string(layout.name) + ", " + std::to_string(components) + " components, " + code);
+        const FrameRead block = ReadFrame(frame, Code(code));
+        const FrameRead tiles = ReadFrame(frame, Code(code), true);
+        ASSERT_NE(block.Image(), nullptr);
+        ASSERT_NE(tiles.Image(), nullptr);
+        EXPECT_EQ(tiles.answer, block.answer);
+        for (int32_t y = 0; y < static_cast<int32_t>(spec.height); ++y) {
+          for (int32_t x = 0; x < static_cast<int32_t>(spec.width); ++x) {
+            const ZcRgbaFloats want = block.Image()->GetPixelRgbaFloats(x, y);
+            const ZcRgbaFloats got = tiles.Image()->GetPixelRgbaFloats(x, y);
+            ASSERT_EQ(got.red, want.red) << x << "," << y;
+            ASSERT_EQ(got.green, want.green) << x << "," << y;
+            ASSERT_EQ(got.blue, want.blue) << x << "," << y;
+            ASSERT_EQ(got.alpha, want.alpha) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(CineonReaderTest, ADpxElementIsReadByItsTransferCharacteristic) {
   struct Case {
     const char* name;
@@ -239,7 +295,7 @@ TEST(CineonReaderTest, OneComponentRowsHoldThreePixelsAWordFromTheLowBits) {
           } else {
             const ZcRgba64Pixel got = read.Image()->GetPixelRgba64(x, y);
             const uint16_t want = std::string(code) == "Rgba"
-                                      ? static_cast<uint16_t>((tables.linearTable[sample] >> 8) * 257)
+                                      ? static_cast<uint16_t>(SixteenBitsToByte(tables.linearTable[sample]) * 257)
                                       : tables.linearTable[sample];
             ASSERT_EQ(got.red, want) << x << "," << y;
             ASSERT_EQ(got.green, want);
@@ -290,7 +346,7 @@ TEST(CineonReaderTest, DpxRgbaRowsRunThreeSamplesAWordAcrossThePixels) {
           } else {
             const bool bytes = std::string(code) == "Rgba";
             const auto wide = [bytes](uint16_t value) {
-              return bytes ? static_cast<uint16_t>((value >> 8) * 257) : value;
+              return bytes ? static_cast<uint16_t>(SixteenBitsToByte(value) * 257) : value;
             };
             const ZcRgba64Pixel got = read.Image()->GetPixelRgba64(x, y);
             ASSERT_EQ(got.red, wide(tables.linearTable[want[0]])) << x << "," << y;

@@ -23,6 +23,7 @@
 #include "tests/codecs/reference/walks/CineonFieldWalk.h"
 #include "tests/codecs/reference/walks/GifFieldWalk.h"
 #include "tests/codecs/reference/walks/IcoFieldWalk.h"
+#include "tests/codecs/reference/walks/JpegFieldWalk.h"
 #include "tests/codecs/reference/walks/PcxFieldWalk.h"
 #include "tests/codecs/reference/walks/PnmFieldWalk.h"
 #include "tests/codecs/reference/walks/PsdFieldWalk.h"
@@ -44,7 +45,7 @@ std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
       {"bmp", BmpFieldWalkCases()}, {"gif", GifFieldWalkCases()},  {"ico", IcoFieldWalkCases()},
       {"pcx", PcxFieldWalkCases()}, {"ppm", pnmwalk::Cases()}, {"psd", PsdFieldWalkCases()},
       {"rle", RleFieldWalkCases()}, {"sgi", SgiFieldWalkCases()}, {"tga", tgawalk::Cases()},
-      {"cin", CineonFieldWalkCases()}, {"dpx", DpxFieldWalkCases()},
+      {"cin", CineonFieldWalkCases()}, {"dpx", DpxFieldWalkCases()}, {"jpeg", JpegFieldWalkCases()},
   };
   std::vector<FieldWalkCase>& tiff = walks["tiff"];
   for (const TiffWalkGroup& group : TiffFieldWalkGroups()) {
@@ -136,7 +137,14 @@ const char* const kSentencesTheRowsStandOn[] = {
     "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
     "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "
     "them (stb_image does).",
+    "A component of half the width whose rows hold at most two samples (a picture of 1 to 4 columns) is "
+    "repeated, not interpolated: each sample covers its two columns, and at half the height its two rows, as "
+    "libjpeg upsamples it (cjpeg, PIL and ImageMagick write 4:2:2 and 4:2:0 so, and djpeg shows them so; "
+    "stb_image interpolates such rows).",
     "A disposal to the previous picture brings back what was under the image.",
+    "A byte between blocks that starts none (no image, extension or trailer) is passed over, and the blocks after "
+    "it are read: the format has no such byte, and a writer's stray one hides no picture (giflib stops at it, "
+    "stb_image refuses the file, MagickCore passes over it).",
     "A graphic control block is read from the 4 bytes of its first sub-block, whatever sub-blocks follow, and one "
     "whose first sub-block is not 4 bytes is passed over: the image after it has no delay, transparency or disposal "
     "from it.",
@@ -172,6 +180,12 @@ const char* const kSentencesTheRowsStandOn[] = {
     "raised to the power q × 0.75 + 1, q running from the reference low quantity at the black point to the high one "
     "at the white (0 and 2.046 in the files writers make).",
     "A GIF is shown as its last image composed on the screen (grown to hold every image).",
+    "At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear code, as "
+    "giflib and stb_image read them (the table's next entry, 4, does not fit in 2 bits), and as an encoder that "
+    "widens its codes once an entry no longer fits writes them; a writer that keeps its codes at 2 bits by putting a "
+    "clear code after each pixel code, whose files ImageMagick, PIL and giftopnm read, gives a picture its codes leave "
+    "short, as a cut file's (MagickCore keeps 2-bit codes until its table holds 8 entries, and shows another picture "
+    "of an encoder's).",
     "15- and 16-bit pixels and colour-map entries are read as 5-5-5 colours, opaque: the attribute bit (bit 15) is "
     "never alpha, whatever attribute bits the descriptor counts.",
     "PCX whose window offsets are negative (`ppmtopcx -xpos=-3`): the fields are signed; where that turns the "
