@@ -163,9 +163,11 @@ TEST(TestWaits, AWaitEndsWithItsStateAndGivesUpAtItsLimit) {
   EXPECT_TRUE(ZhWaitFor([&] { return set.load(); }));
   setter.join();
 
-  const auto from = std::chrono::steady_clock::now();
+  // 50 ms of the machine's time, however the scale moved meanwhile (the
+  // scale for limits afterwards is the greatest of the last seconds').
+  const uint64_t from = ZhMachineTimeNs();
   EXPECT_FALSE(ZhWaitFor([] { return false; }, std::chrono::milliseconds(1), 50));
-  EXPECT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(ZhScaledMs(50)));
+  EXPECT_GE(ZhMachineTimeNs() - from, 50'000'000u);
 }
 
 // A thread's own time leaves out its waits on a run queue: beside another
