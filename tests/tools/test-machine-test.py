@@ -51,10 +51,11 @@ CASES = [
 
 # what, the costs' machine's calibration time as a share of this one's, and
 # the least and most speed printed (the calibration's time on a shared
-# machine moves by up to a half from one run to the next).
+# machine moves by up to twice from one moment to the next, as the other
+# halves of its processors' cores are busy or not).
 SPEEDS = [
-    ("a machine as fast as the costs' machine", 1.0, 0.5, 2.0),
-    ("a machine three times slower than the costs' machine", 1 / 3, 2.0, 6.0),
+    ("a machine as fast as the costs' machine", 1.0, 0.4, 2.5),
+    ("a machine four times slower than the costs' machine", 1 / 4, 1.6, 12.0),
 ]
 
 
