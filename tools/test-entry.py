@@ -299,10 +299,17 @@ class Output:
         self.under_way = None
         os.set_blocking(stream, False)
 
-    def pass_on(self, wait):
-        """What has come, or comes within `wait` seconds."""
+    def pass_on(self, wait, child=None):
+        """What has come, or comes within `wait` seconds; with the stream
+        closed, `child`'s end is waited for as long."""
         if not self.open:
-            time.sleep(wait)
+            try:
+                if child is not None:
+                    child.wait(timeout=wait)
+                else:
+                    time.sleep(wait)
+            except subprocess.TimeoutExpired:
+                pass
             return False
         ready, _, _ = select.select([self.stream], [], [], wait)
         if not ready:
@@ -380,7 +387,7 @@ def main():
     looked = time.monotonic()
     why = None
     while child.poll() is None:
-        output.pass_on(max(0.0, looked + LOOK - time.monotonic()))
+        output.pass_on(max(0.0, looked + LOOK - time.monotonic()), child)
         now = time.monotonic()
         if now >= looked + LOOK:
             seen = threads_of(child.pid)
