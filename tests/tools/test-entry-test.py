@@ -139,21 +139,23 @@ def make_quota(name, share):
 # and outer limit in seconds; the environment beside; busy loops on the
 # case's processor (how many, from how many seconds on); a cgroup quota
 # (a processor's share); and what must hold of the run: the status, the
-# processor time the command had (spin), the seconds on the clock, and
-# what the output holds.
+# processor time the command had (spin), the seconds on the clock (for a
+# test that computes, at least what the loops or the quota stretch it to,
+# and however much more the machine's other work does, short of the outer
+# limit), and what the output holds.
 CASES = [
     dict(what="a test that computes on a quiet machine gets its limit's worth of processor time",
          command="spin", limit=1.0, processor=(0.7, 1.6), status=124, says="its limit of 1 s"),
     dict(what="on a machine three times slower, three times that", command="spin", limit=1.0,
          environment={"ZC_TEST_MACHINE_SPEED": "3"}, processor=(2.1, 4.8), status=124),
     dict(what="beside two busy loops on its processor from the start, the same processor time", command="spin",
-         limit=1.0, loops=(2, 0.0), processor=(0.7, 1.6), clock=(2.0, 12.0), status=124),
+         limit=1.0, loops=(2, 0.0), processor=(0.7, 1.6), clock=(2.0, 100.0), status=124),
     dict(what="three busy loops coming onto its processor after a second: the same", command="spin", limit=3.0,
-         loops=(3, 1.0), processor=(2.1, 4.8), clock=(6.0, 30.0), status=124),
+         loops=(3, 1.0), processor=(2.1, 4.8), clock=(6.0, 100.0), status=124),
     dict(what="under a cgroup's quota of a quarter of a processor: the same", command="spin", limit=1.0,
-         quota=0.25, processor=(0.7, 1.6), clock=(2.5, 12.0), status=124),
+         quota=0.25, processor=(0.7, 1.6), clock=(2.5, 100.0), status=124),
     dict(what="three busy processes of its own beside it on its processor: it runs at a quarter, the same",
-         command="spin beside three", limit=1.0, processor=(0.7, 1.6), clock=(2.8, 12.0), status=124),
+         command="spin beside three", limit=1.0, processor=(0.7, 1.6), clock=(2.8, 100.0), status=124),
     dict(what="a hung test whose watchdog looks every 0.1 s beside busy loops still ends at its limit",
          command="looks", limit=1.0, loops=(2, 0.0), clock=(1.0, 4.0), status=124),
     dict(what="a test that waits (hung) ends at its limit on a quiet machine", command="sleep", limit=1.0,
