@@ -62,6 +62,14 @@ FALL = 5.0
 # What a look at where each thread stood may take, at most, before the end.
 STACKS_SECONDS = 30
 
+# What the machine gives a run (tools/test-machine.py): its speed, and the
+# reading of a file of /proc.
+_SPEC = importlib.util.spec_from_file_location(
+    "test_machine", os.path.join(os.path.dirname(os.path.abspath(__file__)), "test-machine.py"))
+MACHINE = importlib.util.module_from_spec(_SPEC)
+_SPEC.loader.exec_module(MACHINE)
+read = MACHINE.read
+
 RUN_LINE = re.compile(rb"^\[ RUN      \] (\S+)")
 DONE_LINE = re.compile(rb"^\[ +(OK|FAILED) +\] (\S+)")
 
@@ -79,10 +87,7 @@ def machine_speed(tmpdir):
     given = number_at_start(os.environ.get("ZC_TEST_MACHINE_SPEED"))
     if given is not None:
         return given
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "test-machine.py")
-    spec = importlib.util.spec_from_file_location("test_machine", script)
-    machine = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(machine)
+    machine = MACHINE
     if tmpdir is None:
         return machine.speed()
     kept = os.path.join(tmpdir, "zc-machine-speed")
@@ -101,14 +106,6 @@ def machine_speed(tmpdir):
             return speed
     except OSError:
         return machine.speed()
-
-
-def read(path):
-    try:
-        with open(path) as file:
-            return file.read()
-    except OSError:
-        return None
 
 
 def threads_of(root):
