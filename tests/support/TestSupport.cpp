@@ -317,8 +317,8 @@ ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
         for (;;) {
           if (m_Done.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_Stop; })) return;
           if (!limit.Passed()) continue;
-          std::fprintf(stderr, "%s hung for %d s (times %g, ZC_TEST_TIME_SCALE); giving up\n", what.c_str(), seconds,
-                       ZhTimeScale());
+          std::fprintf(stderr, "%s hung for %d s of the machine's time (its scale now %g); giving up\n", what.c_str(),
+                       seconds, ZhTimeScale());
           // A hang seen once may not come again: what it hung in, kept.
           ZhWriteEveryStack();
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out

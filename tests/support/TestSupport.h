@@ -186,9 +186,9 @@ class ZcEnvironmentSet {
 };
 
 // Ends the process with exit code 3 when the test hangs, so that it never
-// waits for CI's time-out: once `seconds` have passed on the clock, scaled
-// as every limit of the tests' waits is (ZC_TEST_TIME_SCALE, ZhScaledMs),
-// far more than the test takes on a busy machine.
+// waits for its entry's limit: once `seconds` of the machine's time have
+// passed, as every limit of the tests' waits is counted (ZhDeadline), far
+// more than the test takes on a busy machine.
 class ZcTestWatchdog {
  public:
   ZcTestWatchdog(int seconds, std::string what);
