@@ -50,7 +50,11 @@ def without_strings(line):
 def offences(path):
     found = []
     with open(path, encoding="utf-8", errors="replace") as source:
-        lines = [without_comment(line) for line in source.read().split("\n")]
+        text = source.read()
+    # Most files name neither call nor a shell's -c: not read line by line.
+    if "popen" not in text and "system" not in text and '"-c"' not in text:
+        return found
+    lines = [without_comment(line) for line in text.split("\n")]
     for number, line in enumerate(lines, 1):
         call = SHELL_CALL.search(without_strings(line))
         if call:
