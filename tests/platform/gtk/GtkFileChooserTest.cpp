@@ -274,6 +274,24 @@ class GtkFileChooserTest : public testing::Test {
     return ofn;
   }
 
+  // The owner's folder picker, started on `start`: the folder picked, or
+  // empty where none was.
+  std::string FolderPickedFrom(const std::string& start) const {
+    BROWSEINFOA info{};
+    info.hwndOwner = owner;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
+      if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
+      return 0;
+    };
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    char path[MAX_PATH] = "";
+    const bool chosen = item != nullptr && SHGetPathFromIDListA(item, path);
+    ILFree(item);
+    return chosen ? std::string(path) : std::string();
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   // Beside the test program, not in the system's temporary folder (one run
@@ -638,23 +656,7 @@ TEST_F(GtkFileChooserTest, AChoiceIsNotRecordedAmongTheRecentlyUsedFiles) {
          ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
          return GetSaveFileNameA(&ofn) && std::string(name) == Docs() + "/new.txt";
        }},
-      {"folder", "Sub",
-       [this] {
-         const std::string start = Docs();
-         BROWSEINFOA info{};
-         info.hwndOwner = owner;
-         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-         info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
-           if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
-           return 0;
-         };
-         info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-         PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
-         char path[MAX_PATH] = "";
-         const bool chosen = item != nullptr && SHGetPathFromIDListA(item, path);
-         ILFree(item);
-         return chosen && std::string(path) == Docs() + "/Sub";
-       }},
+      {"folder", "Sub", [this] { return FolderPickedFrom(Docs()) == Docs() + "/Sub"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chooser);
@@ -737,21 +739,7 @@ TEST_F(GtkFileChooserTest, APathTypedWithPausesIsTakenAsTyped) {
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
     return GetOpenFileNameA(&ofn) ? std::string(name) : std::string();
   };
-  const auto pickFolder = [this](const std::string& start) {
-    BROWSEINFOA info{};
-    info.hwndOwner = owner;
-    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
-      if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
-      return 0;
-    };
-    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
-    char path[MAX_PATH] = "";
-    const bool chosen = item != nullptr && SHGetPathFromIDListA(item, path);
-    ILFree(item);
-    return chosen ? std::string(path) : std::string();
-  };
+  const auto pickFolder = [this](const std::string& start) { return FolderPickedFrom(start); };
   struct Case {
     const char* what;
     std::vector<std::string> pieces;  // each typed once the entry has looked at the folder of those before
