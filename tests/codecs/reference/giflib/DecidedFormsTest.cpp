@@ -157,6 +157,9 @@ const char* const kSentencesTheRowsStandOn[] = {
     "Colour channels of fewer than 8 bits (16-bit pixels, bit fields) are widened by a shift: their low bits are 0 "
     "(a 5-bit 31 is 248), as MagickCore widens bit fields at 32 bits; stb_image repeats their high bits.",
     "Every storage value but 0 is run-length, 1 and those past it alike.",
+    "A bitmap entry's header height counts its rows and its AND mask's, or its rows alone, as the directory's "
+    "height field tells (a 32 × 16 entry's doubled height equals its width); where the directory's width is not "
+    "the header's, a header height equal to the width counts the rows alone.",
     "Letters after a width's or height's digits (\"5 3tif\") are passed over to the next delimiter.",
     "Of two or more extra samples without ExtraSamples none is alpha.",
     "The alpha channel (the second of two, the fourth of four) is never read: the picture is opaque.",

@@ -181,8 +181,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "into that colour table; ours reads them as colours, as a bitmap's 16-bit pixels are"},
     {"ico", "magick", "a header longer than 40 bytes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
-    {"ico", "magick", "a height not doubled", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore halves the height of an entry whose height field equals its width"},
+    {"ico", "magick", "a height not doubled", DifferenceKind::kReferenceMisreads, 0,
+     OurRule("A bitmap entry's header height counts its rows and its AND mask's, or its rows alone, as the "
+             "directory's height field tells"),
+     "an entry's header height counts its rows alone where the directory's height equals it (or, the directory's "
+     "width another, where the width does); MagickCore halves every entry's header height"},
     {"ico", "magick", "a bitmap of more than 256 pixels a side", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's bitmap of more than 256 pixels a side, which no directory can give: ours reads it by its header (up "
      "to 1024 a side), MagickCore before Debian's 8:6.9.11.60+dfsg-1.6+deb12u17 takes no more than the directory's "
@@ -194,6 +197,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore reads run-length codes as stored rows, of half the header's height, and the AND mask after them, "
      "and calls the file cut where they pass its end; ours reads the codes, every pixel and the mask from the file"},
+    {"ico", "magick", "a run-length entry shown whose codes, read as stored rows, name an index past its colour count",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore reads run-length codes as stored rows, each byte (or half byte) an index, and calls one at or past "
+     "the header's colour count an invalid colormap index; ours reads the codes, each pixel naming an entry of the "
+     "table"},
     {"ico", "magick", "16-bit colours beside a colour count above 256 or one of them reaches",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore calls a 16-bit pixel at or past the entry's colour count an invalid colormap index, and a count "
