@@ -269,9 +269,13 @@ TEST(DecidedDifferences, EachRowIsAReferencesQuirkOrARuleOfOursThePictureNotesSt
 // fields, held against its picture: the bitmap of the icon entry shown has
 // the width and rows of the picture ours reads whole (a 32 x 16 entry,
 // whose doubled height equals its width, has 16 rows, as the directory
-// says), and a GIF ours shows with a pixel no image drew (transparent)
+// says); a GIF ours shows with a pixel no image drew (transparent)
 // falls in the form of such pixels (a first image disposed of to the
-// picture before it brings back the bare screen).
+// picture before it brings back the bare screen); and the codes of a GIF
+// ours reads whole give every pixel by the facts too (a pixel of the
+// transparent index past its image's table is no pixel left out: taken
+// for one, it kept the forms of damage a reference sees past the last
+// pixel from a file of such pixels).
 TEST(DecidedForms, TheFactsOfAFormAreTheReadersOwnReading) {
   CodecChoiceScope codecs;
   const std::map<std::string, std::vector<FieldWalkCase>> walks = WalkCasesByFormat();
@@ -305,6 +309,17 @@ TEST(DecidedForms, TheFactsOfAFormAreTheReadersOwnReading) {
     EXPECT_TRUE(Named(FormsOf("gif", bytes), "pixels no image draws")) << name;
   }
   EXPECT_GT(bare, 0);
+  int32_t gifs = 0;
+  for (const auto& [name, bytes] : filesOf("gif")) {
+    const DecodedPicture ours = ReadWithOurs(bytes, "walk.gif");
+    // (Of a GIF behind another program's header, the facts read none.)
+    if (ours.outcome != ReadOutcome::kWhole || ours.readAs.rfind("GIF", 0) != 0 || bytes.rfind("GIF", 0) != 0) {
+      continue;
+    }
+    ++gifs;
+    EXPECT_TRUE(form_facts::GifImageCodesOf(bytes).whole) << name;
+  }
+  EXPECT_GT(gifs, 0);
 }
 
 }  // namespace

@@ -219,11 +219,12 @@ namespace {
 
 // The code table of an image's LZW codes, kept from image to image: each
 // entry's length (a literal's is 1, never looked up), its string's first
-// index and its highest.
+// index, and whether the string holds an index of no colour (past the
+// image's colour table, and not the transparent index its control names).
 struct GifCodeTable {
   std::vector<uint64_t> lengths = std::vector<uint64_t>(4096, 1);
   std::vector<uint32_t> firsts = std::vector<uint32_t>(4096);
-  std::vector<uint32_t> highest = std::vector<uint32_t>(4096);
+  std::vector<bool> noColour = std::vector<bool>(4096);
 };
 
 // What one image's codes hold, walked by the format's rules (the strings'
@@ -246,7 +247,11 @@ struct GifCodesOfAnImage {
   size_t lastPixelSubBlockEnd = 0;
 };
 
-GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table) {
+// `transparent` is the index the image's control names transparent, which
+// our reader takes for the file's word for no colour, inside the colour
+// table or past it (-1: none, or a reader that knows no such index).
+GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table,
+                             int32_t transparent = -1) {
   GifCodesOfAnImage found;
   const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
   const uint32_t minimum = Byte(b, image.codeSize);
@@ -265,7 +270,10 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
   const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
   const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
   const uint32_t clear = 1u << minimum;
-  for (uint32_t i = 0; i < clear && i < 4096; ++i) table.firsts[i] = table.highest[i] = i;
+  for (uint32_t i = 0; i < clear && i < 4096; ++i) {
+    table.firsts[i] = i;
+    table.noColour[i] = i >= entries && static_cast<int32_t>(i) != transparent;
+  }
   uint32_t width = minimum + 1;
   uint32_t nextFree = clear + 2;
   // The bits read as codes so far, and those taken from the bytes but not
@@ -323,12 +331,12 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
     if (previous > 0 && nextFree < 4096) {
       table.lengths[nextFree] = previous + 1;
       table.firsts[nextFree] = table.firsts[previousCode];
-      table.highest[nextFree] = std::max(table.highest[previousCode], head);
+      table.noColour[nextFree] = table.noColour[previousCode] || table.noColour[head];
       ++nextFree;
     }
     // ... and at a pixel of no entry of the colour table (past the last
     // pixel too, where its string runs on).
-    if (!past && table.highest[code] >= entries) reading = false;
+    if (!past && table.noColour[code]) reading = false;
     if (nextFree == (1u << width) && width < 12) ++width;
     previous = length;
     previousCode = static_cast<uint32_t>(code);
@@ -362,9 +370,18 @@ GifImageCodes GifImageCodesOf(const std::string& b) {
   // Every image's codes give all its pixels.
   bool whole = true;
   GifCodeTable table;
+  // The transparent index of the control our reader gives the next image:
+  // the nearest before it, of a first sub-block of 4 bytes.
+  int32_t transparent = -1;
   const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const size_t at = block.start;
+    if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
+      const bool control = Byte(b, at + 2) == 4 && at + 8 <= b.size();
+      transparent = control && (Byte(b, at + 3) & 1) != 0 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
+    }
     if (block.kind != GifBlock::Kind::kImage) return;
-    const GifCodesOfAnImage codes = GifCodesOf(b, block, table);
+    const GifCodesOfAnImage codes = GifCodesOf(b, block, table, transparent);
+    transparent = -1;
     whole = whole && codes.whole;
     found.subBlocksPastTheLastPixel = found.subBlocksPastTheLastPixel || codes.subBlocksPastTheLastPixel;
   });
