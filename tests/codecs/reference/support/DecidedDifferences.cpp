@@ -720,6 +720,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; libtiff takes the first extra "
      "sample after RGB (in rows or in planes) or inks as associated alpha"},
+    {"tiff", "libtiff", "8-bit inks in rows and an alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "libtiff's RGBA interface shows CMYK inks opaque whatever alpha the file gives them, their colours as stored "
+     "(under an associated alpha, not divided by it)"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
     {"tiff", "libtiff", "WhiteIsZero in separate planes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
@@ -810,6 +813,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; MagickCore takes the first extra "
      "sample after RGB or inks in rows as alpha, and after RGB in planes without RowsPerStrip, which it reads through "
      "libtiff's RGBA interface"},
+    {"tiff", "magick",
+     "colours in rows, or RGB in planes without RowsPerStrip, and alphas of both kinds ExtraSamples names, the last "
+     "of another than the first",
+     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "MagickCore shows the first extra sample after RGB or inks as an alpha of the kind the last one ExtraSamples "
+     "names alpha has (ExtraSamples 1, 2: unassociated, the colours not divided by it); the alpha is the one "
+     "ExtraSamples names first, of the kind it names (TIFF 6.0), as libtiff and ours take it"},
     {"tiff", "magick",
      "colours in planes MagickCore reads itself under an associated alpha ExtraSamples names after an unspecified "
      "extra sample",

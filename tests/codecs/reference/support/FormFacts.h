@@ -75,6 +75,7 @@ struct TiffFacts {
   bool extraSamplesGiven = false;
   uint16_t firstExtraSample = 0;  // the kind of the first extra sample named alpha (1, 2), else 0
   int32_t alphaExtraSample = -1;  // its place among the extra samples, else -1
+  uint16_t lastAlphaKind = 0;     // the kind of the last extra sample named alpha, else 0
   uint32_t offsetsNamed = 0;  // StripOffsets' count
   bool countsGiven = false;   // a StripByteCounts entry
   std::vector<uint64_t> offsets;
