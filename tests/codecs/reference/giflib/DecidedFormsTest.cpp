@@ -137,6 +137,11 @@ const char* const kSentencesTheRowsStandOn[] = {
     "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
     "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "
     "them (stb_image does).",
+    "A progressive refinement scan whose code makes a coefficient non-zero after a run of zeros that passes the "
+    "end of its band, which the format does not allow (only a damaged or fuzzed file holds one), is read as the "
+    "JPEG library reads it, which says nothing of it: the coefficient lands where libjpeg puts it, the place after "
+    "the band's last in zig-zag order (the block's last where the band ends there), and the picture is whole "
+    "(stb_image drops the coefficient).",
     "A component of half the width whose rows hold at most two samples (a picture of 1 to 4 columns) is "
     "repeated, not interpolated: each sample covers its two columns, and at half the height its two rows, as "
     "libjpeg upsamples it (cjpeg, PIL and ImageMagick write 4:2:2 and 4:2:0 so, and djpeg shows them so; "

@@ -995,6 +995,10 @@ const FormRow<FileBytes> kJpegForms[] = {
            head.NarrowChromaInterpolated(static_cast<int32_t>(head.width), static_cast<int32_t>(head.height));
        return std::find(pixels.begin(), pixels.end(), 1) != pixels.end();
      }},
+    // A refinement scan's coefficient past its band, which libjpeg places
+    // and stb_image drops.
+    {"a refinement scan's run of zeros past its band",
+     [](const FileBytes& f) { return !form_facts::JpegRefinementRunsPastTheBand(f.b).empty(); }},
     // Coefficients no block of samples gives, where libjpeg's transform,
     // in 16-bit steps, is not bound to the exact one.
     {"a block of coefficients no samples give",
@@ -1033,9 +1037,12 @@ std::vector<uint8_t> JpegNarrowChromaInterpolated(const std::string& bytes, int3
   return JpegHeadOf(bytes).NarrowChromaInterpolated(width, height);
 }
 
-std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
+namespace {
+
+// The flags of the pixels of `blocks` in a `width` x `height` picture.
+std::vector<uint8_t> JpegPixelsOf(const std::vector<form_facts::JpegPixels>& blocks, int32_t width, int32_t height) {
   std::vector<uint8_t> leftOut(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (const form_facts::JpegPixels& block : form_facts::JpegBlocksNoSamplesGive(bytes)) {
+  for (const form_facts::JpegPixels& block : blocks) {
     for (int64_t y = std::max<int64_t>(block.y0, 0); y < std::min<int64_t>(block.y1, height); ++y) {
       for (int64_t x = std::max<int64_t>(block.x0, 0); x < std::min<int64_t>(block.x1, width); ++x) {
         leftOut[static_cast<size_t>(y * width + x)] = 1;
@@ -1043,6 +1050,16 @@ std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, i
     }
   }
   return leftOut;
+}
+
+}  // namespace
+
+std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegPixelsOf(form_facts::JpegBlocksNoSamplesGive(bytes), width, height);
+}
+
+std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegPixelsOf(form_facts::JpegRefinementRunsPastTheBand(bytes), width, height);
 }
 
 std::vector<std::string> JpegFormNames() { return FormNamesOf(kJpegForms); }

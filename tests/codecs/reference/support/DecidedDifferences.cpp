@@ -632,6 +632,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "which ours reads with, works in 16-bit steps and may wrap them to the other end (a fuzzed CMYK file's -50,688 "
      "became 255), where stb_image's clamps them as an exact transform does",
      nullptr, JpegPixelsOfBlocksNoSamplesGive},
+    {"jpeg", "stb", "a refinement scan's run of zeros past its band", DifferenceKind::kPixelsLeftOut, 0,
+     OurRule("the coefficient lands where libjpeg puts it"),
+     "a coefficient a progressive refinement scan makes non-zero after a run of zeros past its band's end, which "
+     "the format does not allow, lands where libjpeg, which ours reads with, puts it (past the band in zig-zag "
+     "order); stb_image drops it, and the colours of its block lie up to 24 steps apart in a fuzzed file",
+     nullptr, JpegPixelsOfRefinementRunsPastTheBand},
     {"jpeg", "stb", "four components without an Adobe marker", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image takes the first three of four components without an Adobe marker as YCbCr and passes over the "
      "fourth, where libjpeg, which ours reads with, reads them as CMYK (a fuzzed file whose marker's name lost its "

@@ -201,6 +201,11 @@ struct JpegPixels {
 // a fuzzed or broken file holds one), with the blocks beside it; none for a
 // file whose coefficients libjpeg does not read (JpegFacts.cpp).
 std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b);
+// The pixels of each block of a progressive JPEG, with the blocks beside
+// it, where a refinement scan's code makes a coefficient non-zero after a
+// run of zeros past its band's end, as libjpeg decodes the scan (which the
+// format does not allow: only a damaged or fuzzed file holds one).
+std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b);
 
 // --- PNG ---------------------------------------------------------------------
 
