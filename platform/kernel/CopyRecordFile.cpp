@@ -187,6 +187,24 @@ std::string OwnNamespace() {
   return named > 0 ? std::string(space, static_cast<size_t>(named)) : std::string();
 }
 
+// What this machine's processes show of the copy whose process line is
+// `line` (CopyProcessLine).
+enum class ProcessSeen {
+  kUnknown,  // no process of this boot and process namespace (another machine's, or this one's before a restart)
+  kEnded,    // no process of that id and start time in them
+  kRuns,
+};
+
+ProcessSeen ProcessOf(const std::string& line) {
+  zk_write::CopyProcess process;
+  if (!zk_write::ReadProcessLine(line, process)) return ProcessSeen::kUnknown;
+  const std::string ownSpace = OwnNamespace();
+  if (process.boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || process.space != ownSpace) {
+    return ProcessSeen::kUnknown;
+  }
+  return ZkStartTimeOf(process.pid) != process.started ? ProcessSeen::kEnded : ProcessSeen::kRuns;
+}
+
 }  // namespace
 
 namespace zk_write {
@@ -206,27 +224,31 @@ bool IsThisMachine(const std::string& machine) {
   return machine == Machine();
 }
 
-std::string CopyProcessLine() {
+std::string CopyProcessLine(bool leased) {
   CopyProcess process;
   process.boot = IdIn("/proc/sys/kernel/random/boot_id");
   process.space = OwnNamespace();
   process.pid = ::getpid();
   process.started = ZkOwnStartTime();
+  process.leaseMs = leased ? LeaseToKeep() : 0;
   // Without any of them no end of this copy can be proven from its
-  // process: the line says none.
-  if (process.boot.empty() || process.space.empty() || process.started.empty()) return kUnknownCopyLine;
+  // process: the line says none, but the lease it keeps.
+  if (process.boot.empty() || process.space.empty() || process.started.empty()) {
+    return UnknownProcessLine(process.leaseMs);
+  }
   return ProcessLine(process);
 }
 
-bool EndProven(const std::string& line) {
+bool EndProven(const std::string& line, LeaseSeen lease) {
   if (line == kEndedCopyLine) return true;
-  CopyProcess process;
-  if (!ReadProcessLine(line, process)) return false;
-  const std::string ownSpace = OwnNamespace();
-  if (process.boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || process.space != ownSpace) {
-    return false;
-  }
-  return ZkStartTimeOf(process.pid) != process.started;
+  const ProcessSeen process = ProcessOf(line);
+  // An older program's copy renews no lease: only its process, where this
+  // machine ran it, proves its end.
+  if (lease == LeaseSeen::kNone) return process == ProcessSeen::kEnded;
+  // A process that ended here proves nothing on its own: a cloned machine
+  // may have the same boot id. A process this machine still runs is a
+  // copy stopped (Ctrl+Z), whose lease runs out and whose names stay its.
+  return lease == LeaseSeen::kRunOut && process != ProcessSeen::kRuns;
 }
 
 std::string NewCopyId() {
@@ -319,9 +341,10 @@ bool RemoveRecord(const std::string& path, int fd) {
   return flushed;
 }
 
-CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, std::string& path,
-                     int& fd) {
+CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, ShareClock& clock,
+                     std::string& path, int& fd, uint64_t& leaseLeftMs) {
   fd = -1;
+  leaseLeftMs = 0;
   path = CopyRecordPath(record, files.machine, files.copy);
   if (shared && !IsThisMachine(files.machine)) return CopyJudged::kUnseen;
   // A change's rename lets the old file's lock go once the new one has the
@@ -345,12 +368,17 @@ CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bo
       ::close(opened);
       continue;
     }
-    // On a share the lock had proves nothing: its process line must.
+    // On a share the lock had proves nothing: its lease, or its process
+    // line, must.
     std::string bytes;
-    if (shared && (!ReadRecordBytes(opened, bytes) || !EndProven(ProcessLineIn(bytes)) ||
-                   ::lseek(opened, 0, SEEK_SET) != 0)) {
-      ::close(opened);
-      return CopyJudged::kUnseen;
+    if (shared) {
+      const bool read = ReadRecordBytes(opened, bytes);
+      const std::string line = ProcessLineIn(bytes);
+      const LeaseSeen lease = LeaseOf(opened, LeaseIn(line), clock, &leaseLeftMs);
+      if (!read || !EndProven(line, lease) || ::lseek(opened, 0, SEEK_SET) != 0) {
+        ::close(opened);
+        return CopyJudged::kUnseen;
+      }
     }
     // The new copy left alone is the record from now on.
     if (at != path && ::rename(at.c_str(), path.c_str()) != 0) {

@@ -123,6 +123,7 @@ struct OwnState {
   std::string copy;    // its id, drawn as its record is first made
   std::string path;    // its record's file
   int fd = -1;         // open and locked, while it has one
+  bool leased = false;  // on a share, where it renews its lease (CopyLease.h)
   std::map<std::pair<dev_t, ino_t>, OwnEntry> entries;
 };
 std::mutex g_ownMutex;
@@ -197,14 +198,29 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     if (own.fd < 0) return true;
     const bool flushed = zk_write::RemoveRecord(own.path, own.fd);
     own.fd = -1;
+    if (own.leased) zk_write::FollowRecord(-1);
     return flushed;
   }
-  const std::string bytes = zk_write::RecordBytes(zk_write::CopyProcessLine(), entries);
+  // A record whose lease lapsed may be another copy's sweep's now, which
+  // may write it back: this copy's names go into a record of a new id, and
+  // the old file goes where it is still this copy's.
+  struct Lapsed {
+    std::string copy, path;
+    int fd = -1;
+  } lapsed;
+  if (own.fd >= 0 && own.leased && !zk_write::LeaseKept()) {
+    lapsed = {own.copy, own.path, own.fd};
+    own.fd = -1;
+  } else if (own.fd < 0) {
+    own.leased = SettingsShared(own.record);
+  }
+  const std::string bytes = zk_write::RecordBytes(zk_write::CopyProcessLine(own.leased), entries);
   if (own.fd >= 0) {
     bool flushed = false;
     const int replaced = zk_write::ReplaceRecord(own.path, own.fd, bytes, flushed);
     if (replaced < 0) return false;
     own.fd = replaced;
+    if (own.leased) zk_write::FollowRecord(own.fd);
     if (!flushed) errno = EIO;
     return flushed;
   }
@@ -215,8 +231,18 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     own.copy = zk_write::NewCopyId();
     own.path = zk_write::CopyRecordPath(own.record, zk_write::ThisMachine(), own.copy);
     own.fd = zk_write::MakeRecord(own.path, bytes, true);
-    if (own.fd >= 0) return true;
+    if (own.fd >= 0) {
+      if (own.leased) zk_write::FollowRecord(own.fd);
+      if (lapsed.fd >= 0) static_cast<void>(zk_write::RemoveRecord(lapsed.path, lapsed.fd));
+      return true;
+    }
     cause = errno;
+  }
+  // The lapsed record stays this copy's, for want of another.
+  if (lapsed.fd >= 0) {
+    own.copy = lapsed.copy;
+    own.path = lapsed.path;
+    own.fd = lapsed.fd;
   }
   errno = cause;
   return false;
@@ -296,22 +322,36 @@ struct HeldRecord {
   int fd = -1;
   std::vector<WriteFolderEntry> entries;  // each folder, file system and kind once
   std::vector<WriteFolderEntry> read;     // as they were read
-  std::string process;                    // its process line (CopyRecordFile.h), kept as it was
+  bool process = false;                   // it begins with a process line (CopyRecordFile.h)
 };
 
 // Another copy's names left in a folder: the folder, and the copy's record
 // ("<machine>.<copy>").
 using OthersLeft = std::set<std::pair<std::string, std::string>>;
 
+// What a sweep found of the copies whose end it could not prove: where
+// their names are (`left`), which of those copies renew no lease (an older
+// program's, "<machine>.<copy>"), and this machine's copies whose lease
+// still runs, where the start waits on them (`waited`), with the time
+// until the soonest of those would run out.
+struct Unseen {
+  OthersLeft left;
+  std::set<std::string> unleased;
+  OthersLeft waited;
+  uint64_t waitMs = 0;
+};
+
 // The records of copies that have ended beside `record`, each held; and,
 // in `recorded`, the private names every record there holds of each
 // folder (a living copy's too), which an older program's sweep leaves;
-// in `unseen`, where given, the names of copies whose end is not proven.
+// in `unseen`, where given, the names of copies whose end is not proven
+// (this machine's whose lease runs waited on, where `wait`).
 std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string& ownCopy,
                                     std::map<std::string, std::set<std::string>>& recorded,
-                                    OthersLeft* unseen = nullptr) {
+                                    Unseen* unseen = nullptr, bool wait = false) {
   std::vector<HeldRecord> held;
   const bool shared = SettingsShared(record);
+  zk_write::ShareClock clock(record);
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
     const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
     if (files.copy == ownCopy) {
@@ -321,7 +361,9 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       continue;
     }
     HeldRecord ended;
-    const zk_write::CopyJudged judged = zk_write::JudgeCopy(record, files, shared, ended.path, ended.fd);
+    uint64_t leaseLeftMs = 0;
+    const zk_write::CopyJudged judged =
+        zk_write::JudgeCopy(record, files, shared, clock, ended.path, ended.fd, leaseLeftMs);
     std::string bytes;
     if (judged == zk_write::CopyJudged::kEnded) {
       if (!zk_write::ReadRecordBytes(ended.fd, bytes)) bytes.clear();
@@ -332,16 +374,19 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
       bytes = zk_write::RecordBytesAt(path) + zk_write::RecordBytesAt(zk_write::NewCopyOf(path));
     }
     const zk_write::RecordRead read = zk_write::ReadRecord(bytes);
+    // Another copy's names, whose end cannot be proven here: left, and
+    // said; this machine's whose lease runs are waited on, where asked.
+    const std::string copy = files.machine + "." + files.copy;
+    const bool unproven = judged == zk_write::CopyJudged::kUnseen && unseen != nullptr;
+    const bool waited = unproven && wait && leaseLeftMs > 0;
+    if (unproven && zk_write::LeaseIn(read.processLine) == 0) unseen->unleased.insert(copy);
+    if (waited && (unseen->waitMs == 0 || leaseLeftMs < unseen->waitMs)) unseen->waitMs = leaseLeftMs;
     for (const WriteFolderEntry& entry : read.entries) {
       for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
-      // Another copy's names, whose end cannot be proven here: left, and
-      // said.
-      if (judged == zk_write::CopyJudged::kUnseen && unseen != nullptr && !entry.names.empty()) {
-        unseen->emplace(entry.path, files.machine + "." + files.copy);
-      }
+      if (unproven && !entry.names.empty()) (waited ? unseen->waited : unseen->left).emplace(entry.path, copy);
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
-    ended.process = read.processLine;
+    ended.process = !read.processLine.empty();
     ended.read = read.entries;
     // Each folder, file system and kind once.
     std::map<std::string, size_t> at;
@@ -370,8 +415,11 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
     written = zk_write::RemoveRecord(held.path, held.fd);
   } else if (!(entries == held.read)) {
     bool flushed = false;
+    // Of a copy that has ended, as any sweep may take it now: the copy's
+    // own process line would keep its lease, which this write renews.
+    const std::string process = held.process ? std::string(zk_write::kEndedCopyLine) : std::string();
     const int replaced =
-        zk_write::ReplaceRecord(held.path, held.fd, zk_write::RecordBytes(held.process, entries), flushed);
+        zk_write::ReplaceRecord(held.path, held.fd, zk_write::RecordBytes(process, entries), flushed);
     written = replaced >= 0 && flushed;
     ::close(replaced >= 0 ? replaced : held.fd);
   } else {
@@ -381,14 +429,15 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
   return written;
 }
 
-// Which of the folders in `left` (each with the record of the copy whose
-// names are there) a start says: those not said before, as this machine's
-// starts remember beside `record` ("-said." and this machine's id; a
-// record's listing passes over it), each once while that copy's names
-// stay there. The remembered set becomes `left`: a leftover that goes and
-// comes again, or another copy's, is said again. One that could not be
-// remembered is said again at the next start.
-std::vector<std::string> OthersLeftToSay(const std::string& record, const OthersLeft& left) {
+// Which of the folders of `unseen` (each with the record of the copy whose
+// names are there) a start says, and whether each copy renews a lease:
+// those not said before, as this machine's starts remember beside `record`
+// ("-said." and this machine's id; a record's listing passes over it),
+// each once while that copy's names stay there. The remembered set becomes
+// what is left, and what is waited on of what was said before: a leftover
+// that goes and comes again, or another copy's, is said again. One that
+// could not be remembered is said again at the next start.
+std::vector<ZkOthersLeft> OthersLeftToSay(const std::string& record, const Unseen& unseen) {
   const std::string said = record + "-said." + zk_write::ThisMachine();
   OthersLeft before;
   const std::string bytes = zk_write::RecordBytesAt(said);
@@ -399,9 +448,17 @@ std::vector<std::string> OthersLeftToSay(const std::string& record, const Others
     before.emplace(bytes.substr(at, folderEnd - at), bytes.substr(folderEnd + 1, copyEnd - folderEnd - 1));
     at = copyEnd + 1;
   }
-  std::set<std::string> toSay;
-  for (const auto& one : left) {
-    if (before.count(one) == 0) toSay.insert(one.first);
+  // A folder of a copy without a lease among them is said as such.
+  std::map<std::string, bool> toSay;
+  for (const auto& one : unseen.left) {
+    if (before.count(one) != 0) continue;
+    const bool leased = unseen.unleased.count(one.second) == 0;
+    const auto folder = toSay.emplace(one.first, leased);
+    if (!folder.second) folder.first->second = folder.first->second && leased;
+  }
+  OthersLeft left = unseen.left;
+  for (const auto& one : unseen.waited) {
+    if (before.count(one) != 0) left.insert(one);
   }
   if (left != before) {
     if (left.empty()) {
@@ -417,7 +474,9 @@ std::vector<std::string> OthersLeftToSay(const std::string& record, const Others
     }
     static_cast<void>(zk_write::FlushFolderAt(zk_write::FolderOf(said)));
   }
-  return std::vector<std::string>(toSay.begin(), toSay.end());
+  std::vector<ZkOthersLeft> folders;
+  for (const auto& [folder, leased] : toSay) folders.push_back(ZkOthersLeft{folder, leased});
+  return folders;
 }
 
 // What a sweep's look at one folder found, on its thread.
@@ -493,19 +552,21 @@ std::string OwnCopy(const std::string& record) {
 // ZkSweepRecordedWriteFolders of the records beside `record`.
 std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
                                      std::vector<ZkSetAside>* setAside, std::vector<std::string>* unreached,
-                                     std::vector<std::string>* othersLeft = nullptr) {
+                                     std::vector<ZkOthersLeft>* othersLeft = nullptr, uint32_t* leaseWaitMs = nullptr) {
   if (recordError != nullptr) *recordError = 0;
   if (setAside != nullptr) setAside->clear();
   if (unreached != nullptr) unreached->clear();
   if (othersLeft != nullptr) othersLeft->clear();
+  if (leaseWaitMs != nullptr) *leaseWaitMs = 0;
   if (record.empty()) return {};
   const uint32_t notTaken = zk_write::TakeOverOlderRecord(record, ZkLockWait::kBounded);
   if (recordError != nullptr) *recordError = notTaken;
   std::map<std::string, std::set<std::string>> recorded;
-  OthersLeft unseen;
-  std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded, &unseen);
-  const std::vector<std::string> othersToSay = OthersLeftToSay(record, unseen);
+  Unseen unseen;
+  std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded, &unseen, leaseWaitMs != nullptr);
+  const std::vector<ZkOthersLeft> othersToSay = OthersLeftToSay(record, unseen);
   if (othersLeft != nullptr) *othersLeft = othersToSay;
+  if (leaseWaitMs != nullptr) *leaseWaitMs = static_cast<uint32_t>(std::min<uint64_t>(unseen.waitMs, UINT32_MAX));
   if (held.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
@@ -666,6 +727,9 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   g_recordFile = recordFile;
   g_noRecordWhy.clear();
   g_kept.fetch_add(1);
+  // The record kept until now is this copy's no longer: its lease is not
+  // renewed, so that a sweep may take it once it has run out.
+  zk_write::FollowRecord(-1);
 }
 
 void ZkKeepNoWriteFolderRecord(const std::string& why) {
@@ -673,13 +737,14 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
   g_recordFile.clear();
   g_noRecordWhy = why;
   g_kept.fetch_add(1);
+  zk_write::FollowRecord(-1);
 }
 
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
                                                      std::vector<ZkSetAside>* setAside,
                                                      std::vector<std::string>* unreached,
-                                                     std::vector<std::string>* othersLeft) {
-  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft);
+                                                     std::vector<ZkOthersLeft>* othersLeft, uint32_t* leaseWaitMs) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft, leaseWaitMs);
 }
 
 struct ZkStartSweep::State {
@@ -689,21 +754,24 @@ struct ZkStartSweep::State {
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
   std::vector<std::string> unreached;
-  std::vector<std::string> othersLeft;
+  std::vector<ZkOthersLeft> othersLeft;
+  uint32_t leaseWaitMs = 0;
 };
 
-ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>()) {
+ZkStartSweep::ZkStartSweep(uint32_t answerMs, bool waitOnLeases) : m_State(std::make_shared<State>()) {
   const std::shared_ptr<State> state = m_State;
   // The record named now: the thread may start after it names another (a
   // test's own), which is not this start's to sweep.
-  const auto sweep = [state, record = RecordFile(), answerMs] {
-    uint32_t recordError = 0;
+  const auto sweep = [state, record = RecordFile(), answerMs, waitOnLeases] {
+    uint32_t recordError = 0, leaseWaitMs = 0;
     std::vector<ZkSetAside> setAside;
-    std::vector<std::string> unreached, othersLeft;
-    std::vector<std::string> unanswered =
-        SweepRecord(record, answerMs, &recordError, &setAside, &unreached, &othersLeft);
+    std::vector<std::string> unreached;
+    std::vector<ZkOthersLeft> othersLeft;
+    std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside, &unreached,
+                                                      &othersLeft, waitOnLeases ? &leaseWaitMs : nullptr);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->othersLeft = std::move(othersLeft);
+    state->leaseWaitMs = leaseWaitMs;
     state->unanswered = std::move(unanswered);
     state->recordError = recordError;
     state->setAside = std::move(setAside);
@@ -734,7 +802,9 @@ Field ZkStartSweep::Read(Field State::*field) const {
 uint32_t ZkStartSweep::RecordError() const { return Read(&State::recordError); }
 std::vector<ZkSetAside> ZkStartSweep::SetAside() const { return Read(&State::setAside); }
 std::vector<std::string> ZkStartSweep::Unreached() const { return Read(&State::unreached); }
-std::vector<std::string> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
+std::vector<ZkOthersLeft> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
+
+uint32_t ZkStartSweep::LeaseWaitMs() const { return Read(&State::leaseWaitMs); }
 
 namespace zk_write {
 

@@ -14,7 +14,8 @@
 // One rule: each copy of the program (and of zcx-tool) keeps a record of
 // its own, which only it writes and holds locked while it runs; a sweep
 // takes a record's names only once it has taken that lock (on a share,
-// only once the record's process line proves its copy ended), so that a
+// only once its lease has run out by the share's own clock, or an older
+// program's process line proves its copy ended: CopyLease.h), so that a
 // living copy's names are never swept and a dead copy's are. The record's
 // file, its lock and each step of its change: CopyRecordFile.h. Each
 // change is on the disk before what it records is made.
@@ -154,15 +155,30 @@ struct ZkSetAside {
 // `othersLeft`, when given, receives the folders where another copy's
 // names are, whose end this sweep could not prove (its record on a share,
 // CopyRecordFile.h: another machine's, or one with the same machine id or
-// none, or this machine's before a reboot): nothing of them is touched.
-// Each is given once while that copy's names stay there, by the first
-// start that finds them (this machine's starts remember what they gave,
-// beside the record: "-said." and the machine's id).
+// none, or this machine's before a reboot, whose lease still runs or
+// which keeps none): nothing of them is touched. Each is given once while
+// that copy's names stay there, by the first start that finds them (this
+// machine's starts remember what they gave, beside the record: "-said."
+// and the machine's id). `leaseWaitMs`, when given, asks the sweep to wait
+// on this machine's copies whose lease still runs (a copy killed just
+// before a restart, a copy of a cloned machine or of another container
+// that runs): they are not given in `othersLeft`, and it receives how long
+// until the soonest lease would run out (0: none waited on), for a sweep
+// then, which gives them where they are still left.
+struct ZkOthersLeft {
+  std::string folder;
+  // The copy renews a lease: the start on the machine that wrote them that
+  // finds it run out takes them. Otherwise (an older program's) only its
+  // process could prove its end, and after a restart nothing does.
+  bool leased = false;
+  bool operator==(const ZkOthersLeft& other) const { return folder == other.folder && leased == other.leased; }
+};
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr,
                                                      std::vector<ZkSetAside>* setAside = nullptr,
                                                      std::vector<std::string>* unreached = nullptr,
-                                                     std::vector<std::string>* othersLeft = nullptr);
+                                                     std::vector<ZkOthersLeft>* othersLeft = nullptr,
+                                                     uint32_t* leaseWaitMs = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -170,7 +186,9 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFold
 // the sweep to its thread.
 class ZkStartSweep {
  public:
-  explicit ZkStartSweep(uint32_t answerMs = ZkFolderAnswerMs());
+  // `waitOnLeases`: this machine's copies whose lease still runs are waited
+  // on (LeaseWaitMs), not given as left.
+  explicit ZkStartSweep(uint32_t answerMs = ZkFolderAnswerMs(), bool waitOnLeases = false);
   ~ZkStartSweep();
   ZkStartSweep(const ZkStartSweep&) = delete;
   ZkStartSweep& operator=(const ZkStartSweep&) = delete;
@@ -189,7 +207,10 @@ class ZkStartSweep {
   std::vector<std::string> Unreached() const;
   // Once it has ended: the folders that hold another copy's names whose
   // end it could not prove (ZkSweepRecordedWriteFolders).
-  std::vector<std::string> OthersLeft() const;
+  std::vector<ZkOthersLeft> OthersLeft() const;
+  // Once it has ended, where it waits on leases: how long until the
+  // soonest of those it waits on would run out (0: none).
+  uint32_t LeaseWaitMs() const;
 
  private:
   struct State;

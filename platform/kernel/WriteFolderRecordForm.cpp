@@ -256,8 +256,31 @@ std::string ProcessLineIn(const std::string& bytes) {
   return bytes.empty() || bytes[0] != '#' || end == std::string::npos ? std::string() : bytes.substr(0, end);
 }
 
+namespace {
+
+std::string LeaseField(uint32_t leaseMs) { return leaseMs == 0 ? std::string() : " L" + std::to_string(leaseMs); }
+
+}  // namespace
+
 std::string ProcessLine(const CopyProcess& process) {
-  return "#" + process.boot + " " + process.space + " " + std::to_string(process.pid) + " " + process.started;
+  return "#" + process.boot + " " + process.space + " " + std::to_string(process.pid) + " " + process.started +
+         LeaseField(process.leaseMs);
+}
+
+std::string UnknownProcessLine(uint32_t leaseMs) { return kUnknownCopyLine + LeaseField(leaseMs); }
+
+uint32_t LeaseIn(const std::string& line) {
+  if (line.empty() || line[0] != '#') return 0;
+  // A field of its own after the process's, "L" and its milliseconds.
+  const std::vector<std::string> fields = Fields(line.substr(1), ' ');
+  for (size_t at = 1; at < fields.size(); ++at) {
+    uint64_t ms = 0;
+    if (fields[at].size() > 1 && fields[at][0] == 'L' && Unsigned(fields[at].substr(1), ms) && ms > 0 &&
+        ms <= UINT32_MAX) {
+      return static_cast<uint32_t>(ms);
+    }
+  }
+  return 0;
 }
 
 bool ReadProcessLine(const std::string& line, CopyProcess& process) {
@@ -273,6 +296,7 @@ bool ReadProcessLine(const std::string& line, CopyProcess& process) {
   process.space = fields[1];
   process.pid = static_cast<int>(pid);
   process.started = fields[3];
+  process.leaseMs = LeaseIn(line);
   return true;
 }
 

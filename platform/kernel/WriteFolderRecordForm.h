@@ -7,8 +7,12 @@
 // byte), told apart by their first byte ('~' lines by their second too):
 // the process of the copy that keeps it (CopyRecordFile.h), then each
 // folder's lines in this order, its path last.
-//   #<boot> <namespace> <pid> <start>  the copy's process; later fields passed over
-//   #?  #-                             its process not told; copies ended (taken over)
+//   #<boot> <namespace> <pid> <start>[ L<ms>]
+//                                      the copy's process, and the lease it
+//                                      renews on a share (CopyLease.h);
+//                                      later fields passed over (an older
+//                                      reader's, the lease)
+//   #?[ L<ms>]  #-                     its process not told; copies ended (taken over)
 //   !u                                 the folder was said out of reach
 //   ~<name> <file>... ><for>           a private name (PrivateName.h), its files
 //   ~><name>[ <file>]                  the placeholder its write makes at <for>
@@ -92,10 +96,17 @@ struct CopyProcess {
   std::string space;    // its pid namespace, as /proc/self/ns/pid names it
   int pid = 0;
   std::string started;  // its start time (ProcessIdentity.h)
+  uint32_t leaseMs = 0;  // the lease it renews (CopyLease.h), 0 none
 };
 std::string ProcessLine(const CopyProcess& process);
 // False where `line` holds no process (kUnknownCopyLine, kEndedCopyLine, a
 // field missing).
 bool ReadProcessLine(const std::string& line, CopyProcess& process);
+// The process line of a copy whose process was not told, renewing a lease
+// of `leaseMs` (0: none).
+std::string UnknownProcessLine(uint32_t leaseMs);
+// The lease the process line `line` gives, its process told or not (0
+// for none: an older program's).
+uint32_t LeaseIn(const std::string& line);
 
 }  // namespace zk_write

@@ -101,6 +101,22 @@ bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool ZhSeeAnotherBoot(const std::string& boot) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  // The kernel's form: 8-4-4-4-12 digits.
+  std::string text = boot;
+  for (const size_t dash : {20, 16, 12, 8}) text.insert(dash, "-");
+  text += "\n";
+  char path[] = "/tmp/zc-boot-id-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  const bool bound = written && ::mount(path, "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND, nullptr) == 0;
+  ::unlink(path);
+  return bound;
+}
+
 ZhFuseMount::ZhFuseMount(std::vector<std::string> argv, std::string at)
     : m_Argv(std::move(argv)), m_At(std::move(at)) {}
 
@@ -150,10 +166,19 @@ void ZhFuseMount::Lose() {
   m_Lost = true;
 }
 
+void ZhFuseMount::Pause() {
+  if (m_Server >= 0) ::kill(m_Server, SIGSTOP);
+}
+
+void ZhFuseMount::Resume() {
+  if (m_Server >= 0) ::kill(m_Server, SIGCONT);
+}
+
 void ZhFuseMount::Unmount() {
   if (m_Lost) ::umount2(m_At.c_str(), MNT_DETACH);
   m_Lost = false;
   if (m_Server < 0) return;
+  Resume();
   ::umount2(m_At.c_str(), 0);
   const pid_t server = m_Server;
   m_Server = -1;

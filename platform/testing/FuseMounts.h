@@ -40,6 +40,13 @@ const char* ZhNumberedByNodeProgram();
 // asserts the outcome.
 bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run);
 
+// Makes this process, a child forked for it (of one thread), see the boot
+// id `boot` (32 hexadecimal digits) in place of the kernel's, as a process
+// of another boot of this machine, or of a cloned machine, sees its own: in
+// a mount namespace of its own, a file bound over
+// /proc/sys/kernel/random/boot_id. False where it could not be.
+bool ZhSeeAnotherBoot(const std::string& boot);
+
 // A FUSE file system served by a program in the foreground (`argv`, its
 // last word the mount point `at`): mounted by Mount, unmounted by Unmount
 // or as the object goes.
@@ -59,6 +66,10 @@ class ZhFuseMount {
   // program is killed, and the mount stays, every call on it answering
   // ENOTCONN ("Transport endpoint is not connected") until Unmount.
   void Lose();
+  // The server stops answering (its program stopped, as a share's server
+  // that hangs: every call on the mount waits) until Resume, or Unmount.
+  void Pause();
+  void Resume();
 
  private:
   const std::vector<std::string> m_Argv;

@@ -12,11 +12,14 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/CopyLease.h"
 #include "platform/kernel/CopyRecordFile.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/testing/Waits.h"
 
 namespace {
 
@@ -253,6 +256,48 @@ std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& 
   const int fd = zk_write::MakeRecord(path, bytes, false);
   if (fd >= 0) ::close(fd);
   return path;
+}
+
+bool ZhLeasesRunOut(const std::string& record) {
+  bool all = true;
+  for (const std::string& file : ZhRecordFiles(record)) {
+    if (file == record) continue;  // an older program's keeps no lease
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+      all = false;
+      continue;
+    }
+    struct timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec -= 24 * 60 * 60;
+    all = ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 && all;
+  }
+  return all;
+}
+
+ZhShortLeases::ZhShortLeases() {
+  ZkSetLeaseTimes(static_cast<uint32_t>(ZhScaledMs(50)), LeaseMs(), static_cast<uint32_t>(ZhScaledMs(200)));
+}
+
+ZhShortLeases::~ZhShortLeases() { ZkSetLeaseTimes(0, 0, 0); }
+
+uint32_t ZhShortLeases::LeaseMs() { return static_cast<uint32_t>(ZhScaledMs(600)); }
+
+bool ZhRewriteProcessLines(const std::string& record, const std::function<std::string(const std::string&)>& line) {
+  bool all = true;
+  for (const std::string& file : ZhRecordFiles(record)) {
+    if (file == record) continue;  // an older program's has no process line
+    const std::string bytes = zk_write::RecordBytesAt(file);
+    const std::string process = zk_write::ProcessLineIn(bytes);
+    if (process.empty()) {
+      all = false;
+      continue;
+    }
+    const std::string made = line(process) + '\0' + bytes.substr(process.size() + 1);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    all = fd >= 0 && ::write(fd, made.data(), made.size()) == static_cast<ssize_t>(made.size()) && all;
+    if (fd >= 0) ::close(fd);
+  }
+  return all;
 }
 
 ZhRecordKept::ZhRecordKept(const std::string& record, std::optional<bool> anonymous) {

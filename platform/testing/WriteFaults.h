@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -258,6 +259,30 @@ std::string ZhRecordedBytes(const std::string& record);
 // `record`, hold `bytes` (as the program writes a record's entries): its
 // path.
 std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& bytes);
+
+// The records of the copies beside `record` made to look last renewed a
+// day before their file system's time of them (CopyLease.h): each file's
+// modification time set back a day, as the share's clock tells it once a
+// killed copy's lease has long run out. False where one could not be.
+bool ZhLeasesRunOut(const std::string& record);
+
+// Leases (CopyLease.h) a test sees run out in a second or so, for as long
+// as the object lives: renewed every 50 ms, held 600 ms, with 200 ms of
+// slack (scaled), in this process and the children it forks meanwhile.
+class ZhShortLeases {
+ public:
+  ZhShortLeases();
+  ~ZhShortLeases();
+  ZhShortLeases(const ZhShortLeases&) = delete;
+  ZhShortLeases& operator=(const ZhShortLeases&) = delete;
+  static uint32_t LeaseMs();
+};
+
+// The process lines (CopyRecordFile.h) of the records of the copies beside
+// `record` made what `line` makes of each, their entries kept: a record
+// as a copy of another process, or an older program, writes it. False
+// where one could not be rewritten.
+bool ZhRewriteProcessLines(const std::string& record, const std::function<std::string(const std::string&)>& line);
 
 // The record of write folders (WriteFolderRecord.h) kept at `record` for
 // as long as this object lives, as the program keeps its own; with

@@ -711,8 +711,8 @@ class OtherMachine {
 // machine id the other gives, its own or this one's (a cloned image,
 // containers of one image). Once the other copy is killed, this machine's
 // start still leaves its plaintext, and says which folder holds another
-// copy's leftovers; its own machine's next start, whose processes show it
-// ended, takes it. (The start here took the free-looking lock for a dead
+// copy's leftovers; its own machine's next start once its lease has run
+// out takes it. (The start here took the free-looking lock for a dead
 // copy's, removed it and zeroed the living write's file: "Could not save
 // file. No such file or directory." With the machine id cloned the lock
 // alone was trusted.)
@@ -773,11 +773,11 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
 
         // This machine's start, which says where the other's names are (once
         // for as long as they stay), and a write into that folder.
-        std::vector<std::string> othersLeft;
+        std::vector<ZkOthersLeft> othersLeft;
         EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
                                                 nullptr, &othersLeft)
                         .empty());
-        EXPECT_EQ(othersLeft, std::vector<std::string>{docs});
+        EXPECT_EQ(othersLeft, (std::vector<ZkOthersLeft>{ZkOthersLeft{docs, true}}));
         ZkNewFile mine;
         EXPECT_EQ(mine.Open(ours), ZkFileResult::kOk);
         EXPECT_EQ(mine.Write("mine", 4), ZkFileResult::kOk);
@@ -801,8 +801,9 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
                   .empty());
           EXPECT_TRUE(othersLeft.empty()) << "said again";
           EXPECT_EQ(ZcPrivateNames(docs), hidden);
-          // Another copy's leftover there (that machine's write took the
-          // killed one's, whose end it sees) is said.
+          // Another copy's leftover there is said (that machine's write
+          // took the killed one's once its lease had run out).
+          EXPECT_TRUE(ZhLeasesRunOut(record));
           const OtherMachine::Copy another = other.Run(record, machine, [&] {
             ZkSetAnonymousWrites(false);
             ZkNewFile file;
@@ -818,7 +819,9 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
               ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, nullptr,
                                           &othersLeft)
                   .empty());
-          EXPECT_EQ(othersLeft, std::vector<std::string>{docs}) << "another copy's leftover not said";
+          EXPECT_EQ(othersLeft, (std::vector<ZkOthersLeft>{ZkOthersLeft{docs, true}}))
+              << "another copy's leftover not said";
+          EXPECT_TRUE(ZhLeasesRunOut(record));
           const OtherMachine::Copy itsStart = other.Run(record, machine, [] { ZkSweepRecordedWriteFolders(); });
           EXPECT_EQ(OtherMachine::Ended(itsStart), 0);
           EXPECT_TRUE(ZcPrivateNames(docs).empty());

@@ -659,7 +659,10 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
     // that takes long, her group's entry answering at once.
     static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(kZhGiveUpMs)));
     static_cast<void>(Judged(place.File("root's and hers")));
-    static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(50)));
+    // The look's limit is not scaled with the machine's: the walk through
+    // two million users slows with the machine too, and a limit scaled for
+    // a busy one outlasts it.
+    static_cast<void>(ZkSetDatabaseLookupMs(50));
     std::string lines = Judged(place.File("f"));
     // Each judgment after it looks again, until the walk's answer is in.
     std::string later;

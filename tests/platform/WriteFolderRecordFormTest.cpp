@@ -151,12 +151,18 @@ TEST(KernelWriteFolderRecordForm, RecordsOfTodayAndOfBeforeReadIntoTheirEntriesA
   }
 }
 
-TEST(KernelWriteFolderRecordForm, AProcessLineHoldsItsFourFieldsAndPassesOverLaterOnes) {
+// A process as its record's line holds it.
+CopyProcess AProcess() {
   CopyProcess process;
   process.boot = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
   process.space = "pid:[4026531836]";
   process.pid = 4321;
   process.started = "98765";
+  return process;
+}
+
+TEST(KernelWriteFolderRecordForm, AProcessLineHoldsItsFourFieldsAndPassesOverLaterOnes) {
+  const CopyProcess process = AProcess();
   const std::string line = zk_write::ProcessLine(process);
   EXPECT_EQ(line, "#0f1e2d3c4b5a69788796a5b4c3d2e1f0 pid:[4026531836] 4321 98765");
   struct Case {
@@ -183,6 +189,43 @@ TEST(KernelWriteFolderRecordForm, AProcessLineHoldsItsFourFieldsAndPassesOverLat
     EXPECT_EQ(read.space, process.space);
     EXPECT_EQ(read.pid, process.pid);
     EXPECT_EQ(read.started, process.started);
+  }
+}
+
+// The lease a copy renews on a share (CopyLease.h) is a field of its own
+// after the process's, which an older reader passes over as a later field,
+// and which a line of a process not told holds too.
+TEST(KernelWriteFolderRecordForm, AProcessLinesLeaseIsAFieldOfItsOwn) {
+  CopyProcess process = AProcess();
+  const std::string line = zk_write::ProcessLine(process);
+  process.leaseMs = 120000;
+  EXPECT_EQ(zk_write::ProcessLine(process), line + " L120000");
+  EXPECT_EQ(zk_write::UnknownProcessLine(120000), "#? L120000");
+  EXPECT_EQ(zk_write::UnknownProcessLine(0), zk_write::kUnknownCopyLine);
+  struct Case {
+    std::string line;
+    uint32_t leaseMs;
+  };
+  const Case cases[] = {
+      {line + " L120000", 120000},
+      {line + " L120000 later:1", 120000},
+      {"#? L5000", 5000},
+      {line, 0},
+      {line + " lease:77", 0},
+      {line + " L", 0},
+      {line + " L12x", 0},
+      {line + " L0", 0},
+      {line + " L4294967296", 0},
+      {zk_write::kEndedCopyLine, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(zk_write::LeaseIn(c.line), c.leaseMs);
+    CopyProcess read;
+    if (zk_write::ReadProcessLine(c.line, read)) {
+      EXPECT_EQ(read.leaseMs, c.leaseMs);
+      EXPECT_EQ(read.pid, 4321);
+    }
   }
 }
 

@@ -37,3 +37,7 @@ std::vector<ZkSetAside> ZcNextStartsSweep() {
   EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside).empty());
   return setAside;
 }
+
+void PrintTo(const ZkOthersLeft& left, std::ostream* out) {
+  *out << left.folder << (left.leased ? " (leased)" : " (no lease)");
+}

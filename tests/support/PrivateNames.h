@@ -2,6 +2,7 @@
 // What the tests of the sweeps of private names (WriteFolderRecord.h) look
 // at: the private names a folder holds, and the next start's sweep.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,7 @@ std::vector<std::string> ZcUnreachedAtTheNextStart();
 // `record` (the record kept now), the first saying its folder `folder`
 // out of reach, alone, and the second saying nothing.
 void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name);
+
+// A folder another copy's names were left in, as a failed expectation
+// shows it: "<folder> (leased)" or "<folder> (no lease)".
+void PrintTo(const ZkOthersLeft& left, std::ostream* out);
