@@ -75,6 +75,21 @@ bool ReadBlocks(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors
   return true;
 }
 
+// Hands `read` a decompressor whose errors jump back to where it set them
+// and whose messages go nowhere, and destroys it after.
+template <typename Read>
+bool WithDecompressor(Read read) {
+  jpeg_decompress_struct cinfo;
+  FactsErrors errors;
+  cinfo.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = LeaveOnError;
+  errors.manager.emit_message = SayNothing;
+  cinfo.mem = nullptr;
+  const bool done = read(cinfo, errors);
+  if (cinfo.mem != nullptr) jpeg_destroy_decompress(&cinfo);
+  return done;
+}
+
 }  // namespace
 
 std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
@@ -86,14 +101,7 @@ std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
   lastFile = b;
   found.clear();
   if (b.size() < 4 || Byte(b, 0) != 0xFF || Byte(b, 1) != 0xD8) return found;
-  jpeg_decompress_struct cinfo;
-  FactsErrors errors;
-  cinfo.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = LeaveOnError;
-  errors.manager.emit_message = SayNothing;
-  cinfo.mem = nullptr;
-  ReadBlocks(b, cinfo, errors, found);
-  if (cinfo.mem != nullptr) jpeg_destroy_decompress(&cinfo);
+  WithDecompressor([&](jpeg_decompress_struct& cinfo, FactsErrors& errors) { return ReadBlocks(b, cinfo, errors, found); });
   return found;
 }
 
@@ -364,14 +372,10 @@ std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
     const size_t entropy = at + 2 + length;
     if (count == 1 && first > 0 && last <= 63 && first <= last && high > 0 && looked++ < kMostScansLookedAt) {
       CoefficientsBefore before;
-      jpeg_decompress_struct cinfo;
-      FactsErrors errors;
-      cinfo.err = jpeg_std_error(&errors.manager);
-      errors.manager.error_exit = LeaveOnError;
-      errors.manager.emit_message = SayNothing;
-      cinfo.mem = nullptr;
-      const bool read = ReadCoefficientsBefore(b.substr(0, at) + "\xFF\xD9", cinfo, errors, before);
-      if (cinfo.mem != nullptr) jpeg_destroy_decompress(&cinfo);
+      const std::string head = b.substr(0, at) + "\xFF\xD9";
+      const bool read = WithDecompressor([&](jpeg_decompress_struct& cinfo, FactsErrors& errors) {
+        return ReadCoefficientsBefore(head, cinfo, errors, before);
+      });
       const uint32_t id = Byte(b, data + 1);
       const uint32_t table = Byte(b, data + 2) & 15;
       for (CoefficientsBefore::Component& component : before.components) {
