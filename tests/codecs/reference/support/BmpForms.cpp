@@ -414,9 +414,9 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
     // The entry shown: its size in the directory larger than the whole
-    // file, its bitmap (a 40-byte header, stored rows under a colour table
-    // of any count, or run-length codes) within it, every pixel naming an
-    // entry of its table; a PNG picture whose size
+    // file, its bitmap (a header of any length, stored rows under a colour
+    // table of any count, or run-length codes) within it, every pixel
+    // naming an entry of its table; a PNG picture whose size
     // runs past the file, which MagickCore is given to the file's end and
     // judges itself.
     {"an entry's size larger than the file, its bitmap within it",
@@ -424,8 +424,7 @@ const FormRow<IcoFacts> kIcoForms[] = {
        if (!f.ShownIsBitmap() || f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        const bool form = e.compression == 0 || e.RunLength();
-       return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
-              f.Whole(f.shownBitmap);
+       return form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 && f.Whole(f.shownBitmap);
      }},
     // A PNG entry is read by its chunks: a size the directory gives past the
     // file, or one that ends before the chunks, says nothing of it.

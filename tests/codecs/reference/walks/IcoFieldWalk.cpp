@@ -220,6 +220,11 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
   // ... of run-length codes of 4 bits, and of 32 bits with the AND mask set.
   std::string sizePastRle4 = IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }));
   sizePastRle4.replace(14, 4, IcoWalkLe(4000000, 4));
+  // ... after a header of 108 bytes (MagickCore takes the colour table from
+  // its byte 40, and calls the file cut all the same).
+  const IcoEntryFields longHeader = IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 108; });
+  std::string sizePastLongHeader = IcoWalkOne(longHeader);
+  sizePastLongHeader.replace(14, 4, IcoWalkLe(4000000, 4));
   // (16 bytes past its end, within the file's size: MagickCore reads such an
   // entry whole).
   std::string sizePast32 = IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }));
@@ -347,6 +352,8 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
            ReadOutcome::kWhole),
       FieldWalkCase{"run-length, 4 bits, an entry's size larger than the file", sizePastRle4, ReadOutcome::kWhole, "",
                     IcoWalkPicture(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }))},
+      FieldWalkCase{"header of 108 bytes, an entry's size larger than the file", sizePastLongHeader,
+                    ReadOutcome::kWhole, "", IcoWalkPicture(longHeader)},
       FieldWalkCase{"32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole, "",
                     IcoWalkPicture(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }))},
       // Damage in the entry shown, which MagickCore is given alone.
