@@ -2,6 +2,7 @@
 // runs the mends take out of them lie.
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -364,24 +365,35 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
 
 }  // namespace
 
-GifImageCodes GifImageCodesOf(const std::string& b) {
+std::map<size_t, int32_t> GifTransparentIndices(const std::string& b) {
   using fuzz_bytes::GifBlock;
-  GifImageCodes found;
-  // Every image's codes give all its pixels.
-  bool whole = true;
-  GifCodeTable table;
+  std::map<size_t, int32_t> indices;
   // The transparent index of the control our reader gives the next image:
   // the nearest before it, of a first sub-block of 4 bytes.
   int32_t transparent = -1;
-  const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     const size_t at = block.start;
     if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
       const bool control = Byte(b, at + 2) == 4 && at + 8 <= b.size();
       transparent = control && (Byte(b, at + 3) & 1) != 0 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
     }
     if (block.kind != GifBlock::Kind::kImage) return;
-    const GifCodesOfAnImage codes = GifCodesOf(b, block, table, transparent);
+    indices[at] = transparent;
     transparent = -1;
+  });
+  return indices;
+}
+
+GifImageCodes GifImageCodesOf(const std::string& b) {
+  using fuzz_bytes::GifBlock;
+  GifImageCodes found;
+  // Every image's codes give all its pixels.
+  bool whole = true;
+  GifCodeTable table;
+  const std::map<size_t, int32_t> transparent = GifTransparentIndices(b);
+  const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    if (block.kind != GifBlock::Kind::kImage) return;
+    const GifCodesOfAnImage codes = GifCodesOf(b, block, table, transparent.at(block.start));
     whole = whole && codes.whole;
     found.subBlocksPastTheLastPixel = found.subBlocksPastTheLastPixel || codes.subBlocksPastTheLastPixel;
   });
@@ -524,12 +536,17 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
 // an entry of its colour table ("corrupt image", "invalid colormap index").
 bool MagickGifDamagedOutOfStep(const std::string& b) {
   const std::set<size_t> ours = GifImageStarts(b);
+  // (An image ours reads takes the transparent index ours gives it, which
+  // MagickCore reads as no colour too, inside the table or past it.)
+  const std::map<size_t, int32_t> transparent = form_facts::GifTransparentIndices(b);
   form_facts::GifCodeTable table;
   bool damaged = false;
   ForEachGifBlockAsRead(b, [&](const GifBlock& block, size_t& restart) {
     if (block.kind != GifBlock::Kind::kImage) return true;
     if (Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0) return false;
-    const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(b, block, table);
+    const auto own = transparent.find(block.start);
+    const form_facts::GifCodesOfAnImage codes =
+        form_facts::GifCodesOf(b, block, table, ours.count(block.start) != 0 && own != transparent.end() ? own->second : -1);
     if (!codes.whole) {
       damaged = ours.count(block.start) == 0;
       return false;

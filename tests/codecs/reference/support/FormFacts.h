@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,9 @@ struct GifImageCodes {
   bool subBlocksPastTheLastPixel = false;
 };
 GifImageCodes GifImageCodesOf(const std::string& b);
+// The transparent index each image our reader reads takes (-1: none), by
+// where its block starts: its nearest control's, of 4 bytes.
+std::map<size_t, int32_t> GifTransparentIndices(const std::string& b);
 
 // --- JPEG --------------------------------------------------------------------
 
