@@ -531,30 +531,68 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
 // step with ours: it reads the blocks as ours does but ends an image's data
 // after the sub-block its last pixel's code ends in, reading the bytes after
 // it as blocks (a byte that starts none passed over, as ours passes one
-// over); it stops at an image of no pixels ("negative or zero image size"),
-// and calls an image damaged whose codes do not give every pixel, each of
-// an entry of its colour table ("corrupt image", "invalid colormap index").
-bool MagickGifDamagedOutOfStep(const std::string& b) {
+// over), and takes an extension labelled 0x2C, the image separator's byte,
+// for one an image follows, whose descriptor it reads right after the
+// extension's sub-blocks; it stops at an image of no pixels ("negative or
+// zero image size"), and calls an image damaged whose codes do not give
+// every pixel, each of an entry of its colour table ("corrupt image",
+// "invalid colormap index"). Whether such an extension came before the
+// image it calls damaged.
+struct MagickGifOutOfStep {
+  bool damaged = false;
+  bool afterASeparatorLabel = false;
+};
+
+MagickGifOutOfStep MagickGifDamagedOutOfStep(const std::string& b) {
   const std::set<size_t> ours = GifImageStarts(b);
   // (An image ours reads takes the transparent index ours gives it, which
   // MagickCore reads as no colour too, inside the table or past it.)
   const std::map<size_t, int32_t> transparent = form_facts::GifTransparentIndices(b);
   form_facts::GifCodeTable table;
-  bool damaged = false;
-  ForEachGifBlockAsRead(b, [&](const GifBlock& block, size_t& restart) {
-    if (block.kind != GifBlock::Kind::kImage) return true;
-    if (Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0) return false;
-    const auto own = transparent.find(block.start);
-    const form_facts::GifCodesOfAnImage codes =
-        form_facts::GifCodesOf(b, block, table, ours.count(block.start) != 0 && own != transparent.end() ? own->second : -1);
-    if (!codes.whole) {
-      damaged = ours.count(block.start) == 0;
+  MagickGifOutOfStep found;
+  // The bytes as MagickCore reads them: the terminator of such an
+  // extension read as an image's separator.
+  std::string read = b;
+  bool labelled = false;
+  for (size_t at = fuzz_bytes::GifFirstBlockAt(read); at != std::string::npos;) {
+    size_t restart = std::string::npos;
+    fuzz_bytes::ForEachGifBlockFrom(read, at, [&](const GifBlock& block) {
+      if (block.kind == GifBlock::Kind::kExtension) {
+        if (Byte(read, block.start + 1) != 0x2C || block.end < block.start + 3 || Byte(read, block.end - 1) != 0) {
+          return true;
+        }
+        restart = block.end - 1;
+        read[restart] = 0x2C;
+        labelled = true;
+        return false;
+      }
+      if (block.kind != GifBlock::Kind::kImage) return true;
+      if (Le16(read, block.start + 5) == 0 || Le16(read, block.start + 7) == 0) return false;
+      const auto own = transparent.find(block.start);
+      const bool inStep = ours.count(block.start) != 0 && own != transparent.end();
+      const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(read, block, table, inStep ? own->second : -1);
+      if (!codes.whole) {
+        found.damaged = !inStep;
+        found.afterASeparatorLabel = labelled;
+        return false;
+      }
+      restart = codes.lastPixelSubBlockEnd;
       return false;
-    }
-    restart = codes.lastPixelSubBlockEnd;
-    return false;
+    });
+    at = restart;
+  }
+  return found;
+}
+
+// Whether an extension of ours' walk is labelled 0x2C, its sub-blocks
+// ending in the file.
+bool GifExtensionLabelledAsASeparator(const std::string& b) {
+  bool found = false;
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    found = found || (block.kind == GifBlock::Kind::kExtension && Byte(b, block.start + 1) == 0x2C &&
+                      block.end >= block.start + 3 && Byte(b, block.end - 1) == 0);
   });
-  return damaged;
+  return found;
 }
 
 struct GifFacts {
@@ -564,7 +602,7 @@ struct GifFacts {
   form_facts::GifImageCodes codes;
   // Only of a file ours reads whole (codes.whole).
   StbGifDamage stbDamage = StbGifDamage::kNone;
-  bool magickDamagedOutOfStep = false;
+  MagickGifOutOfStep magickOutOfStep;
   explicit GifFacts(const std::string& bytes)
       : b(bytes),
         between(form_facts::WalkGifBetweenBlocks(bytes)),
@@ -572,7 +610,7 @@ struct GifFacts {
         codes(form_facts::GifImageCodesOf(bytes)) {
     if (!codes.whole) return;
     stbDamage = StbGifDamageOf(bytes);
-    magickDamagedOutOfStep = MagickGifDamagedOutOfStep(bytes);
+    magickOutOfStep = MagickGifDamagedOutOfStep(bytes);
   }
   // A control whose data (its first sub-block) are neither empty nor 4
   // bytes, in a file whose blocks and codes are whole.
@@ -649,7 +687,14 @@ const FormRow<GifFacts> kGifForms[] = {
     {"data sub-blocks after the one of an image's last pixel",
      [](const GifFacts& f) { return f.codes.subBlocksPastTheLastPixel; }},
     {"an image short of its pixels or its colour table after the sub-block of an image's last pixel",
-     [](const GifFacts& f) { return f.magickDamagedOutOfStep; }},
+     [](const GifFacts& f) { return f.magickOutOfStep.damaged && !f.magickOutOfStep.afterASeparatorLabel; }},
+    // An extension labelled as an image separator, which MagickCore takes
+    // for one an image follows: what it reads there, and the image it calls
+    // damaged after it.
+    {"an extension labelled as an image separator",
+     [](const GifFacts& f) { return f.codes.whole && GifExtensionLabelledAsASeparator(f.b); }},
+    {"an image short of its pixels or its colour table after an extension labelled as an image separator",
+     [](const GifFacts& f) { return f.magickOutOfStep.damaged && f.magickOutOfStep.afterASeparatorLabel; }},
     // Codes of 1 bit a pixel, which MagickCore keeps at 2 bits past the
     // first after a clear code, where ours widens them: an image of more
     // pixels than its first code gives before them.

@@ -336,6 +336,16 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "last pixel's code and takes the bytes after it for blocks, and where it reads an image there whose codes do not "
      "give every pixel, each of an entry of its colour table, calls the file damaged (\"corrupt image\", \"invalid "
      "colormap index\")"},
+    {"gif", "magick", "an extension labelled as an image separator", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "an extension's label names its kind, and one of a label ours does not know is passed over with its "
+     "sub-blocks; MagickCore takes an extension labelled 0x2C, the image separator's byte, for one an image "
+     "follows, and reads an image descriptor right after its sub-blocks"},
+    {"gif", "magick",
+     "an image short of its pixels or its colour table after an extension labelled as an image separator",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore takes an extension labelled 0x2C for one an image follows, reads that image's descriptor right "
+     "after its sub-blocks, and where the image it so reads does not give every pixel, each of an entry of its "
+     "colour table, calls the file damaged (\"corrupt image\"); ours passes over the extension"},
     {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
