@@ -90,19 +90,28 @@ bool WithDecompressor(Read read) {
   return done;
 }
 
-}  // namespace
-
-std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
-  // The forms and the pixels a row leaves out ask of one file in turn: its
-  // blocks are read once.
-  static std::string lastFile;
-  static std::vector<JpegPixels> found;
+// The blocks `find` gives of a JPEG, kept for the last file asked of (in
+// `lastFile` and `found`): the forms and the pixels a row leaves out ask of
+// one file in turn, which is read once.
+template <typename Find>
+const std::vector<JpegPixels>& FoundOnce(const std::string& b, std::string& lastFile, std::vector<JpegPixels>& found,
+                                         Find find) {
   if (b == lastFile && !lastFile.empty()) return found;
   lastFile = b;
   found.clear();
-  if (b.size() < 4 || Byte(b, 0) != 0xFF || Byte(b, 1) != 0xD8) return found;
-  WithDecompressor([&](jpeg_decompress_struct& cinfo, FactsErrors& errors) { return ReadBlocks(b, cinfo, errors, found); });
+  if (b.size() >= 4 && Byte(b, 0) == 0xFF && Byte(b, 1) == 0xD8) find(found);
   return found;
+}
+
+}  // namespace
+
+std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
+  static std::string lastFile;
+  static std::vector<JpegPixels> found;
+  return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) {
+    WithDecompressor(
+        [&](jpeg_decompress_struct& cinfo, FactsErrors& errors) { return ReadBlocks(b, cinfo, errors, blocks); });
+  });
 }
 
 namespace {
@@ -313,15 +322,9 @@ std::vector<int> RunsPastTheBand(ScanBits& bits, const HuffmanCodes& codes, Coef
   return found;
 }
 
-}  // namespace
-
-std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
-  static std::string lastFile;
-  static std::vector<JpegPixels> found;
-  if (b == lastFile && !lastFile.empty()) return found;
-  lastFile = b;
-  found.clear();
-  if (b.size() < 4 || Byte(b, 0) != 0xFF || Byte(b, 1) != 0xD8) return found;
+// The blocks of the refinement scans' runs past their bands
+// (JpegRefinementRunsPastTheBand) added to `found`.
+void FindRefinementRunsPastTheBand(const std::string& b, std::vector<JpegPixels>& found) {
   // The segments in order: the AC tables as they stand at each scan, the
   // restart interval, and each AC refinement scan.
   HuffmanCodes tables[4];
@@ -340,7 +343,7 @@ std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
   constexpr int kMostScansLookedAt = 64;
   int looked = 0;
   for (size_t at = 2; at + 4 <= b.size();) {
-    if (Byte(b, at) != 0xFF) return found;
+    if (Byte(b, at) != 0xFF) return;
     const uint32_t marker = Byte(b, at + 1);
     if (marker == 0xD9) break;
     if (marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
@@ -349,7 +352,7 @@ std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
     }
     const size_t length = static_cast<size_t>(Byte(b, at + 2)) << 8 | Byte(b, at + 3);
     const size_t data = at + 4;
-    if (length < 2 || at + 2 + length > b.size()) return found;
+    if (length < 2 || at + 2 + length > b.size()) return;
     if (marker == 0xC4) {
       for (size_t t = data; t + 17 <= at + 2 + length;) {
         size_t symbols = 0;
@@ -409,7 +412,14 @@ std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
       ++at;
     }
   }
-  return found;
+}
+
+}  // namespace
+
+std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
+  static std::string lastFile;
+  static std::vector<JpegPixels> found;
+  return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) { FindRefinementRunsPastTheBand(b, blocks); });
 }
 
 }  // namespace form_facts
