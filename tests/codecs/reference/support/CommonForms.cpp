@@ -120,12 +120,15 @@ GifComposition GifCompositionOf(const std::string& b) {
   // The disposal the nearest control asks for, and the last two images'.
   uint32_t nearestDisposal = 0;
   uint32_t disposals[2] = {0, 0};
-  // A control before the nearest, since the last image, named a
-  // transparent colour in a sub-block; the nearest names one in any, or in
-  // another than its first of 4 bytes.
-  bool namedBefore = false;
-  bool nearestNamesAny = false;
-  bool nearestNamesOutside = false;
+  // The next image's transparent colour as ours takes it (the nearest
+  // control's, from the 4 bytes of its first sub-block) and as MagickCore
+  // does: from the last control since the image before whose last
+  // sub-block, of any size, names one (its first byte's flag, its fourth
+  // byte; of a sub-block shorter than 4 bytes a byte left from another,
+  // kUnknown). -1: none.
+  constexpr int32_t kUnknown = -2;
+  int32_t oursTransparent = -1;
+  int32_t magickTransparent = -1;
   // The last image's area held a pixel no image before it drew.
   bool lastBare = false;
   // The disposal MagickCore takes from the last control: its last
@@ -148,15 +151,15 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.backgroundDisposal = composition.backgroundDisposal || (whole && disposal == 2);
       disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
       nearestDisposal = whole ? disposal : 0;
-      namedBefore = namedBefore || nearestNamesAny;
-      nearestNamesAny = false;
-      nearestNamesOutside = false;
+      oursTransparent = nearestTransparent ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
       magickDisposal = 0;
+      size_t last = 0;
       for (size_t p = at + 2; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+        last = p;
         magickDisposal = Byte(b, p + 1) >> 2 & 7;
-        if ((Byte(b, p + 1) & 1) == 0) continue;
-        nearestNamesAny = true;
-        nearestNamesOutside = nearestNamesOutside || p != at + 2 || !whole;
+      }
+      if (last != 0 && (Byte(b, last + 1) & 1) != 0) {
+        magickTransparent = Byte(b, last) >= 4 ? static_cast<int32_t>(Byte(b, last + 4)) : kUnknown;
       }
     }
     if (block.kind != GifBlock::Kind::kImage) return;
@@ -169,11 +172,17 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);
     }
     composition.emptyControlAfterAnother = composition.emptyControlAfterAnother || (controls >= 2 && nearestEmpty);
-    composition.transparencyOutsideTheControl =
-        composition.transparencyOutsideTheControl || (controls > 0 && (namedBefore || nearestNamesOutside));
-    namedBefore = false;
-    nearestNamesAny = false;
-    nearestNamesOutside = false;
+    // (A colour ours alone takes for transparent shows where the image
+    // lies over one drawn before it: over the bare screen a pixel ours
+    // leaves transparent is composed otherwise by a row of its own.)
+    const bool overAnImage = std::any_of(rects.begin(), rects.end(), [&r](const GifRect& e) {
+      return e.left < r.right && r.left < e.right && e.top < r.bottom && r.top < e.bottom;
+    });
+    composition.transparencyTakenOtherwise =
+        composition.transparencyTakenOtherwise ||
+        (oursTransparent != magickTransparent && (magickTransparent != -1 || overAnImage));
+    oursTransparent = -1;
+    magickTransparent = -1;
     // (Its own controls are of no data: a transparent colour named is an
     // earlier image's.)
     composition.emptyControlsAfterATransparentColour = composition.emptyControlsAfterATransparentColour ||
@@ -664,8 +673,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
     {"a disposal to the background of an image after the first, and an image after it",
      [](const GifFacts& f) { return f.composition.clearedOverAnImage; }},
-    {"a transparent colour named before an image outside its control's 4 bytes",
-     [](const GifFacts& f) { return f.composition.transparencyOutsideTheControl; }},
+    {"a transparent colour MagickCore takes otherwise than from an image's control's 4 bytes",
+     [](const GifFacts& f) { return f.composition.transparencyTakenOtherwise; }},
     {"a disposal named before an image outside its control's 4 bytes, another image after it",
      [](const GifFacts& f) { return f.composition.disposalOutsideTheControl; }},
     // Blocks stb_image reads out of step: a control of another size than

@@ -318,12 +318,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a control holds for the one image after it: an image without a control is not disposed of (giflib's own rule "
      "gives it no control, as GIF89a does); MagickCore keeps the disposal an earlier control asked for (an earlier "
      "transparent colour it does not keep for it, as ours)"},
-    {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
+    {"gif", "magick", "a transparent colour MagickCore takes otherwise than from an image's control's 4 bytes",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
      "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
-     "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
-     "transparent colour any control before the image named"},
+     "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, none where that "
+     "one names no transparent colour, and keeps the one an earlier control before the image named"},
     {"gif", "magick", "a disposal named before an image outside its control's 4 bytes, another image after it",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),

@@ -167,10 +167,13 @@ struct GifComposition {
   // An image disposed of to the picture before it, another after it, and
   // under it a pixel no image before it drew (a first image's whole area).
   bool previousPictureBare = false;
-  // Among the controls before an image, a transparent colour named
-  // elsewhere than in the 4 bytes of the nearest one's first sub-block (a
-  // later sub-block, a control of another size, an earlier control).
-  bool transparencyOutsideTheControl = false;
+  // An image whose transparent colour MagickCore takes otherwise than ours
+  // (the 4 bytes of the nearest control's first sub-block): from the last
+  // control before it since the image before whose last sub-block, of any
+  // size, names one (a later sub-block, a control of another size, an
+  // earlier control), or none where that sub-block names none (over an
+  // image drawn before it, where that shows).
+  bool transparencyTakenOtherwise = false;
   // An image before the last whose own controls give MagickCore, which
   // takes a control's fields from its last sub-block of any size, another
   // disposal (to the background, to the picture before, or none) than

@@ -417,6 +417,15 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       {"a control block of further sub-blocks",
        F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWalkWhole, ""},
+      // ... of an image over an earlier one, whose transparent colour 1
+      // shows that one through it, a further sub-block naming none,
+      // another or the same (MagickCore reads the last sub-block's).
+      {"a control's transparent colour 1 over an image, a further sub-block of none",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 1, 4, 0, 0, 0, 0, 0}), kWalkWhole, ""},
+      {"a control's transparent colour 1 over an image, a further sub-block of colour 0",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 1, 4, 1, 0, 0, 0, 0}), kWalkWhole, ""},
+      {"a control's transparent colour 1 over an image, a further sub-block of the same",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 1, 4, 1, 0, 0, 1, 0}), kWalkWhole, ""},
       // ... and so for a disposal: an image of colours of its own over the
       // still one, its control asking for one outside the 4 bytes (in a
       // control of 5 bytes, in a later sub-block) or for another there
