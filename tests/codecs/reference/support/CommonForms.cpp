@@ -120,14 +120,14 @@ GifComposition GifCompositionOf(const std::string& b) {
   // The disposal the nearest control asks for, and the last two images'.
   uint32_t nearestDisposal = 0;
   uint32_t disposals[2] = {0, 0};
-  // The next image's transparent colour as ours takes it (the nearest
-  // control's, from the 4 bytes of its first sub-block) and as MagickCore
-  // does: from the last control since the image before whose last
-  // sub-block, of any size, names one (its first byte's flag, its fourth
-  // byte; of a sub-block shorter than 4 bytes a byte left from another,
-  // kUnknown). -1: none.
+  // Each image's transparent colour as ours takes it (the nearest
+  // control's, from the 4 bytes of its first sub-block), and the next
+  // one's as MagickCore does: from the last control since the image before
+  // whose last sub-block, of any size, names one (its first byte's flag,
+  // its fourth byte; of a sub-block shorter than 4 bytes a byte left from
+  // another, kUnknown). -1: none.
+  const std::map<size_t, int32_t> oursTransparent = GifTransparentIndices(b);
   constexpr int32_t kUnknown = -2;
-  int32_t oursTransparent = -1;
   int32_t magickTransparent = -1;
   // The last image's area held a pixel no image before it drew.
   bool lastBare = false;
@@ -151,7 +151,6 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.backgroundDisposal = composition.backgroundDisposal || (whole && disposal == 2);
       disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
       nearestDisposal = whole ? disposal : 0;
-      oursTransparent = nearestTransparent ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
       magickDisposal = 0;
       size_t last = 0;
       for (size_t p = at + 2; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
@@ -180,8 +179,7 @@ GifComposition GifCompositionOf(const std::string& b) {
     });
     composition.transparencyTakenOtherwise =
         composition.transparencyTakenOtherwise ||
-        (oursTransparent != magickTransparent && (magickTransparent != -1 || overAnImage));
-    oursTransparent = -1;
+        (oursTransparent.at(at) != magickTransparent && (magickTransparent != -1 || overAnImage));
     magickTransparent = -1;
     // (Its own controls are of no data: a transparent colour named is an
     // earlier image's.)
