@@ -12,6 +12,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/reference/support/DecidedForms.h"
 #include "tests/codecs/reference/support/FormFacts.h"
+#include "tests/codecs/reference/support/ReferenceMends.h"
 
 using form_facts::Byte;
 using form_facts::Le16;
@@ -316,12 +317,14 @@ const FormRow<BmpFacts> kBmpForms[] = {
     {"RLE8 runs or literals past their row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 8 && f.codes.Whole() && f.codes.runPastARow; }},
     // ... carrying into its picture an index past its colour count (the
-    // count, or every index of the bits), which it calls an invalid
-    // colormap index; ours drops what passes a row's end.
+    // count it is given, mended to the entries before the pixels where the
+    // header's lies past them, or every index of the bits), which it calls
+    // an invalid colormap index; ours drops what passes a row's end.
     {"RLE8 runs past their row's end, MagickCore carrying an index past the colour count into its picture",
      [](const BmpFacts& f) {
        if (!f.runLength || f.bits != 8) return false;
-       const uint32_t magickColours = f.colours != 0 ? f.colours : 256;
+       const uint32_t given = BmpColourCountTaken(f.b);
+       const uint32_t magickColours = given != 0 ? given : 256;
        return f.codes.Whole() && f.codes.runPastARow && f.carried.highestIndex >= magickColours;
      }},
     {"RLE4, an end of line or a move after a code past its row's end",

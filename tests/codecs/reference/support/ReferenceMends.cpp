@@ -206,17 +206,21 @@ std::string BmpFileSizeMended(const std::string& bytes) {
 // A bitmap's colour count as ours takes it: at most the entries its bits
 // index and those that lie before the pixel data, none beside pixels of 16
 // bits or more.
-std::string BmpColourCountMended(const std::string& bytes) {
+uint32_t BmpColourCountTaken(const std::string& bytes) {
   const uint32_t header = form_facts::Le32(bytes, 14);
-  if (header < 40 || bytes.size() < 50) return bytes;
-  const uint32_t bits = form_facts::Le32(bytes, 28) & 0xFFFF;
-  if (bits > 8) return WithLe32At(bytes, 46, 0);
-  const int64_t beforePixels = (static_cast<int64_t>(form_facts::Le32(bytes, 10)) - 14 - header) / 4;
   const uint32_t count = form_facts::Le32(bytes, 46);
+  if (header < 40 || bytes.size() < 50) return count;
+  const uint32_t bits = form_facts::Le32(bytes, 28) & 0xFFFF;
+  if (bits > 8) return 0;
+  const int64_t beforePixels = (static_cast<int64_t>(form_facts::Le32(bytes, 10)) - 14 - header) / 4;
   int64_t taken = std::min<int64_t>(count != 0 ? count : 1u << bits, 1u << bits);
   if (beforePixels > 0) taken = std::min(taken, beforePixels);
-  if (count == 0 && taken == int64_t{1} << bits) return bytes;
-  return taken != count ? WithLe32At(bytes, 46, static_cast<uint32_t>(taken)) : bytes;
+  return count == 0 && taken == int64_t{1} << bits ? 0 : static_cast<uint32_t>(taken);
+}
+
+std::string BmpColourCountMended(const std::string& bytes) {
+  const uint32_t taken = BmpColourCountTaken(bytes);
+  return taken != form_facts::Le32(bytes, 46) ? WithLe32At(bytes, 46, taken) : bytes;
 }
 
 // A Photoshop document's image resources cut back to their whole blocks,

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // A bitmap's file-size field set to the file's own size.
@@ -12,7 +13,9 @@ std::string BmpFileSizeMended(const std::string& bytes);
 
 // A bitmap's colour count as ours takes it: at most the entries its bits
 // index and those that lie before the pixel data, none beside pixels of 16
-// bits or more.
+// bits or more (the header's own count where it has none); and the bitmap
+// with its count so, as MagickCore is given it.
+uint32_t BmpColourCountTaken(const std::string& bytes);
 std::string BmpColourCountMended(const std::string& bytes);
 
 // A Photoshop document's image resources cut back to their whole blocks,
