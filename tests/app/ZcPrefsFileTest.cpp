@@ -863,14 +863,14 @@ TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
   EXPECT_EQ(run, "saved |  | deletion possible | file");
 }
 
-// A desktop's settings folder with a slow user database, or one that
-// fails (a network directory's; here one of the test's own): the first use
-// of the settings (their load), while the database has not said who is in
-// the group that may write in "~/.config", says why, once; a later use,
-// once the database has answered, or where it answers a look asked again,
-// finds the folder, and from then on the settings are saved and "Delete
-// original" can record its private name. (The refusal of the first use
-// stood until the program started again.)
+// A desktop's settings folder with a slow user database, or one that fails (a
+// network directory's; here one of the test's own): the first use of the
+// settings (their load), while the database has not said who is in the group
+// that may write in "~/.config", says why, once; a later use, once the
+// database has answered, or where it answers a look asked again, finds the
+// folder, and from then on the settings are saved and "Delete original" can
+// record its private name. (A refusal kept from the first use would stand
+// until the program started again.)
 TEST_F(PrefsFileTest, ASlowUserDatabaseIsHeardAtALaterUseOfTheSettings) {
   const std::string home = m_Home.Path() + "/home";
   const std::string config = home + "/.config";

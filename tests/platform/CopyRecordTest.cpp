@@ -245,12 +245,12 @@ bool In(int fd, const std::string& folder) {
   return at == canonical || at.rfind(canonical + "/", 0) == 0;
 }
 
-// A copy killed as it gives the record's new copy its name (the rename of
-// its second change, once the write's named temporary file was made) leaves
-// nothing of the record behind once the next start has swept: no copy of
-// it, no lock, no entry; and nothing of the write. (The record's new copy,
-// a hidden name in the settings folder, stayed there for good, with the
-// dead copy's lock file.)
+// A copy killed as it gives the record's new copy its name (the rename of its
+// second change, once the write's named temporary file was made) leaves
+// nothing of the record behind once the next start has swept: no copy of it,
+// no lock, no entry; and nothing of the write. (Left unswept, the record's
+// new copy, a hidden name in the settings folder, would stay there for good,
+// with the dead copy's lock file.)
 TEST(KernelCopyRecords, ACopyKilledAtTheRenameOfItsRecordsNewCopyLeavesNothingOfTheRecord) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -303,13 +303,12 @@ TEST(KernelCopyRecords, ASaveKilledBeforeItsFilesIdentityIsRecordedLeavesNothing
 }
 
 // A killed decryption's private name, on a disk without unnamed files, at
-// which another program has put a file of its own: the start sets that
-// file aside, "letter.txt.found", and where the disk does not confirm the
-// move (the folder's flush fails) the name stays recorded and the sweep
-// says so, for a power cut may bring the file back there: the next start
-// sets it aside again. (The move was said done and the name taken out of
-// the record: after the power cut the file was back at its hidden name,
-// recorded nowhere.)
+// which another program has put a file of its own: the start sets that file
+// aside, "letter.txt.found", and where the disk does not confirm the move
+// (the folder's flush fails) the name stays recorded and the sweep says so,
+// for a power cut may bring the file back there: the next start sets it aside
+// again. (Were the move said done and the name taken out of the record, the
+// file back at its hidden name after a power cut would be recorded nowhere.)
 TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -347,15 +346,14 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
 }
 
 // A living copy's record changes (its rename of the record's new copy over
-// the record, which lets the old file's lock go) just after a start's
-// sweep opened the record and before it takes the lock: the sweep finds
-// the lock free on a file the name no longer names, looks again, and
-// leaves the living copy and its record alone. The copy, killed later,
-// leaves nothing the next start does not take. (Without that look the
-// sweep took the old file's lock for a dead copy's, swept what the old
-// file held and renamed its rewrite of it over the living copy's record,
-// whose newest folder was then recorded nowhere: its plaintext stayed
-// there for good.)
+// the record, which lets the old file's lock go) just after a start's sweep
+// opened the record and before it takes the lock: the sweep finds the lock
+// free on a file the name no longer names, looks again, and leaves the living
+// copy and its record alone. The copy, killed later, leaves nothing the next
+// start does not take. (Without that look the sweep would take the old file's
+// lock for a dead copy's, sweep what the old file held and rename its rewrite
+// of it over the living copy's record, whose newest folder would then be
+// recorded nowhere, its plaintext there for good.)
 TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgain) {
   ZcTempFolder settings, first, second;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -712,20 +710,19 @@ class OtherMachine {
 
 // A copy of the program on another machine that shares the home through a
 // share that carries no locks between machines (sshfs, SMB, NFS without
-// shared locks: here the share mounted through bindfs at the home's path
-// in two mount namespaces, one each machine's, so that a lock taken
-// through one mount is not seen through the other) writes a decryption
-// into a folder of that home: as this machine's copy starts and writes
-// there, its sweeps leave the other's record and file alone, however free
-// their locks look from here, and the other's write ends whole; whatever
-// machine id the other gives, its own or this one's (a cloned image,
-// containers of one image). Once the other copy is killed, this machine's
-// start still leaves its plaintext, and says which folder holds another
-// copy's leftovers; its own machine's next start once its lease has run
-// out takes it. (The start here took the free-looking lock for a dead
-// copy's, removed it and zeroed the living write's file: "Could not save
-// file. No such file or directory." With the machine id cloned the lock
-// alone was trusted.)
+// shared locks: here the share mounted through bindfs at the home's path in
+// two mount namespaces, one each machine's, so that a lock taken through one
+// mount is not seen through the other) writes a decryption into a folder of
+// that home: as this machine's copy starts and writes there, its sweeps leave
+// the other's record and file alone, however free their locks look from here,
+// and the other's write ends whole; whatever machine id the other gives, its
+// own or this one's (a cloned image, containers of one image). Once the other
+// copy is killed, this machine's start still leaves its plaintext, and says
+// which folder holds another copy's leftovers; its own machine's next start
+// once its lease has run out takes it. (Trusting the free-looking lock, the
+// start here would take it for a dead copy's, remove it and zero the living
+// write's file: "Could not save file. No such file or directory." With the
+// machine id cloned, the lock is all it would go by.)
 TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;

@@ -297,10 +297,10 @@ TEST_F(VaultrixTest, AFolderOutOfReachAsTheProgramStartsIsSaidOnce) {
 }
 
 // An older program's copy stopped (Ctrl+Z) while it held that program's
-// record's lock as this one starts: the start waits a few seconds at most
-// to read that record, and then leaves it as it is for a later start,
-// saying nothing (nothing is lost), and sweeps what the records of this
-// program's ended copies hold. (The sweep waited for as long as the copy
+// record's lock as this one starts: the start waits a few seconds at most to
+// read that record, and then leaves it as it is for a later start, saying
+// nothing (nothing is lost), and sweeps what the records of this program's
+// ended copies hold. (Unbounded, the sweep would wait for as long as the copy
 // stood still.)
 TEST_F(VaultrixTest, TheStartsSweepLeavesTheRecordThatAStoppedCopyKeepsLocked) {
   ZcTempFolder older, swept;
