@@ -149,6 +149,9 @@ Renewal& TheRenewal() {
 }
 
 void RenewEvery(Renewal* renewal) {
+  // Named, for those that fork beside it: its fork handlers keep it whole
+  // across a fork (a test's copies of the program are forked so).
+  ::pthread_setname_np(::pthread_self(), "zk-lease");
   std::unique_lock<std::mutex> hold(renewal->mutex);
   for (;;) {
     renewal->wake.wait_for(hold, std::chrono::milliseconds(RenewMs()));

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 
 namespace {
@@ -40,8 +41,12 @@ std::string Found(const std::string& program) {
 }
 
 // Runs `argv` to its end, its output to /dev/null: true where it ended with
-// 0.
+// 0 within the waits' limit. Its words are made before the fork: in a
+// process with threads only async-signal-safe calls are safe after it.
 bool Ran(const std::vector<std::string>& argv) {
+  std::vector<char*> words;
+  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+  words.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
@@ -50,17 +55,11 @@ bool Ran(const std::vector<std::string>& argv) {
       ::dup2(quiet, 1);
       ::dup2(quiet, 2);
     }
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
     ::execv(words[0], words.data());
     ::_exit(127);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::optional<int> status = ZhWaitForChild(child, "the mount tool " + argv[0]);
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 // The device of what is at `at` (0 where nothing can be looked at): a
@@ -86,19 +85,16 @@ std::string ZhFuseMountsMissing(const char* program) {
 const char* ZhNumberedByNodeProgram() { return ZC_FUSE_PASS_THROUGH; }
 
 bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(run() ? 0 : 1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 2;
+        return run() ? 0 : 1;
+      },
+      refused);
+  // Its whole run, which mounts and unmounts, within twice the waits' limit.
+  const std::optional<int> status = ZhWaitForChild(child, "a run in a mount namespace of its own", 2 * kZhGiveUpMs);
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 bool ZhSeeAnotherBoot(const std::string& boot) {
@@ -128,6 +124,10 @@ bool ZhFuseMount::Mount() {
   if (program.empty()) return false;
   const dev_t before = DeviceAt(m_At);
   const pid_t parent = ::getpid();
+  // Made before the fork, as Ran's.
+  std::vector<char*> words{const_cast<char*>(program.c_str())};
+  for (size_t at = 1; at < m_Argv.size(); ++at) words.push_back(const_cast<char*>(m_Argv[at].c_str()));
+  words.push_back(nullptr);
   const pid_t server = ::fork();
   if (server < 0) return false;
   if (server == 0) {
@@ -140,9 +140,6 @@ bool ZhFuseMount::Mount() {
       ::dup2(quiet, 1);
       ::dup2(quiet, 2);
     }
-    std::vector<char*> words{const_cast<char*>(program.c_str())};
-    for (size_t at = 1; at < m_Argv.size(); ++at) words.push_back(const_cast<char*>(m_Argv[at].c_str()));
-    words.push_back(nullptr);
     ::execv(words[0], words.data());
     ::_exit(127);
   }

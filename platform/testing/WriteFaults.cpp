@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,7 @@
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 
 namespace {
@@ -173,17 +175,16 @@ int ZhKilledAtStep::Unlink(int folder, const std::string& name) {
 }
 
 bool ZhKilledInAChild(const std::function<void()>& run) {
-  const pid_t child = ::fork();
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        run();
+        return 1;
+      },
+      refused);
   if (child < 0) return false;
-  if (child == 0) {
-    run();
-    ::_exit(1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  const std::optional<int> status = ZhWaitForChild(child, "a copy to be killed at a step of what it does");
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
 }
 
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run) {
@@ -195,27 +196,40 @@ bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<
 
 bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>& run) {
   int told[2];
-  if (::pipe(told) != 0) return false;
-  const pid_t child = ::fork();
+  if (::pipe2(told, O_CLOEXEC) != 0) return false;
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        ::close(told[0]);
+        run([&told] {
+          static_cast<void>(::write(told[1], "t", 1));
+          for (;;) ::pause();
+        });
+        return 1;
+      },
+      refused);
+  ::close(told[1]);
   if (child < 0) {
     ::close(told[0]);
-    ::close(told[1]);
     return false;
   }
-  if (child == 0) {
-    ::close(told[0]);
-    run([&told] {
-      static_cast<void>(::write(told[1], "t", 1));
-      for (;;) ::pause();
-    });
-    ::_exit(1);
+  // Its word that it stands there, or its end, within the waits' limit.
+  bool there = false, ended = false;
+  for (const ZhDeadline limit; !there && !ended && !limit.Passed();) {
+    pollfd word = {told[0], POLLIN, 0};
+    if (::poll(&word, 1, 100) <= 0) continue;
+    char came = 0;
+    const ssize_t got = ::read(told[0], &came, 1);
+    there = got == 1;
+    ended = got == 0 || (got < 0 && errno != EINTR);
   }
-  ::close(told[1]);
-  char came = 0;
-  const bool there = ::read(told[0], &came, 1) == 1;
   ::close(told[0]);
+  if (!there && !ended) {
+    ZhWaitForChild(child, "a copy to be killed where it stands, which never got there", 0);
+    return false;
+  }
   ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  ZhWaitForChild(child, "a copy killed where it stands");
   return there;
 }
 

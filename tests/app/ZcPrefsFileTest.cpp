@@ -834,9 +834,10 @@ TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) 
 TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const std::string home = m_Home.Path() + "/home";
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
+  const std::string home = place.File("home");
   const std::string config = home + "/.config";
-  ASSERT_EQ(chown(m_Home.Path().c_str(), kMe, kMyGroup), 0);
+  ASSERT_EQ(chown(place.Path().c_str(), kMe, kMyGroup), 0);
   for (const auto& [folder, mode] : {std::pair<std::string, mode_t>{home, 0770}, {config, 0775}}) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(chown(folder.c_str(), kMe, kMyGroup), 0);
@@ -862,14 +863,14 @@ TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
   EXPECT_EQ(run, "saved |  | deletion possible | file");
 }
 
-// A desktop's settings folder with a slow user database, or one that
-// fails (a network directory's; here one of the test's own): the first use
-// of the settings (their load), while the database has not said who is in
-// the group that may write in "~/.config", says why, once; a later use,
-// once the database has answered, or where it answers a look asked again,
-// finds the folder, and from then on the settings are saved and "Delete
-// original" can record its private name. (The refusal of the first use
-// stood until the program started again.)
+// A desktop's settings folder with a slow user database, or one that fails (a
+// network directory's; here one of the test's own): the first use of the
+// settings (their load), while the database has not said who is in the group
+// that may write in "~/.config", says why, once; a later use, once the
+// database has answered, or where it answers a look asked again, finds the
+// folder, and from then on the settings are saved and "Delete original" can
+// record its private name. (A refusal kept from the first use would stand
+// until the program started again.)
 TEST_F(PrefsFileTest, ASlowUserDatabaseIsHeardAtALaterUseOfTheSettings) {
   const std::string home = m_Home.Path() + "/home";
   const std::string config = home + "/.config";

@@ -27,6 +27,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
@@ -301,31 +302,35 @@ TEST(KernelCopyLeases, ACopyWhoseLeaseLapsedRecordsItsNextWriteWhereNoSweepHolds
     const ZhRecordKept recorded(record, false);
     int told[2], go[2];
     if (::pipe(told) != 0 || ::pipe(go) != 0) return false;
-    const pid_t copy = ::fork();
-    if (copy == 0) {
-      // Its own mount of the share (whose locks this one's does not see),
-      // and a folder of its own (a disk of that machine's).
-      bool done = ZhSeeAnotherBoot(kAnotherBoot) && ::umount2(share.c_str(), MNT_DETACH) == 0;
-      ZhFuseMount its({"bindfs", "-f", place.File("served"), share}, share);
-      done = done && its.Mount() && ::mount("none", away.c_str(), "tmpfs", 0, nullptr) == 0 &&
-             ::mkdir(own.c_str(), 0700) == 0;
-      ZkNewFile first, later;
-      done = done && first.Open(own + "/first.txt") == ZkFileResult::kOk &&
-             first.Write("first", 5) == ZkFileResult::kOk && first.Flush() == ZkFileResult::kOk;
-      char going = 0;
-      if (::write(told[1], done ? "s" : "f", 1) != 1 || ::read(go[0], &going, 1) != 1) ::_exit(2);
-      done = ZhWaitFor([] { return ZkLeaseLapses() > 0; }) && later.Open(docs + "/later.txt") == ZkFileResult::kOk &&
-             later.Write("later plaintext", 15) == ZkFileResult::kOk && later.Flush() == ZkFileResult::kOk;
-      static_cast<void>(::write(told[1], done ? "w" : "f", 1));
-      for (;;) ::pause();
-    }
+    std::string copyRefused;
+    const pid_t copy = ZhForkAlone(
+        [&]() -> int {
+          // Its own mount of the share (whose locks this one's does not see),
+          // and a folder of its own (a disk of that machine's).
+          bool done = ZhSeeAnotherBoot(kAnotherBoot) && ::umount2(share.c_str(), MNT_DETACH) == 0;
+          ZhFuseMount its({"bindfs", "-f", place.File("served"), share}, share);
+          done = done && its.Mount() && ::mount("none", away.c_str(), "tmpfs", 0, nullptr) == 0 &&
+                 ::mkdir(own.c_str(), 0700) == 0;
+          ZkNewFile first, later;
+          done = done && first.Open(own + "/first.txt") == ZkFileResult::kOk &&
+                 first.Write("first", 5) == ZkFileResult::kOk && first.Flush() == ZkFileResult::kOk;
+          char going = 0;
+          if (::write(told[1], done ? "s" : "f", 1) != 1 || ::read(go[0], &going, 1) != 1) ::_exit(2);
+          done = ZhWaitFor([] { return ZkLeaseLapses() > 0; }) && later.Open(docs + "/later.txt") == ZkFileResult::kOk &&
+                 later.Write("later plaintext", 15) == ZkFileResult::kOk && later.Flush() == ZkFileResult::kOk;
+          static_cast<void>(::write(told[1], done ? "w" : "f", 1));
+          for (;;) ::pause();
+        },
+        copyRefused);
+    if (copy <= 0) return false;  // no child to stop: -1 would be every process
     char state = 0;
-    EXPECT_TRUE(::read(told[0], &state, 1) == 1 && state == 's') << "the copy's write failed";
+    EXPECT_TRUE(ZhReadWithin(told[0], &state, 1, "the copy's write") && state == 's') << "the copy's write failed";
     ::kill(copy, SIGSTOP);
     {
       const HeldAsItLooksAt held(own, [&] {
         ::kill(copy, SIGCONT);
-        EXPECT_TRUE(::write(go[1], "g", 1) == 1 && ::read(told[0], &state, 1) == 1 && state == 'w')
+        EXPECT_TRUE(::write(go[1], "g", 1) == 1 && ZhReadWithin(told[0], &state, 1, "the copy's later write") &&
+                    state == 'w')
             << "the copy saw no lapse, or its later write failed";
       });
       EXPECT_TRUE(ZhWaitFor(
@@ -338,7 +343,7 @@ TEST(KernelCopyLeases, ACopyWhoseLeaseLapsedRecordsItsNextWriteWhereNoSweepHolds
     }
     EXPECT_EQ(ZcPrivateNames(docs).size(), 1u);
     ::kill(copy, SIGKILL);
-    ::waitpid(copy, nullptr, 0);
+    ZhWaitForChild(copy, "a copy on the share, killed");
 
     EXPECT_TRUE(ZhLeasesRunOut(record));
     EXPECT_TRUE(ZcNextStartsSweep().empty());

@@ -33,6 +33,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
@@ -77,21 +78,23 @@ class NamespacedCopy {
   NamespacedCopy(const std::string& folder, const std::string& name, const std::string& text) {
     int commands[2], reports[2], pids[2], go[2];
     if (::pipe(commands) != 0 || ::pipe(reports) != 0 || ::pipe(pids) != 0 || ::pipe(go) != 0) return;
-    m_Outer = ::fork();
-    if (m_Outer == 0) {
-      ::close(commands[1]);
-      ::close(reports[0]);
-      ::close(pids[0]);
-      ::close(go[1]);
-      char going = 0;
-      if (::unshare(CLONE_NEWPID) != 0 || ::read(go[0], &going, 1) != 1) ::_exit(2);
-      const pid_t copy = ::fork();
-      if (copy == 0) Run(commands[0], reports[1], folder + "/" + name, text);
-      // The copy's id as a process outside its namespace names it.
-      static_cast<void>(::write(pids[1], &copy, sizeof copy));
-      ::waitpid(copy, nullptr, 0);
-      ::_exit(0);
-    }
+    std::string refused;
+    m_Outer = ZhForkAlone(
+        [&] {
+          ::close(commands[1]);
+          ::close(reports[0]);
+          ::close(pids[0]);
+          ::close(go[1]);
+          char going = 0;
+          if (::unshare(CLONE_NEWPID) != 0 || ::read(go[0], &going, 1) != 1) ::_exit(2);
+          const pid_t copy = ::fork();
+          if (copy == 0) Run(commands[0], reports[1], folder + "/" + name, text);
+          // The copy's id as a process outside its namespace names it.
+          static_cast<void>(::write(pids[1], &copy, sizeof copy));
+          ::waitpid(copy, nullptr, 0);
+          return 0;
+        },
+        refused);
     for (const int end : {commands[0], reports[1], pids[1], go[0]}) ::close(end);
     m_Commands = commands[1];
     m_Reports = reports[0];
@@ -111,22 +114,23 @@ class NamespacedCopy {
   // started.
   std::string Identity() {
     char identity[64] = {};
-    if (m_Outer <= 0 || ::read(m_Pids, &m_Copy, sizeof m_Copy) != static_cast<ssize_t>(sizeof m_Copy) ||
-        ::read(m_Reports, identity, sizeof identity - 1) <= 0) {
+    if (m_Outer <= 0 || !ZhReadWithin(m_Pids, &m_Copy, sizeof m_Copy, "a copy in a namespace of its own") ||
+        ZhReadSomeWithin(m_Reports, identity, sizeof identity - 1, "a copy's identity") <= 0) {
       return std::string();
     }
     return identity;
   }
   bool Do(char command) {
     char done = 0;
-    return ::write(m_Commands, &command, 1) == 1 && ::read(m_Reports, &done, 1) == 1 && done == 'k';
+    return ::write(m_Commands, &command, 1) == 1 && ZhReadWithin(m_Reports, &done, 1, "a copy's step") &&
+           done == 'k';
   }
   // Kills it: once the process outside its namespace has ended, which
   // waits for it, it is gone, its files closed.
   void Kill() {
     if (m_Outer <= 0) return;
     ::kill(m_Copy > 0 ? m_Copy : m_Outer, SIGKILL);
-    ::waitpid(m_Outer, nullptr, 0);
+    ZhWaitForChild(m_Outer, "a copy in a namespace of its own, killed");
     for (const int end : {m_Commands, m_Reports, m_Pids, m_Go}) {
       if (end >= 0) ::close(end);
     }
@@ -241,12 +245,12 @@ bool In(int fd, const std::string& folder) {
   return at == canonical || at.rfind(canonical + "/", 0) == 0;
 }
 
-// A copy killed as it gives the record's new copy its name (the rename of
-// its second change, once the write's named temporary file was made) leaves
-// nothing of the record behind once the next start has swept: no copy of
-// it, no lock, no entry; and nothing of the write. (The record's new copy,
-// a hidden name in the settings folder, stayed there for good, with the
-// dead copy's lock file.)
+// A copy killed as it gives the record's new copy its name (the rename of its
+// second change, once the write's named temporary file was made) leaves
+// nothing of the record behind once the next start has swept: no copy of it,
+// no lock, no entry; and nothing of the write. (Left unswept, the record's
+// new copy, a hidden name in the settings folder, would stay there for good,
+// with the dead copy's lock file.)
 TEST(KernelCopyRecords, ACopyKilledAtTheRenameOfItsRecordsNewCopyLeavesNothingOfTheRecord) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -299,13 +303,12 @@ TEST(KernelCopyRecords, ASaveKilledBeforeItsFilesIdentityIsRecordedLeavesNothing
 }
 
 // A killed decryption's private name, on a disk without unnamed files, at
-// which another program has put a file of its own: the start sets that
-// file aside, "letter.txt.found", and where the disk does not confirm the
-// move (the folder's flush fails) the name stays recorded and the sweep
-// says so, for a power cut may bring the file back there: the next start
-// sets it aside again. (The move was said done and the name taken out of
-// the record: after the power cut the file was back at its hidden name,
-// recorded nowhere.)
+// which another program has put a file of its own: the start sets that file
+// aside, "letter.txt.found", and where the disk does not confirm the move
+// (the folder's flush fails) the name stays recorded and the sweep says so,
+// for a power cut may bring the file back there: the next start sets it aside
+// again. (Were the move said done and the name taken out of the record, the
+// file back at its hidden name after a power cut would be recorded nowhere.)
 TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -343,41 +346,46 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
 }
 
 // A living copy's record changes (its rename of the record's new copy over
-// the record, which lets the old file's lock go) just after a start's
-// sweep opened the record and before it takes the lock: the sweep finds
-// the lock free on a file the name no longer names, looks again, and
-// leaves the living copy and its record alone. The copy, killed later,
-// leaves nothing the next start does not take. (Without that look the
-// sweep took the old file's lock for a dead copy's, swept what the old
-// file held and renamed its rewrite of it over the living copy's record,
-// whose newest folder was then recorded nowhere: its plaintext stayed
-// there for good.)
+// the record, which lets the old file's lock go) just after a start's sweep
+// opened the record and before it takes the lock: the sweep finds the lock
+// free on a file the name no longer names, looks again, and leaves the living
+// copy and its record alone. The copy, killed later, leaves nothing the next
+// start does not take. (Without that look the sweep would take the old file's
+// lock for a dead copy's, sweep what the old file held and rename its rewrite
+// of it over the living copy's record, whose newest folder would then be
+// recorded nowhere, its plaintext there for good.)
 TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgain) {
   ZcTempFolder settings, first, second;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
   int commands[2], reports[2];
   ASSERT_EQ(::pipe(commands), 0);
   ASSERT_EQ(::pipe(reports), 0);
-  const pid_t copy = ::fork();
-  if (copy == 0) {
-    // The living copy: a write standing before its name in the first
-    // folder, beside a finished one whose name stays in the record while
-    // the other runs; then, when asked, a write in the second folder (the
-    // record's change).
-    ZkNewFile standing, finished, later;
-    const bool opened = standing.Open(first.File("standing.txt")) == ZkFileResult::kOk &&
-                        standing.Write("standing", 8) == ZkFileResult::kOk &&
-                        finished.Open(first.File("finished.txt")) == ZkFileResult::kOk &&
-                        finished.Write("finished", 8) == ZkFileResult::kOk && finished.Commit() == ZkFileResult::kOk;
-    char command = 0;
-    if (::write(reports[1], opened ? "o" : "f", 1) != 1 || ::read(commands[0], &command, 1) != 1) ::_exit(2);
-    const bool changed = later.Open(second.File("later.txt")) == ZkFileResult::kOk &&
-                         later.Write("later plaintext", 15) == ZkFileResult::kOk && later.Flush() == ZkFileResult::kOk;
-    static_cast<void>(::write(reports[1], changed ? "c" : "f", 1));
-    for (;;) ::pause();
-  }
+  std::string refused;
+  const pid_t copy = ZhForkAlone(
+      [&] {
+        // The living copy: a write standing before its name in the first
+        // folder, beside a finished one whose name stays in the record while
+        // the other runs; then, when asked, a write in the second folder (the
+        // record's change).
+        ZkNewFile standing, finished, later;
+        const bool opened = standing.Open(first.File("standing.txt")) == ZkFileResult::kOk &&
+                            standing.Write("standing", 8) == ZkFileResult::kOk &&
+                            finished.Open(first.File("finished.txt")) == ZkFileResult::kOk &&
+                            finished.Write("finished", 8) == ZkFileResult::kOk &&
+                            finished.Commit() == ZkFileResult::kOk;
+        char command = 0;
+        if (::write(reports[1], opened ? "o" : "f", 1) != 1 || ::read(commands[0], &command, 1) != 1) return 2;
+        const bool changed = later.Open(second.File("later.txt")) == ZkFileResult::kOk &&
+                             later.Write("later plaintext", 15) == ZkFileResult::kOk &&
+                             later.Flush() == ZkFileResult::kOk;
+        static_cast<void>(::write(reports[1], changed ? "c" : "f", 1));
+        for (;;) ::pause();
+      },
+      refused);
+  ASSERT_GT(copy, 0) << refused;
   char report = 0;
-  ASSERT_TRUE(::read(reports[0], &report, 1) == 1 && report == 'o') << "the living copy's writes failed";
+  ASSERT_TRUE(ZhReadWithin(reports[0], &report, 1, "the living copy's writes") && report == 'o')
+      << "the living copy's writes failed";
   // The sweep held at its lock of the living copy's record, until the copy
   // has changed it.
   struct HeldAtTheLock : ZhForwardingCalls {
@@ -396,7 +404,8 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
     HeldAtTheLock atTheLock;
     atTheLock.settings = settings.Path();
     atTheLock.held = [&] {
-      changed = ::write(commands[1], "c", 1) == 1 && ::read(reports[0], &report, 1) == 1 && report == 'c';
+      changed = ::write(commands[1], "c", 1) == 1 && ZhReadWithin(reports[0], &report, 1, "the living copy's change") &&
+                report == 'c';
     };
     EXPECT_TRUE(ZcNextStartsSweep().empty());
   }
@@ -404,7 +413,7 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
   EXPECT_EQ(ZcPrivateNames(first.Path()).size(), 1u);
   EXPECT_EQ(ZcPrivateNames(second.Path()).size(), 1u);
   ::kill(copy, SIGKILL);
-  ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+  ASSERT_TRUE(ZhWaitForChild(copy, "the living copy, killed"));
   for (const int end : {commands[0], commands[1], reports[0], reports[1]}) ::close(end);
 
   EXPECT_TRUE(ZcNextStartsSweep().empty());
@@ -454,26 +463,20 @@ constexpr uid_t kOtherUser = 4321;
 // The start's sweep as the user, in a child process: what it set aside or
 // left, each "<kept as>|<left at>|<why>".
 std::vector<std::string> SweptAsTheUser() {
-  int said[2];
-  if (::pipe(said) != 0) return {"no pipe"};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(said[0]);
-    if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) ::_exit(2);
-    std::vector<ZkSetAside> setAside;
-    ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside);
-    for (const ZkSetAside& at : setAside) {
-      const std::string line = at.keptAs + "|" + at.leftAt + "|" + std::to_string(at.leftBecause) + "\n";
-      static_cast<void>(::write(said[1], line.data(), line.size()));
-    }
-    ::_exit(0);
-  }
-  ::close(said[1]);
-  std::string all;
-  char piece[512];
-  for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;) all.append(piece, static_cast<size_t>(got));
-  ::close(said[0]);
-  ::waitpid(child, nullptr, 0);
+  const std::string all = ZhTextOfChild(
+                              [] {
+                                if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) return std::string("not the user\n");
+                                std::vector<ZkSetAside> setAside;
+                                ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr,
+                                                            &setAside);
+                                std::string lines;
+                                for (const ZkSetAside& at : setAside) {
+                                  lines += at.keptAs + "|" + at.leftAt + "|" + std::to_string(at.leftBecause) + "\n";
+                                }
+                                return lines;
+                              },
+                              "the user's sweep")
+                              .value_or("");
   std::vector<std::string> lines;
   for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(all.substr(start, end - start));
@@ -494,7 +497,7 @@ TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   for (const bool sticky : {false, true}) {
     SCOPED_TRACE(sticky ? "the folder made sticky since" : "the folder as it was");
-    ZcTempFolder settings, shared;
+    const ZcTempFolder settings(ZcReachableBy{kUser, kUserGroup}), shared(ZcReachableBy{kUser, kUserGroup});
     const std::string record = settings.File(kRecordName);
     ASSERT_EQ(::chown(settings.Path().c_str(), kUser, kUserGroup), 0);
     ASSERT_EQ(::chmod(shared.Path().c_str(), 0777), 0);
@@ -606,41 +609,43 @@ class OtherMachine {
   OtherMachine(const std::string& share, const std::string& home) {
     int ready[2];
     if (::pipe(ready) != 0 || ::pipe(m_Stop) != 0) return;
-    m_Outer = ::fork();
-    if (m_Outer == 0) {
-      ::close(ready[0]);
-      ::close(m_Stop[1]);
-      if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
-          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        ::_exit(2);
-      }
-      // This machine's mount is none of its.
-      ::umount2(home.c_str(), MNT_DETACH);
-      const pid_t first = ::fork();
-      if (first == 0) {
-        ZhFuseMount mount({"bindfs", "-f", share, home}, home);
-        const bool up = ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
-                        mount.Mount();
-        static_cast<void>(::write(ready[1], up ? "u" : "f", 1));
-        char end = 0;
-        static_cast<void>(::read(m_Stop[0], &end, 1));
-        ::_exit(0);
-      }
-      static_cast<void>(::write(ready[1], &first, sizeof first));
-      ::waitpid(first, nullptr, 0);
-      ::_exit(0);
-    }
+    std::string refused;
+    m_Outer = ZhForkAlone(
+        [&] {
+          ::close(ready[0]);
+          ::close(m_Stop[1]);
+          if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
+              ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return 2;
+          }
+          // This machine's mount is none of its.
+          ::umount2(home.c_str(), MNT_DETACH);
+          const pid_t first = ::fork();
+          if (first == 0) {
+            ZhFuseMount mount({"bindfs", "-f", share, home}, home);
+            const bool up = ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
+                            mount.Mount();
+            static_cast<void>(::write(ready[1], up ? "u" : "f", 1));
+            char end = 0;
+            static_cast<void>(::read(m_Stop[0], &end, 1));
+            ::_exit(0);
+          }
+          static_cast<void>(::write(ready[1], &first, sizeof first));
+          ::waitpid(first, nullptr, 0);
+          return 0;
+        },
+        refused);
     ::close(ready[1]);
     ::close(m_Stop[0]);
     char up = 0;
-    m_Up = ::read(ready[0], &m_First, sizeof m_First) == static_cast<ssize_t>(sizeof m_First) &&
-           ::read(ready[0], &up, 1) == 1 && up == 'u';
+    m_Up = m_Outer > 0 && ZhReadWithin(ready[0], &m_First, sizeof m_First, "another machine's start") &&
+           ZhReadWithin(ready[0], &up, 1, "another machine's mount") && up == 'u';
     ::close(ready[0]);
   }
   ~OtherMachine() {
     if (m_Outer <= 0) return;
     ::close(m_Stop[1]);
-    ::waitpid(m_Outer, nullptr, 0);
+    ZhWaitForChild(m_Outer, "another machine, ended");
   }
   OtherMachine(const OtherMachine&) = delete;
   OtherMachine& operator=(const OtherMachine&) = delete;
@@ -659,28 +664,32 @@ class OtherMachine {
     int told[2];
     Copy started;
     if (::pipe(told) != 0) return started;
-    started.reaped = ::fork();
-    if (started.reaped == 0) {
-      const std::string at = "/proc/" + std::to_string(m_First) + "/ns/";
-      const int mounts = ::open((at + "mnt").c_str(), O_RDONLY | O_CLOEXEC);
-      const int processes = ::open((at + "pid").c_str(), O_RDONLY | O_CLOEXEC);
-      if (mounts < 0 || processes < 0 || ::setns(mounts, CLONE_NEWNS) != 0 || ::setns(processes, CLONE_NEWPID) != 0) {
-        ::_exit(2);
-      }
-      const pid_t copy = ::fork();
-      if (copy == 0) {
-        if (!machine.empty()) ZkSetThisMachine(machine);
-        ZkKeepWriteFolderRecord(record);
-        run();
-        ::_exit(0);
-      }
-      static_cast<void>(::write(told[1], &copy, sizeof copy));
-      int status = 0;
-      ::waitpid(copy, &status, 0);
-      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
-    }
+    std::string refused;
+    started.reaped = ZhForkAlone(
+        [&] {
+          const std::string at = "/proc/" + std::to_string(m_First) + "/ns/";
+          const int mounts = ::open((at + "mnt").c_str(), O_RDONLY | O_CLOEXEC);
+          const int processes = ::open((at + "pid").c_str(), O_RDONLY | O_CLOEXEC);
+          if (mounts < 0 || processes < 0 || ::setns(mounts, CLONE_NEWNS) != 0 ||
+              ::setns(processes, CLONE_NEWPID) != 0) {
+            return 2;
+          }
+          const pid_t copy = ::fork();
+          if (copy == 0) {
+            if (!machine.empty()) ZkSetThisMachine(machine);
+            ZkKeepWriteFolderRecord(record);
+            run();
+            ::_exit(0);
+          }
+          static_cast<void>(::write(told[1], &copy, sizeof copy));
+          int status = 0;
+          ::waitpid(copy, &status, 0);
+          return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+        },
+        refused);
     ::close(told[1]);
-    if (::read(told[0], &started.copy, sizeof started.copy) != static_cast<ssize_t>(sizeof started.copy)) {
+    if (started.reaped < 0 ||
+        !ZhReadWithin(told[0], &started.copy, sizeof started.copy, "a copy on another machine's share")) {
       started.copy = -1;
     }
     ::close(told[0]);
@@ -688,9 +697,8 @@ class OtherMachine {
   }
   // Waits for a copy to end: its exit status, -1 where it did not exit.
   static int Ended(const Copy& copy) {
-    int status = 0;
-    if (::waitpid(copy.reaped, &status, 0) != copy.reaped || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const std::optional<int> status = ZhWaitForChild(copy.reaped, "a copy on another machine");
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   }
 
  private:
@@ -702,20 +710,19 @@ class OtherMachine {
 
 // A copy of the program on another machine that shares the home through a
 // share that carries no locks between machines (sshfs, SMB, NFS without
-// shared locks: here the share mounted through bindfs at the home's path
-// in two mount namespaces, one each machine's, so that a lock taken
-// through one mount is not seen through the other) writes a decryption
-// into a folder of that home: as this machine's copy starts and writes
-// there, its sweeps leave the other's record and file alone, however free
-// their locks look from here, and the other's write ends whole; whatever
-// machine id the other gives, its own or this one's (a cloned image,
-// containers of one image). Once the other copy is killed, this machine's
-// start still leaves its plaintext, and says which folder holds another
-// copy's leftovers; its own machine's next start once its lease has run
-// out takes it. (The start here took the free-looking lock for a dead
-// copy's, removed it and zeroed the living write's file: "Could not save
-// file. No such file or directory." With the machine id cloned the lock
-// alone was trusted.)
+// shared locks: here the share mounted through bindfs at the home's path in
+// two mount namespaces, one each machine's, so that a lock taken through one
+// mount is not seen through the other) writes a decryption into a folder of
+// that home: as this machine's copy starts and writes there, its sweeps leave
+// the other's record and file alone, however free their locks look from here,
+// and the other's write ends whole; whatever machine id the other gives, its
+// own or this one's (a cloned image, containers of one image). Once the other
+// copy is killed, this machine's start still leaves its plaintext, and says
+// which folder holds another copy's leftovers; its own machine's next start
+// once its lease has run out takes it. (Trusting the free-looking lock, the
+// start here would take it for a dead copy's, remove it and zero the living
+// write's file: "Could not save file. No such file or directory." With the
+// machine id cloned, the lock is all it would go by.)
 TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -766,7 +773,8 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
         ::close(told[1]);
         ::close(ends[0]);
         char standing = 0;
-        EXPECT_TRUE(::read(told[0], &standing, 1) == 1 && standing == 's') << "the other machine's write failed";
+        EXPECT_TRUE(ZhReadWithin(told[0], &standing, 1, "the other machine's write") && standing == 's')
+            << "the other machine's write failed";
         ::close(told[0]);
         const std::vector<std::string> hidden = ZcPrivateNames(docs);
         EXPECT_EQ(hidden.size(), 1u);
@@ -791,7 +799,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
           EXPECT_EQ(OtherMachine::Ended(copy), 0) << "the other machine's write failed";
           EXPECT_EQ(ZcReadTestFile(theirs), text);
         } else {
-          ::kill(copy.copy, SIGKILL);
+          if (copy.copy > 0) ::kill(copy.copy, SIGKILL);
           OtherMachine::Ended(copy);
           // Not this machine's to judge: left, and said no more (it was,
           // at the start above).

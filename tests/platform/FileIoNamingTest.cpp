@@ -319,7 +319,7 @@ TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
   const uint32_t waits = ZkSetLockWaitMs(200);
   for (const Writer& writer : writers) {
     SCOPED_TRACE(writer.name);
-    ZcTempFolder place;
+    const ZcTempFolder place(kZcNobody);
     ASSERT_EQ(::chmod(place.Path().c_str(), 0755), 0);
     const std::string note = place.File("note");
     const std::string from = place.File("from");

@@ -342,7 +342,7 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   std::vector<std::unique_ptr<ZcTempFolder>> places;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    places.push_back(std::make_unique<ZcTempFolder>());
+    places.push_back(std::make_unique<ZcTempFolder>(ZcReachableBy{kMe, kMyGroup}));
     const std::string& in = places.back()->Path();
     ASSERT_EQ(::chown(in.c_str(), kMe, kMyGroup), 0);
     ASSERT_NO_FATAL_FAILURE(c.make(in));
@@ -365,20 +365,20 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   ZcUserDatabase listed = Desktop();
   const std::string bare = "me:x:4343:\n";
   listed.group.replace(listed.group.find(bare), bare.size(), "me:x:4343:me\n");
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   EXPECT_EQ(ZcRunOverUserDatabase(listed, kMe, kMyGroup, [&] { return Judged(place.File("f")); }), "own |  | there");
 }
 
 // Her primary group is her private one only where it bears her name and no
-// other user has it as primary: an account made into her group (`useradd
-// -g me -N second`), which its list of members does not name, may write in
-// a desktop's 0775 folder, and so may every user of a primary group they
-// share ("users"), though the database gives no other user in it. Another
-// name of her own number (an alias) is no other user. (The account made
-// into her group was missed, and then a primary group of another name taken
-// for hers, the folder used either way.)
+// other user has it as primary: an account made into her group (`useradd -g
+// me -N second`), which its list of members does not name, may write in a
+// desktop's 0775 folder, and so may every user of a primary group they share
+// ("users"), though the database gives no other user in it. Another name of
+// her own number (an alias) is no other user. (Judged by the group's list
+// alone, the account made into her group would be missed, and a primary group
+// of another name taken for hers; the folder would be used either way.)
 TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -405,7 +405,7 @@ TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
     database.group += "users:x:4361:\n";
     const std::string mine = "me:x:4343:4343:";
     database.passwd.replace(database.passwd.find(mine), mine.size(), "me:x:4343:" + std::to_string(c.primary) + ":");
-    const ZcTempFolder place(ZcPlaceOtherUsersReach());
+    const ZcTempFolder place(ZcReachableBy{kMe, c.primary});
     ASSERT_EQ(::chown(place.Path().c_str(), kMe, c.primary), 0);
     MakeFolderOf(place.File("f"), 0775, kMe, c.primary);
     EXPECT_EQ(ZcRunOverUserDatabase(database, kMe, c.primary, [&] { return Judged(place.File("f")); }), c.judged);
@@ -443,13 +443,13 @@ TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
 }
 
 // An access list that cannot be read (its file system fails the read: a
-// failing disk, a share) may let anyone write whom its mask lets: the
-// folder is not taken for the user's, though its group is her private one.
-// (Without a list, the group alone would have been judged.)
+// failing disk, a share) may let anyone write whom its mask lets: the folder
+// is not taken for the user's, though its group is her private one. (Without
+// a list, the group alone would be judged.)
 TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0700, kMe, kMyGroup, ListOf({{kAclUser, 7, kAlice}}, 7, 7));
   const std::string judged = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
@@ -466,7 +466,7 @@ TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
 TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   const std::string home = place.File("home");
   const std::string settings = home + "/.config/Pellory";
@@ -486,15 +486,15 @@ TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
   EXPECT_EQ(used, settings + " | own |  | held");
 }
 
-// A user database that does not answer (a network directory's; here a
-// pipe that no one writes stands for its groups or its users) holds each
-// look at it for a bounded time, and a later look does not wait again: a
-// folder its group may write in is then not taken for the user's, for now,
-// and why says so, naming the group where its entry came; a folder an
-// access list lets another user write in is refused all the same, naming
-// her by her number. (Without the bound, the start waited for good; with
-// the users not answering, the group was named "4343", its entry dropped
-// with the rest of the look.)
+// A user database that does not answer (a network directory's; here a pipe
+// that no one writes stands for its groups or its users) holds each look at
+// it for a bounded time, and a later look does not wait again: a folder its
+// group may write in is then not taken for the user's, for now, and why says
+// so, naming the group where its entry came; a folder an access list lets
+// another user write in is refused all the same, naming her by her number.
+// (Without the bound, the start would wait for good. With the users not
+// answering, the access list's entry still counts, its group named by its
+// number "4343", not dropped with the rest of the look.)
 TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -514,7 +514,7 @@ TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ZcTempFolder place;
+    const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
     ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
     MakeFolderOf(place.File("f"), c.mode, kMe, kMyGroup, c.list);
     ZcUserDatabase hanging = Desktop();
@@ -620,12 +620,12 @@ TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
   }
 }
 
-// A directory of many users (two million here) takes long to walk through
-// to find who else has her private group as primary: the walk holds the
-// judgment no longer than a look's limit, the folder not taken for hers for
-// now, and its answer, once in, serves the judgments after it. (The walk
-// held the first judgment for as long as it took; left out, it missed a
-// user made into her group.)
+// A directory of many users (two million here) takes long to walk through to
+// find who else has her private group as primary: the walk holds the judgment
+// no longer than a look's limit, the folder not taken for hers for now, and
+// its answer, once in, serves the judgments after it. (Waited for, the walk
+// would hold the first judgment for as long as it takes; left out, it would
+// miss a user made into her group.)
 TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -649,7 +649,7 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
     }
     for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
   }
-  const ZcTempFolder place(ZcPlaceOtherUsersReach());
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   MakeFolderOf(place.File("root's and hers"), 0775, kMe, kMine);

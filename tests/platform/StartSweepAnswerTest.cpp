@@ -112,10 +112,10 @@ TEST(StartSweepAnswer, AClearingThatOutlastsTheTimeToAnswerIsNoFolderThatDidNotA
   EXPECT_EQ(ZhRecordedBytes(settings.File("record")), "");
 }
 
-// A copy that ends in the middle of the start's clearing (the user quits,
-// or it is killed) leaves the leftover at the sweep's own private name,
-// recorded: the next start clears it, and says nothing, of a folder or of
-// a file. (Left so, it stayed until a later write into the folder.)
+// A copy that ends in the middle of the start's clearing (the user quits, or
+// it is killed) leaves the leftover at the sweep's own private name,
+// recorded: the next start clears it, and says nothing, of a folder or of a
+// file. (Left so, it would stay until a later write into the folder.)
 TEST(StartSweepAnswer, ACopyEndedInTheMiddleOfAClearingLeavesItToTheNextStart) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File("record"), false);

@@ -28,10 +28,12 @@
 #include "platform/kernel/WritePlace.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ChangedFile.h"
 #include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
@@ -428,15 +430,14 @@ TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesIts
   }
 }
 
-// A decryption into a FUSE folder whose connection is lost mid-write (a
-// stick pulled, a share's server gone): the write fails ("Transport
-// endpoint is not connected"), and its private name, which it could not
-// see go, stays in its record with the plaintext the folder holds. The
-// next start, the folder still away, keeps it and says which folder it
-// could not reach; the start after it says it no more; one that finds the
-// folder back clears it. (The write took its name out of the record as it
-// failed: 3,325,952 bytes of plaintext stayed for good, and no start said
-// a word.)
+// A decryption into a FUSE folder whose connection is lost mid-write (a stick
+// pulled, a share's server gone): the write fails ("Transport endpoint is not
+// connected"), and its private name, which it could not see go, stays in its
+// record with the plaintext the folder holds. The next start, the folder
+// still away, keeps it and says which folder it could not reach; the start
+// after it says it no more; one that finds the folder back clears it. (Were
+// the name taken out of the record as the write fails, the plaintext would
+// stay for good, and no start would say a word.)
 TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderBack) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -447,27 +448,28 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     const ZhRecordKept recorded(record, false);
     int told[2], lost[2];
     if (::pipe(told) != 0 || ::pipe(lost) != 0) return false;
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-      const std::string piece(256 * 1024, 'p');
-      ZkNewFile file;
-      bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
-                     file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
-      char go = 0;
-      if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
-      for (int more = 0; written && more < 64; ++more) {
-        written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
-      }
-      if (written) written = file.Commit() == ZkFileResult::kOk;
-      ::_exit(written ? 1 : 0);
-    }
+    std::string writerRefused;
+    const pid_t writer = ZhForkAlone(
+        [&]() -> int {
+          const std::string piece(256 * 1024, 'p');
+          ZkNewFile file;
+          bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+                         file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+          char go = 0;
+          if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
+          for (int more = 0; written && more < 64; ++more) {
+            written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+          }
+          if (written) written = file.Commit() == ZkFileResult::kOk;
+          ::_exit(written ? 1 : 0);
+        },
+        writerRefused);
     char state = 0;
-    EXPECT_TRUE(::read(told[0], &state, 1) == 1 && state == 'w') << "the write never began";
+    EXPECT_TRUE(ZhReadWithin(told[0], &state, 1, "a write into a folder to be lost") && state == 'w')
+        << "the write never began";
     mount.Lose();
     static_cast<void>(::write(lost[1], "g", 1));
-    int status = 0;
-    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail: " << status;
+    EXPECT_EQ(ZcExitOf(writer), 0) << "the write did not fail";
     const std::vector<std::string> left = ZcPrivateNames(source);
     EXPECT_EQ(left.size(), 1u);
     if (left.size() != 1) return false;
@@ -515,11 +517,11 @@ class AfterThePrivateNameIsRecorded : public ZhForwardingCalls {
   bool m_Done = false;
 };
 
-// A write into a FUSE folder that fails where it cannot see its private
-// name go: the name stays in its record, and the first start that finds
-// the folder answering again takes it, and the file there. Each case fails
-// the write at another of its steps. (The write took the name out of its
-// record as it failed: whatever the folder kept at it stayed for good.)
+// A write into a FUSE folder that fails where it cannot see its private name
+// go: the name stays in its record, and the first start that finds the folder
+// answering again takes it, and the file there. Each case fails the write at
+// another of its steps. (Were the name taken out of the record as the write
+// fails, whatever the folder keeps at it would stay for good.)
 TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -594,11 +596,10 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
           const std::string record = settings.File(kRecordName);
           const ZhRecordKept recorded(record, false);
           // A copy of the program that ends once its write failed.
-          const pid_t copy = ::fork();
-          if (copy == 0) ::_exit(test.failed(folder, source, record, mount) ? 0 : 1);
-          int status = 0;
-          EXPECT_EQ(::waitpid(copy, &status, 0), copy);
-          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail there";
+          std::string refused;
+          const pid_t copy =
+              ZhForkAlone([&] { return test.failed(folder, source, record, mount) ? 0 : 1; }, refused);
+          EXPECT_EQ(ZcExitOf(copy), 0) << "the write did not fail there " << refused;
           EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos) << "the name left the record";
           // The folder answering again, and removing files.
           mount.Unmount();
@@ -619,13 +620,12 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
 
 // On a FAT stick (fusefat: no unnamed files, no RENAME_NOREPLACE, no hard
 // links) a new file gets its name through an empty placeholder made there
-// first, which the finished file is renamed over: a decryption killed
-// between the two leaves that empty file at the output's name. The next
-// start, or the next write into the stick's folder, removes it with the
-// hidden plaintext, and the decryption can be made again. (The start
-// cleared the plaintext and the record, not the placeholder: every later
-// "Decrypt file" said "Unencrypted file already exists", zcx-tool "output
-// exists", until the user deleted the empty file.)
+// first, which the finished file is renamed over: a decryption killed between
+// the two leaves that empty file at the output's name. The next start, or the
+// next write into the stick's folder, removes it with the hidden plaintext,
+// and the decryption can be made again. (Were the placeholder left, every
+// later "Decrypt file" would say "Unencrypted file already exists", zcx-tool
+// "output exists", until the user deleted the empty file.)
 TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -807,12 +807,12 @@ TEST(SweepOnFuse, AnOlderRecordOfAFuseFolderToldByItsTypeProvesNoVolume) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// "Delete original" on a FAT stick of a file that changed since it was
-// read: the deletion gives the file its name back, through an empty
-// placeholder made at the name (FAT), and is killed there. The next start
-// finishes what the kill left: no empty file stays at the user's name.
-// (The start took the file at the deletion's private name and left the
-// placeholder: an empty file where the user's file was, for good.)
+// "Delete original" on a FAT stick of a file that changed since it was read:
+// the deletion gives the file its name back, through an empty placeholder
+// made at the name (FAT), and is killed there. The next start finishes what
+// the kill left: no empty file stays at the user's name. (Were the
+// placeholder left, an empty file would stand where the user's file was, for
+// good.)
 TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyFile) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -842,12 +842,12 @@ TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyF
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// An older program told a living writer by the lock on its file alone. In
-// a folder another machine may mount (a FUSE folder here, whose locks are
-// not carried to another machine's mount), an older program's entry's
-// hidden file whose lock is free from here is left whole, and so is the
-// entry. (The sweep took the free lock for a dead writer's and zeroed the
-// file an older copy on another machine was writing.)
+// An older program told a living writer by the lock on its file alone. In a
+// folder another machine may mount (a FUSE folder here, whose locks are not
+// carried to another machine's mount), an older program's entry's hidden file
+// whose lock is free from here is left whole, and so is the entry. (Trusting
+// the free lock, the sweep would take it for a dead writer's and zero the
+// file an older copy on another machine is writing.)
 TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;

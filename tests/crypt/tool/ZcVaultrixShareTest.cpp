@@ -26,6 +26,7 @@
 #include "platform/kernel/CopyLease.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Folders.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
@@ -59,22 +60,24 @@ class CopyOfAnotherBoot {
                     const std::string& text) {
     int told[2];
     if (::pipe(told) != 0) return;
-    m_Copy = ::fork();
-    if (m_Copy == 0) {
-      ::close(told[0]);
-      bool standing = ZhSeeAnotherBoot(kAnotherBoot) && ::umount2(home.c_str(), MNT_DETACH) == 0;
-      ZhFuseMount share({"bindfs", "-f", served, home}, home);
-      standing = standing && share.Mount();
-      ZkSetAnonymousWrites(false);
-      ZkNewFile file;
-      standing = standing && file.Open(path) == ZkFileResult::kOk &&
-                 file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk;
-      static_cast<void>(::write(told[1], standing ? "s" : "f", 1));
-      for (;;) ::pause();
-    }
+    std::string refused;
+    m_Copy = ZhForkAlone(
+        [&]() -> int {
+          ::close(told[0]);
+          bool standing = ZhSeeAnotherBoot(kAnotherBoot) && ::umount2(home.c_str(), MNT_DETACH) == 0;
+          ZhFuseMount share({"bindfs", "-f", served, home}, home);
+          standing = standing && share.Mount();
+          ZkSetAnonymousWrites(false);
+          ZkNewFile file;
+          standing = standing && file.Open(path) == ZkFileResult::kOk &&
+                     file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk;
+          static_cast<void>(::write(told[1], standing ? "s" : "f", 1));
+          for (;;) ::pause();
+        },
+        refused);
     ::close(told[1]);
     char standing = 0;
-    m_Standing = m_Copy > 0 && ::read(told[0], &standing, 1) == 1 && standing == 's';
+    m_Standing = m_Copy > 0 && ZhReadWithin(told[0], &standing, 1, "a copy of another boot's") && standing == 's';
     ::close(told[0]);
   }
   ~CopyOfAnotherBoot() { Kill(); }

@@ -306,16 +306,16 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   }
 }
 
-// A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
-// the middle of its own save, just after its rename): the note's, or the
-// settings'. The save waits a few seconds at most, the window answering
-// all along; then it says which lock was kept (another program is saving
-// the file, or another copy is using the settings) and who, keeps the
-// text in the editor and the note as it was. Cancel during the
-// wait ends it at once. (The save waited for good, the window frozen.)
-// Once the copy is gone, the text saves: also as a new note (the note
-// taken away meanwhile), whose save leaves the last error as the
-// cancelled one left it, which tells nothing of it.
+// A save while another copy keeps a lock it needs (stopped by Ctrl+Z in the
+// middle of its own save, just after its rename): the note's, or the
+// settings'. The save waits a few seconds at most, the window answering all
+// along; then it says which lock was kept (another program is saving the
+// file, or another copy is using the settings) and who, keeps the text in the
+// editor and the note as it was. Cancel during the wait ends it at once.
+// (Unbounded, the save would wait for good, the window frozen.) Once the copy
+// is gone, the text saves: also as a new note (the note taken away
+// meanwhile), whose save leaves the last error as the cancelled one left it,
+// which tells nothing of it.
 TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
   const std::string notes = File("notes.zcx");
   ASSERT_FALSE(TypeAndSave("the saved text"));

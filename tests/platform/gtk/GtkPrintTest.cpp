@@ -583,9 +583,9 @@ TEST_F(GtkPrintTest, AFileThatCannotBeWrittenFailsTheDocumentWithItsCauseAndTheN
 }
 
 // Print to File to a file of no folder of this machine's (a share's URI,
-// chosen in the dialog), which GIO alone would write, its own way and its
-// own temporary names and all, is refused, naming why; nothing is written.
-// (The job went to GTK, whose stream wrote there.)
+// chosen in the dialog), which GIO alone would write, its own way and its own
+// temporary names and all, is refused, naming why; nothing is written.
+// (Handed to GTK, the job's stream would write there.)
 TEST_F(GtkPrintTest, PrintToFileToAPlaceOfNoFolderHereIsRefused) {
   ZxPrintProbe::KeepSettingsWritingTo(kFilePrinter, "sftp://printer.invalid/notes.pdf");
   EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, nullptr, nullptr)), ERROR_NOT_SUPPORTED);

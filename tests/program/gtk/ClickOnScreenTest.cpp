@@ -445,19 +445,18 @@ TEST_F(ClickOnScreenTest, EveryControlOfTheMainWindowTakesTheClickWhereTheScreen
   EXPECT_EQ(app.Run(), 0);
 }
 
-// While a file is encrypted, each pane and button of the status bar takes
-// a click where the screen shows it, its Cancel last: that one is let
-// through, and the encryption stops, leaving no encrypted file; the
-// window scrolled away from the status bar by the user as the encryption
-// began stays where the user put it as the bytes' report begins. The status
-// bar, brought into sight as an encryption begins, stays there with
-// "Cancelled" once Cancel, clicked where the screen showed it, has stopped
-// it, the window not scrolled; and so it does once "Encrypt file" with Use
-// Salt has waited for the settings another copy of the program holds,
-// under its report "Waiting for the settings", and Cancel has ended the
-// wait. (The window went back where it stood before the work, under the
-// pointer left on Cancel: at 800 x 600 a second click there opened
-// "Select encrypted file".)
+// While a file is encrypted, each pane and button of the status bar takes a
+// click where the screen shows it, its Cancel last: that one is let through,
+// and the encryption stops, leaving no encrypted file; the window scrolled
+// away from the status bar by the user as the encryption began stays where
+// the user put it as the bytes' report begins. The status bar, brought into
+// sight as an encryption begins, stays there with "Cancelled" once Cancel,
+// clicked where the screen showed it, has stopped it, the window not
+// scrolled; and so it does once "Encrypt file" with Use Salt has waited for
+// the settings another copy of the program holds, under its report "Waiting
+// for the settings", and Cancel has ended the wait. (Were the window to go
+// back where it stood before the work, under the pointer left on Cancel, a
+// second click there at 800 x 600 would open "Select encrypted file".)
 TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCancelStopsIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -803,18 +802,18 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
   EXPECT_EQ(app.Run(), 0);
 }
 
-// A window manager slower to answer a new size than the program waits for
-// it: the work goes on meanwhile, and the window keeps the size it asked
-// for (GTK's size, still the one before, taken for the user's resize and
-// undone by the work area's hold, resized the window to and fro at every
-// pump, about every 16 ms, for as long as the manager was held). Twice: the step begun at once, and begun
-// once the program has been busy past the moment its own resize should
-// have arrived (500 ms), as on a busy machine. (The wait for the manager
-// used up that time, and past it GTK's size before was taken for the
-// user's resize, which the work area's hold undid, asking anew and waiting
-// again at every pump: the encryption stalled for as long as the manager
-// was held.) The manager is let go at the plain limit, so that a stalled
-// step ends.
+// A window manager slower to answer a new size than the program waits for it:
+// the work goes on meanwhile, and the window keeps the size it asked for
+// (GTK's size, still the one before, taken for the user's resize and undone
+// by the work area's hold, resized the window to and fro at every pump, about
+// every 16 ms, for as long as the manager was held). Twice: the step begun at
+// once, and begun once the program has been busy past the moment its own
+// resize should have arrived (500 ms), as on a busy machine. (Were the wait
+// for the manager to use up that time, GTK's size before would be taken past
+// it for the user's resize, which the work area's hold undoes, asking anew
+// and waiting again at every pump: the encryption would stall for as long as
+// the manager is held.) The manager is let go at the plain limit, so that a
+// stalled step ends.
 TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize) {
   const struct {
     const char* what;
