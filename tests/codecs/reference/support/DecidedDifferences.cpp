@@ -181,11 +181,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "into that colour table; ours reads them as colours, as a bitmap's 16-bit pixels are"},
     {"ico", "magick", "a header longer than 40 bytes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
-    {"ico", "magick", "a height not doubled", DifferenceKind::kReferenceMisreads, 0,
+    {"ico", "magick", "a height not doubled", DifferenceKind::kFieldMendedForReference, 0,
      OurRule("A bitmap entry's header height counts its rows and its AND mask's, or its rows alone, as the "
              "directory's height field tells"),
      "an entry's header height counts its rows alone where the directory's height equals it (or, the directory's "
-     "width another, where the width does); MagickCore halves every entry's header height"},
+     "width another, where the width does); MagickCore halves every entry's header height, so it is given the "
+     "shown entry's doubled",
+     IcoShownHeightDoubled},
     {"ico", "magick", "a bitmap of more than 256 pixels a side", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's bitmap of more than 256 pixels a side, which no directory can give: ours reads it by its header (up "
      "to 1024 a side), MagickCore before Debian's 8:6.9.11.60+dfsg-1.6+deb12u17 takes no more than the directory's "

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "tests/codecs/reference/support/FormFacts.h"
@@ -399,6 +400,19 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
     }
   }
   return alone;
+}
+
+std::string IcoShownHeightDoubled(const std::string& bytes) {
+  using namespace form_facts;
+  const int32_t shown = IcoShownEntry(bytes);
+  if (shown < 0) return bytes;
+  const IcoBitmapEntry bitmap = IcoBitmapAt(bytes, 6 + 16 * static_cast<size_t>(shown));
+  const int64_t height = static_cast<int32_t>(Le32(bytes, bitmap.at + 8));
+  if (bitmap.at + 12 > bytes.size() || Byte(bytes, bitmap.at) == 0x89 || bitmap.rows <= 0 ||
+      bitmap.rows != std::llabs(height) || bitmap.rows > (int64_t{1} << 30)) {
+    return bytes;
+  }
+  return WithLe32At(bytes, bitmap.at + 8, static_cast<uint32_t>(height * 2));
 }
 
 // An icon whose shown entry's size in the directory runs past the file,

@@ -83,6 +83,11 @@ std::string TgaUnusedMapLeftOut(const std::string& bytes);
 // height those of the entry's bitmap (our reader lays a bitmap out by its
 // own header, whatever the directory gives).
 std::string IcoShownEntryAlone(const std::string& bytes);
+// An icon whose shown bitmap entry's header height counts its rows alone
+// (as our reader takes it, by the directory's height), that height given
+// doubled: MagickCore, which halves every header height, then reads the
+// rows and the AND mask ours reads.
+std::string IcoShownHeightDoubled(const std::string& bytes);
 
 // An icon whose shown PNG entry's size in the directory runs past the file
 // or ends before the PNG's chunks, given the size of its chunks (past its

@@ -312,12 +312,15 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
       whole("16 bits, a colour count past every pixel", IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 8, f.pixelValue = 5; })),
       whole("24 bits, a colour count given", IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
       whole("32 bits, a colour count given", IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
-      whole("height not doubled", IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
+      // A header height of the rows alone, its AND mask after them.
+      whole("height not doubled",
+            IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false, f.maskSet = true; })),
       // An entry taller than wide: its header's height doubled, or the
       // directory's (the rows alone, which MagickCore halves).
       whole("16 x 32", IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 16, f.rows = 32; })),
-      whole("16 x 32, height not doubled",
-            IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 16, f.rows = 32, f.heightDoubled = false; })),
+      whole("16 x 32, height not doubled", IcoWith(bits(1), [](IcoEntryFields& f) {
+              f.side = 16, f.rows = 32, f.heightDoubled = false, f.maskSet = true;
+            })),
       whole("AND mask", IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })),
       // The colour table's fourth bytes are reserved, whatever the colours:
       // the entries are opaque, the AND mask their transparency.
