@@ -83,12 +83,12 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
   EXPECT_EQ(rest, expected);
 }
 
-// The start's sweep says what it found once it has ended, from a timer
-// after the start: a script waits for it ("sweep") and sees its alerts.
-// Here the record of an earlier run names a folder on a stick that is not
-// plugged in: the start says, once, which folder it could not reach, and a
-// second start says nothing of it. (A script ended before the timer, and
-// no scenario could see the sweep's words.)
+// The start's sweep says what it found once it has ended, from a timer after
+// the start: a script waits for it ("sweep") and sees its alerts. Here the
+// record of an earlier run names a folder on a stick that is not plugged in:
+// the start says, once, which folder it could not reach, and a second start
+// says nothing of it. (Were a script to end before the timer, no scenario
+// could see the sweep's words.)
 TEST(UiScriptRun, AScriptSeesWhatTheStartsSweepSays) {
   ZcTestHome home;
   const std::string settings = home.Path() + "/.config/Pellory";

@@ -212,14 +212,14 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
-// What the start's sweep found at a killed run's private names and did
-// not take is said in words that tell the user what it may hold: the
-// program's own file it could not remove (here one made immutable, which
-// root may not remove either) is its decrypted leftover, not another
-// program's; another program's file moved beside the file the name was
-// for, "notes.txt.found", is said so, and where the disk did not confirm
-// the move, that a power cut may bring it back. (Either word dropped, the
-// tool's tests still passed.)
+// What the start's sweep found at a killed run's private names and did not
+// take is said in words that tell the user what it may hold: the program's
+// own file it could not remove (here one made immutable, which root may not
+// remove either) is its decrypted leftover, not another program's; another
+// program's file moved beside the file the name was for, "notes.txt.found",
+// is said so, and where the disk did not confirm the move, that a power cut
+// may bring it back. (The tool's own tests pass with either word dropped:
+// this test is the one that holds them.)
 TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
   struct Case {
     const char* what;
@@ -274,10 +274,11 @@ TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
   }
 }
 
-// A recorded folder that cannot be reached as the program starts (a
-// stick not plugged in, a share away) keeps its entry, and is said by that
-// start: the next start, the folder still away, says nothing more. (Its
-// entry stayed without a word.)
+// A recorded folder that cannot be reached as the program starts (a stick not
+// plugged in, a share away) keeps its entry, and is said by that start: the
+// next start, the folder still away, says nothing more. (Kept without a word,
+// the entry would leave the user unaware that the folder may still hold
+// decrypted text.)
 TEST_F(VaultrixTest, AFolderOutOfReachAsTheProgramStartsIsSaidOnce) {
   ZcTempFolder place;
   const std::string away = place.File("stick");

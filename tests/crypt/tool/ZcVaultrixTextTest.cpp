@@ -418,11 +418,11 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 }
 
 // With XDG_CONFIG_HOME in a folder all may write (sticky, as /tmp is), a
-// "Pellory" another user made there first (0777, hers), whose settings
-// lock file she holds locked: the program keeps nothing there, and her
-// lock holds no save back. The note saves at once, without a wait, and her
-// folder stays as she left it. (Every save was refused, "Another program
-// is saving this file.", after a wait.)
+// "Pellory" another user made there first (0777, hers), whose settings lock
+// file she holds locked: the program keeps nothing there, and her lock holds
+// no save back. The note saves at once, without a wait, and her folder stays
+// as she left it. (Were her lock one the save waits for, every save would be
+// refused after a wait: "Another program is saving this file.")
 TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
   if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
   constexpr uid_t kNobody = 65534;
