@@ -342,12 +342,12 @@ TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnc
   }
 }
 
-// A stop signal stays heard for the rest of the process, and the first
-// wait that sees it fixes when the waits give up; a test that sends its own
+// A stop signal stays heard for the rest of the process, and the first wait
+// that sees it fixes when the waits give up; a test that sends its own
 // process one forgets both (ZkForgetStopSignal, after each test), so that a
-// wait of a later test has its whole grace again. Had the moment a wait
-// first saw it stayed, a lock wait of the next test gave up at once, as
-// if asked to stop.
+// wait of a later test has its whole grace again. (Were the moment a wait
+// first saw it kept, a lock wait of the next test would give up at once, as
+// if asked to stop.)
 TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
   std::string childRefused;
   const pid_t child = ZhForkAlone(

@@ -585,9 +585,9 @@ TEST_F(GtkDisplayTest, TheConnectionsEndIsSeenBeforeTheLayersChangesReachGtk) {
       testing::ExitedWithCode(0), "lost the connection to the display .*title Fixture Frame, lost");
 }
 
-// The X server gone while GDK waits for its answer inside a call of its
-// own: Xlib's handler of the failure notes the loss there, and the process
-// lives on (GDK's own handler ended it at once, with the plaintext of a
+// The X server gone while GDK waits for its answer inside a call of its own:
+// Xlib's handler of the failure notes the loss there, and the process lives
+// on (GDK's own handler would end it at once, with the plaintext of a
 // decryption under way on the disk).
 TEST_F(GtkDisplayTest, AConnectionThatEndsInsideAGdkCallIsNotedThere) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
