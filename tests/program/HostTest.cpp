@@ -279,11 +279,11 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   }
 }
 
-// The exit while another copy of the program keeps the settings lock
-// (stopped by Ctrl+Z in the middle of its save): the save waits a few
-// seconds at most, then writes nothing over what that copy may be writing
-// (a salt it made), says so on a box naming the holder, and fails the run.
-// (It waited for as long as the copy stood still.)
+// The exit while another copy of the program keeps the settings lock (stopped
+// by Ctrl+Z in the middle of its save): the save waits a few seconds at most,
+// then writes nothing over what that copy may be writing (a salt it made),
+// says so on a box naming the holder, and fails the run. (Unbounded, it would
+// wait for as long as the copy stood still.)
 TEST_F(HostTest, TheExitWhileAnotherCopyKeepsTheSettingsLockSavesNothingAndSaysSo) {
   const std::string path = PrefsFilePath();
   CMainApp app(hooks);

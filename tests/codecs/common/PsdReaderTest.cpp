@@ -447,10 +447,10 @@ PsdTestChannel TwoPixelLayerChannel(int16_t id, int32_t depth, uint8_t first, ui
 // The channel after the colours is the alpha in every colour mode and depth
 // the reader takes, a flat document's composite's and a layer's (of id -1,
 // first as Photoshop keeps it): 2 x 1 documents built by hand whose alpha
-// holds 0, then full (the faults: an 8-bit CMYK document's fifth channel was
-// never read, and a 16-bit one's image had no alpha at all, both shown
-// opaque and whole; an indexed document's second channel was dropped).
-// The forms it does not read are refused by name, an extra channel or not.
+// holds 0, then full (the channels a reader may miss: an 8-bit CMYK
+// document's fifth and a 16-bit one's alpha, without which either is shown
+// opaque and whole, and an indexed document's second). The forms it does not
+// read are refused by name, an extra channel or not.
 TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   const struct {
     const char* name;
