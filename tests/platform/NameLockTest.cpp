@@ -495,11 +495,11 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
   EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
 }
 
-// Each start removes the lock files killed copies left, whatever their
-// names (a note never saved again kept its file for good), under their
-// locks: a file a living copy holds (one stopped while it saves) stays,
-// and holds its name back still; a file of another name than a lock's
-// stays too.
+// Each start removes the lock files killed copies left, whatever their names
+// (else a note never saved again would keep its lock file for good), under
+// their locks: a file a living copy holds (one stopped while it saves) stays,
+// and holds its name back still; a file of another name than a lock's stays
+// too.
 TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
   const ZcNameLocksKept locks;
   ZcTempFolder place;

@@ -381,10 +381,10 @@ TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
 }
 
 // A copy of a watching process that fork made, and that runs on without
-// another program (a test's child, a library's child before its exec),
-// shares the descriptors the watcher's `heard` writes to: a signal sent to
-// the copy reached the watcher's loop as its own (a test's orphaned child,
-// sent SIGHUP by the kernel, ended the next test's session before its own
+// another program (a test's child, a library's child before its exec), shares
+// the descriptors the watcher's `heard` writes to: a signal sent to the copy
+// would reach the watcher's loop as its own (a test's orphaned child, sent
+// SIGHUP by the kernel, would end the next test's session before its own
 // signal came). The copy ends by the signal, and the watcher hears nothing.
 TEST(KernelStopSignals, ACopyMadeByForkEndsByTheSignalAndTheWatcherHearsNothing) {
   // The copy's end, as the watcher saw it.

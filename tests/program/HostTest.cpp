@@ -451,9 +451,9 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
 }
 
 // Where the About box finds the README: in the documentation folder of an
-// installation, which comes first (one installed inside its source tree
-// named the folder it was built in), or in the source tree a copy was built
-// in, below the source tree's top; another program's README in a folder
+// installation, which comes first (else one installed inside its source tree
+// would name the folder it was built in), or in the source tree a copy was
+// built in, below the source tree's top; another program's README in a folder
 // above is none of this program's.
 TEST(ReadmeFolderTest, FindsTheReadmeBuiltOrInstalled) {
   const struct {

@@ -94,9 +94,9 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
   return failed ? 0 : pid;
 }
 
-// Waits until the program listens for the signal. Fails at once, naming
-// how it ended, where it ended first (left unreaped, for ZcExitOf): a
-// program that died at its start was waited for the waits' whole limit;
+// Waits until the program listens for the signal. Fails at once, naming how
+// it ended, where it ended first (left unreaped, for ZcExitOf): else a
+// program that died at its start would be waited for the waits' whole limit;
 // and where it stood still without listening (ZhWaitFor).
 testing::AssertionResult WaitUntilListening(pid_t pid, int signal) {
   bool ended = false;

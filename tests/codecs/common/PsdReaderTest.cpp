@@ -528,10 +528,10 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   }
 }
 
-// A layer whose colour has no channel of id 0 takes it from its first
-// channel other than its alpha, the alpha kept (the alpha, first as
-// Photoshop keeps it, was taken for the colour too, its fourth place
-// written past the channel's three and the alpha lost: both pixels opaque).
+// A layer whose colour has no channel of id 0 takes it from its first channel
+// other than its alpha, the alpha kept (else the alpha, first as Photoshop
+// keeps it, would be taken for the colour too, its fourth place written past
+// the channel's three and the alpha lost: both pixels opaque).
 TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
   const struct {
     const char* name;
@@ -637,10 +637,10 @@ TEST(PsdCorpusTest, DocumentsOfOtherVersionsAreRefusedWithTheirReason) {
 }
 
 // A document of fewer channels than its colour mode has colours (the
-// differential fuzzing's one-pixel RGB document of two channels, which ours
-// showed as grey and alpha, stb_image as red and green) holds no picture of
-// its mode, nor one of more channels than the format's 56: refused, naming
-// the mode and the count.
+// differential fuzzing's one-pixel RGB document of two channels, which a
+// reader could show as grey and alpha, stb_image shows as red and green)
+// holds no picture of its mode, nor one of more channels than the format's
+// 56: refused, naming the mode and the count.
 TEST(PsdCorpusTest, DocumentsOfFewerChannelsThanTheirColoursOrMoreThan56AreRefused) {
   const auto document = [](uint16_t mode, uint16_t channels) {
     PsdTestDocument doc;
@@ -698,8 +698,9 @@ TEST(PsdCorpusTest, PackBitsRowsShortOfTheirWidthArePartial) {
 }
 
 // The differential fuzzing's grey document of three channels (grey 0, then
-// 0x70 and 0x7A), which ours showed as RGB (0, 0x70, 0x7A) where MagickCore
-// shows black: grey, the second channel its alpha, the third no colour.
+// 0x70 and 0x7A), which a reader could show as RGB (0, 0x70, 0x7A) where
+// MagickCore shows black: grey, the second channel its alpha, the third no
+// colour.
 TEST(PsdCorpusTest, AGreyDocumentsChannelsAfterItsGreyAreNoColours) {
   CodecChoiceScope codecs;
   ZcShellCapture shell;

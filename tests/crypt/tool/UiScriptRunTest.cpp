@@ -123,7 +123,7 @@ TEST(UiScriptRun, AQuitAfterClearTextEnds) {
 // A script that ends with unsaved text whose save fails: the close box's
 // question is answered Yes, the save refused, and the program runs on with
 // only its timers to move the clock. The run stops, as its help says, with
-// exit status 2 and the reason, where it went on for ever.
+// exit status 2 and the reason, rather than run on for ever.
 TEST(UiScriptRun, AProgramThatDoesNotEndAfterTheScriptStopsTheRun) {
   ZcTestHome home;
   const ScriptRun run = RunScript("editor \"draft\"\n");

@@ -84,9 +84,9 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
 
 // A file that does not end in the trailer has no digest, so a damaged one
 // (cut short, a bit of its tag flipped) reads as one of the older form: it is
-// decrypted, to a file or into memory, only when the user says Yes, and No
-// is the default. A No says the file was not decrypted (it said nothing: the
-// alerts line kept whatever it showed before).
+// decrypted, to a file or into memory, only when the user says Yes, and No is
+// the default. A No says the file was not decrypted (rather than say nothing,
+// the alerts line keeping whatever it showed before).
 TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
   const Bytes good = Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults());
   Bytes flipped = good;

@@ -133,18 +133,18 @@ TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// As the program starts, each folder the record of write folders holds
-// loses what killed writes and deletions left there: what the record holds
-// at each private name of a copy that has ended is cleared and removed, and
-// what an older program's entry leaves to its sweep (that user's files at
-// such names, but one whose writer holds it locked) goes as that program
-// took it; the other files there stay. Another program's file found at a
-// recorded name (renamed there once the copy was killed) is kept beside
-// the file the name was for, "<name>.found", and said. A private name the
-// record does not hold is no leftover of the program's, and stays: the
-// start swept the folders of the stored original and encrypted files and
-// the settings' of every such file of the user's, which took another
-// copy's, stopped between its two names, from under it.
+// As the program starts, each folder the record of write folders holds loses
+// what killed writes and deletions left there: what the record holds at each
+// private name of a copy that has ended is cleared and removed, and what an
+// older program's entry leaves to its sweep (that user's files at such names,
+// but one whose writer holds it locked) goes as that program took it; the
+// other files there stay. Another program's file found at a recorded name
+// (renamed there once the copy was killed) is kept beside the file the name
+// was for, "<name>.found", and said. A private name the record does not hold
+// is no leftover of the program's, and stays: were the start to sweep the
+// folders of the stored original and encrypted files and the settings' of
+// every such file of the user's, it would take another copy's, stopped
+// between its two names, from under it.
 TEST_F(VaultrixTest, LateStartupSweepsTheRecordedFoldersOfWhatKilledRunsLeftThere) {
   ZcTempFolder originals, sealed, older;
   const std::string settings = MadeSettingsFolder();

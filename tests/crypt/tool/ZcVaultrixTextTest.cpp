@@ -114,9 +114,9 @@ TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
 }
 
 // A save replaces without a word only the file the editor's text was loaded
-// from or last saved to; any other existing file is replaced only on Yes,
-// and No is the default. No, or the box closed, says that the text was not
-// saved and is still in the editor (it said nothing).
+// from or last saved to; any other existing file is replaced only on Yes, and
+// No is the default. No, or the box closed, says that the text was not saved
+// and is still in the editor, rather than say nothing.
 TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
   WriteFileBytes(File("other.zcx"), other);

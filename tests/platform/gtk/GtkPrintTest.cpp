@@ -496,11 +496,10 @@ TEST_F(GtkPrintTest, ADocumentPrintedToAFileReadsAsTheHeadlessPrinterWritesIt) {
   GlobalFree(blocks.names);
 }
 
-// The headless display installed for a while (as above, to print as it
-// does) and the GTK display put back: the tick count runs on the GTK
-// display's clock again, as its timers do. It had stayed on the headless
-// display's virtual time, still where a later wait on the tick count never
-// ended.
+// The headless display installed for a while (as above, to print as it does)
+// and the GTK display put back: the tick count runs on the GTK display's
+// clock again, as its timers do. (Left on the headless display's virtual
+// time, still, it would hold a later wait on the tick count for ever.)
 TEST_F(GtkPrintTest, TheTickCountFollowsTheDisplayPutBackAfterTheHeadlessOne) {
   ZbBackend* gtk = ZbInstall(&ZhHeadlessBackend::Instance());
   ZhHeadlessBackend::Instance().Reset();

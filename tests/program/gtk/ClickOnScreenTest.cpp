@@ -260,12 +260,12 @@ class ClickOnScreenTest : public ManagedProgramTest {
 
   // "Encrypt file" clicked as a user; once `running` says the work named
   // `what` runs (on the program's thread, inside its report's pump), the
-  // status bar's bars come into sight, and Cancel is clicked where the
-  // screen shows it. The work stops with "Cancelled", and the status bar
-  // stays in sight where Cancel was clicked. With `clears`, the work has
-  // written a file, which it clears before it ends: as the clearing's first
-  // write blocks the program, the screen shows the status bar as the
-  // program drew it, saying so (it showed "Encryption" and a frozen bar).
+  // status bar's bars come into sight, and Cancel is clicked where the screen
+  // shows it. The work stops with "Cancelled", and the status bar stays in
+  // sight where Cancel was clicked. With `clears`, the work has written a
+  // file, which it clears before it ends: as the clearing's first write
+  // blocks the program, the screen shows the status bar as the program drew
+  // it, saying so (rather than "Encryption" and a frozen bar).
   void ExpectCancelledWhereItStands(const char* what, const std::function<bool()>& running, bool clears) {
     SCOPED_TRACE(what);
     BlockingLook look(*this);
@@ -610,15 +610,14 @@ void NameTheFileWithTheManagerBusy(HWND window, UINT message, UINT_PTR id, DWORD
 }
 
 // Each long step of the window is on the screen saying what it does as it
-// blocks the program: from inside the step's first call that may hold it
-// for seconds (the open of the file it reads, which a slow share holds; the
-// first write of the text it saves), the X server's screen shows the status
-// bar as the program drew it, nothing of it left to paint, with the step's
-// title and status. The report was drawn only at its first pump, after the
-// open ("Encryption", "Decryption" and "Hashing" never showed before it),
-// away from the status bar where the window scrolls to it, and the
-// chooser's picture stayed over the window while the file chosen in it was
-// opened.
+// blocks the program: from inside the step's first call that may hold it for
+// seconds (the open of the file it reads, which a slow share holds; the first
+// write of the text it saves), the X server's screen shows the status bar as
+// the program drew it, nothing of it left to paint, with the step's title and
+// status. (Drawn only at its first pump, the report would come after the open
+// ("Encryption", "Decryption" and "Hashing" never showing before it), away
+// from the status bar where the window scrolls to it, and the chooser's
+// picture would stay over the window while the file chosen in it is opened.)
 TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   CMainApp app(hooks);
   ZcTempFolder files{ZcTestProgramFolder()};  // typed into a chooser
