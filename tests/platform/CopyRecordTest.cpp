@@ -165,14 +165,14 @@ class NamespacedCopy {
 };
 
 // Two copies of the program started in one tick of the clock, each in a
-// process namespace of its own (containers, sandboxes), where each is
-// process 1: told by their process id and start time, they are one. Both
-// write a decryption into one folder of a disk without unnamed files (a
-// FAT stick), and the first ends while the second runs; the second,
-// killed, leaves its plaintext, which the next start takes, and the first's
-// file stands whole. (They shared one entry of the record and one lock: the
-// second to record took the first's names for its own, the first to end
-// emptied the entry, and the other's plaintext stayed for good.)
+// process namespace of its own (containers, sandboxes), where each is process
+// 1: told by their process id and start time, they are one. Both write a
+// decryption into one folder of a disk without unnamed files (a FAT stick),
+// and the first ends while the second runs; the second, killed, leaves its
+// plaintext, which the next start takes, and the first's file stands whole.
+// (Sharing one entry of the record and one lock, the second to record would
+// take the first's names for its own, the first to end would empty the entry,
+// and the other's plaintext would stay for good.)
 TEST(KernelCopyRecords, TwoCopiesOfOneProcessIdAndStartTimeKeepEachTheirNames) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a process namespace";
   for (int attempt = 0; attempt < 200; ++attempt) {
@@ -271,12 +271,12 @@ TEST(KernelCopyRecords, ACopyKilledAtTheRenameOfItsRecordsNewCopyLeavesNothingOf
   EXPECT_TRUE(ZcFolderNames(settings.Path()).empty()) << testing::PrintToString(ZcFolderNames(settings.Path()));
 }
 
-// A save over a note, on a disk without unnamed files, killed once its
-// named temporary file is made but before the record holds that file's
-// identity (the flush of that change of the record): the empty file there
-// is the save's, nothing of anyone's, and the next start removes it and
-// says nothing. (It was set aside as another program's: an empty
-// "notes.zcx.found", and "Another program's file was found".)
+// A save over a note, on a disk without unnamed files, killed once its named
+// temporary file is made but before the record holds that file's identity
+// (the flush of that change of the record): the empty file there is the
+// save's, nothing of anyone's, and the next start removes it and says
+// nothing. (Taken for another program's, it would be set aside as an empty
+// "notes.zcx.found", said as "Another program's file was found".)
 TEST(KernelCopyRecords, ASaveKilledBeforeItsFilesIdentityIsRecordedLeavesNothingToSay) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -422,11 +422,11 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
   EXPECT_TRUE(RecordedNames(settings.Path()).empty());
 }
 
-// A record's file name tells which machine made it by a digest of the
-// machine id that only this program makes, never by the id itself, which
-// may identify the machine (machine-id(5)): a killed decryption's record,
-// left in the settings folder, holds no trace of the id. (Its name held
-// the raw /etc/machine-id.)
+// A record's file name tells which machine made it by a digest of the machine
+// id that only this program makes, never by the id itself, which may identify
+// the machine (machine-id(5)): a killed decryption's record, left in the
+// settings folder, holds no trace of the id. (A name made of the raw
+// /etc/machine-id would carry the id itself.)
 TEST(KernelCopyRecords, ARecordsNameHoldsADigestOfTheMachineIdNotTheId) {
   const std::string id = "4f1a2b3c4d5e6f708192a3b4c5d6e7f8";
   const struct Machine {
@@ -484,15 +484,15 @@ std::vector<std::string> SweptAsTheUser() {
   return lines;
 }
 
-// The user's save over another user's note in a folder both may write,
-// killed just after the exchange of names that gave the note the save's
-// private name: the note as read is another user's, which the user may not
-// write (so not clear). It is the save's to remove, as the save would have:
-// the next start takes its name (ciphertext, the user's to replace); where
-// the folder no longer lets the user remove it (made sticky since), it is
-// said, where it is and why, and its name leaves the record, which no later
-// start could do better with. (It stayed at its hidden name, its entry kept
-// for good, and nothing was said.)
+// The user's save over another user's note in a folder both may write, killed
+// just after the exchange of names that gave the note the save's private
+// name: the note as read is another user's, which the user may not write (so
+// not clear). It is the save's to remove, as the save would have: the next
+// start takes its name (ciphertext, the user's to replace); where the folder
+// no longer lets the user remove it (made sticky since), it is said, where it
+// is and why, and its name leaves the record, which no later start could do
+// better with. (Left so, it would stay at its hidden name, its entry kept for
+// good, and nothing said.)
 TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   for (const bool sticky : {false, true}) {
@@ -539,16 +539,16 @@ TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
 }
 
 // On a FAT stick (here fusefat's), which numbers its files afresh at each
-// mount and gives no birth time: a decryption killed once its plaintext
-// was flushed at its named temporary file, and "Delete original" killed
-// just after it moved the original to its private name; the stick is
-// unplugged and plugged back before the next start. The start clears and
-// removes both, says nothing, and keeps the stick's other files: nothing
-// but the program writes a file at a name it chose at random and recorded,
-// on a disk that has no owners and exchanges no names. (Both inode numbers
-// had changed: both were set aside, "letter.txt.found" and
-// "original.txt.found", as another program's files, and no start took the
-// decrypted text again.)
+// mount and gives no birth time: a decryption killed once its plaintext was
+// flushed at its named temporary file, and "Delete original" killed just
+// after it moved the original to its private name; the stick is unplugged and
+// plugged back before the next start. The start clears and removes both, says
+// nothing, and keeps the stick's other files: nothing but the program writes
+// a file at a name it chose at random and recorded, on a disk that has no
+// owners and exchanges no names. (Judged by their inode numbers, which the
+// stick gives afresh, both would be set aside, "letter.txt.found" and
+// "original.txt.found", as another program's files, and no start would take
+// the decrypted text again.)
 TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;

@@ -233,20 +233,21 @@ std::string Judged(const std::string& folder) {
 }
 
 // A folder is judged by who may write in it, as Debian's ssh judges: its
-// group may write where it is the user's private group (as Debian and
-// Ubuntu give each user one, which a desktop's umask of 002 lets write in
-// every folder she makes: "~/.config" drwxrwxr-x me:me, a home of 0770),
-// by its entry and hers: it bears her name, has no member but her, and is
-// her primary group (and no other user's:
-// HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt). Not where another user
-// is a member of it (root too, and one the database has no entry for), nor
-// a group she is in that is not her private one (another user may have it
-// as primary), nor one she is not in (a setgid program's), nor one of no
-// name. An access list by its entries and its mask: a named user or group
-// that may write, where the mask lets it, as the bits are judged
-// (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every folder
-// on the way, the user's or root's. (Every one of them that its group or a
-// list let write was refused: "other users may write in it".)
+// group may write where it is the user's private group (as Debian and Ubuntu
+// give each user one, which a desktop's umask of 002 lets write in every
+// folder she makes: "~/.config" drwxrwxr-x me:me, a home of 0770), by its
+// entry and hers: it bears her name, has no member but her, and is her
+// primary group (and no other user's:
+// HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt). Not where another user is
+// a member of it (root too, and one the database has no entry for), nor a
+// group she is in that is not her private one (another user may have it as
+// primary), nor one she is not in (a setgid program's), nor one of no name.
+// An access list by its entries and its mask: a named user or group that may
+// write, where the mask lets it, as the bits are judged
+// (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every folder on
+// the way, the user's or root's. (Judged by the bits alone, every one of them
+// that its group or a list lets write would be refused: "other users may
+// write in it".)
 TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -413,10 +414,10 @@ TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
 }
 
 // An access list is judged by its entries and its mask, whoever runs the
-// test: a named user other than the user and root that may write, where
-// the mask lets it, refuses the folder; the mask alone, which sets the
-// group's bits (drwxrwx---), does not, nor do named entries of the user
-// and root. (Each was refused by its group's bits.)
+// test: a named user other than the user and root that may write, where the
+// mask lets it, refuses the folder; the mask alone, which sets the group's
+// bits (drwxrwx---), does not, nor do named entries of the user and root.
+// (Judged by its group's bits alone, each would be refused.)
 TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
   const uid_t user = ::geteuid();
   const gid_t group = ::getegid();
@@ -548,14 +549,13 @@ std::string SettingsFolderUsed(const ZkSettingsFolderUse& use, const std::string
 }
 
 // A desktop's settings folder ("~/.config" drwxrwxr-x me:me in a home of
-// 0770) with a slow user database, or one that fails (a network
-// directory's; here one of the test's own, in its own process): where the
-// group's looks or the user's are held past the limit, or fail, the folder
-// is not used for now, and why says so, naming the group where its entry
-// came; at the next use, once the database has answered, or asked again
-// where it failed, it is used, with its locks, rather than left refused
-// until the program starts again. (A failed look stayed failed: each
-// later one took its failure.)
+// 0770) with a slow user database, or one that fails (a network directory's;
+// here one of the test's own, in its own process): where the group's looks or
+// the user's are held past the limit, or fail, the folder is not used for
+// now, and why says so, naming the group where its entry came; at the next
+// use, once the database has answered, or asked again where it failed, it is
+// used, with its locks, rather than left refused until the program starts
+// again. (Were a failed look kept, each later one would take its failure.)
 TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
   // "@" stands for the home.
   const std::string notSaid = " may write in @, and the user database did not say in time who is in it";

@@ -86,11 +86,11 @@ void LeaveAKilledDecryption(const ZcTempFolder& folder) {
   ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-killed01"}, "out.txt"));
 }
 
-// A folder that answers at once, whose leftover's clearing outlasts the
-// time the folders have to answer, is waited for until its clearing ends,
-// and is not said to have not answered: the leftover is gone, and so is
-// its entry. (It was said after the time to answer while the clearing
-// went on, and its entry kept.)
+// A folder that answers at once, whose leftover's clearing outlasts the time
+// the folders have to answer, is waited for until its clearing ends, and is
+// not said to have not answered: the leftover is gone, and so is its entry.
+// (Cut off at the time to answer, it would be said while its clearing goes
+// on, and its entry kept.)
 TEST(StartSweepAnswer, AClearingThatOutlastsTheTimeToAnswerIsNoFolderThatDidNotAnswer) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File("record"), false);

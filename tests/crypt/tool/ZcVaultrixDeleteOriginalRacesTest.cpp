@@ -315,14 +315,14 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
   }
 }
 
-// Another program's file that cannot be moved from the private name (the
-// disk refuses the move to "<name>.found", or the move back to the name it
-// was taken from, just before the original's move) is left there, which
-// the next sweep of the folder clears: the alert says where, and why, for
-// the user to move it; one its program moves away as it is to be moved is
-// not said. The original goes, or stays where the other program put it, as
-// above. (Nothing was said, and the file was cleared by the next write into
-// the folder.)
+// Another program's file that cannot be moved from the private name (the disk
+// refuses the move to "<name>.found", or the move back to the name it was
+// taken from, just before the original's move) is left there, which the next
+// sweep of the folder clears: the alert says where, and why, for the user to
+// move it; one its program moves away as it is to be moved is not said. The
+// original goes, or stays where the other program put it, as above. (Unsaid,
+// the other program's file would be cleared by the next write into the
+// folder, before the user could move it.)
 TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
   services.table[Code("VxFs")] = "Another program's file is left at the hidden name the original was being deleted "
                                  "under: it could not be moved from there. Move it elsewhere, as the program clears "

@@ -77,7 +77,7 @@ TEST_F(GtkWaitTest, CaughtUpWaitsForAWorkerAtWorkAndWhatItHandsBack) {
 }
 
 // A timer whose tick takes as long as its period is due again before the
-// queue is empty, as the caret's blink was with an editor whose paint took
+// queue is empty, as the caret's blink is with an editor whose paint takes
 // longer on a busy machine: the wait's round dispatches it once, and the wait
 // looks at what it waits for. (A round that ran until the queue was empty
 // would run for ever; this timer stops itself after 50 ticks.)
@@ -125,10 +125,10 @@ TEST_F(GtkWaitTest, CaughtUpEndsWithAFrameBegunAfterItAskedForOne) {
   EXPECT_TRUE(ZxDisplayWait::Until(catchingUp)) << ZxDisplayWait::WhyNotCaughtUp();
 }
 
-// A wait that gave up on the window manager's answer says what the
-// manager's process stands in (one answer never came under a heavy load,
-// and the message could not tell a manager left stopped from one gone):
-// stopped while it is held, not so once let go, gone once ended.
+// A wait that gave up on the window manager's answer says what the manager's
+// process stands in (so that, where an answer never comes under a heavy load,
+// the message tells a manager left stopped from one gone): stopped while it
+// is held, not so once let go, gone once ended.
 TEST_F(GtkWaitTest, TheWindowManagersProcessIsToldAsItStands) {
   {
     WindowManagerOn manager;
