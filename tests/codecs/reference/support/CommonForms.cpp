@@ -905,8 +905,11 @@ const FormRow<PsdFacts> kPsdForms[] = {
     {"a channel after grey's, RGB's or a duotone's colours",
      [](const PsdFacts& f) { return ((f.mode == 1 || f.mode == 8) && f.channels > 1) || (f.mode == 3 && f.channels > 3); }},
     {"a channel after CMYK's inks", [](const PsdFacts& f) { return f.mode == 4 && f.channels > 4; }},
+    // ... and of an indexed document's indices, which MagickCore reads
+    // only beside a third channel, and shows opaque.
+    {"a channel after an indexed document's indices", [](const PsdFacts& f) { return f.mode == 2 && f.channels > 1; }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
-    {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
+    {"indexed colour of other than three channels", [](const PsdFacts& f) { return f.mode == 2 && f.channels != 3; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
     // PackBits rows of the first four channels, whole: of 16-bit samples, or
     // of codes past a row, which stb_image unpacks as one stream a channel

@@ -415,9 +415,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", "PackBits codes past a row", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image decodes a channel's PackBits rows as one stream: where no code crosses a channel's end in it, it "
      "shows the rows after a run past its row moved along by the run's excess"},
-    {"psd", "magick", "indexed colour", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL reads "
-     "them, and its decodes are the corpus references"},
+    {"psd", "magick", "indexed colour of other than three channels", DifferenceKind::kFormNotReadByReference, 0,
+     kQuirk,
+     "MagickCore 6.9.11 refuses indexed documents of other than three channels ('improper image header'), its own "
+     "writer's among them; PIL reads them, and its decodes are the corpus references"},
     {"psd", "magick", "image resources of blocks past their section or of a name and no data",
      DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "image resources the reader passes over by their section's length, which MagickCore parses and calls damaged "
@@ -445,6 +446,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a layer section with a negative count says so, as the format gives it, and is given the document with such a "
      "section (one empty layer), so that it compares that alpha with ours",
      PsdAlphaNamedByTheLayerSection},
+    {"psd", "magick", "a channel after an indexed document's indices", DifferenceKind::kAlphaIgnored, 0,
+     OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
+     "ours takes an indexed document's second channel as its alpha; MagickCore reads an indexed document of three "
+     "channels (of one, two or four it calls the header improper) and shows it opaque, and refuses it under a layer "
+     "section whose negative count names that alpha, so that no reference compares it"},
     {"psd", "magick", "channels past the fourth cut off or short",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The composite's channels past its first four are not read"),
