@@ -33,6 +33,7 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
     }
     between.emptyExtensions.emplace_back(block.start, block.start + 3);
     if (Byte(b, block.start + 1) == 0xF9) between.emptyControls.emplace_back(block.start, block.start + 3);
+    if (Byte(b, block.start + 1) == 0xFF) between.emptyApplications.emplace_back(block.start, block.start + 3);
   });
   return between;
 }
@@ -648,6 +649,9 @@ const FormRow<GifFacts> kGifForms[] = {
     // (given to it mended, so that it judges the rest, cut data too).
     {"a stray byte between blocks", [](const GifFacts& f) { return !f.between.strayBytes.empty(); }},
     {"an extension of no data", [](const GifFacts& f) { return !f.between.emptyExtensions.empty(); }},
+    // ... of an application extension, after whose terminator MagickCore
+    // reads on.
+    {"an application extension of no data", [](const GifFacts& f) { return !f.between.emptyApplications.empty(); }},
     {"an image of no pixels", [](const GifFacts& f) { return !f.between.imagesOfNoPixels.empty(); }},
     // Where the rules by which the images are composed decide the picture,
     // which stb_image and MagickCore compose otherwise than ours.

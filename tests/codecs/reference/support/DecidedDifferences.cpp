@@ -338,6 +338,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "last pixel's code and takes the bytes after it for blocks, and where it reads an image there whose codes do not "
      "give every pixel, each of an entry of its colour table, calls the file damaged (\"corrupt image\", \"invalid "
      "colormap index\")"},
+    {"gif", "magick", "an application extension of no data", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
+     "an application extension whose terminator follows its label ends there, as giflib reads it; MagickCore reads "
+     "the bytes after that terminator as its sub-blocks up to a length of 0, taking in the blocks after it (a "
+     "control and the image after it, left out of its picture), and is given the file without it",
+     GifEmptyApplicationExtensionsLeftOut},
     {"gif", "magick", "an extension labelled as an image separator", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an extension's label names its kind, and one of a label ours does not know is passed over with its "
      "sub-blocks; MagickCore takes an extension labelled 0x2C, the image separator's byte, for one an image "

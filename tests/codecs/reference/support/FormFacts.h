@@ -129,6 +129,7 @@ struct GifBetweenBlocks {
   std::vector<Run> strayBytes;
   std::vector<Run> emptyExtensions;
   std::vector<Run> emptyControls;
+  std::vector<Run> emptyApplications;  // application extensions (0xFF) of no data
   std::vector<Run> imagesOfNoPixels;
 };
 GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);

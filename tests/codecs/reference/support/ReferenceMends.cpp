@@ -299,6 +299,10 @@ std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
   return WithRunsReplaced(controls, form_facts::WalkGifBetweenBlocks(controls).emptyExtensions);
 }
 
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).emptyApplications);
+}
+
 // A GIF whose images of no pixels are each one transparent pixel at the
 // screen's corner, under a control of its own that asks for no disposal:
 // an image that shows nothing, and still the next image, before which the

@@ -44,6 +44,10 @@ std::string GifStrayBytesLeftOut(const std::string& bytes);
 // one that asks for nothing.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes);
 
+// A GIF without its application extensions of no data (label and
+// terminator).
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes);
+
 // A GIF whose images of no pixels are each one transparent pixel at the
 // screen's corner, under a control of its own that asks for no disposal:
 // an image that shows nothing, and still the next image, before which the

@@ -670,6 +670,8 @@ const std::vector<GifWalkRow>& Rows() {
        ""},
       {"an application extension of no data", F(ThreeImages()).Insert(2, At::kSeparator, {0x21, 0xFF, 0x00}),
        kWalkWhole, ""},
+      {"an application extension of no data before a control",
+       F(ThreeImages()).Insert(2, At::kBeforeItsControl, {0x21, 0xFF, 0x00}), kWalkWhole, ""},
   };
   return rows;
 }
