@@ -939,7 +939,9 @@ const FormRow<FileBytes> kPngForms[] = {
 // What a JPEG's segments before its first scan say: its frame's marker,
 // the frame's size and component count, each component's sampling
 // factors (of the first four), and the transform an Adobe marker names (-1
-// without one).
+// without one), as libjpeg takes the marker (by the name "Adobe") and as
+// stb_image does (by the name and a zero byte after it, the first of the
+// marker's version).
 struct JpegHead {
   uint32_t frame = 0;
   uint32_t width = 0;
@@ -948,6 +950,9 @@ struct JpegHead {
   uint32_t horizontal[4] = {};
   uint32_t vertical[4] = {};
   int32_t adobeTransform = -1;
+  int32_t stbAdobeTransform = -1;
+  // Where the first byte of the Adobe marker's version lies (0: none).
+  size_t adobeVersionAt = 0;
 
   // Whether a component is upsampled from half the width of the widest,
   // at its full height, as stb_image reckons it (the widest's factor over
@@ -1029,7 +1034,11 @@ JpegHead JpegHeadOf(const std::string& b) {
         head.vertical[c] = factors & 15;
       }
     }
-    if (marker == 0xEE && length >= 14 && b.compare(data, 5, "Adobe") == 0) head.adobeTransform = Byte(b, data + 11);
+    if (marker == 0xEE && length >= 14 && b.compare(data, 5, "Adobe") == 0) {
+      head.adobeTransform = Byte(b, data + 11);
+      head.adobeVersionAt = data + 5;
+      if (Byte(b, data + 5) == 0) head.stbAdobeTransform = head.adobeTransform;
+    }
     at += 2 + length;
   }
   return head;
@@ -1083,6 +1092,13 @@ const FormRow<FileBytes> kJpegForms[] = {
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);
        return Byte(f.b, 0) == 0xFF && head.components == 4 && head.adobeTransform < 0;
+     }},
+    // An Adobe marker stb_image does not know by its name, the first byte
+    // of its version not 0.
+    {"an Adobe marker whose version's first byte is not 0",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       return Byte(f.b, 0) == 0xFF && head.adobeTransform >= 0 && head.stbAdobeTransform < 0;
      }},
     {"four components under an Adobe transform neither 0 nor 2",
      [](const FileBytes& f) {
@@ -1139,4 +1155,10 @@ std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& by
 }
 
 std::vector<std::string> JpegFormNames() { return FormNamesOf(kJpegForms); }
+
+namespace form_facts {
+
+size_t JpegAdobeVersionAt(const std::string& b) { return JpegHeadOf(b).adobeVersionAt; }
+
+}  // namespace form_facts
 std::vector<std::string> JpegForms(const std::string& bytes) { return FormsFallenIn(kJpegForms, FileBytes{bytes}); }

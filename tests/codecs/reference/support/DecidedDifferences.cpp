@@ -661,6 +661,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the format does not allow, lands where libjpeg, which ours reads with, puts it (past the band in zig-zag "
      "order); stb_image drops it, and the colours of its block lie up to 24 steps apart in a fuzzed file",
      nullptr, JpegPixelsOfRefinementRunsPastTheBand},
+    {"jpeg", "stb", "an Adobe marker whose version's first byte is not 0", DifferenceKind::kFieldMendedForReference, 0,
+     kQuirk,
+     "libjpeg, which ours reads with, knows an Adobe marker by its name; stb_image knows it only by its name and a "
+     "zero byte after it (the first of its version, which the format does not fix), and reads the components as if "
+     "there were none (three of ids other than 'R', 'G', 'B' as YCbCr, four as YCbCr and a fourth passed over): it "
+     "is given the marker with that byte 0",
+     JpegAdobeVersionOfStb},
     {"jpeg", "stb", "four components without an Adobe marker", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image takes the first three of four components without an Adobe marker as YCbCr and passes over the "
      "fourth, where libjpeg, which ours reads with, reads them as CMYK (a fuzzed file whose marker's name lost its "

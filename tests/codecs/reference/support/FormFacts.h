@@ -214,6 +214,9 @@ std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b);
 // run of zeros past its band's end, as libjpeg decodes the scan (which the
 // format does not allow: only a damaged or fuzzed file holds one).
 std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b);
+// Where the first byte of the version of a JPEG's Adobe marker (before its
+// first scan) lies; 0 without one.
+size_t JpegAdobeVersionAt(const std::string& b);
 
 // --- PNG ---------------------------------------------------------------------
 

@@ -280,6 +280,14 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   return WithRunsReplaced(bytes, {{26, static_cast<size_t>(30 + length)}}, std::string(4, '\0'));
 }
 
+std::string JpegAdobeVersionOfStb(const std::string& bytes) {
+  const size_t at = form_facts::JpegAdobeVersionAt(bytes);
+  if (at == 0 || at >= bytes.size() || bytes[at] == 0) return bytes;
+  std::string mended = bytes;
+  mended[at] = 0;
+  return mended;
+}
+
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {

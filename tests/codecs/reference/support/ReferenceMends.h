@@ -38,6 +38,10 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes);
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes);
 
+// A JPEG whose Adobe marker's version begins with a byte of 0, where it
+// begins with another.
+std::string JpegAdobeVersionOfStb(const std::string& bytes);
+
 // A GIF without its extensions of no data (label and terminator), which
 // ours passes over; a control of no data, which leaves the image after it
 // no control (an earlier one's transparent colour does not hold), becomes
