@@ -98,6 +98,10 @@ uint32_t UnreadPiece() {
   return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
 }
 
+// Why a move of another program's file from the private name was refused
+// (its errno): every name beside taken, or the system's reason.
+uint32_t MoveRefused(int cause) { return cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause); }
+
 // The names a file that must get its name back takes where another file
 // has taken it since: "<name>.kept", "<name>.2.kept" and on (another
 // program's file found at the private name goes to "<name>.found" and on,
@@ -292,28 +296,43 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   if (m_Private.empty() || zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
   const std::string at = m_Private;
   m_Private.clear();
-  struct stat there {};
-  if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
   // Another program's file, which is not the deletion's: it goes beside
-  // the original's name, under a name that says so.
+  // the original's name, under a name that says so, held open for the
+  // check of that move (judged by its number alone where it cannot be
+  // read).
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const zk_write::ScopedFd found(::openat(m_Folder, at.c_str(), O_RDONLY | kFlags));
+  struct stat there {};
+  const int looked =
+      found.Get() >= 0 ? ::fstat(found.Get(), &there) : ::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW);
+  if (looked != 0) return;
   std::string beside;
   bool confirmed = true;
-  if (zk_write::SetAside(m_Folder, at, m_Name, beside, confirmed)) {
+  const zk_write::Aside aside = zk_write::SetAside(m_Folder, at, found.Get(), there, m_Name, beside, confirmed);
+  if (aside == zk_write::Aside::kMoved) {
     m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
     // Where the disk did not confirm the move, a power cut may bring that
     // file back at the private name: the record keeps it for the next
     // start's sweep, which sets it aside again.
     m_FoundUnconfirmed = m_FoundUnconfirmed || !confirmed;
-  } else {
-    LeftAt(at, there);
+  } else if (aside == zk_write::Aside::kRefused) {
+    LeftAt(at, there, MoveRefused(errno));
+  } else if (zk_write::HoldsFile(m_Folder, at, m_Reader.m_Fd, open)) {
+    // The program that took the deletion's file away from its private name
+    // put it back there as the other file was moved: it is the deletion's
+    // again.
+    m_Private = at;
+  } else if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    // Yet another file there, which changed as it was moved: left, and
+    // said.
+    LeftAt(at, there, ERROR_FILE_CHANGED);
   }
 }
 
-void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file) {
-  const int cause = errno;
+void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file, uint32_t why) {
   if (!zk_write::NamesFile(m_Folder, name, file)) return;
   m_LeftAt = zk_write::FolderOf(m_Path) + "/" + name;
-  m_LeftBecause = cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause);
+  m_LeftBecause = why;
 }
 
 ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
@@ -424,6 +443,9 @@ void ZkFileDeletion::GiveBack() {
   // does not.
   if (known && !m_PrivateFromName) LookAtPrivateName(open);
   bool named = false;
+  // The file lost its way back to another program's file (taken over, as
+  // the step ended): it is written back.
+  bool lost = false;
   std::string stuck;  // the private name the file could not leave
   if (!m_Private.empty()) {
     const std::string moved = m_Private;
@@ -441,23 +463,41 @@ void ZkFileDeletion::GiveBack() {
     };
     const zk_write::PlaceholderRecord placeholder =
         moved == m_Recorded ? zk_write::PlaceholderRecorded(m_Folder, recorded, record) : nullptr;
+    std::string to = m_Name;
     named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name, nullptr, placeholder);
     for (int attempt = 1; !named && errno == EEXIST && attempt <= zk_write::kBesideNames; ++attempt) {
-      const std::string beside = KeptName(m_Name, attempt);
-      named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
-      if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
+      to = KeptName(m_Name, attempt);
+      named = zk_write::RenameNoReplaceIn(m_Folder, moved, to);
     }
+    const int cause = errno;
+    // The name holds the file given back as the step ends (the one the
+    // deletion opened at the private name): another program that moved it
+    // away from there and renamed a file of its own over that name just
+    // before would otherwise have the original's name, or one beside it,
+    // for that file. Undone, that one is set aside as any found there.
+    struct stat given {};
+    if (named && known && ::fstat(m_Reader.m_Fd, &given) == 0 &&
+        !zk_write::MovedItsFile(m_Folder, moved, to, m_Reader.m_Fd, given, zk_write::NamingStep::kMoved, false)) {
+      named = false;
+      lost = !m_PrivateFromName;
+      m_Private = moved;
+      LookAtPrivateName(given);
+      m_Private.clear();
+    }
+    if (named && to != m_Name) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + to;
     // The file the move took from the name in the original's place is
     // another program's, left where the sweep would clear it.
-    if (!named && found && m_PrivateFromName) LeftAt(moved, there);
-    if (!named && known && !m_PrivateFromName && zk_write::HoldsFile(m_Folder, moved, m_Reader.m_Fd, open)) {
+    if (!named && !lost && found && m_PrivateFromName) LeftAt(moved, there, MoveRefused(cause));
+    if (!named && !lost && known && !m_PrivateFromName &&
+        zk_write::HoldsFile(m_Folder, moved, m_Reader.m_Fd, open)) {
       stuck = moved;
     }
   }
   // A file left with no name of its own is written back: another program
-  // took its private name (renamed a file onto it, or removed it), or the
-  // disk refused it the way back.
-  if (known && !m_PrivateFromName && (!stuck.empty() || open.st_nlink == 0)) {
+  // took its private name (renamed a file onto it, or removed it, or took
+  // the file from it as it was given back), or the disk refused it the way
+  // back.
+  if (known && !m_PrivateFromName && (lost || !stuck.empty() || open.st_nlink == 0)) {
     WriteBack(static_cast<uint64_t>(open.st_size), stuck);
   }
   // A write back flushed its own name (NameWritten); a rename back is on

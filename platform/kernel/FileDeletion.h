@@ -215,18 +215,25 @@ class ZkFileDeletion {
   uint32_t Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
   // Moves a claimed file back to its name, or beside it, the folder
   // flushed (KeptUnflushed where that fails): the record's entry for it
-  // goes once it is out of its private name. One that has no name of its
-  // own left (another program's file took its private one, or the disk
-  // refused the rename back) is written back (WriteBack).
+  // goes once it is out of its private name. The move checks as it ends
+  // that the name holds that file (zk_write::MovedItsFile): another
+  // program's file renamed over the private name just before, the file
+  // taken away, goes back there and is set aside (FoundAs). One that has
+  // no name of its own left (another program's file took its private one,
+  // or took the file from it as it was given back, or the disk refused the
+  // rename back) is written back (WriteBack).
   void GiveBack();
-  // Where the private name no longer names the file `open` describes: the
+  // Where the private name no longer holds the file `open` describes: the
   // deletion no longer holds it, and another program's file found there
-  // goes beside the file's name (FoundAs).
+  // goes beside the file's name (FoundAs). Where the deletion's own file
+  // is put back there as that one is moved, the move is undone
+  // (zk_write::SetAside) and the private name is the deletion's again;
+  // yet another file there is left, and said (LeftAtPrivateName).
   void LookAtPrivateName(const struct stat& open);
   // Notes another program's file that `file` describes as left at `name`
-  // in the folder (LeftAtPrivateName), errno saying why, where that name
-  // still names it.
-  void LeftAt(const std::string& name, const struct stat& file);
+  // in the folder (LeftAtPrivateName), `why` (a Win32 code) saying why,
+  // where that name still names it.
+  void LeftAt(const std::string& name, const struct stat& file, uint32_t why);
   // Writes the `size` bytes of the open file, which has no name of its own
   // left (`stuck`: the private name the disk would not let it leave, or
   // none), to a new file at its name (or beside it, KeptAs), or says why

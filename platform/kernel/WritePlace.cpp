@@ -183,39 +183,19 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
   return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
-// How a step that named a write's file from its private name put it
-// there, for the undoing of a step that named another's file
-// (NamedOwnFile).
-enum class Step : uint8_t {
-  kMoved,      // moved from its private name
-  kExchanged,  // exchanged with what was at the name
-};
-
 // Whether the step `how` that gave the write's file open at `fd` (`file`
 // describes it) the place's name, from its private name `temp`, named that
-// file as it ended (HoldsFile: its number where numbers are the truth, its
-// content elsewhere). A file of the write's that has no name left was
-// named, and replaced since by another program's (a later save): the step
-// named its own. One that still has a name the write did not give it was
-// taken from `temp` by another program, which renamed a file of its own
-// over `temp` as the file was written, and the step named that: it goes
-// back where the step took it from (an exchange is made again), for the
-// sweep to judge there (the record keeps `temp`, as it is not seen gone),
-// the file written is cleared (but on FAT, where a write through a
-// descriptor opened before a move is lost), and the write fails
-// (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the step
-// replaced a file.
+// file as it ended (zk_write::MovedItsFile; a file of the write's with no
+// name left was named and replaced since by a later save). Where it named another
+// program's file, renamed over `temp` as the file was written, that file
+// goes back there, for the sweep to judge (the record keeps `temp`, as it
+// is not seen gone), the file written is cleared (but on FAT, where a
+// write through a descriptor opened before a move is lost), and the write
+// fails (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the
+// step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
-                          Step how) {
-  if (zk_write::HoldsFile(place.folder, place.name, fd, file)) return ZkFileResult::kOk;
-  uint64_t links = 1;
-  if (zk_write::FreshLinkCount(fd, place.folder, links) && links == 0) return ZkFileResult::kOk;
-  ZkFileCalls& calls = ZkGetFileCalls();
-  if (how == Step::kExchanged) {
-    static_cast<void>(calls.Exchange(place.folder, temp, place.name));
-  } else if (how == Step::kMoved) {
-    static_cast<void>(zk_write::RenameNoReplaceIn(place.folder, place.name, temp));
-  }
+                          zk_write::NamingStep how) {
+  if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how, true)) return ZkFileResult::kOk;
   struct stat now {};
   const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
@@ -251,7 +231,9 @@ Exchanged ExchangeOver(int fd, const struct stat& file, const std::string& temp,
   }
   // The new file at the name first: what the exchange put at the temporary
   // name is the file read only where it took the new file from there.
-  if (NamedOwnFile(fd, file, temp, place, Step::kExchanged) != ZkFileResult::kOk) return Exchanged::kTakenOver;
+  if (NamedOwnFile(fd, file, temp, place, zk_write::NamingStep::kExchanged) != ZkFileResult::kOk) {
+    return Exchanged::kTakenOver;
+  }
   if (NamesTheFileRead(place.folder, temp, expected)) {
     ::unlinkat(place.folder, temp.c_str(), 0);
     return Exchanged::kReplaced;
@@ -339,6 +321,20 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
   if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
   return ContentAt(folder, name, fd, file) == Content::kSame;
+}
+
+bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
+                  NamingStep how, bool replacedSince) {
+  if (fd >= 0 ? HoldsFile(folder, to, fd, file) : NamesFile(folder, to, file)) return true;
+  uint64_t links = 1;
+  if (replacedSince && fd >= 0 && FreshLinkCount(fd, folder, links) && links == 0) return true;
+  if (how == NamingStep::kExchanged) {
+    static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
+  } else {
+    static_cast<void>(RenameNoReplaceIn(folder, to, from));
+  }
+  SetLastError(ERROR_NAME_TAKEN_OVER);
+  return false;
 }
 
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
@@ -436,7 +432,7 @@ ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp
   }
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
-    return NamedOwnFile(fd, file, temp, place, Step::kMoved);
+    return NamedOwnFile(fd, file, temp, place, NamingStep::kMoved);
   }
   SetLastError(ZkPathError(errno, place.path));
   return ZkFileResult::kWriteError;
@@ -478,7 +474,7 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     return taken;
   });
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
-    const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, Step::kMoved);
+    const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, NamingStep::kMoved);
     if (named != ZkFileResult::kOk) {
       DropWritten(held.Release(), place.folder, temp, place.name);
       return named;

@@ -112,6 +112,28 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // a regular file of its size with its bytes, read whole.
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
 
+// How a step moved a file from one name to another (MovedItsFile).
+enum class NamingStep : uint8_t {
+  kMoved,      // from its name to the other (a rename, a link and a removal, a rename over a placeholder)
+  kExchanged,  // the two names exchanged
+};
+
+// The check every step that moves a file's name makes as it ends: whether
+// the step `how` that moved the file open at `fd` (`file` describes it)
+// from `from` to `to`, both in the folder open at `folder`, put that file
+// at `to` (HoldsFile; with `fd` -1, where the caller judged the file by
+// its number alone, NamesFile). Where `replacedSince` (a write's naming,
+// which a later save may replace), a file that has no name left was moved
+// and replaced at `to` since: the step moved its own. Anything else at
+// `to` is another program's, which took the file away from `from` (moved
+// it elsewhere, or renamed one of its own over it) and put one of its own
+// there just before the step (a member of a group that may write in the
+// folder, a watcher of the folder's changes): the step is undone, what it
+// moved going back to `from` (an exchange made again), for the caller to
+// judge there, and false with ERROR_NAME_TAKEN_OVER as the last error.
+bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
+                  NamingStep how, bool replacedSince);
+
 // True when the file open at `fd` (`file` describes it) can be reached by
 // no name but `temporary` in the folder open at `folder` (by none at all
 // for an unnamed file, `temporary` empty, or for a named one whose

@@ -730,4 +730,34 @@ TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack)
   EXPECT_TRUE(FoldersOf(record).empty());
 }
 
+// The killed copy's own file at its recorded private name, which another
+// program had moved away (to "away") and replaced with a file of its own,
+// put back over that name as the start's sweep sets the other program's
+// file aside: the set-aside's move checks that it moved the file it
+// judged, so the program's own goes back to its name, nothing is said,
+// and the next start clears it as what the name records. (Without the
+// check the killed copy's file went to "letter.txt.found", whole, said as
+// another program's, its name out of the record.)
+TEST(KernelPrivateNames, TheProgramsOwnFilePutBackAsTheSweepSetsAnotherAsideIsNotSetAside) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const ZhRecordKept recorded(record, false);
+  const std::string hidden = ".zk-write-dead";
+  const std::string own = "the killed copy's own";
+  ZcWriteTestFile(folder.File(hidden), own);
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+  ASSERT_EQ(::rename(folder.File(hidden).c_str(), folder.File("away").c_str()), 0);
+  ZcWriteTestFile(folder.File(hidden), "another program's file");
+  {
+    const RenamedOverBeforeTheMove other(hidden, folder.File("away"), folder.File(hidden));
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
+    EXPECT_TRUE(other.Done()) << "the sweep never moved the recorded name's file";
+  }
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, own}}));
+  EXPECT_FALSE(FoldersOf(record).empty());
+  EXPECT_TRUE(ZcNextStartsSweep().empty());
+  EXPECT_TRUE(Held(folder.Path()).empty());
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
 }  // namespace private_name_test

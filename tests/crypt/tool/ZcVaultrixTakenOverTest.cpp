@@ -5,12 +5,19 @@
 // step checks, as it ends, that the name holds the file written; the
 // command fails and says why, the name keeps what it held, the file
 // written is cleared, and the other file stays at the private name, which
-// the record keeps for the next start to set aside. Through the tool's own commands: "Decrypt file",
-// "Encrypt file" and "Save text file".
+// the record keeps for the next start to set aside. Through the tool's
+// own commands: "Decrypt file", "Encrypt file" and "Save text file"; and
+// the moves "Delete original" makes from its private name (the original
+// given back, another program's file set aside).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,8 @@
 #include "app/ZcPrefsFile.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "tests/support/PrivateNames.h"
+#include "tests/crypt/tool/DeleteOriginalTestSupport.h"
+#include "platform/kernel/WritePlace.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +152,148 @@ TEST_F(TextTest, ASaveWhosePlaceIsTakenFailsAndKeepsTheNote) {
     EXPECT_TRUE(AllZeros(ReadFileBytes(File("theirs.zcx")))) << "the file written was not cleared";
     ExpectLeftRecorded(fs::path(File("notes.zcx")).parent_path().string());
     fs::remove(File("theirs.zcx"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The private name's random part left out of `text`.
+std::string Masked(std::string text) {
+  const size_t at = text.find(zk_write::kTemporaryPrefix);
+  return at == std::string::npos ? text : text.substr(0, at + std::strlen(zk_write::kTemporaryPrefix));
+}
+
+// What the folder of `encrypted` holds beside it: each name (a private
+// name's random part left out), with its bytes.
+std::map<std::string, Bytes> Beside(const std::string& encrypted) {
+  std::map<std::string, Bytes> held;
+  const fs::path folder = fs::path(encrypted).parent_path();
+  for (const std::string& name : ZcFolderNames(folder.string())) {
+    if (name != fs::path(encrypted).filename()) held[Masked(name)] = ReadFileBytes((folder / name).string());
+  }
+  return held;
+}
+
+// "Delete original" beside another program that takes the place of a
+// file the deletion moves from its private name, as the move is made:
+// it moves that file away from there and renames a file of its own over
+// the private name just before. Each move checks, as it ends, that it
+// moved its own file:
+// - the original given back to its name, or beside it, once the deletion
+//   keeps it (the encrypted file changed as the original was moved), and
+//   the file its move took from its name in the original's place, given
+//   back there: the other program's file does not get that name, but goes
+//   beside the original's name as "a.txt.found", said; the original's text
+//   is written back at its name (or beside it), and stays whole where the
+//   other program moved it ("moved.txt");
+// - another program's file found at the private name, set aside as
+//   "a.txt.found": the original, which the other program had moved away
+//   ("away.txt") and now puts back over the private name, is not set aside
+//   and said as another's, but deleted; yet another file put there stays,
+//   and is said.
+// (Without the checks the other program's file had the original's name,
+// or its name beside, and the original's text was nowhere but where that
+// program had moved it; the original put back was kept as "a.txt.found",
+// whole, said as another program's file.)
+TEST_F(DeleteOriginalTest, AFileTakingThePlaceOfAFileTheDeletionMovesGetsNoNameForIt) {
+  services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
+                                 "deleted under. That file was not deleted: it has a new name.";
+  services.table[Code("VxFs")] = "Another program's file is left at the hidden name the original was being deleted "
+                                 "under: it could not be moved from there.";
+  const std::string original = File("a.txt");
+  const std::string encrypted = File("a.zcx");
+  const Bytes text = Pattern(3 << 20);
+  const Bytes theirs = TextBytes(kTheirs);
+  const Bytes other = TextBytes("a file put at its name");
+  const Bytes third = TextBytes("yet another file");
+  const std::string saved = "4: Encryption complete - file saved | " + encrypted;
+  const std::string changed = "1: The original file was kept, because the encrypted file changed after it was "
+                              "written. Encrypt the original again. | " + encrypted;
+  const std::string found = "1: " + services.table[Code("VxFo")] + " | " + original + ".found";
+  std::string hidden;  // the private name, as the other program renamed its file over it
+  // Another program's file renamed over the private name once the
+  // original has left its name for it, the original moved away first.
+  const auto renamedOver = [&](RefusingDisk& watch) {
+    watch.atSync = [&] {
+      hidden = watch.Where();
+      fs::rename(hidden, File("away.txt"));
+      WriteFileBytes(File("theirs.txt"), theirs);
+      fs::rename(File("theirs.txt"), hidden);
+      watch.armed = true;
+    };
+  };
+  struct Case {
+    const char* name;
+    bool takesTheNaming;  // the other program takes the first move from the private name
+    std::function<void(RefusingDisk&)> arrange;
+    std::vector<std::string> said;
+    std::map<std::string, Bytes> held;  // what the folder holds beside the encrypted file
+  };
+  const Case cases[] = {
+      {"the original given back to its name", true,
+       [&](RefusingDisk& w) { w.atSync = [&] { ZcWriteInPlace(encrypted, "changed"); }; },
+       {saved, changed, found},
+       {{"a.txt", text}, {"a.txt.found", theirs}, {"moved.txt", text}}},
+      {"the original given back beside its name, taken meanwhile", true,
+       [&](RefusingDisk& w) {
+         w.atSync = [&] {
+           ZcWriteInPlace(encrypted, "changed");
+           WriteFileBytes(original, other);
+         };
+       },
+       {saved, changed, "1: " + services.table[Code("VxKn")] + " | " + original + ".kept", found},
+       {{"a.txt", other}, {"a.txt.kept", text}, {"a.txt.found", theirs}, {"moved.txt", text}}},
+      {"the file the move took from its name given back there", true,
+       [&](RefusingDisk& w) {
+         w.atMove = [&] {
+           fs::rename(original, File("away.txt"));
+           WriteFileBytes(original, other);
+         };
+       },
+       {saved, "1: Error deleting file. It changed since read. | " + original, found},
+       {{"away.txt", text}, {"a.txt.found", theirs}, {"moved.txt", other}}},
+      {"the original put back over the private name as another's file there is set aside", false,
+       [&](RefusingDisk& w) {
+         renamedOver(w);
+         w.atFound = [&] { fs::rename(File("away.txt"), hidden); };
+       },
+       {"4: Encryption complete - file saved | The original file was deleted: " + original},
+       {}},
+      {"yet another file put over the private name as another's file there is set aside", false,
+       [&](RefusingDisk& w) {
+         renamedOver(w);
+         w.atFound = [&] {
+           WriteFileBytes(File("third.txt"), third);
+           fs::rename(File("third.txt"), hidden);
+         };
+       },
+       {"4: Encryption complete - file saved | Only this name of the original file was deleted; its other names "
+        "(hard links) still hold its text: " + original,
+        "1: " + services.table[Code("VxFs")] + " | The file changed after it was read: " + Folder() + "/" +
+            zk_write::kTemporaryPrefix},
+       {{"away.txt", text}, {zk_write::kTemporaryPrefix, third}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& name : ZcFolderNames(Folder())) fs::remove(File(name));
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      RefusingDisk watch(original);
+      std::optional<ZhTakenOverAtTheNaming> taking;
+      if (c.takesTheNaming) taking.emplace("moved.txt", kTheirs);
+      c.arrange(watch);
+      EXPECT_FALSE(Tool().EncryptFile());
+      if (taking) {
+        EXPECT_TRUE(taking->TookOver()) << "nothing was moved from the private name";
+      }
+    }
+    std::vector<std::string> said = Messages();
+    std::transform(said.begin(), said.end(), said.begin(), Masked);
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(Beside(encrypted), c.held);
   }
 }
 
