@@ -452,6 +452,18 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     DropWritten(held.Release(), place.folder, temp, place.name);
     return Fail(ZkFileResult::kWriteError, cause);
   }
+  // A file written that has no name left lost its private name to another
+  // program's file renamed over it as it was written: the step would name
+  // that one, and the check after it take the file for one named and
+  // replaced since (NamedOwnFile). Nothing is named; the file written is
+  // cleared, and the other stays at the private name, which the record
+  // keeps for the next start to set aside.
+  uint64_t links = 1;
+  if (FreshLinkCount(held.Get(), place.folder, links) && links == 0) {
+    DropWritten(held.Release(), place.folder, temp, place.name);
+    SetLastError(ERROR_NAME_TAKEN_OVER);
+    return ZkFileResult::kWriteError;
+  }
   if (replace) {
     const ZkFileResult replaced = RenameOver(held.Get(), file, temp, place, expected);
     if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp, place.name);

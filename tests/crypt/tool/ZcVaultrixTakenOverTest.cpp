@@ -11,6 +11,8 @@
 // given back, another program's file set aside).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -76,47 +78,68 @@ class TakenOverTest : public FileNamesTest {
 };
 
 // "Decrypt file" and "Encrypt file" to a new name, through a named
-// temporary file (as on a file system without unnamed files): the name
-// stays free, the file written is zeros where the other program moved it,
-// and the alert says what happened. (The step named the other program's
-// file: "Decryption complete", the output held its file, and the
-// decrypted text stayed whole at the name it chose, in no record.)
+// temporary file (as on a file system without unnamed files), its place
+// taken as it is named (the file written moved away first) or as it is
+// flushed (another file renamed over it, the file written left with no
+// name): the name stays free, the file written is zeros where the other
+// program left it, and the alert says what happened. (The step named the
+// other program's file: "Decryption complete", the output held its file,
+// and the decrypted text stayed whole at the name it chose, in no record;
+// renamed over, the text stayed in the disk's free blocks, uncleared.)
 TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsFile) {
+  using How = ZhTakenOverAtTheNaming::How;
   const Bytes text = Pattern(200000);
-  for (const bool decrypt : {true, false}) {
-    SCOPED_TRACE(decrypt ? "Decrypt file" : "Encrypt file");
-    const std::string plain = File("out.txt"), encrypted = File("in.zcx"), moved = File("theirs.txt");
-    fs::remove(plain);
-    fs::remove(moved);
-    if (decrypt) {
-      WriteFileBytes(plain, text);
+  for (const How how : {How::kMovedAway, How::kRenamedOver}) {
+    for (const bool decrypt : {true, false}) {
+      SCOPED_TRACE(decrypt ? "Decrypt file" : "Encrypt file");
+      SCOPED_TRACE(how == How::kMovedAway ? "moved away as it is named" : "renamed over as it is flushed");
+      const std::string plain = File("out.txt"), encrypted = File("in.zcx"), moved = File("theirs.txt");
+      fs::remove(plain);
+      fs::remove(moved);
+      if (decrypt) {
+        WriteFileBytes(plain, text);
+        SetPath("FilA", plain);
+        SetPath("FilB", encrypted);
+        static_cast<void>(Tool().EncryptFile());
+        fs::remove(plain);
+      } else {
+        fs::remove(encrypted);
+        WriteFileBytes(plain, text);
+      }
       SetPath("FilA", plain);
       SetPath("FilB", encrypted);
-      static_cast<void>(Tool().EncryptFile());
-      fs::remove(plain);
-    } else {
-      fs::remove(encrypted);
-      WriteFileBytes(plain, text);
+      services.Forget();
+      const std::string target = decrypt ? plain : encrypted;
+      // By a copy of the program that then ends, as the next start finds it.
+      const std::vector<std::string> shown = RunInChild([&] {
+        ZkSetAnonymousWrites(false);
+        const ZhTakenOverAtTheNaming other(fs::path(moved).filename().string(), kTheirs, how);
+        static_cast<void>(decrypt ? Tool().DecryptFile() : Tool().EncryptFile());
+        std::vector<std::string> lines = Messages();
+        if (!other.TookOver()) lines.push_back("never taken over");
+        // The file written, with no name left: zeros, or its bytes still
+        // in the blocks it holds until it is closed.
+        struct stat unnamed {};
+        if (other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0) {
+          Bytes left(static_cast<size_t>(unnamed.st_size));
+          const bool read = ::pread(other.Unnamed(), left.data(), left.size(), 0) == unnamed.st_size;
+          if (!read || left.size() != (decrypt ? text.size() : left.size()) || left.empty() || !AllZeros(left)) {
+            lines.push_back("the file written was not cleared");
+          }
+        }
+        return lines;
+      });
+      EXPECT_TRUE(SaysTakenOver(shown)) << testing::PrintToString(shown);
+      EXPECT_FALSE(fs::exists(target)) << "the name holds the other program's file";
+      if (how == How::kMovedAway) {
+        const Bytes left = ReadFileBytes(moved);
+        EXPECT_EQ(left.size(), decrypt ? text.size() : fs::file_size(moved));
+        EXPECT_TRUE(AllZeros(left)) << "the file written was not cleared";
+      } else {
+        EXPECT_FALSE(fs::exists(moved));
+      }
+      ExpectLeftRecorded(fs::path(target).parent_path().string());
     }
-    SetPath("FilA", plain);
-    SetPath("FilB", encrypted);
-    services.Forget();
-    const std::string target = decrypt ? plain : encrypted;
-    // By a copy of the program that then ends, as the next start finds it.
-    const std::vector<std::string> shown = RunInChild([&] {
-      ZkSetAnonymousWrites(false);
-      const ZhTakenOverAtTheNaming other(fs::path(moved).filename().string(), kTheirs);
-      static_cast<void>(decrypt ? Tool().DecryptFile() : Tool().EncryptFile());
-      std::vector<std::string> lines = Messages();
-      if (!other.TookOver()) lines.push_back("never taken over");
-      return lines;
-    });
-    EXPECT_TRUE(SaysTakenOver(shown)) << testing::PrintToString(shown);
-    EXPECT_FALSE(fs::exists(target)) << "the name holds the other program's file";
-    const Bytes left = ReadFileBytes(moved);
-    EXPECT_EQ(left.size(), decrypt ? text.size() : fs::file_size(moved));
-    EXPECT_TRUE(AllZeros(left)) << "the file written was not cleared";
-    ExpectLeftRecorded(fs::path(target).parent_path().string());
   }
 }
 
