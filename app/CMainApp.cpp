@@ -7,6 +7,7 @@
 #include "app/ZcCommandLine.h"
 #include "app/ZcFrameClients.h"
 #include "app/ZcHostPreferences.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFileHelpers.h"
@@ -81,11 +82,18 @@ BOOL CMainApp::InitInstance() {
   RegisterTemplate();
   RecordProgramInstance(m_hInstance);
   StartFramework();
+  // A settings folder the user database is slow to judge is said in the
+  // window, not in a box that stands alone before it.
+  HoldSettingsFolderNotice();
   RunHooksAndPreferences();
-  if (!CreateFrame()) return FALSE;
+  if (!CreateFrame()) {
+    SayHeldSettingsFolderNotice();
+    return FALSE;
+  }
   AttachMenuAndShow();
   RecordFrame();
   m_App.LoadMainInterface();
+  SayHeldSettingsFolderNotice();
   // The frame answers for the layout's least size only once it is loaded.
   if (ZcMainWindowClient* main = m_App.MainWindow()) main->HoldLeastSize();
   SendCommandLineNames(ZcString(m_lpCmdLine));

@@ -97,5 +97,6 @@ ZcPrefs* ZcPrefs::Duplicate() const {
   copy->m_Snapshot = m_Snapshot;
   copy->m_Shared = m_Shared;
   copy->m_Seen = m_Seen;
+  copy->m_FileRead = m_FileRead;
   return copy;
 }

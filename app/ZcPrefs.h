@@ -129,10 +129,19 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   // Takes into the store each shared preference that another copy wrote to
   // the file since this one last read, wrote or took it (the file holds a
   // value other than the one seen), as seen: this copy did not change it.
-  // True when it took one. A file that is missing or cannot be read whole
+  // kWrittenSince when it took one; kFirstRead where this copy had never
+  // read the file (it had no settings folder as it started, the user
+  // database slow to say whether the folder was the user's: SetFileRead),
+  // what it took then being no other copy's change but what a start reads;
+  // kNone when it took none. A file that is missing or cannot be read whole
   // gives nothing. Run with the settings folder locked (ZcPrefsFileLock,
   // ZcPrefsFile.h).
-  bool TakeSharedFromFile();
+  enum class SharedTaken { kNone, kFirstRead, kWrittenSince };
+  SharedTaken TakeSharedFromFile();
+  // Whether the store was read from its file (or found it missing) as it
+  // was made: false for one made with no settings folder, until its first
+  // reading of the file (TakeSharedFromFile) or save.
+  void SetFileRead(bool read) { m_FileRead = read; }
   // The text preference `key` as the file on the disk holds it now, read
   // again: what a step that relies on the file holding a value (the salt a
   // file is encrypted with) looks at. False, `value` empty, when the file
@@ -195,6 +204,7 @@ class ZcPrefs : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_UnreadFileProblem;
   ZcPrefsPanelSnapshot m_Snapshot;
   std::vector<SharedPref> m_Shared;
+  bool m_FileRead = true;
   // A fingerprint of each key's first preference as last seen.
   std::map<std::string, uint64_t> m_Seen;
 };

@@ -40,7 +40,17 @@ struct PrefsFolderLook {
   bool found = false;
   ZcString folder;
   ZcString reason;
+  // The reason, where only the user database's answers were missing, not
+  // said yet: held until the window shows (HoldSettingsFolderNotice).
+  bool held = false;
 };
+
+// Whether a start that has no window yet holds what the looks at the
+// settings folder say where only the database's answers are missing.
+bool& HoldingNotices() {
+  static bool holding = false;
+  return holding;
+}
 
 PrefsFolderLook& CachedPrefsFolder() {
   static PrefsFolderLook look;
@@ -74,17 +84,23 @@ ZcString NotOwnReason(const ZcString& folder, const std::string& why, bool notSa
 }
 
 // What `use` found taken into `look`, and told where the folder is not
-// used, unless the look told the same last.
+// used, unless the look told the same last. What may not hold once the
+// user database has answered is held, while a start has no window yet
+// (HoldingNotices), rather than shown in a box of its own over nothing.
 void TakeFolderUse(PrefsFolderLook& look, const ZkSettingsFolderUse& use) {
-  const ZcString said = look.reason;
+  const ZcString said = look.held ? ZcString() : look.reason;
   const ZcString settings(use.folder.c_str());
   look.found = true;
   look.folder = ZcString();
+  look.held = false;
+  const auto told = [&look, &use, &said] {
+    if (look.reason == said) return false;
+    look.held = use.notSaid && HoldingNotices();
+    return !look.held;
+  };
   if (!use.found) {
     look.reason = ZcString(use.why.c_str());
-    if (look.reason != said) {
-      ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
-    }
+    if (told()) ShowMessage(ZcString("Could not find a folder for the settings"), look.reason, kMessageAlert);
     return;
   }
   if (use.made == ZkOwnFolder::kNotMade) {
@@ -97,7 +113,7 @@ void TakeFolderUse(PrefsFolderLook& look, const ZkSettingsFolderUse& use) {
   }
   if (use.made != ZkOwnFolder::kOwn) {
     look.reason = NotOwnReason(settings, use.why, use.made == ZkOwnFolder::kNotSaid);
-    if (look.reason != said) {
+    if (told()) {
       ShowMessage(ZcString("The settings folder is not used: another user could change it."), look.reason,
                   kMessageAlert);
     }
@@ -115,7 +131,9 @@ void TakeFolderUse(PrefsFolderLook& look, const ZkSettingsFolderUse& use) {
 // the user database did not say in time what the folder needs (a slow
 // network directory), each use looks again, and the folder is used from
 // the first that hears it (the settings read at the start stay as they
-// were: a save writes only what this copy changed).
+// were: a save writes only what this copy changed; the file's shared ones,
+// the salt, come at their next use as a start's reading, no other copy's
+// change: ZcPrefs::TakeSharedFromFile).
 const ZcString& PrefsFolder() {
   PrefsFolderLook& look = CachedPrefsFolder();
   if (look.found) {
@@ -126,6 +144,19 @@ const ZcString& PrefsFolder() {
   TakeFolderUse(look, ZkUseSettingsFolder());
   return look.folder;
 }
+
+}  // namespace
+
+void HoldSettingsFolderNotice() { HoldingNotices() = true; }
+
+void SayHeldSettingsFolderNotice() {
+  HoldingNotices() = false;
+  PrefsFolderLook& look = CachedPrefsFolder();
+  ZkSettingsFolderUse use;
+  if (look.held && look.folder.IsEmpty() && ZkUseSettingsFolderAgain(use)) TakeFolderUse(look, use);
+}
+
+namespace {
 
 // Why there is no settings folder to save into, as the first look said.
 const ZcString& NoSettingsFolderReason() {
@@ -360,6 +391,10 @@ void LoadPrefs() {
   Loading() = false;
   loaded->NoteSeen();
   loaded->SetFileName(path);
+  // Without a settings folder (the user database slow to say whether it is
+  // the user's) no file was read: its first reading is no other copy's
+  // change.
+  loaded->SetFileRead(!path.IsEmpty());
   loaded->SetUnreadFileProblem(contents.problem);
 }
 
@@ -391,11 +426,15 @@ void ZcPrefs::ShareWithOtherCopies(const ZcString& key, const ZcString& seen) {
   m_Shared.push_back(SharedPref{key, seen});
 }
 
-bool ZcPrefs::TakeSharedFromFile() {
-  if (m_Shared.empty()) return false;
+ZcPrefs::SharedTaken ZcPrefs::TakeSharedFromFile() {
+  if (m_Shared.empty()) return SharedTaken::kNone;
   if (m_FilePath.IsEmpty()) GetPrefsFilePath(m_FilePath);
+  const bool first = !m_FileRead;
   const PrefsFileContents contents = ReadPrefsFile(m_FilePath, true);
-  if (!contents.store || !contents.problem.IsEmpty()) return false;
+  // Read whole, or not there: whatever it holds from now on was written
+  // since this copy read it.
+  if (!m_FilePath.IsEmpty() && contents.problem.IsEmpty()) m_FileRead = true;
+  if (!contents.store || !contents.problem.IsEmpty()) return SharedTaken::kNone;
   bool took = false;
   for (SharedPref& shared : m_Shared) {
     const auto* written = ZcPrefCast<ZcStringPref>(contents.store->FindPref(shared.key));
@@ -405,7 +444,8 @@ bool ZcPrefs::TakeSharedFromFile() {
     if (ZcPreferenceObj* taken = FindPref(shared.key)) m_Seen[shared.key.StdCopy()] = Fingerprint(*taken);
     took = true;
   }
-  return took;
+  if (!took) return SharedTaken::kNone;
+  return first ? SharedTaken::kFirstRead : SharedTaken::kWrittenSince;
 }
 
 bool ZcPrefs::ReadFromFile(const ZcString& key, ZcString& value) {
@@ -506,5 +546,6 @@ bool ZcPrefs::SavePrefs() {
   ClearChanged();
   NoteSeen();
   NoteSharedWritten();
+  m_FileRead = true;
   return true;
 }

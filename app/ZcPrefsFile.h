@@ -46,6 +46,16 @@ const ZcString& WriteFolderRecordName();
 // and fails).
 void GetPrefsFilePath(ZcString& path);
 
+// While a start has no window yet (between its beginning and its layout's
+// load), what the looks at the settings folder say where only the user
+// database's answers are missing (a slow network directory: "... did not
+// say in time who is in it") is held rather than shown in a box of its own
+// over nothing, for it may no longer hold when the window shows.
+// SayHeldSettingsFolderNotice, once the window shows, ends the hold: it
+// looks at the folder again and says it there where it still holds.
+void HoldSettingsFolderNotice();
+void SayHeldSettingsFolderNotice();
+
 // Reads the preferences file and makes what it read the store: the file's
 // ZcPrefs, or an empty store when there is no file or it holds none. The
 // store held before is released; the new one knows the file's path. A call

@@ -351,7 +351,8 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   const int64_t rowBytes = ((static_cast<int64_t>(header.bitCount) * header.width + 31) / 32) * 4;
   const int64_t stored = positioning ? int64_t{stream.GetSize()} - header.dataOffset : StreamBytesLeft(stream);
   if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, header.height), stored,
-                           runLengthCoded ? kRunLengthLargestRatio : kUncompressedRatio) ||
+                           runLengthCoded ? kRunLengthLargestRatio : kUncompressedRatio,
+                           PictureBytes(header.width, header.height, choice.bitsPerPixel)) ||
       !ImageSizeAllowed(header.width, header.height, choice.bitsPerPixel) ||
       !PixelDataInFile(stream, positioning ? int64_t{header.dataOffset} : int64_t{stream.Tell()})) {
     return nullptr;

@@ -202,8 +202,9 @@ class PixelSink {
 };
 
 // One channel of a bit-field mask, widened or narrowed to 8 bits. Narrow
-// channels are shifted up, as 5-5-5 data is (x 8), so a 5-5-5 file reads the
-// same with masks or without.
+// colour channels are shifted up, as 5-5-5 data is (x 8), so a 5-5-5 file
+// reads the same with masks or without; a channel of more than 8 bits is
+// narrowed by every reader's rounding rule (SampleToByte).
 class MaskChannel {
  public:
   explicit MaskChannel(uint32_t mask) : m_Mask(mask) {
@@ -219,13 +220,13 @@ class MaskChannel {
   uint8_t Value(uint32_t pixel) const {
     if (m_Mask == 0) return 0;
     const uint32_t v = (pixel & m_Mask) >> m_Shift;
-    return static_cast<uint8_t>(m_Bits >= 8 ? v >> (m_Bits - 8) : v << (8 - m_Bits));
+    return m_Bits >= 8 ? SampleToByte(v, m_Bits) : static_cast<uint8_t>(v << (8 - m_Bits));
   }
   // Alpha is scaled to the full range, so that a few-bit mask's largest
   // value is opaque (a shift would make a 1-bit alpha half covered).
   uint8_t Scaled(uint32_t pixel) const {
-    if (m_Bits >= 8) return Value(pixel);
-    return WidenToByte((pixel & m_Mask) >> m_Shift, m_Bits);
+    if (m_Mask == 0) return 0;
+    return SampleToByte((pixel & m_Mask) >> m_Shift, m_Bits);
   }
 
  private:

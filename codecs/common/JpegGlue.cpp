@@ -334,7 +334,8 @@ bool PrepareImage(JpegParams& block, bool tiled, jpeg_decompress_struct& cinfo, 
     const int32_t height = static_cast<int32_t>(cinfo.image_height);
     const int64_t dataLeft = StreamBytesLeft(*block.stream) + static_cast<int64_t>(cinfo.src->bytes_in_buffer);
     if (!cinfo.arith_code &&
-        !ImageDataWithinFile(ZcSizeProduct(width, height, bits / 8), dataLeft, kJpegHuffmanLargestRatio)) {
+        !ImageDataWithinFile(ZcSizeProduct(width, height, bits / 8), dataLeft, kJpegHuffmanLargestRatio,
+                             PictureBytes(width, height, bits))) {
       return false;
     }
     const int64_t coefficients = WholePictureCoefficientBytes(cinfo);

@@ -456,7 +456,10 @@ ZcPtr<ZcImage> ReadPngImage(ZcStream& stream, bool tiled, bool& complete, PngRow
   // fit the image's rows.
   if (session.rowBytes != static_cast<size_t>(facts.bytesPerPixel) * session.width) return nullptr;
   // The image data left must be able to inflate to a quarter of the rows.
-  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio)) return nullptr;
+  if (!ImageDataWithinFile(StoredRowBytes(session), StreamBytesLeft(stream), kDeflateLargestRatio,
+                           PictureBytes(session.width, session.height, facts.imageBits))) {
+    return nullptr;
+  }
   // Interlaced rows that do not go straight into the image's own rows are
   // decoded whole beside the picture first (ReadRowsInterlaced). The sides
   // are within the library's limits.

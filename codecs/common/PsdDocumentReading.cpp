@@ -78,12 +78,12 @@ uint32_t ColourChannels(uint16_t colourMode) {
 // alert, for any other depth, colour mode or count: a 1-bit bitmap, 32-bit
 // floats, multichannel and Lab samples would read as noise or white, 16-bit
 // indices as grey; an RGB document of two channels is no grey and alpha,
-// nor CMYK of three inks RGB.
+// nor CMYK of three inks RGB. A mode the reader does not read is named
+// before the depth, whatever depth the document gives: a bitmap document
+// is of 1 bit, its mode the form its writer chose.
 bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
   char text[80];
-  if (header.depth != 8 && header.depth != 16) {
-    std::snprintf(text, sizeof text, "Photoshop file of %u bits a sample is not supported", unsigned{header.depth});
-  } else if (header.colourMode == ZcPsdHeader::kModeBitmap) {
+  if (header.colourMode == ZcPsdHeader::kModeBitmap) {
     std::snprintf(text, sizeof text, "Photoshop file in bitmap mode is not supported");
   } else if (header.colourMode == ZcPsdHeader::kModeMultichannel) {
     std::snprintf(text, sizeof text, "Photoshop file in multichannel mode is not supported");
@@ -95,6 +95,8 @@ bool SampleFormTaken(ZcStream& stream, const ZcPsdHeader& header) {
     // A colour table holds 256 entries: the format's indices are bytes.
     std::snprintf(text, sizeof text, "Photoshop file in indexed colour of %u bits a sample is not supported",
                   unsigned{header.depth});
+  } else if (header.depth != 8 && header.depth != 16) {
+    std::snprintf(text, sizeof text, "Photoshop file of %u bits a sample is not supported", unsigned{header.depth});
   } else if (header.channelCount > kMostChannels) {
     std::snprintf(text, sizeof text, "Photoshop file with %u channels is not supported", unsigned{header.channelCount});
   } else if (header.channelCount < ColourChannels(header.colourMode)) {

@@ -84,8 +84,8 @@ struct ChannelPlace {
 struct Placement {
   int32_t samplesPerPixel = 1;
   int32_t bytesPerSample = 1;
-  // 16-bit samples placed as bytes, their high byte (CMYK with alpha,
-  // whose image is of bytes).
+  // 16-bit samples placed as bytes, each rounded to its nearest (CMYK with
+  // alpha, whose image is of bytes).
   bool narrowed = false;
   std::vector<ChannelPlace> channels;
   const ZcPsdHeader* table = nullptr;
@@ -293,10 +293,9 @@ namespace {
 
 // 8-bit grey and alpha blocks are grey with alpha, 16-bit ones 64-bit colour;
 // 16-bit CMYK keeps its inks, and CMYK of five channels or more gets an
-// alpha, its inks narrowed to bytes at 16 bits (the only CMYK pixel with an
-// alpha is of bytes, and a 16-bit ink's colour is its high byte's: the
-// inks' tables read that byte alone); an indexed document's blocks are
-// palette images of its colour table, or with an alpha its colours.
+// alpha, its inks and alpha rounded to bytes at 16 bits (the only CMYK pixel
+// with an alpha is of bytes); an indexed document's blocks are palette
+// images of its colour table, or with an alpha its colours.
 ZcImage* CreateBlockImage(const ZcPsdHeader& header, int32_t depth, int32_t channelCount, int64_t width,
                           int64_t height, bool tiled) {
   const uint16_t colourMode = header.colourMode;
@@ -398,8 +397,9 @@ class BlockDecoder {
     if (buffered) m_Image.PutRow(target, 0, row, m_Width);
   }
 
-  // Bytes, or the high bytes of big-endian 16-bit samples where they are
-  // narrowed. Each form has its own loop: the plain copy is most blocks'.
+  // Bytes, or big-endian 16-bit samples narrowed to their nearest bytes
+  // (the complement of a rounded sample is its complement rounded). Each
+  // form has its own loop: the plain copy is most blocks'.
   void PlaceBytes(uint8_t* target, int32_t position, bool invert) const {
     const uint8_t* in = m_Decoded.data();
     const int32_t stride = m_Placement.samplesPerPixel;
@@ -407,7 +407,8 @@ class BlockDecoder {
     if (m_Placement.narrowed) {
       const uint8_t flip = invert ? 255 : 0;
       for (int32_t x = 0; x < m_Width; ++x) {
-        out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(in[2 * static_cast<int64_t>(x)] ^ flip);
+        const uint32_t sample = uint32_t{in[2 * static_cast<int64_t>(x)]} << 8 | in[2 * static_cast<int64_t>(x) + 1];
+        out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(SixteenBitsToByte(sample) ^ flip);
       }
     } else if (invert) {
       for (int32_t x = 0; x < m_Width; ++x) out[static_cast<int64_t>(x) * stride] = static_cast<uint8_t>(255 - in[x]);
@@ -520,7 +521,8 @@ ZcPtr<ZcImage> ReadPsdImageData(ZcStream& stream, const ZcPsdHeader& header, int
   // rows expanding at most by a run.
   const int64_t stored = record != nullptr ? std::min(record->ChannelDataLength(), StreamBytesLeft(stream))
                                            : StreamBytesLeft(stream);
-  if (!ImageDataWithinFile(PsdBlockSampleBytes(depth, channelCount, width, height), stored, kRunLengthLargestRatio)) {
+  if (!ImageDataWithinFile(PsdBlockSampleBytes(depth, channelCount, width, height), stored, kRunLengthLargestRatio,
+                           PictureBytes(width, height, PsdBlockImageBits(header, depth, channelCount)))) {
     if (record != nullptr) SeekWithinStream(stream, layerStart + record->ChannelDataLength());
     return nullptr;
   }

@@ -24,7 +24,7 @@ int64_t PsdBlockSampleBytes(int32_t depth, int32_t channelCount, int64_t width, 
 //
 // The image type follows the depth, the channel count and the colour mode:
 // grey, grey with alpha, RGB, RGBA and CMYK at 8 and 16 bits, CMYK with
-// alpha at 8 (a 16-bit block's samples narrowed to their high bytes); an
+// alpha at 8 (a 16-bit block's samples rounded to their nearest bytes); an
 // 8-bit block of an indexed document is a palette image of its colour
 // table, holding the indices of its colour channel, or with an alpha RGBA
 // of the table's colours; other depths give a white image. The channel

@@ -337,7 +337,8 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   const int64_t stored = static_cast<int64_t>(stream.GetSize()) - header.ImageDataOffset();
   // The pixels follow the image ID and the colour map.
   if (!ImageDataWithinFile(ZcSizeProduct(header.width, header.height, BytesOfBits(depth)), stored,
-                           runLength ? kRunLengthLargestRatio : kUncompressedRatio) ||
+                           runLength ? kRunLengthLargestRatio : kUncompressedRatio,
+                           PictureBytes(header.width, header.height, IsMapped(header) ? 8 : imageBits)) ||
       !ImageSizeAllowed(header.width, header.height, imageBits) || !PixelDataInFile(stream, header.ImageDataOffset())) {
     return nullptr;
   }

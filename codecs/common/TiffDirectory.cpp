@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codecs/common/TiffFieldRules.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcNumeric.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcStream.h"
@@ -283,10 +284,13 @@ bool ColorMapCountFits(const TiffDirectory& directory) {
 }
 
 // The map holds all reds, then all greens, then all blues, each value a
-// 16-bit number given as BYTE, SHORT or LONG, of which a colour keeps the
-// high byte; but a map whose values all lie below 256 was written with
-// 8-bit values, and gives them as they are (as libtiff and MagickCore read
-// such maps). A map of another type, or holding a value past 16 bits, is
+// 16-bit level given as BYTE, SHORT or LONG, which a colour narrows to its
+// nearest byte (SixteenBitsToByte: a writer's 8-bit colour v stored as
+// v x 257, as netpbm and ImageMagick store it, is v); but a map whose values
+// all lie below 256 was written with 8-bit values, and gives them as they
+// are (as libtiff and MagickCore read such maps), and one whose values are
+// all multiples of 256 holds 8-bit colours shifted up (v x 256, as PIL
+// writes them), each its high byte. A map of another type, or holding a value past 16 bits, is
 // refused; one outside the stream gives no colours. A map that runs past
 // the end of the stream makes the file a cut one; the values it lacks stay
 // 0.
@@ -299,19 +303,25 @@ TiffDirectoryResult ReadColorMap(ZcStream& stream, TiffDirectory& directory) {
   if (!values.Whole()) directory.Cut = true;
   std::vector<uint32_t> map(static_cast<size_t>(values.Readable()));
   bool eightBit = true;
+  bool shifted = true;
   for (uint32_t& value : map) {
     value = values.Next();
     const std::string refusal = TiffListValueRefusal(entry, value);
     if (!refusal.empty()) return Refuse(stream, refusal);
     eightBit = eightBit && value < 256;
+    shifted = shifted && (value & 0xFF) == 0;
   }
+  const auto colour = [eightBit, shifted](uint32_t value) {
+    if (eightBit) return static_cast<uint8_t>(value);
+    return shifted ? static_cast<uint8_t>(value >> 8) : SixteenBitsToByte(value);
+  };
   const uint32_t entries = std::min<uint32_t>(directory.ColorMapCount / 3, ZcPalette::kEntries);
   uint8_t ZcRgba32Pixel::*const channels[] = {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue};
   for (uint32_t c = 0; c < 3; ++c) {
     for (uint32_t i = 0; i < entries; ++i) {
       const size_t k = size_t{c} * (directory.ColorMapCount / 3) + i;
       if (k >= map.size()) break;
-      directory.Palette[i].*channels[c] = static_cast<uint8_t>(eightBit ? map[k] : map[k] >> 8);
+      directory.Palette[i].*channels[c] = colour(map[k]);
     }
   }
   directory.ColorMapEntries = AddressableColors(directory.BitsPerPixel);
@@ -441,8 +451,11 @@ uint32_t TiffEntryValues::Next() {
   return (m_Entry.Value >> shift) & ((uint32_t{1} << m_Bits) - 1);
 }
 
-void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
-  // The compressions other programs write, by the names their users know.
+namespace {
+
+// The compressions other programs write, by the names their users know;
+// null for any other.
+const char* CompressionName(uint16_t compression) {
   static const struct {
     uint16_t compression;
     const char* name;
@@ -453,10 +466,33 @@ void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
       {50001, "WebP-compressed TIFF"},
   };
   for (const auto& named : kNamed) {
-    if (named.compression == compression) {
-      ShowMessage(ZcString(std::string(named.name) + " is not supported"), stream.PathRef(), kMessageAlert, 0);
-      return;
-    }
+    if (named.compression == compression) return named.name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* TiffNamedPhotometricRefusal(uint16_t photometric) {
+  static const struct {
+    uint16_t photometric;
+    const char* reason;
+  } kNamed[] = {
+      {4, "TIFF transparency mask is not supported"}, {6, "TIFF in YCbCr is not supported"},
+      {8, "TIFF in CIELab is not supported"},         {9, "TIFF in ICCLab is not supported"},
+      {10, "TIFF in ITULab is not supported"},        {32844, "TIFF in LogL is not supported"},
+      {32845, "TIFF in LogLuv is not supported"},
+  };
+  for (const auto& named : kNamed) {
+    if (named.photometric == photometric) return named.reason;
+  }
+  return nullptr;
+}
+
+void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression) {
+  if (const char* name = CompressionName(compression)) {
+    ShowMessage(ZcString(std::string(name) + " is not supported"), stream.PathRef(), kMessageAlert, 0);
+    return;
   }
   char text[64];
   std::snprintf(text, sizeof text, "TIFF file has an unknown compression format - %u",
@@ -486,7 +522,9 @@ bool TiffApplyEntry(TiffDirectory& directory, const TiffDirectoryEntry& entry, Z
       break;
     case kTiffTagCompression:
       directory.Compression = low;
-      if (!TiffCompressionAccepted(low)) {
+      // A compression of no name is refused once the colour space is known
+      // (TiffReadFirstDirectory).
+      if (!TiffCompressionAccepted(low) && CompressionName(low) != nullptr) {
         TiffShowCompressionRefusal(*directory.Stream, low);
         return false;
       }
@@ -585,6 +623,18 @@ TiffDirectoryResult TiffReadFirstDirectory(ZcStream& stream, TiffDirectory& dire
     directory.Photometric = kPhotometricWhiteIsZero;
   }
   if (entries != TiffDirectoryResult::kRead) return entries;
+  // A compression of no name is the form's name only where the colour space
+  // has none: one the reader names (LogL and LogLuv, in SGILog codes of
+  // their own, 34676 and 34677) is said instead.
+  if (!TiffCompressionAccepted(directory.Compression)) {
+    const char* colourSpace = TiffNamedPhotometricRefusal(directory.Photometric);
+    if (colourSpace != nullptr) {
+      ShowMessage(ZcString(colourSpace), stream.PathRef(), kMessageAlert, 0);
+    } else {
+      TiffShowCompressionRefusal(stream, directory.Compression);
+    }
+    return TiffDirectoryResult::kRefused;
+  }
   // A directory that names no strip has no picture to give, never a blank
   // one of its size.
   if (TiffNamesNoStrip(directory)) return TiffDirectoryResult::kUnreadable;

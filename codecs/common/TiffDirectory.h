@@ -336,6 +336,10 @@ bool TiffCompressionAccepted(uint16_t compression);
 // "Deflate-compressed TIFF is not supported"), "TIFF file has an unknown
 // compression format - N" for any other.
 void TiffShowCompressionRefusal(ZcStream& stream, uint16_t compression);
+// The refusal of a colour space other programs write that the reader does
+// not read, by the name its users know ("TIFF in LogLuv is not supported");
+// null for any other value.
+const char* TiffNamedPhotometricRefusal(uint16_t photometric);
 
 // Stores one entry into the record by the tag table; a TIFF/EP marker also
 // sets the file code of a live `info`. Answers false, after showing the

@@ -203,7 +203,7 @@ void TiffInterleavePlaneRow(const uint8_t* plane, int32_t sample, int32_t sample
     uint8_t* out = row + sample;
     for (int32_t x = 0; x < width; ++x, out += samples) {
       const uint32_t bit = static_cast<uint32_t>(x) * static_cast<uint32_t>(sampleBits);
-      *out = WidenToByte(plane[bit >> 3] >> (8 - sampleBits - (bit & 7)) & top, sampleBits);
+      *out = SampleToByte(plane[bit >> 3] >> (8 - sampleBits - (bit & 7)) & top, sampleBits);
     }
     return;
   }

@@ -167,12 +167,15 @@ std::string BitmapUndecodedReason(const IcoImageHeader& header) {
     return "Icon with a bitmap header of " + std::to_string(header.size) + " bytes is not supported";
   }
   const std::string bits = std::to_string(header.bitCount);
+  const std::string compressed =
+      "Icon with compression " + std::to_string(header.compression) + " at " + bits + " bits a pixel is not supported";
+  // A compression no depth takes (embedded JPEG or PNG data, whose bit
+  // count is 0 or the data's own, and every one past them) is the form's
+  // name before its bit count.
+  if (header.compression > kIcoBitFields) return compressed;
   if (!IsDecodedBitCount(header.bitCount)) return "Icon with " + bits + " bits a pixel is not supported";
   const bool masked = header.compression == kIcoBitFields && (header.bitCount == 16 || header.bitCount == 32);
-  if (header.compression != 0 && !masked && !IsRunLength(header)) {
-    return "Icon with compression " + std::to_string(header.compression) + " at " + bits +
-           " bits a pixel is not supported";
-  }
+  if (header.compression != 0 && !masked && !IsRunLength(header)) return compressed;
   if (IsRunLength(header) && header.imageSize == 0) {
     return "Icon of run-length codes without their length is not supported";
   }
@@ -205,7 +208,8 @@ bool IconSizeAllowed(ZcStream& stream, int64_t width, int64_t height, int64_t da
   if (width <= kIcoLargestSide && height <= kIcoLargestSide) {
     // Sides below 1 are refused by ImageSizeAllowed, which names them.
     const bool fillable =
-        width < 1 || height < 1 || ImageDataWithinFile(dataBytes, StreamBytesLeft(stream), largestRatio);
+        width < 1 || height < 1 ||
+        ImageDataWithinFile(dataBytes, StreamBytesLeft(stream), largestRatio, PictureBytes(width, height, 32));
     return fillable && ImageSizeAllowed(width, height, 32);
   }
   const int64_t bytes = ZcSizeProduct(width, height, 4);
@@ -410,7 +414,8 @@ bool ZcCodecIco::ReadBitmapArray(ZcStream& stream, ZcPtr<ZcStreamable>& result, 
   // nibble; a cut file leaves the rest at index 0. The image is made only
   // when the file can fill it.
   const uint32_t rowBytes = static_cast<uint32_t>(width + 1) / 2;
-  if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio) ||
+  if (!ImageDataWithinFile(int64_t{rowBytes} * height, StreamBytesLeft(stream), kUncompressedRatio,
+                           PictureBytes(width, height, 8)) ||
       !ImageSizeAllowed(width, height, 8) || !PixelDataInFile(stream, stream.Tell())) {
     return false;
   }

@@ -94,18 +94,21 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int32_t bitsPerPixel) {
   return ZcCheckPictureAllocation(width, height, PictureBytes(width, height, bitsPerPixel));
 }
 
-bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio) {
+bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio, int64_t pictureBytes) {
   constexpr int64_t kPartHeld = 4;  // a quarter of the data
-  // Small images cost too little to refuse whatever their file holds.
+  // Small images cost too little to refuse whatever their file holds; a
+  // picture of little data may still be a large one.
   constexpr int64_t kAlwaysAllowed = 1 << 20;
-  if (dataBytes >= 0 && dataBytes <= kAlwaysAllowed) return true;
+  if (dataBytes >= 0 && pictureBytes >= 0 && std::max(dataBytes, pictureBytes) <= kAlwaysAllowed) return true;
   const int64_t perStoredByte = std::max<int64_t>(largestRatio, 1) * kPartHeld;
-  const int64_t needed = dataBytes < 0 ? -1 : (dataBytes + perStoredByte - 1) / perStoredByte;
+  const int64_t needed = dataBytes < 0 || pictureBytes < 0 ? -1 : (dataBytes + perStoredByte - 1) / perStoredByte;
+  // Pictures of no data (layers without area) need no byte of the file.
+  if (needed == 0) return true;
   return ZcCheckAllocation(needed, std::max<int64_t>(bytesLeft, 0), ZcAllocationKind::kImage);
 }
 
 bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t largestRatio, int64_t heldBytes) {
-  return ImageDataWithinFile(dataBytes, storedBytes, largestRatio) &&
+  return ImageDataWithinFile(dataBytes, storedBytes, largestRatio, heldBytes) &&
          ZcCheckHeldTogether(heldBytes, ZcAllocationKind::kImage);
 }
 

@@ -8,7 +8,7 @@
 //  - the results a still-image reader reports;
 //  - the size check before an image is allocated from header values;
 //  - whether a cut file holds any of its pixels;
-//  - a sample of fewer than 8 bits widened to a byte.
+//  - a sample of any range scaled to a byte, by one rounding rule.
 
 #include <cstddef>
 #include <cstdint>
@@ -106,13 +106,17 @@ constexpr int64_t kUtahRunLargestRatio = 65536 / 6;
 
 // Whether a file may fill an image whose pixel data takes `dataBytes`
 // bytes unpacked, when `bytesLeft` stored bytes remain and each gives at
-// most `largestRatio`. Up to 1 MiB of pixel data is always allowed; beyond
-// it, a file that holds a quarter of what the image needs still gives its
+// most `largestRatio`; `pictureBytes` is what the picture made of them
+// holds (PictureBytes at its own bits a pixel), which may be several times
+// the data (a 1-bit plane made a picture of 4 bytes a pixel). A small
+// picture of little data, both within 1 MiB, is always allowed; beyond it,
+// a file that holds a quarter of what the image needs still gives its
 // partial image, and a header that asks for far more than its file can fill
 // is refused before anything is allocated, with the alert "Image
-// allocation failure". `dataBytes` negative (an overflowed product) is
-// refused too.
-bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio);
+// allocation failure": every reader whose header sets its picture's size
+// measures it so. `dataBytes` or `pictureBytes` negative (an overflowed
+// product) is refused too.
+bool ImageDataWithinFile(int64_t dataBytes, int64_t bytesLeft, int64_t largestRatio, int64_t pictureBytes);
 
 // The bytes of a width x height picture at `bitsPerPixel`, rows rounded up to
 // whole bytes, counted in 64 bits: -1 (which every check refuses) when a
@@ -130,8 +134,9 @@ int64_t PictureBytes(int64_t width, int64_t height, int32_t bitsPerPixel);
 // file, not once for each picture, so a file of many records and no data
 // is refused however small each record's picture); `heldBytes`, everything
 // held at once (the pictures, the copies made of them, the reader's
-// buffers), within the cap together (ZcCheckHeldTogether). Otherwise shows
-// the alert of the first check that fails and answers false.
+// buffers), within the cap together (ZcCheckHeldTogether), and as the
+// pictures' bytes of the file's measure. Otherwise shows the alert of the
+// first check that fails and answers false.
 bool PicturesOfOneFileAllowed(int64_t dataBytes, int64_t storedBytes, int64_t largestRatio, int64_t heldBytes);
 // The same rule where the file's bytes bound no picture, or have bounded it
 // already: a few bytes may paint a whole one (a FLIC's empty frame, a Utah
@@ -152,12 +157,25 @@ bool PixelDataInFile(ZcStream& stream, int64_t dataStart);
 // from the file can neither grow a stream nor reach outside it.
 void SeekWithinStream(ZcStream& stream, int64_t position);
 
-// A sample of `bits` bits (1 to 8) scaled to the full range of a byte,
-// rounded, so that its largest value is 255: 4 bits v are v x 17, 2 bits
-// give 0, 85, 170 and 255, as netpbm's tools and ImageMagick scale a
-// maxval. A bitmap's alpha masks and a deep ILBM's channels widen so.
-inline uint8_t WidenToByte(uint32_t value, int32_t bits) {
-  if (bits >= 8) return static_cast<uint8_t>(value);
-  const uint32_t largest = (1u << bits) - 1;
-  return static_cast<uint8_t>((value * 255 + largest / 2) / largest);
+// A level of 0 .. `largest` scaled to a byte: level x 255 / largest,
+// rounded to the nearest (a level halfway between two bytes goes up), 255
+// for a level past `largest`. The one rule by which a reader takes a sample
+// of any other range to 8 bits, narrowing (a 16-bit 511 is 2, 52275 is 203;
+// a 10-bit code c is c x 255 / 1023) or widening (4 bits v are v x 17, 2 bits
+// give 0, 85, 170 and 255), as netpbm's tools and ImageMagick scale a
+// maxval. `largest` is at least 1.
+inline uint8_t LevelToByte(uint32_t level, uint32_t largest) {
+  if (level >= largest) return 255;
+  return static_cast<uint8_t>((uint64_t{level} * 255 + largest / 2) / largest);
+}
+
+// A 16-bit sample narrowed to a byte by LevelToByte: v / 257, rounded.
+inline uint8_t SixteenBitsToByte(uint32_t value) { return LevelToByte(value, 65535); }
+
+// A sample of `bits` bits (1 to 32) scaled to a byte by LevelToByte, so that
+// its largest value is 255: a bitmap's alpha masks and a deep ILBM's
+// channels widen so, a bitmap's channels of more than 8 bits narrow so.
+inline uint8_t SampleToByte(uint32_t value, int32_t bits) {
+  if (bits == 8) return static_cast<uint8_t>(value);
+  return LevelToByte(value, static_cast<uint32_t>((uint64_t{1} << bits) - 1));
 }

@@ -60,18 +60,7 @@ TargetChoice ChooseTarget(const TiffDirectory& stored) {
 // spaces other programs write, by the names their users know, any other
 // value by its number. Such samples are never read as RGB.
 std::string PhotometricRefusal(uint16_t photometric) {
-  static const struct {
-    uint16_t photometric;
-    const char* reason;
-  } kNamed[] = {
-      {4, "TIFF transparency mask is not supported"}, {6, "TIFF in YCbCr is not supported"},
-      {8, "TIFF in CIELab is not supported"},         {9, "TIFF in ICCLab is not supported"},
-      {10, "TIFF in ITULab is not supported"},        {32844, "TIFF in LogL is not supported"},
-      {32845, "TIFF in LogLuv is not supported"},
-  };
-  for (const auto& named : kNamed) {
-    if (named.photometric == photometric) return named.reason;
-  }
+  if (const char* named = TiffNamedPhotometricRefusal(photometric)) return named;
   return "TIFF with photometric interpretation " + std::to_string(photometric) + " is not supported";
 }
 
@@ -301,7 +290,8 @@ ZcImage* TiffCreateTargetImage(const TiffDirectory& directory, bool tiled, int64
     const int32_t bits = compressed ? std::max(directory.BitsPerPixel, choice.bits) : stored;
     const int64_t fileBytes = int64_t{directory.Stream->GetSize()} - directory.HeaderOffset;
     if (!ImageDataWithinFile(PictureBytes(directory.ImageWidth, directory.ImageLength, bits), fileBytes,
-                             compressed ? kLzwLargestRatio : kUncompressedRatio) ||
+                             compressed ? kLzwLargestRatio : kUncompressedRatio,
+                             PictureBytes(directory.ImageWidth, directory.ImageLength, choice.bits)) ||
         !AStripInFile(*directory.Stream, directory)) {
       return nullptr;
     }

@@ -136,6 +136,7 @@ struct CineonHeader {
   int32_t wordsPerRow = 0;  // 32-bit data words in one row of the file
   std::array<float, kCodes> floatTable{};      // code -> float channel value
   std::array<uint16_t, kCodes> linearTable{};  // code -> 0..65535
+  std::array<uint8_t, kCodes> byteTable{};     // code -> linearTable's value rounded to a byte
   int32_t refBlackCode = 0;
   int32_t refWhiteCode = 0;
   double densityScale = 0.0;

@@ -15,8 +15,10 @@ bool RowStored(CineonRowStatus status) {
   return status == CineonRowStatus::kWhole || status == CineonRowStatus::kCut;
 }
 
-// An alpha code widened to a channel of `top` (255 or 65535), rounded.
-uint32_t CineonAlpha(uint32_t code, uint32_t top) { return (code * top + kCineonOpaqueCode / 2) / kCineonOpaqueCode; }
+// An alpha code widened to a 16-bit channel, rounded.
+uint16_t CineonAlpha16(uint32_t code) {
+  return static_cast<uint16_t>((code * 65535 + kCineonOpaqueCode / 2) / kCineonOpaqueCode);
+}
 
 // Reads a row and stores make(red, green, blue, alpha) of each pixel
 // straight into the row of a typed image.
@@ -31,6 +33,23 @@ CineonRowStatus ReadTypedRow(ZcStream& stream, ZcTypedImage<P>& image, int32_t r
                     ZcPixelTraits<P>::Store(pixels, x, make(red, green, blue, alpha));
                   });
   return status;
+}
+
+// The pixels of a row of `width`, each colour code through `table` and the
+// alpha code through `alphaOf`, made into a `Pixel` and handed to
+// put(pixel, x).
+template <typename Pixel, typename Value, typename AlphaOf, typename Put>
+void UnpackThroughTable(const CineonHeader& header, const uint8_t* words, int32_t width, const Value* table,
+                        AlphaOf alphaOf, Put put) {
+  UnpackCineonRow(header, words, width,
+                  [table, &alphaOf, &put](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
+                    Pixel pixel;
+                    pixel.red = table[red];
+                    pixel.green = table[green];
+                    pixel.blue = table[blue];
+                    pixel.alpha = alphaOf(alpha);
+                    put(pixel, x);
+                  });
 }
 
 // A pixel of floating-point samples: its codes through the element's own
@@ -94,14 +113,14 @@ CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel
   // a whole pixel made first and then copied was built a byte at a time in
   // one register, each pixel waiting for the one before.
   auto* pixels = static_cast<ZcRgba32Pixel*>(image.GetRowPointer(row));
-  const uint16_t* table = header.linearTable.data();
+  const uint8_t* table = header.byteTable.data();
   UnpackCineonRow(header, words, header.width,
                   [pixels, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
                     ZcRgba32Pixel& pixel = pixels[x];
-                    pixel.red = static_cast<uint8_t>(table[red] >> 8);
-                    pixel.green = static_cast<uint8_t>(table[green] >> 8);
-                    pixel.blue = static_cast<uint8_t>(table[blue] >> 8);
-                    pixel.alpha = static_cast<uint8_t>(CineonAlpha(alpha, 255));
+                    pixel.red = table[red];
+                    pixel.green = table[green];
+                    pixel.blue = table[blue];
+                    pixel.alpha = LevelToByte(alpha, kCineonOpaqueCode);
                   });
   return status;
 }
@@ -127,8 +146,8 @@ CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t r
   int32_t height = 0;
   image.GetSize(width, height);
   // A picture of floating-point samples takes the element's own curve, in
-  // tiles as in one block (the view asks for tiles): a tiled one took the
-  // fixed curve of 8- and 16-bit pictures, up to 80 steps off.
+  // tiles as in one block (the view asks for tiles): the fixed curve is the
+  // pictures' of 8 and 16 bits alone, and lies up to 80 steps from it.
   if (image.GetPixelType() == ZcFourCC("RgaF")) {
     const float* curve = header.floatTable.data();
     UnpackCineonRow(header, words, std::min(width, header.width),
@@ -137,15 +156,18 @@ CineonRowStatus ReadCineonRowGeneric(ZcStream& stream, ZcImage& image, int32_t r
                     });
     return status;
   }
-  const uint16_t* table = header.linearTable.data();
-  UnpackCineonRow(header, words, std::min(width, header.width),
-                  [&image, row, table](int32_t x, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-                    ZcRgba64Pixel pixel;
-                    pixel.red = table[red];
-                    pixel.green = table[green];
-                    pixel.blue = table[blue];
-                    pixel.alpha = static_cast<uint16_t>(CineonAlpha(alpha, 0xFFFF));
-                    image.PutPixelRgba64(pixel, x, row);
-                  });
+  // A picture of bytes takes the values rounded to bytes, never the
+  // image's own narrowing of 16-bit colours, which keeps their high bytes.
+  const int32_t across = std::min(width, header.width);
+  if (image.GetBitsPerChannel() <= 8) {
+    UnpackThroughTable<ZcRgba32Pixel>(
+        header, words, across, header.byteTable.data(),
+        [](uint32_t alpha) { return LevelToByte(alpha, kCineonOpaqueCode); },
+        [&image, row](const ZcRgba32Pixel& pixel, int32_t x) { image.PutPixelRgba32(pixel, x, row); });
+  } else {
+    UnpackThroughTable<ZcRgba64Pixel>(
+        header, words, across, header.linearTable.data(), CineonAlpha16,
+        [&image, row](const ZcRgba64Pixel& pixel, int32_t x) { image.PutPixelRgba64(pixel, x, row); });
+  }
   return status;
 }

@@ -104,9 +104,9 @@ void UnpackCineonCodes(const CineonHeader& header, const uint8_t* words, int32_t
 
 // The converters: each reads `row` (ReadCineonRowWords) and, unless it is
 // missing or out of reach, writes image row `row`. Floats take floatTable;
-// 32-bit pixels the high byte of linearTable; 48- and 64-bit pixels
-// linearTable itself. Alpha is linear: the code over 1023, rounded to the
-// pixel's channel (opaque without an alpha sample).
+// pixels of bytes byteTable (linearTable's values rounded); 48- and 64-bit
+// pixels linearTable itself. Alpha is linear: the code over 1023, rounded to
+// the pixel's channel (opaque without an alpha sample).
 CineonRowStatus ReadCineonRowRgbaFloats(ZcStream& stream, ZcTypedImage<ZcRgbaFloats>& image, int32_t row,
                                         CineonHeader& header, uint8_t* words);
 CineonRowStatus ReadCineonRowRgba32(ZcStream& stream, ZcTypedImage<ZcRgba32Pixel>& image, int32_t row,

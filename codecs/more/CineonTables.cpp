@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+#include "codecs/common/ZcCodecReading.h"
+
 namespace {
 
 constexpr double kDensityPerCode = 0.002;
@@ -42,6 +44,13 @@ bool CurveRises(float low, float high) {
   return rise <= 0.0 || start * std::exp(2.0) >= rise;
 }
 
+// The pictures of bytes take the linear table's values rounded.
+void FillByteTable(CineonHeader& header) {
+  for (int32_t code = 0; code < CineonHeader::kCodes; ++code) {
+    header.byteTable[code] = SixteenBitsToByte(header.linearTable[code]);
+  }
+}
+
 // Both tables, or the float table alone for the writer.
 void FillTables(CineonHeader& header, double blackMargin, double whiteMargin, bool withLinear) {
   const CineonElement& reference = header.elements[0];
@@ -73,6 +82,7 @@ void FillTables(CineonHeader& header, double blackMargin, double whiteMargin, bo
     if (withLinear) header.linearTable[i] = 0xFFFF;
     header.floatTable[i] = static_cast<float>((i - lo) / (hi - lo));
   }
+  if (withLinear) FillByteTable(header);
 }
 
 }  // namespace
@@ -110,6 +120,7 @@ void BuildProportionalCineonTables(CineonHeader& header) {
     // Rounded: no code lies halfway between two 16-bit values.
     header.linearTable[code] = static_cast<uint16_t>((code * 65535 + kFullCode / 2) / kFullCode);
   }
+  FillByteTable(header);
 }
 
 void BuildCineonReaderTables(CineonHeader& header) {

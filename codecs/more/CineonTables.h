@@ -33,7 +33,8 @@ double CineonCodeToLinear(int32_t code, int32_t refCode, float densityScale);
 // MagickCore shows them.
 void MendCineonReference(CineonHeader& header, double blackMargin, double whiteMargin);
 
-// Fills `floatTable` and `linearTable` from element 0's codes (mended
+// Fills `floatTable`, `linearTable` and `byteTable` (the linear values
+// rounded to bytes, SixteenBitsToByte) from element 0's codes (mended
 // first, MendCineonReference, for a table in order) and
 // quantities and the header's refBlackCode, refWhiteCode and densityScale.
 // The black point is minData + blackMargin, the white point maxData -
@@ -43,9 +44,9 @@ void MendCineonReference(CineonHeader& header, double blackMargin, double whiteM
 // points and a power curve between them. No entry past 1023 is written.
 void BuildCineonTables(CineonHeader& header, double blackMargin, double whiteMargin);
 
-// Fills `floatTable` and `linearTable` for codes in proportion to the
-// light: code c gives c / 1023 and c x 65535 / 1023 rounded, 0 black and
-// 1023 full.
+// Fills `floatTable`, `linearTable` and `byteTable` for codes in proportion
+// to the light: code c gives c / 1023 and c x 65535 / 1023 rounded (and that
+// rounded to a byte), 0 black and 1023 full.
 void BuildProportionalCineonTables(CineonHeader& header);
 
 // The reader's tables for the header's codes, by CineonCodeScaleOf: the

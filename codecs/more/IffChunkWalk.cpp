@@ -179,9 +179,15 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   // file could not fill gets no image, and the alert says which: no row is
   // ever decoded into an image without pixels.
   // Bodies store one bit a pixel at the least, at the best run-length
-  // ratio; a header without a body still gives a small picture.
-  if (!ImageSizeAllowed(m_Width, m_Height, 32) ||
-      !ImageDataWithinFile(PictureBytes(m_Width, m_Height, 1), StreamBytesLeft(stream), kRunLengthLargestRatio)) {
+  // ratio (a TRIM tile's byte gives fewer), each a pixel of the picture's 4
+  // bytes; a header without a body still gives a small picture. A picture
+  // past the cap is refused for its size; one within it the file cannot
+  // fill, before its size is counted as allowed.
+  const int64_t pictureBytes = PictureBytes(m_Width, m_Height, 32);
+  const bool withinCap = ZcJudgeAllocation(pictureBytes, kZcUnknownInput) == ZcAllocationVerdict::kAllowed;
+  if ((withinCap && !ImageDataWithinFile(PictureBytes(m_Width, m_Height, 1), StreamBytesLeft(stream),
+                                         kRunLengthLargestRatio, pictureBytes)) ||
+      !ImageSizeAllowed(m_Width, m_Height, 32)) {
     return IffStep::kFail;
   }
   ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(new ZcTypedImage<ZcRgba32Pixel>(m_Width, m_Height));

@@ -254,7 +254,7 @@ void ZcCodecIff::ConvertDeepRow(int32_t row) {
       uint32_t channel[3] = {0, 0, 0};
       for (int32_t c = 0; c < 3; ++c) {
         for (int32_t k = 0; k < 8; ++k) channel[c] |= ((bytes[c][k] >> shift) & 1u) << k;
-        if (group < 8) channel[c] = WidenToByte(channel[c] >> (8 - group), group);
+        if (group < 8) channel[c] = SampleToByte(channel[c] >> (8 - group), group);
       }
       IffPutColor(out[x0 + b], static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
                   static_cast<uint8_t>(channel[2]));

@@ -98,7 +98,8 @@ bool ZcCodecCineon::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<Zc
   // before anything is allocated.
   const int64_t wordsPerRow = CineonWordsPerRow(*header);
   const int64_t stored = int64_t{stream.GetSize()} - header->dataOffset;
-  if (!ImageDataWithinFile(ZcSizeProduct(wordsPerRow, header->height, 4), stored, kUncompressedRatio) ||
+  if (!ImageDataWithinFile(ZcSizeProduct(wordsPerRow, header->height, 4), stored, kUncompressedRatio,
+                           PictureBytes(header->width, header->height, choice.bitsPerPixel)) ||
       !PixelDataInFile(stream, header->dataOffset)) {
     return false;
   }

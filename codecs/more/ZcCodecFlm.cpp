@@ -99,7 +99,7 @@ bool ZcCodecFlm::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // together, counted before either is made, and made only when the file
   // can fill the frame (a cut one gives the rows it holds).
   if (!PicturesOfOneFileAllowed(ZcSizeSum(frameBytes, PictureBytes(width, height, 24))) ||
-      !ImageDataWithinFile(frameBytes, StreamBytesLeft(stream), kUncompressedRatio) ||
+      !ImageDataWithinFile(frameBytes, StreamBytesLeft(stream), kUncompressedRatio, PictureBytes(width, height, 24)) ||
       !ImageSizeAllowed(width, height, 24) ||
       !ZcCheckAllocation(frameBytes, kZcUnknownInput, ZcAllocationKind::kMemory)) {
     ShowFlmReadProblem(stream);

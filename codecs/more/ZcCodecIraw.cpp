@@ -106,7 +106,8 @@ bool ZcCodecIraw::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcSt
   // holds is refused before the image exists.
   const int64_t stored = StreamBytesLeft(stream) - (depth == 8 ? kPaletteBytes : 0);
   // The rows follow the header and an 8-bit file's palette.
-  if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, height), stored, kUncompressedRatio) ||
+  if (!ImageDataWithinFile(ZcSizeProduct(rowBytes, height), stored, kUncompressedRatio,
+                           PictureBytes(width, height, depth == 24 ? 24 : 8)) ||
       !ImageSizeAllowed(width, height, depth == 24 ? 24 : 8) ||
       !PixelDataInFile(stream, stream.Tell() + (depth == 8 ? kPaletteBytes : 0))) {
     return false;

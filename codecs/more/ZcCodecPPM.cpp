@@ -105,20 +105,19 @@ bool ReadPpmNumber(ZcStream& stream, int64_t& value, bool& cut, bool* otherChara
 }
 
 // Samples as 8-bit values, v x 255 / maxval rounded to the nearest (as
-// netpbm scales), at most 255 for a sample above the maxval: one-byte
-// samples through a table of the 256 values, two-byte ones each.
+// netpbm scales, and as every reader narrows: LevelToByte), 255 for a
+// sample above the maxval: one-byte samples through a table of the 256
+// values, two-byte ones each.
 struct PpmSampleMap {
-  int64_t maxval = kPpmLargestOneByteMaxval;
+  uint32_t maxval = kPpmLargestOneByteMaxval;
   bool twoBytes = false;
   uint8_t table[256] = {};
 
-  explicit PpmSampleMap(int64_t fileMaxval) : maxval(fileMaxval) {
+  explicit PpmSampleMap(int64_t fileMaxval) : maxval(static_cast<uint32_t>(fileMaxval)) {
     twoBytes = maxval > kPpmLargestOneByteMaxval;
-    for (int64_t i = 0; i < 256; ++i) table[i] = Scaled(i);
+    for (uint32_t i = 0; i < 256; ++i) table[i] = Scaled(i);
   }
-  uint8_t Scaled(int64_t v) const {
-    return static_cast<uint8_t>(std::min<int64_t>(255, (v * 255 + maxval / 2) / maxval));
-  }
+  uint8_t Scaled(uint32_t v) const { return LevelToByte(v, maxval); }
   int64_t SampleBytes() const { return twoBytes ? 2 : 1; }
   uint8_t Sample(const uint8_t* at) const { return twoBytes ? Scaled(at[0] << 8 | at[1]) : table[*at]; }
 };
@@ -192,7 +191,8 @@ bool ZcCodecPPM::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // The rows are stored plainly: a header that asks for far more than its
   // file holds is refused before the image exists.
   if (!ImageSizeAllowed(width, height, 24) ||
-      !ImageDataWithinFile(ZcSizeProduct(rowBytes, height), StreamBytesLeft(stream), kUncompressedRatio) ||
+      !ImageDataWithinFile(ZcSizeProduct(rowBytes, height), StreamBytesLeft(stream), kUncompressedRatio,
+                           PictureBytes(width, height, 24)) ||
       !PixelDataInFile(stream, stream.Tell())) {
     return false;
   }

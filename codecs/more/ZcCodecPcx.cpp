@@ -342,8 +342,8 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
     return false;
   }
   const int64_t codedBytes = ZcSizeProduct(static_cast<int64_t>(decoder.lineLength), height);
-  if (!ImageDataWithinFile(std::max(codedBytes, ZcSizeProduct(decoder.width, height)), StreamBytesLeft(stream),
-                           kRunLengthLargestRatio)) {
+  if (!ImageDataWithinFile(codedBytes, StreamBytesLeft(stream), kRunLengthLargestRatio,
+                           PictureBytes(decoder.width, height, PcxImageBits(decoder.layout)))) {
     return false;
   }
 

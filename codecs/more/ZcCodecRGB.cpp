@@ -200,7 +200,8 @@ bool ZcCodecRGB::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
       (tableBytes > kSgiTablesAlwaysRead &&
        !ZcCheckAllocation(tableBytes, StreamBytesLeft(stream), ZcAllocationKind::kMemory)) ||
       !ImageDataWithinFile(ZcSizeProduct(reader.width, reader.height, planes), StreamBytesLeft(stream),
-                           reader.runLength ? kRunLengthLargestRatio : kUncompressedRatio) ||
+                           reader.runLength ? kRunLengthLargestRatio : kUncompressedRatio,
+                           PictureBytes(reader.width, reader.height, 24)) ||
       !PixelDataInFile(stream, kSgiHeaderBytes + tableBytes)) {  // the rows follow the tables
     return false;
   }

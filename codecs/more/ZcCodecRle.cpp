@@ -335,7 +335,7 @@ bool ZcCodecRle::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
   // the background paints a picture of any size.
   if (!clearFirst &&
       !ImageDataWithinFile(ZcSizeProduct(header.width, header.height), StreamBytesLeft(stream),
-                           kUtahRunLargestRatio)) {
+                           kUtahRunLargestRatio, PictureBytes(header.width, header.height, withAlpha ? 32 : 24))) {
     return false;
   }
   if (!ImageSizeAllowed(header.width, header.height, withAlpha ? 32 : 24)) return false;

@@ -256,7 +256,7 @@ void ZcVaultrix::FillSalt(bool waiting) {
     ShowSettingsInUse(lock.Holder(), kNoSaltMadeWhileInUse);
     return;
   }
-  if (ZcPrefs* store = GetPrefList().Get()) store->TakeSharedFromFile();
+  if (ZcPrefs* store = GetPrefList().Get()) static_cast<void>(store->TakeSharedFromFile());
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   if (!m_StoredSalt.IsEmpty()) {
     LoadSalt();
@@ -280,7 +280,7 @@ void ZcVaultrix::TakeSaltSavedBeside() {
   const bool read = store != nullptr && store->ReadFromFile(ZcString(kSaltKey), stored);
   const bool another = read && !stored.IsEmpty() && !stored.Equals(m_StoredSalt);
   ZcClearSecretText(stored);
-  if (!another || !store->TakeSharedFromFile()) return;
+  if (!another || store->TakeSharedFromFile() == ZcPrefs::SharedTaken::kNone) return;
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   LoadSalt();
   SaltGeneratedThisRun() = false;
@@ -349,11 +349,14 @@ uint32_t ZcVaultrix::TakeStoredSalt(std::string* holder) {
     return 0;
   }
   ZcPrefs* store = GetPrefList().Get();
-  if (!store || !store->TakeSharedFromFile()) return 0;
+  const ZcPrefs::SharedTaken taken = store ? store->TakeSharedFromFile() : ZcPrefs::SharedTaken::kNone;
+  if (taken == ZcPrefs::SharedTaken::kNone) return 0;
   GetStringPref(m_StoredSalt, ZcString(kSaltKey), ZcString(), kSaltPrefCode, false);
   LoadSalt();
   ShowSaltInItsBox();
-  ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
+  // The file read for the first time (a settings folder heard late) holds
+  // the salt as a start finds it: no other copy changed it.
+  if (taken == ZcPrefs::SharedTaken::kWrittenSince) ShowMessage(Message(kSaltTaken), ZcString(), kMessageInfo);
   return 0;
 }
 

@@ -16,15 +16,15 @@
 
 namespace {
 
-// The PDF as cairo writes it, into the new file in large pieces (cairo
+// The document as cairo writes it, into the new file in large pieces (cairo
 // hands over a few bytes at a time); the first failure is kept and stops the
 // writing. The buffer holds printed content: it is cleared when it goes.
-class PdfSink {
+class DocumentSink {
  public:
-  PdfSink() { m_Buffer.reserve(kBufferSize); }
-  ~PdfSink() { ZkClearHeld(m_Buffer); }
-  PdfSink(const PdfSink&) = delete;
-  PdfSink& operator=(const PdfSink&) = delete;
+  DocumentSink() { m_Buffer.reserve(kBufferSize); }
+  ~DocumentSink() { ZkClearHeld(m_Buffer); }
+  DocumentSink(const DocumentSink&) = delete;
+  DocumentSink& operator=(const DocumentSink&) = delete;
 
   ZkNewFile& File() { return m_File; }
   bool HasFailed() const { return m_Failed; }
@@ -69,7 +69,7 @@ class PdfSink {
 };
 
 cairo_status_t WriteToSink(void* closure, const unsigned char* data, unsigned int length) {
-  return static_cast<PdfSink*>(closure)->Append(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+  return static_cast<DocumentSink*>(closure)->Append(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_status_t WriteToMemoryFile(void* closure, const unsigned char* data, unsigned int length) {
@@ -194,15 +194,20 @@ void ZgPrintDocument::ReplayPage(size_t page, cairo_t* cr) const {
 }
 
 DWORD ZgPrintDocument::WritePdf(const std::string& path) const {
+  std::vector<size_t> every(m_Pages.size());
+  for (size_t i = 0; i < every.size(); ++i) every[i] = i;
+  return WriteFile(path, ZgPrintFormat::kPdf, every, ZgSheetLayout());
+}
+
+DWORD ZgPrintDocument::WriteFile(const std::string& path, ZgPrintFormat format, const std::vector<size_t>& order,
+                                 const ZgSheetLayout& layout) const {
   if (path.empty()) return ERROR_GEN_FAILURE;
-  PdfSink sink;
+  DocumentSink sink;
   if (sink.File().Open(path, true) != ZkFileResult::kOk) {
     sink.Failed();
     return sink.Error();
   }
-  std::vector<size_t> every(m_Pages.size());
-  for (size_t i = 0; i < every.size(); ++i) every[i] = i;
-  const cairo_status_t status = RenderDocument(*this, ZgPrintFormat::kPdf, every, ZgSheetLayout(), &WriteToSink, &sink);
+  const cairo_status_t status = RenderDocument(*this, format, order, layout, &WriteToSink, &sink);
   if (!sink.HasFailed() && status != CAIRO_STATUS_SUCCESS) {
     SetLastError(ErrorOf(status));
     sink.Failed();

@@ -56,6 +56,12 @@ class ZgPrintDocument {
   // ERROR_GEN_FAILURE when it gave none); nothing is then left at `path` (an
   // older file there stays).
   DWORD WritePdf(const std::string& path) const;
+  // The same, of the pages `order` names (a page may come more than once:
+  // copies) in `format` laid out as `layout` says, as a printer that writes
+  // files writes them (PDF or SVG: cairo assembles PostScript in a
+  // temporary file in /tmp).
+  DWORD WriteFile(const std::string& path, ZgPrintFormat format, const std::vector<size_t>& order,
+                  const ZgSheetLayout& layout) const;
   // Writes the pages `order` names (a page may come more than once: copies)
   // as one document in `format` into `file`, made here and sealed when
   // complete, for a print job to send: nothing of it is written to a disk,

@@ -78,11 +78,15 @@ std::optional<ZkUserEntry> ZkAskUserEntry(uint32_t uid);
 enum class ZkUserField { kName, kHome };
 std::optional<std::string> ZkAskUserField(uint32_t uid, ZkUserField field);
 
-// The system's calls that read an entry of the database, as every
-// question here makes them: getpwuid_r and getgrgid_r.
+// The system's calls that read the database, as every question here makes
+// them: getpwuid_r and getgrgid_r for an entry; setpwent, getpwent_r and
+// endpwent for a walk through every user (GroupUsers.h).
 struct ZkDatabaseCalls {
   int (*user)(uid_t uid, passwd* entry, char* buffer, size_t size, passwd** found) = &::getpwuid_r;
   int (*group)(gid_t gid, group* entry, char* buffer, size_t size, group** found) = &::getgrgid_r;
+  void (*firstUser)() = &::setpwent;
+  int (*nextUser)(passwd* entry, char* buffer, size_t size, passwd** found) = &::getpwent_r;
+  void (*lastUser)() = &::endpwent;
 };
 ZkDatabaseCalls ZkTheDatabaseCalls();
 

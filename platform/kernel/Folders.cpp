@@ -118,35 +118,6 @@ bool ZkSyncFolderOf(const std::string& path) {
   return Fail(errno);
 }
 
-bool ZkSyncWrittenFile(const std::string& path) {
-  std::string end;
-  if (!zk_write::FollowLinks(path, end)) return Fail(errno);
-  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(zk_write::FolderOf(end)));
-  const std::string name = zk_write::NameOf(end);
-  // Open for writing where it may be, so that a file the disk may not keep
-  // can be cleared.
-  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = folder.Get() < 0 ? -1 : ::openat(folder.Get(), name.c_str(), O_RDWR | kFlags);
-  if (fd < 0 && errno == EACCES) fd = ::openat(folder.Get(), name.c_str(), O_RDONLY | kFlags);
-  zk_write::ScopedFd file(fd);
-  struct stat info {};
-  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
-    SetLastError(ZkPathError(errno, end));
-    return false;
-  }
-  if (ZkGetFileCalls().Sync(file.Get()) == 0 && zk_write::FlushFolder(folder.Get())) return true;
-  const int cause = errno;
-  // A file the disk may not hold whole, or by its name, is no written
-  // file: it goes, its bytes cleared first as those of a write of the
-  // program's that gets no name are, rather than stay for one the user
-  // takes for whole.
-  if (S_ISREG(info.st_mode)) {
-    static_cast<void>(zk_write::DropWritten(file.Release(), folder.Get(), name, std::string()));
-    static_cast<void>(zk_write::FlushFolder(folder.Get()));
-  }
-  return Fail(cause);
-}
-
 ZkFileResult ZkMoveFileNoReplace(const std::string& from, const std::string& to) {
   struct stat info;
   if (::lstat(from.c_str(), &info) != 0) {

@@ -28,14 +28,6 @@
 // the last error set.
 [[nodiscard]] bool ZkSyncFolderOf(const std::string& path);
 
-// Makes the file at `path`, which a library wrote in its own way (GTK's
-// Print to File), as durable as the program's own writes: its bytes
-// flushed, and its name in its folder (at the end of a chain of links).
-// False with the last error set. A regular file whose flush fails goes, as
-// a write of the program's own that fails does: its bytes overwritten with
-// zeros where it has no other name, and its name removed.
-[[nodiscard]] bool ZkSyncWrittenFile(const std::string& path);
-
 // Moves the file `from` to the new name `to`. An existing `to` is never
 // replaced (kExists). Across file systems the file is copied in pieces into
 // an unnamed file, which is flushed and named, and the original deleted once

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,42 @@ std::optional<GroupEntry> AskGroupEntry(gid_t gid) {
   });
 }
 
+// The first user other than `uid` whose primary group is `gid`, asked of
+// the database by a walk through every user it gives ("users of group
+// 1001"): her name (or "uid 1002" where she has none), empty where there is
+// none; nothing where the walk failed or did not end in time.
+std::optional<std::string> AskAnotherWithPrimary(gid_t gid, uid_t uid) {
+  const ZkDatabaseCalls calls = ZkTheDatabaseCalls();
+  const std::string question = "users of group " + std::to_string(gid) + " but " + std::to_string(uid);
+  return ZkAskUserDatabase<std::string>(question, [gid, uid, calls]() -> std::optional<std::string> {
+    // The walk's place is the process's own, one for all: one walk at a
+    // time. One held by a directory that never answers holds the later
+    // ones, each on its own thread, for as long.
+    static std::mutex walking;
+    const std::lock_guard<std::mutex> alone(walking);
+    calls.firstUser();
+    std::vector<char> buffer(16384);
+    std::optional<std::string> another = std::string();
+    for (;;) {
+      passwd entry{};
+      const int failure = ZkDatabaseEntry(entry, buffer, [&calls](passwd* e, char* b, size_t s, passwd** f) {
+        return calls.nextUser(e, b, s, f);
+      });
+      if (failure == ENOENT) break;
+      if (failure != 0) {
+        another = std::nullopt;
+        break;
+      }
+      if (entry.pw_gid != gid || entry.pw_uid == uid) continue;
+      another = entry.pw_name != nullptr && entry.pw_name[0] != '\0' ? std::string(entry.pw_name)
+                                                                     : "uid " + std::to_string(entry.pw_uid);
+      break;
+    }
+    calls.lastUser();
+    return another;
+  });
+}
+
 }  // namespace
 
 ZkGroupLook ZkLookAtGroup(uint32_t gid) {
@@ -64,7 +101,13 @@ ZkGroupLook ZkLookAtGroup(uint32_t gid) {
   if (!primary && group->members.empty()) {
     look.users = ZkGroupUsers::kNotTheUsers;
   } else if (primary && group->name == user->name) {
-    look.users = ZkGroupUsers::kTheUsersOwn;
+    // Her private group by its entry and hers; another user may still have
+    // it as primary (an account made into it: useradd -g), whom its list
+    // of members does not name.
+    const std::optional<std::string> another = AskAnotherWithPrimary(static_cast<gid_t>(gid), ::geteuid());
+    if (!another) return look;
+    look.users = another->empty() ? ZkGroupUsers::kTheUsersOwn : ZkGroupUsers::kAnotherUser;
+    look.another = *another;
   } else {
     look.users = ZkGroupUsers::kNotPrivate;
   }

@@ -23,7 +23,8 @@
 // lets every user; the group's lets its group, which leaves the folder the
 // user's where the group is her private group (GroupUsers.h: the one
 // Debian and Ubuntu give each user, which a desktop's umask of 002 lets
-// write in "~/.config"), judged from its entry and hers. An access list lets each named
+// write in "~/.config"), judged from its entry, hers, and the users that
+// have it as primary group. An access list lets each named
 // user and group, and the owning group, whose entry lets write, as far as
 // its mask lets them; the mask alone (the group's bits then) lets no one.
 

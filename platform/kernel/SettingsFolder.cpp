@@ -23,6 +23,7 @@ ZkSettingsFolderUse ZkUseSettingsFolder() {
   if (!use.found) {
     // A home the password database did not say in time may be had later.
     g_notSaid = ZkHomeNotSaid();
+    use.notSaid = g_notSaid;
     use.why = ZkNoSettingsFolderReason();
     ZkKeepNameLocks(std::string());
     ZkKeepNoWriteFolderRecord("there is no settings folder: " + use.why);
@@ -30,6 +31,7 @@ ZkSettingsFolderUse ZkUseSettingsFolder() {
   }
   use.made = ZkMakeOwnFolder(use.folder, 0700, use.why);
   g_notSaid = use.made == ZkOwnFolder::kNotSaid;
+  use.notSaid = g_notSaid;
   if (use.made == ZkOwnFolder::kOwn) {
     ZkKeepWriteFolderRecord(use.folder + "/" + kZkWriteFolderRecordName);
     ZkKeepNameLocks(use.folder + "/" + kZkNameLocksFolderName);

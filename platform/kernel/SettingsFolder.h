@@ -29,6 +29,10 @@ struct ZkSettingsFolderUse {
   std::string why;
   // kNotMade: why it could not be made (a Win32 code).
   uint32_t error = 0;
+  // Not used, or not found, only for want of the user database's answers
+  // (ZkUseSettingsFolderAgain looks again): what is said of it may not
+  // hold once they come.
+  bool notSaid = false;
 };
 
 // Finds the settings folder (ZkSettingsFolder), makes it (0700, with the

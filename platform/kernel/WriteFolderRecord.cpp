@@ -428,6 +428,7 @@ struct FolderLook {
   // file system, and the names every record holds there.
   std::vector<WriteFolderEntry> entries;
   std::set<std::string> recorded;
+  bool answered = false;   // its open returned, and its file system was told where it opened
   bool done = false;
   bool opened = false;     // the folder was there to be looked at
   std::string fileSystem;  // the one it is on
@@ -438,7 +439,6 @@ struct Looks {
   std::mutex mutex;
   std::condition_variable ended;
   std::vector<FolderLook> folders;
-  size_t done = 0;
 };
 
 void Look(const std::shared_ptr<Looks>& looks, size_t at) {
@@ -449,14 +449,19 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at) {
   }
   const zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
   found.opened = folder.Get() >= 0;
+  if (found.opened) found.fileSystem = FileSystemOf(folder.Get());
+  found.answered = true;
+  {
+    const std::lock_guard<std::mutex> hold(looks->mutex);
+    looks->folders[at].answered = true;
+    looks->ended.notify_all();
+  }
   if (found.opened) {
-    found.fileSystem = FileSystemOf(folder.Get());
     found.swept = SweepEntries(folder.Get(), found.path, found.fileSystem, found.entries, found.recorded, true);
   }
   found.done = true;
   const std::lock_guard<std::mutex> hold(looks->mutex);
   looks->folders[at] = found;
-  ++looks->done;
   looks->ended.notify_all();
 }
 
@@ -506,12 +511,31 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       Look(looks, look);  // no thread to spare: looked at here, without a limit
     }
   }
+  // The folders' answers are timed, not their work: one that has not
+  // answered by then (a share whose server stopped) is left to its thread;
+  // one that has is waited for until its sweep ends, however long its
+  // clearing takes (a large leftover, a slow stick), for it is under way.
   std::vector<FolderLook> found;
   {
     std::unique_lock<std::mutex> hold(looks->mutex);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
-    looks->ended.wait_until(hold, limit, [&] { return looks->done == looks->folders.size(); });
+    looks->ended.wait_until(hold, limit, [&] {
+      return std::all_of(looks->folders.begin(), looks->folders.end(),
+                         [](const FolderLook& look) { return look.answered; });
+    });
+    std::vector<bool> waited;
+    for (const FolderLook& look : looks->folders) waited.push_back(look.answered);
+    looks->ended.wait(hold, [&] {
+      for (size_t look = 0; look < waited.size(); ++look) {
+        if (waited[look] && !looks->folders[look].done) return false;
+      }
+      return true;
+    });
     found = looks->folders;
+    // One that answered only since is left as those that did not.
+    for (size_t look = 0; look < waited.size(); ++look) {
+      if (!waited[look]) found[look].done = false;
+    }
   }
   std::vector<std::string> unanswered;
   for (const FolderLook& look : found) {

@@ -109,7 +109,8 @@ std::string ZkWriteFolderRecordFullReason();
 std::string ZkWriteFolderNotRecordedReason();
 
 // How long a sweep waits for a folder to answer (a share whose server
-// stopped answers never): it is then left for a later start.
+// stopped answers never): it is then left for a later start. The work
+// that follows an answer is not timed.
 inline constexpr uint32_t kZkFolderAnswerMs = 5000;
 // The time the start's sweep gives its folders (ZkStartSweep): 5 s
 // (kZkFolderAnswerMs), unless a test sets another, so that a test of the
@@ -149,10 +150,13 @@ struct ZkSetAside {
 // of an older program's entries as that program swept them; and takes out
 // of each record the names it swept, on the file system they were recorded
 // on, the record going once it holds none. The folders are swept side by
-// side, each on a thread of its own, and given `answerMs` all together: a
-// folder that has not answered by then is left to its thread (which sweeps
-// it once it answers) and its entry to a later start. Returns those
-// folders. `recordError`, when given, receives why a record could not be
+// side, each on a thread of its own, and given `answerMs` all together to
+// answer (its open returned, its file system told): a folder that has not
+// answered by then is left to its thread (which sweeps it once it answers)
+// and its entry to a later start. Their answers are timed, not their work:
+// a folder that has answered is waited for until its sweep ends, however
+// long the clearing of its leftovers takes. Returns the folders left.
+// `recordError`, when given, receives why a record could not be
 // rewritten without the entries the sweep took out (a Win32 code: its
 // write or its flush failed), 0 where it was or had nothing to lose: those
 // entries may then stay, and a later start sweeps their folders again.

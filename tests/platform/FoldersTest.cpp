@@ -197,35 +197,6 @@ TEST(FoldersTest, AFolderMadeOrAFileMovedIsDoneOnceItsFolderIsFlushed) {
   }
 }
 
-// A file another library wrote (GTK's Print to File) is written once its
-// bytes and its name are flushed; where a flush fails it is no written
-// file, and goes: its bytes are zeros first (a witness opened on it reads
-// them once its name has gone), and its name is removed.
-TEST(FoldersTest, AWrittenFileTheDiskMayNotHoldGoesCleared) {
-  using Refused = ZhFlushFaults::Refused;
-  for (const Refused refused : {Refused::kFiles, Refused::kFolders}) {
-    SCOPED_TRACE(refused == Refused::kFiles ? "the file's flush fails" : "the folder's flush fails");
-    ZcTempFolder folder;
-    const std::string printed = folder.File("printed.pdf");
-    const std::string text(5000, 'p');
-    ZcWriteTestFile(printed, text);
-    EXPECT_TRUE(ZkSyncWrittenFile(printed));
-    const int witness = ::open(printed.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(witness, 0);
-    {
-      const ZhFlushFaults disk(refused, EIO, refused == Refused::kFiles ? printed : folder.Path());
-      SetLastError(ERROR_SUCCESS);
-      EXPECT_FALSE(ZkSyncWrittenFile(printed));
-    }
-    EXPECT_EQ(GetLastError(), ZkWinErrorFromErrno(EIO));
-    EXPECT_FALSE(fs::exists(printed));
-    std::string left(text.size(), 'u');
-    EXPECT_EQ(::pread(witness, left.data(), left.size(), 0), static_cast<ssize_t>(left.size()));
-    EXPECT_EQ(left, std::string(text.size(), '\0'));
-    ::close(witness);
-  }
-}
-
 // A file written in place while it is copied across file systems, its size
 // kept, is not moved: the copy is no one version of it, and the newer file
 // keeps its name.

@@ -517,6 +517,44 @@ TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
   EXPECT_EQ(std::string(ZcLockOutcomeName(held.Outcome())), "busy");
 }
 
+// A start takes from the folder of the locks only the files of a lock's
+// name, sixteen lowercase hexadecimal digits and ".lock", as FileName
+// makes them: a file of any other name there (put there by hand, or by
+// another program) stays, however near the form, and so does every file
+// of that form a living copy holds. A file of the form that no one holds
+// goes. (Taken out, the check of the form let a start remove every file
+// of the folder no one held.)
+TEST(KernelNameLock, AStartTakesOnlyTheFilesOfALocksName) {
+  const ZcNameLocksKept locks;
+  ZcTempFolder place;
+  const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+  const std::string made = ZkNameLock::FileName(folder.Get(), "note.zcx");
+  ASSERT_EQ(made.size(), 21u);
+  ASSERT_EQ(made.substr(16), ".lock");
+  const std::string digits = made.substr(0, 16);
+  const std::vector<std::string> staying = {
+      digits.substr(1) + ".lock",       // fifteen digits
+      digits + "0.lock",                // seventeen
+      "g" + digits.substr(1) + ".lock",  // a letter past f
+      "0123456789ABCDEF.lock",          // upper case
+      digits + ".lock.bak",
+      digits + ".locks",
+      digits + ".loc",
+      digits,
+      ".lock",
+  };
+  fs::create_directories(locks.Path());
+  for (const std::string& name : staying) ZcWriteTestFile(locks.Path() + "/" + name, "not a lock");
+  ZcWriteTestFile(locks.Path() + "/" + made, "");
+  ZcWriteTestFile(locks.Path() + "/0123456789abcdef.lock", "");
+  ZkKeepNameLocks(locks.Path());  // as a start keeps them
+  std::vector<std::string> expected = staying;
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> names = NamesIn(locks.Path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
+}
+
 // A start's removal of what a killed copy left, while another copy waits
 // for that file's lock (it opened the file as the killed one held it, and
 // looks for the lock again and again), takes the file from under it: that

@@ -236,18 +236,17 @@ std::string Judged(const std::string& folder) {
 // group may write where it is the user's private group (as Debian and
 // Ubuntu give each user one, which a desktop's umask of 002 lets write in
 // every folder she makes: "~/.config" drwxrwxr-x me:me, a home of 0770),
-// by its entry and hers alone: it bears her name, has no member but her,
-// and is her primary group. Not where another user is a member of it (root
-// too, and one the database has no entry for), nor a group she is in that
-// is not her private one (another user may have it as primary: no walk
-// through every user says who), nor one she is not in (a setgid
-// program's), nor one of no name. An access list by its entries and its
-// mask: a named user or group that may write, where the mask lets it, as
-// the bits are judged (AnAccessListIsJudgedByItsEntriesAndItsMask). The
-// same for every folder on the way, the user's or root's. (Every one of
-// them that its group or a list let write was refused: "other users may
-// write in it"; then the judgment walked every user of the database, which
-// a network directory may answer for minutes.)
+// by its entry and hers: it bears her name, has no member but her, and is
+// her primary group (and no other user's:
+// HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt). Not where another user
+// is a member of it (root too, and one the database has no entry for), nor
+// a group she is in that is not her private one (another user may have it
+// as primary), nor one she is not in (a setgid program's), nor one of no
+// name. An access list by its entries and its mask: a named user or group
+// that may write, where the mask lets it, as the bits are judged
+// (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every folder
+// on the way, the user's or root's. (Every one of them that its group or a
+// list let write was refused: "other users may write in it".)
 TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -370,6 +369,47 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   EXPECT_EQ(ZcRunOverUserDatabase(listed, kMe, kMyGroup, [&] { return Judged(place.File("f")); }), "own |  | there");
+}
+
+// Her primary group is her private one only where it bears her name and no
+// other user has it as primary: an account made into her group (`useradd
+// -g me -N second`), which its list of members does not name, may write in
+// a desktop's 0775 folder, and so may every user of a primary group they
+// share ("users"), though the database gives no other user in it. Another
+// name of her own number (an alias) is no other user. (The account made
+// into her group was missed, and then a primary group of another name taken
+// for hers, the folder used either way.)
+TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
+  if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
+  using namespace zc_users;
+  constexpr gid_t kUsers = 4361;
+  struct Case {
+    const char* name;
+    std::string passwd;  // lines added to the desktop's users
+    gid_t primary;       // her primary group, and the folder's
+    const char* judged;
+  };
+  const Case cases[] = {
+      {"another account in her group", "second:x:4360:4343::/nonexistent:/bin/sh\n", kMyGroup,
+       "not own | the group me, which another user (second) is in, may write in it | there"},
+      {"another account in her group, of no name", ":x:4360:4343::/nonexistent:/bin/sh\n", kMyGroup,
+       "not own | the group me, which another user (uid 4360) is in, may write in it | there"},
+      {"another name of her own number", "alias:x:4343:4343::/nonexistent:/bin/sh\n", kMyGroup, "own |  | there"},
+      {"her primary group of another name, no other user in it", "", kUsers,
+       "not own | the group users, which is not your private group, may write in it | there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcUserDatabase database = Desktop();
+    database.passwd += c.passwd;
+    database.group += "users:x:4361:\n";
+    const std::string mine = "me:x:4343:4343:";
+    database.passwd.replace(database.passwd.find(mine), mine.size(), "me:x:4343:" + std::to_string(c.primary) + ":");
+    const ZcTempFolder place(ZcPlaceOtherUsersReach());
+    ASSERT_EQ(::chown(place.Path().c_str(), kMe, c.primary), 0);
+    MakeFolderOf(place.File("f"), 0775, kMe, c.primary);
+    EXPECT_EQ(ZcRunOverUserDatabase(database, kMe, c.primary, [&] { return Judged(place.File("f")); }), c.judged);
+  }
 }
 
 // An access list is judged by its entries and its mask, whoever runs the
@@ -580,12 +620,13 @@ TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
   }
 }
 
-// A directory of many users is not walked through: the judgment asks the
-// group's entry and the user's, which a database answers at once where it
-// would take long to give every user (two million here, past the limit of a
-// look). (The judgment walked them all, to find who had the group as
-// primary: the folder was refused, the database not having said in time.)
-TEST(OwnFolderTest, ADirectoryOfManyUsersIsNotWalkedThrough) {
+// A directory of many users (two million here) takes long to walk through
+// to find who else has her private group as primary: the walk holds the
+// judgment no longer than a look's limit, the folder not taken for hers for
+// now, and its answer, once in, serves the judgments after it. (The walk
+// held the first judgment for as long as it took; left out, it missed a
+// user made into her group.)
+TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
   ZcUserDatabase many = Desktop();
@@ -608,14 +649,26 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsNotWalkedThrough) {
     }
     for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
   }
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcPlaceOtherUsersReach());
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
+  MakeFolderOf(place.File("root's and hers"), 0775, kMe, kMine);
   const std::string judged = ZcRunOverUserDatabase(many, kMe, kMyGroup, [&] {
-    static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(100)));
-    return Judged(place.File("f"));
+    // Her own entry first, given all the time it needs (a group another
+    // user is in needs no walk): the walk is then the judgment's one look
+    // that takes long, her group's entry answering at once.
+    static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(kZhGiveUpMs)));
+    static_cast<void>(Judged(place.File("root's and hers")));
+    static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(50)));
+    std::string lines = Judged(place.File("f"));
+    // Each judgment after it looks again, until the walk's answer is in.
+    std::string later;
+    static_cast<void>(ZhWaitFor([&] { return (later = Judged(place.File("f"))).rfind("own", 0) == 0; }));
+    return lines + "\n" + later;
   });
-  EXPECT_EQ(judged, "own |  | there");
+  EXPECT_EQ(judged,
+            "not said | the group me may write in it, and the user database did not say in time who is in it | there\n"
+            "own |  | there");
 }
 
 }  // namespace

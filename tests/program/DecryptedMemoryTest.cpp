@@ -1,7 +1,8 @@
 // What a decrypted note, decrypted pictures and a cipher run leave in the
 // program's memory once they are let go. The whole program runs in the
 // ui-script tool: it decrypts a note into the editor, is typed into, clears
-// the text (the tool looks for the note at once), views an encrypted PNG and
+// the text (the tool looks at once for the note and for the key it was read
+// with, which the editor keeps to save it under), views an encrypted PNG and
 // an encrypted JPEG in the Quick view and closes it, and encrypts a file of
 // several chunks on its worker threads. When the program has ended, the tool
 // reads its own memory (heap, mappings, thread stacks, freed blocks that the
@@ -140,6 +141,14 @@ void Seal(const std::string& plain, const std::string& path) {
                                              static_cast<std::streamsize>(file.Size()));
 }
 
+// The key the note is read with, as the cipher takes it: what the editor
+// keeps to save the note again under, until the note is let go.
+std::string NoteKey() {
+  ZcxKey key;
+  if (!ZcxBuildKey(ZcString(kPassword), ZcString(), ZcxFlags::Defaults(), key)) return std::string();
+  return std::string(reinterpret_cast<const char*>(key.Bytes()), key.Length());
+}
+
 // The last round key of the AES-256 schedule of the password's key, as the
 // program's encryption makes it.
 std::string LastRoundKey() {
@@ -179,7 +188,7 @@ std::vector<std::string> RunScript(const std::string& script) {
 struct SealedContents {
   ZcTempFolder folder;
   std::string note, picture, photo;
-  std::string noteLooked, rowLooked, jpegRowLooked, roundKeyLooked;
+  std::string noteLooked, rowLooked, jpegRowLooked, roundKeyLooked, noteKeyLooked;
 };
 
 void Seal(SealedContents& sealed) {
@@ -203,6 +212,9 @@ void Seal(SealedContents& sealed) {
   const std::string roundKey = LastRoundKey();
   ASSERT_EQ(roundKey.size(), 16u);
   sealed.roundKeyLooked = Complements(roundKey);
+  const std::string noteKey = NoteKey();
+  ASSERT_EQ(noteKey.size(), 32u);
+  sealed.noteKeyLooked = Complements(noteKey);
 }
 
 std::string AllLines(const std::vector<std::string>& lines) {
@@ -234,6 +246,7 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
       "type \"edited \"\n"
       "send ClTx\n"
       "memory cleared-note " + sealed.noteLooked + "\n"
+      "memory cleared-key " + sealed.noteKeyLooked + "\n"
       "send FilB string \"" + sealed.picture + "\"\n"
       "watch QVes\n"
       "send UTei\n"
@@ -265,8 +278,9 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
     }
   }
   EXPECT_TRUE(markerFound) << all;
-  EXPECT_EQ(memory, (std::vector<std::string>{"MEMORY cleared-note: none", "MEMORY note: none", "MEMORY row: none",
-                                              "MEMORY jpeg-row: none", "MEMORY round-key: none"}))
+  EXPECT_EQ(memory, (std::vector<std::string>{"MEMORY cleared-note: none", "MEMORY cleared-key: none",
+                                              "MEMORY note: none", "MEMORY row: none", "MEMORY jpeg-row: none",
+                                              "MEMORY round-key: none"}))
       << all;
 }
 

@@ -599,6 +599,12 @@ TEST_F(ProductImageViewTest, TheViewAndTheImageToolTellOneFateOfEachFile) {
        Fate::kRefused, "The JPEG library could not read the data (Unsupported marker type 0xf0)"},
       {"code-size-10.gif", CorpusBytes(common + "/regressions/gif/lzw-minimum-code-size-10-1x1.gif"),
        Fate::kRefused, "GIF with LZW minimum code size 10 is not supported"},
+      // ImageMagick's bilevel document, in bitmap mode, refused by its mode.
+      {"bilevel.psd", CorpusBytes(common + "/../../../../fuzz/codecs/reference/seeds/psd-im-bilevel.psd"),
+       Fate::kRefused, "Photoshop file in bitmap mode is not supported"},
+      // A picture of 21 MB from 459 bytes, refused by what they can give.
+      {"small-data.iff", CorpusBytes(more + "/regressions/iff/bmhd-5120x1026-in-459-bytes.iff"), Fate::kRefused,
+       "The data asks for 1283 bytes but holds only 419"},
       {"mask-plane.iff", CorpusBytes(more + "/iff-rgb24-masked-17x13.iff"), Fate::kWhole, ""},
       {"compression-2.iff", CorpusBytes(more + "/iff-pal4-packed-17x13.iff", 0, {{30, '\x02'}}), Fate::kRefused,
        "IFF picture with compression 2 is not supported"},

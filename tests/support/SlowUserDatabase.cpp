@@ -63,6 +63,21 @@ int User(uid_t uid, passwd* entry, char* buffer, size_t size, passwd** found) {
   return 0;
 }
 
+// A walk through every user gives "me" alone, as a look at her does.
+thread_local bool t_walked = false;
+
+void FirstUser() { t_walked = false; }
+
+int NextUser(passwd* entry, char* buffer, size_t size, passwd** found) {
+  *found = nullptr;
+  if (t_walked) return ENOENT;
+  const int failure = User(::geteuid(), entry, buffer, size, found);
+  t_walked = failure == 0;
+  return failure;
+}
+
+void LastUser() {}
+
 int Group(gid_t gid, group* entry, char* buffer, size_t size, group** found) {
   *found = nullptr;
   if (!Answers(ZcSlowUserDatabase::Looks::kGroups)) return EIO;
@@ -92,6 +107,9 @@ ZcSlowUserDatabase::ZcSlowUserDatabase(const std::string& home) {
   ZkDatabaseCalls calls;
   calls.user = &User;
   calls.group = &Group;
+  calls.firstUser = &FirstUser;
+  calls.nextUser = &NextUser;
+  calls.lastUser = &LastUser;
   database.system = ZkStandInForDatabaseCalls(calls);
 }
 

@@ -3,10 +3,11 @@
 // through the calls every question of the program's makes (DatabaseLooks.h:
 // ZkStandInForDatabaseCalls): the user this process runs as is "me", of
 // the home it is given, in her private group "me" (the process's own
-// group, no members); every
-// other user and group is the system's. The looks of one kind can be held, as a
-// slow network directory holds them, until it is let answer, or fail once
-// (an error of the directory's), then answer.
+// group, no members); every other user and group is the system's, but for
+// a walk through every user, which gives her alone. The looks of one kind
+// (a walk is one of the users') can be held, as a slow network directory
+// holds them, until it is let answer, or fail once (an error of the
+// directory's), then answer.
 
 #include <string>
 

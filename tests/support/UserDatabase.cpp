@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <tuple>
 
 #include "platform/testing/Waits.h"
@@ -65,6 +66,16 @@ ZcUserDatabase zc_users::Desktop() {
       "solo:x:4352:me\n"
       "me:x:4353:me\n";
   return database;
+}
+
+std::string ZcPlaceOtherUsersReach() {
+  const std::string temporary = std::filesystem::temp_directory_path().string();
+  for (size_t end = temporary.find('/', 1);; end = temporary.find('/', end + 1)) {
+    struct stat folder {};
+    const std::string way = temporary.substr(0, end);
+    if (::stat(way.c_str(), &folder) != 0 || (folder.st_mode & S_IXOTH) == 0) return "/tmp";
+    if (end == std::string::npos) return temporary;
+  }
 }
 
 bool ZcCanStandInForUserDatabase() { return ::geteuid() == 0; }

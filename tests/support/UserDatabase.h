@@ -41,6 +41,13 @@ constexpr gid_t kTeam = 4346, kStaff = 4347, kMine = 4348, kNameless = 4349, kSe
 ZcUserDatabase Desktop();
 }  // namespace zc_users
 
+// Where a test makes the folder of the files it hands a child run as
+// another user (ZcRunOverUserDatabase): the temporary folder, where every
+// folder on the way to it lets any user pass; else /tmp (a checkout in a
+// folder of 0700, as root's home is, keeps its tree's temporary folder from
+// every other user).
+std::string ZcPlaceOtherUsersReach();
+
 // Whether this process can run a child over a database of its own (root).
 bool ZcCanStandInForUserDatabase();
 

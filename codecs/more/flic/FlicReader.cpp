@@ -77,6 +77,14 @@ bool FlicWordDeltaDecodes(ZcStream& stream, const FlicHeader& header, int32_t si
   return walk.DecodeFlicWordDelta(stream, size) != 0;
 }
 
+// The bits a pixel of the picture the image factory makes for the file's
+// depth: 8 for depths 4 and 8 (indices or grey); 16, 24, 32, 48, 64 and 128
+// as they are; 32, an RGBA picture, for every other depth (1, 2, 3, 5, 7,
+// 9, 15 and 40 among them).
+int32_t FlicPictureBits(const FlicHeader& header) {
+  return ChooseImageClass(header.BitPlanes, kFlicPixelType, false, ZcPalette::kEntries, nullptr).bitsPerPixel;
+}
+
 // Whether the first frame's first chunk that paints pixels can paint every
 // row from the bytes it holds (its size, within the stream). A byte run or
 // a raw copy that cannot is refused here, with what it needs and holds,
@@ -111,7 +119,8 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
       if (least > declared) {
         fillable = ZcCheckAllocation(least, declared, ZcAllocationKind::kImage);
       } else if (least > held) {
-        fillable = ImageDataWithinFile(least, held, kUncompressedRatio);
+        fillable = ImageDataWithinFile(least, held, kUncompressedRatio,
+                                       PictureBytes(header.Width, header.Height, FlicPictureBits(header)));
       }
       // A file cut before the chunk's data holds no pixel of the frame.
       fillable = fillable && PixelDataInFile(stream, chunkAt + kFlicChunkHeaderSize);
@@ -133,14 +142,6 @@ bool FlicFirstFrameFillable(ZcStream& stream, const FlicHeader& header) {
   }
   SeekWithinStream(stream, start);
   return fillable;
-}
-
-// The bits a pixel of the picture the image factory makes for the file's
-// depth: 8 for depths 4 and 8 (indices or grey); 16, 24, 32, 48, 64 and 128
-// as they are; 32, an RGBA picture, for every other depth (1, 2, 3, 5, 7,
-// 9, 15 and 40 among them).
-int32_t FlicPictureBits(const FlicHeader& header) {
-  return ChooseImageClass(header.BitPlanes, kFlicPixelType, false, ZcPalette::kEntries, nullptr).bitsPerPixel;
 }
 
 // Everything of a read after its header was accepted.

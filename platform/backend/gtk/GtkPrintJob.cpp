@@ -1,22 +1,23 @@
-// A finished document printed on the GTK display: a GTK print job on the
-// chosen printer, with the settings its print dialog confirmed. The recorded
-// pages are written as one document (PDF where the printer takes it) into a
-// sealed memory file that the job sends (to CUPS, or into the file Print to
-// File names) while the layer's modal loop runs, until GTK says it is sent
-// or a time limit passes. GTK's own way, a cairo surface the job hands out,
-// spools the document to a file in the temporary folder: printed text can be
-// decrypted text, which must reach no disk on the way.
+// A finished document printed on the GTK display, on the chosen printer
+// with the settings its print dialog confirmed. A printer that writes files
+// (Print to File) has the program's own writer write the file (FileIo.h):
+// GTK's would write it through GIO's replacing stream, the whole document
+// first at a hidden name of its own in the file's folder
+// (".goutputstream-XXXXXX"), which a run killed before its rename leaves,
+// printed text and all, where no record names it for a later start. Any
+// other printer gets a GTK print job: the recorded pages are written as one
+// document (PDF where the printer takes it) into a sealed memory file that
+// the job sends to CUPS while the layer's modal loop runs, until GTK says
+// it is sent or a time limit passes. GTK's own way, a cairo surface the job
+// hands out, spools the document to a file in the temporary folder:
+// printed text can be decrypted text, which must reach no disk on the way.
 //
 // The job goes through GtkPrintJob rather than GtkPrintOperation: the
 // operation, run without its own dialog, looks its printer up again by name
 // and never finds a printer that writes files, so Print to File could not
 // print. GtkPrintJob is what the operation drives underneath; like it, the
 // program does the copies, collation, reversal, page set and scale that the
-// printer leaves to it.
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// printer leaves to it, for a file it writes too.
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,6 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/gdi/PrintDocument.h"
-#include "platform/kernel/Folders.h"
 #include "platform/kernel/MemoryFile.h"
 
 namespace {
@@ -46,35 +46,9 @@ struct Sending {
   DWORD result = ERROR_GEN_FAILURE;
 };
 
-// The Win32 codes of the errors a job that writes a file answers (GIO's
-// for the system's errno, GLib's for a full disk), so that the alert gives
-// the system's reason; any other is ERROR_GEN_FAILURE.
-struct SendingErrorRow {
-  bool io;  // G_IO_ERROR, else G_FILE_ERROR
-  int code;
-  DWORD win32;
-};
-constexpr SendingErrorRow kSendingErrors[] = {
-    {true, G_IO_ERROR_NO_SPACE, ERROR_DISK_FULL},
-    {false, G_FILE_ERROR_NOSPC, ERROR_DISK_FULL},
-    {true, G_IO_ERROR_PERMISSION_DENIED, ERROR_ACCESS_DENIED},
-    {true, G_IO_ERROR_NOT_FOUND, ERROR_PATH_NOT_FOUND},
-    {true, G_IO_ERROR_NOT_DIRECTORY, ERROR_NOT_A_FOLDER},
-    {true, G_IO_ERROR_IS_DIRECTORY, ERROR_DIRECTORY},
-    {true, G_IO_ERROR_READ_ONLY, ERROR_WRITE_PROTECT},
-};
-
-DWORD CodeOf(const GError* error) {
-  if (error == nullptr) return ERROR_SUCCESS;
-  for (const SendingErrorRow& row : kSendingErrors) {
-    if (error->domain == (row.io ? G_IO_ERROR : G_FILE_ERROR) && error->code == row.code) return row.win32;
-  }
-  return ERROR_GEN_FAILURE;
-}
-
 void OnSent(GtkPrintJob*, gpointer data, const GError* error) {
   Sending& sending = **static_cast<std::shared_ptr<Sending>*>(data);
-  sending.result = CodeOf(error);
+  sending.result = error == nullptr ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
   sending.sent = true;
   // GTK has read what it sends; the descriptor stays the program's.
   sending.document.Close();
@@ -146,48 +120,13 @@ bool FormatFor(GtkPrinter* printer, GtkPrintSettings* settings, ZgPrintFormat& f
   return gtk_printer_accepts_ps(printer) != FALSE;
 }
 
-// True when something is at `path` that a printer writing files must not
-// write into: a FIFO, a socket or a device (the end of a link's chain
-// counts). The program's every replacing writer keeps these as they are,
-// and GIO would open a FIFO and wait, with the whole program, for a reader.
-bool NoFileToReplace(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+// Whether `printer` writes files to a place that is no file of this
+// machine's (a URI of GIO's own, a share's "smb://"): GIO alone would write
+// there, its own way.
+bool WritesElsewhere(GtkPrinter* printer, GtkPrintSettings* settings) {
+  const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+  return gtk_printer_is_virtual(printer) && uri != nullptr && ZxOutputFileOf(printer, settings).empty();
 }
-
-// The file a printer that writes files is to write, made owner-only before
-// the job writes into it (GTK's own file keeps the mode of the file it
-// replaces, and would otherwise be readable by all). A file made here that
-// the job never wrote goes again.
-class PrivateOutput {
- public:
-  explicit PrivateOutput(std::string path) : m_Path(std::move(path)) {
-    if (m_Path.empty()) return;
-    const int fd = ::open(m_Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      struct stat info {};
-      if (::fstat(fd, &info) == 0) m_Made = info.st_ino;
-      ::close(fd);
-      return;
-    }
-    // The file the user chose to replace.
-    struct stat info {};
-    if (::lstat(m_Path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::chmod(m_Path.c_str(), 0600);
-  }
-  PrivateOutput(const PrivateOutput&) = delete;
-  PrivateOutput& operator=(const PrivateOutput&) = delete;
-
-  void Failed() {
-    struct stat info {};
-    if (m_Made != 0 && ::lstat(m_Path.c_str(), &info) == 0 && info.st_ino == m_Made && info.st_size == 0) {
-      ::unlink(m_Path.c_str());
-    }
-  }
-
- private:
-  std::string m_Path;
-  ino_t m_Made = 0;  // the empty file made here
-};
 
 }  // namespace
 
@@ -209,21 +148,23 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   };
 
   GtkPrintSettings* jobSettings = gtk_print_job_get_settings(job);  // the job's
+  if (WritesElsewhere(printer, jobSettings)) return fail(ERROR_NOT_SUPPORTED);
   const std::string outputFile = ZxOutputFileOf(printer, jobSettings);
-  if (NoFileToReplace(outputFile)) return fail(ERROR_BAD_FILE_TYPE);
   ZgPrintFormat format = ZgPrintFormat::kPdf;
   if (!FormatFor(printer, jobSettings, format)) return fail(ERROR_GEN_FAILURE);
   const ZgSheetLayout layout{gtk_print_job_get_rotate(job) != FALSE, gtk_print_job_get_scale(job)};
+  const std::vector<size_t> order = PageOrder(job, document.PageCount());
+  // Owner-only, in place once complete and flushed, its names recorded for
+  // a later start where a run killed on its way leaves them.
+  if (!outputFile.empty()) return fail(document.WriteFile(outputFile, format, order, layout));
   auto sending = std::make_shared<Sending>();
-  const DWORD made = document.WriteToMemory(format, PageOrder(job, document.PageCount()), layout, sending->document);
+  const DWORD made = document.WriteToMemory(format, order, layout, sending->document);
   if (made != ERROR_SUCCESS) return fail(made);
   GError* error = nullptr;
   if (!gtk_print_job_set_source_fd(job, sending->document.Fd(), &error)) {
     g_clear_error(&error);
     return fail(ERROR_GEN_FAILURE);
   }
-
-  PrivateOutput file(outputFile);
   gtk_print_job_send(job, &OnSent, new std::shared_ptr<Sending>(sending), &FreeSending);
   bool late = false;
   const guint timer = ZxRaiseAfter(kSendingLimitMs, late);
@@ -235,10 +176,5 @@ DWORD ZxGtkBackend::PrintDocument(const ZgPrintDocument& document, const std::st
   }
   if (!late) g_source_remove(timer);
   g_object_unref(job);
-  DWORD result = sending->sent ? sending->result : ERROR_GEN_FAILURE;
-  // GTK writes the file its own way, flushing neither it nor its name: the
-  // print is done once the disk holds both, and a file it may not hold goes.
-  if (result == ERROR_SUCCESS && !outputFile.empty() && !ZkSyncWrittenFile(outputFile)) result = GetLastError();
-  if (result != ERROR_SUCCESS) file.Failed();
-  return result;
+  return sending->sent ? sending->result : ERROR_GEN_FAILURE;
 }

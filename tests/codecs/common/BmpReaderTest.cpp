@@ -263,6 +263,12 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
   PutLe(masks565, 0x07E0, 4);
   PutLe(masks565, 0x001F, 4);
   std::string masks8888 = ByteText({0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF});
+  // 10-10-10-2: channels of more than 8 bits narrowed to their nearest
+  // bytes (their high 8 bits would give red 3 as 0, blue 255 as 63).
+  std::string masks1010102;
+  for (const uint32_t mask : {0x3FF00000u, 0x000FFC00u, 0x000003FFu, 0xC0000000u}) PutLe(masks1010102, mask, 4);
+  std::string pixel1010102;
+  PutLe(pixel1010102, 1u << 30 | 3u << 20 | 513u << 10 | 255u, 4);
   struct Case {
     const char* name;
     uint16_t bitCount;
@@ -280,6 +286,7 @@ TEST(BmpReaderTest, BitFieldFilesAreDecodedByTheirMasks) {
        Entry(1, 2, 3, 0)},
       {"8-8-8 without an alpha mask: opaque", 32, 40, masks8888.substr(0, 12), "", ByteText({1, 2, 3, 4}),
        Entry(1, 2, 3, 255)},
+      {"10-10-10-2 in a 124-byte header", 32, 124, "", masks1010102, pixel1010102, Entry(64, 128, 1, 85)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -266,43 +266,61 @@ TEST(CodecCorpusTest, TheComparisonNamesTheFirstDifferenceAndAcceptsEquivalentFo
 // the read would hold beyond the program's cap), counted by the size guard
 // rather than timed. The reader's working buffers beside the picture (a
 // band of strips, a frame buffer) count too: none of the blocks cleared may
-// be large either.
+// be large either. A header whose data take little beside its picture (a
+// bit a pixel made a byte, or 4) and ask for a picture past the megabyte
+// every file may fill is measured as one of its own bytes is, and refused
+// with the size check's alert (`measured`), in each reader that sets its
+// picture's size from a header.
 TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
   CodecChoiceScope codecs;
   constexpr int64_t kMostAllowed = 4 * 1024 * 1024;
   const struct {
     const char* codecFolder;
     const char* file;
+    bool measured;
   } files[] = {
-      {"common", "bmp/header-11500x11500-in-70-bytes.bmp"},
-      {"common", "bmp/bit-count-0-20000x19999-in-54-bytes.bmp"},
-      {"common", "bmp/bit-count-0-512x589312-top-down-in-104-bytes.bmp"},
-      {"common", "gif/screen-65535x6000-in-29-bytes.gif"},
-      {"common", "gif/screen-23316x4096-three-small-frames.gif"},
-      {"common", "ico/array-header-65535x6000-without-pixels.ico"},
-      {"common", "ico/entry-1024x1024-without-pixels.ico"},
-      {"common", "psd/composite-11500x11500-without-pixels.psd"},
-      {"common", "tiff/strip-20000x20000-without-pixels.tif"},
+      {"common", "bmp/header-11500x11500-in-70-bytes.bmp", false},
+      {"common", "bmp/bit-count-0-20000x19999-in-54-bytes.bmp", false},
+      {"common", "bmp/bit-count-0-512x589312-top-down-in-104-bytes.bmp", false},
+      {"common", "gif/screen-65535x6000-in-29-bytes.gif", false},
+      {"common", "gif/screen-23316x4096-three-small-frames.gif", false},
+      {"common", "ico/array-header-65535x6000-without-pixels.ico", false},
+      {"common", "ico/entry-1024x1024-without-pixels.ico", false},
+      {"common", "psd/composite-11500x11500-without-pixels.psd", false},
+      {"common", "tiff/strip-20000x20000-without-pixels.tif", false},
       // Bilevel fax pictures counted at the 4 bytes a pixel they are made
       // with: a few rows of codes, and none at all.
-      {"common", "tiff/fax-10000x10000-strip-of-200-bytes.tif"},
-      {"common", "tiff/fax-9000x9000-strip-of-no-codes.tif"},
+      {"common", "tiff/fax-10000x10000-strip-of-200-bytes.tif", false},
+      {"common", "tiff/fax-9000x9000-strip-of-no-codes.tif", false},
       // Rows of 32,767 samples a pixel from a strip of no codes: a band of
       // 396 MB beside a picture of 48 KB.
-      {"common", "tiff/lzw-110x110-of-32767-samples-in-126-bytes.tif"},
-      {"common", "png/ihdr-9800x9800-in-57-bytes.png"},
-      {"common", "tga/runs-9800x9800-in-58-bytes.tga"},
-      {"common", "jpeg/frame-9800x9800-in-631-bytes.jpg"},
+      {"common", "tiff/lzw-110x110-of-32767-samples-in-126-bytes.tif", false},
+      {"common", "png/ihdr-9800x9800-in-57-bytes.png", false},
+      {"common", "tga/runs-9800x9800-in-58-bytes.tga", false},
+      {"common", "jpeg/frame-9800x9800-in-631-bytes.jpg", false},
       // Progressive: the library keeps every coefficient, 338 MB, beside a
       // picture of 169 MB.
-      {"common", "jpeg/arithmetic-progressive-13000x13000-in-206-bytes.jpg"},
-      {"more", "rle/runs-4000x3000-in-32-bytes.rle"},
-      {"more", "flic/header-20000x20000-without-its-frame.flc"},
-      {"more", "flic/header-2364x11264-cut-at-15-bytes.flc"},
-      {"more", "flic/byte-run-3000x3000-in-4-bytes.flc"},
-      {"more", "flic/header-10000x10000-cut-at-14-bytes.flc"},
-      {"more", "flic/depth-2-10000x10000-one-black-frame.flc"},
-      {"more", "flic/word-delta-3000x3000-one-line-only-a-skip.flc"},
+      {"common", "jpeg/arithmetic-progressive-13000x13000-in-206-bytes.jpg", false},
+      {"more", "rle/runs-4000x3000-in-32-bytes.rle", false},
+      {"more", "flic/header-20000x20000-without-its-frame.flc", false},
+      {"more", "flic/header-2364x11264-cut-at-15-bytes.flc", false},
+      {"more", "flic/byte-run-3000x3000-in-4-bytes.flc", false},
+      {"more", "flic/header-10000x10000-cut-at-14-bytes.flc", false},
+      {"more", "flic/depth-2-10000x10000-one-black-frame.flc", false},
+      {"more", "flic/word-delta-3000x3000-one-line-only-a-skip.flc", false},
+      // At most a megabyte of data for a picture past it (of 1.5 to 32 MB),
+      // in a few bytes.
+      {"common", "bmp/bit-count-1-4000x2000-in-64-bytes.bmp", true},
+      {"common", "ico/entry-of-1-bit-1024x1024-without-pixels.ico", true},
+      {"common", "tga/pixels-of-16-bits-700x700-in-20-bytes.tga", true},
+      {"common", "tiff/bilevel-8000x1000-uncompressed-in-a-strip-of-2-bytes.tif", true},
+      {"common", "psd/indexed-and-alpha-700x700-in-1-byte-of-composite.psd", true},
+      {"common", "png/grey-of-1-bit-8000x1000-in-69-bytes.png", true},
+      {"more", "iff/bmhd-5120x1026-in-459-bytes.iff", true},
+      {"more", "sgi/grey-1000x1000-in-514-bytes.sgi", true},
+      {"more", "rle/lines-1000x1000-not-cleared-in-20-bytes.rle", true},
+      {"more", "cin/channels-400x400-in-4-bytes-of-words.cin", true},
+      {"more", "flic/byte-run-3000x3000-claiming-its-rows-cut-after-4.flc", true},
   };
   for (const auto& entry : files) {
     const std::string file = entry.file;
@@ -316,6 +334,12 @@ TEST(CodecCorpusTest, TinyHeadersOfHugeImagesAllocateLittle) {
     EXPECT_LT(ZcAllowedAllocationTotal() - before, kMostAllowed);
     EXPECT_FALSE(read.answer);
     for (const PictureClearLog::Block& block : log.Cleared()) EXPECT_LT(block.size, kMostAllowed);
+    if (!entry.measured) continue;
+    EXPECT_EQ(read.Image(), nullptr);
+    EXPECT_EQ(shell.Shown().size(), 1u);
+    if (shell.Shown().empty()) continue;
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[0].text.Std().rfind("The data asks for ", 0), 0u) << shell.Shown()[0].text.Std();
   }
 }
 

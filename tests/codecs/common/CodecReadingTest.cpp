@@ -154,4 +154,43 @@ TEST(CodecReadingTest, TheSizeGuardRefusesBadSidesAndTooManyBytesWithAnAlert) {
   EXPECT_EQ(shell.Shown()[0].text.Std(), "10000 \u00d7 10001 pixels: 401 MB, limit 400 MB.");
 }
 
+// The one rule by which a reader takes a sample of another range to a byte:
+// level x 255 / largest, rounded to the nearest, a tie up, 255 past the
+// largest. A cut (a 16-bit sample's high byte, a 10-bit code's top 8 bits)
+// differs from it at each case marked so.
+TEST(CodecReadingTest, ASampleOfAnyRangeBecomesItsNearestByte) {
+  const struct {
+    uint32_t level;
+    uint32_t largest;
+    uint8_t byte;
+  } levels[] = {
+      {0, 65535, 0},         {128, 65535, 0},     {129, 65535, 1},  // 129 / 257 is past a half: cut, 0
+      {511, 65535, 2},       // cut, 1
+      {52275, 65535, 203},   {58918, 65535, 229},  // cut, 204 and 230
+      {65407, 65535, 255},   // cut, 254
+      {65535, 65535, 255},   {65536, 65535, 255},  {70000, 65535, 255},  // past the largest
+      {3, 1023, 1},          {2, 1023, 0},        {512, 1023, 128},  // 10-bit codes; 3's cut is 0
+      {1, 15, 17},           {2, 3, 170},         {1, 1, 255},      // widened: a level's bits repeated
+      {1, 2, 128},           {10, 100, 26},       {2, 100, 5},      // ties of an even maxval go up
+      {100, 100, 255},       {200, 100, 255},
+  };
+  for (const auto& c : levels) {
+    EXPECT_EQ(LevelToByte(c.level, c.largest), c.byte) << c.level << " of " << c.largest;
+  }
+  EXPECT_EQ(SixteenBitsToByte(128), 0);
+  EXPECT_EQ(SixteenBitsToByte(511), 2);
+  EXPECT_EQ(SixteenBitsToByte(65407), 255);
+  const struct {
+    uint32_t value;
+    int32_t bits;
+    uint8_t byte;
+  } samples[] = {
+      {1, 1, 255}, {5, 3, 182}, {0x9C, 8, 0x9C}, {0x3FF, 10, 255}, {0x200, 10, 128}, {0x1FF, 16, 2},
+      {0x80000000u, 32, 128}, {0xFFFFFFFFu, 32, 255},
+  };
+  for (const auto& c : samples) {
+    EXPECT_EQ(SampleToByte(c.value, c.bits), c.byte) << c.value << " of " << c.bits << " bits";
+  }
+}
+
 }  // namespace

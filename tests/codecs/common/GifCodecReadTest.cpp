@@ -301,6 +301,45 @@ TEST(GifCodecRead, AnLzwMinimumCodeSizePast8IsRefusedWithItsName) {
   }
 }
 
+// At a minimum code size of 1 the codes widen to 3 bits after the first code
+// after a clear code, as giflib and stb_image read them and as an encoder
+// that widens once an entry no longer fits writes them: its 4 x 1 image is
+// read whole. A writer's 2-bit codes, a clear code after each pixel code,
+// read so, leave the picture short, as a cut file's, and say nothing.
+TEST(GifCodecRead, OneBitCodesWidenAfterTheFirstCodeAfterAClearCode) {
+  const auto gif = [](const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 4, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const std::vector<uint8_t> block = {0x2C, 0, 0, 0, 0, 4, 0, 1, 0, 0};
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.push_back(0x3B);
+    return bytes;
+  };
+  {
+    ZcShellCapture shell;
+    bool answer = false;
+    const ZcPtr<ZcImage> read = ReadGif(gif(GifLiteralImageData({0, 1, 1, 0}, 1)), nullptr, &answer);
+    EXPECT_TRUE(answer);
+    ASSERT_TRUE(read);
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(read->GetPixelRgba32(x, 0).red, x == 1 || x == 2 ? 255 : 0) << x;
+    EXPECT_TRUE(shell.Shown().empty());
+  }
+  // Clear, 0, clear, 1, clear, 1, clear, 0, end: nine codes of 2 bits.
+  uint32_t bits = 0;
+  int32_t at = 0;
+  for (const uint32_t code : {2u, 0u, 2u, 1u, 2u, 1u, 2u, 0u, 3u}) {
+    bits |= code << at;
+    at += 2;
+  }
+  const std::vector<uint8_t> twoBitCodes = {1, 3, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                                            static_cast<uint8_t>(bits >> 16), 0};
+  ZcShellCapture shell;
+  bool answer = true;
+  ReadGif(gif(twoBitCodes), nullptr, &answer);
+  EXPECT_FALSE(answer);
+  EXPECT_TRUE(shell.Shown().empty());
+}
+
 TEST(GifCodecRead, NoGifDataGivesNothing) {
   ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
   info->frameCount = 7;

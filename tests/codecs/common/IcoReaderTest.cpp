@@ -528,6 +528,8 @@ TEST(IcoReaderTest, FormsNotDecodedAreRefusedWithTheirReason) {
       {"masks at 8 bits", bitmap(8, 3), "Icon with compression 3 at 8 bits a pixel is not supported"},
       {"JPEG data", bitmap(24, 4), "Icon with compression 4 at 24 bits a pixel is not supported"},
       {"PNG data", bitmap(32, 5), "Icon with compression 5 at 32 bits a pixel is not supported"},
+      // Named by its compression whatever its bit count, 0 here.
+      {"PNG data at 0 bits", bitmap(0, 5), "Icon with compression 5 at 0 bits a pixel is not supported"},
       {"run-length codes of no length", bitmap(8, 1), "Icon of run-length codes without their length is not supported"},
       {"a header of 12 bytes", withHeaderSize(bitmap(24, 0), 12), "Icon with a bitmap header of 12 bytes is not supported"},
       {"a header of 200 bytes", withHeaderSize(bitmap(24, 0), 200),
@@ -661,7 +663,7 @@ TEST(IcoReaderTest, ResolutionFromPixelsPerMetreWithDefaultsWhenEitherIsZero) {
     s.xPerMetre = c.x;
     s.yPerMetre = c.y;
     s.colours = {IcoColour(0, 0, 0, 0), IcoColour(255, 255, 255, 0)};
-    s.xorBitmap = std::string(1, '\0');  // the rest of the rows missing: read as zeros
+    s.xorBitmap = std::string(static_cast<size_t>((c.width + 31) / 32 * 4 * c.rows), '\0');
     const DirectRead read = ReadIco(Icon(s));
     ASSERT_NE(read.Image(), nullptr);
     EXPECT_FLOAT_EQ(read.Image()->GetXRes(), c.xDpi) << c.width << " x " << c.rows << " " << c.x << "/" << c.y;

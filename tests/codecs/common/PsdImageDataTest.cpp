@@ -175,8 +175,9 @@ TEST_F(PsdImageDataTest, BlocksGiveTheirImageTypeChannelOrderAndLength) {
        "0000" "00" "10" "20" "30" "40" "99", "ZcImageCmykaBytes", "ffefdfcf40", 7},
       {"16-bit CMYK keeps its inks", 4, 16, 4, 1, 1, {}, "0000" "0001" "1000" "ffff" "8000", "ZcImageCmyk64",
        "feffffef0000ff7f", 10},
-      {"16-bit five-channel CMYK: the inks' and the alpha's high bytes", 4, 16, 5, 1, 1, {},
-       "0000" "0001" "1000" "ffff" "80ff" "40ff", "ZcImageCmykaBytes", "ffef007f40", 12},
+      // Alpha 0x40ff is 64.74 bytes: 65 (its high byte is 64).
+      {"16-bit five-channel CMYK: the inks and the alpha rounded to bytes", 4, 16, 5, 1, 1, {},
+       "0000" "0001" "1000" "ffff" "80ff" "40ff", "ZcImageCmykaBytes", "ffef007f41", 12},
       // A CMYK layer's channels by their ids, in the order it keeps them.
       {"CMYK layer -1 0 1 2 3", 4, 8, 5, 1, 1, {{-1, 3}, {0, 3}, {1, 3}, {2, 3}, {3, 3}},
        "000040" "000000" "000010" "000020" "000030", "ZcImageCmykaBytes", "ffefdfcf40", 15},

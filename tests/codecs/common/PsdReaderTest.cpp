@@ -508,7 +508,12 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
       {"Lab and alpha", 9, 8, 4, "Photoshop file in Lab colour is not supported"},
       {"16-bit Lab and alpha", 9, 16, 4, "Photoshop file in Lab colour is not supported"},
       {"multichannel", 7, 8, 3, "Photoshop file in multichannel mode is not supported"},
-      {"bitmap", 0, 1, 1, "Photoshop file of 1 bits a sample is not supported"},
+      // A mode the reader does not read is named whatever the depth: a
+      // bitmap document's is 1 bit, and its mode is its form.
+      {"bitmap", 0, 1, 1, "Photoshop file in bitmap mode is not supported"},
+      {"32-bit Lab", 9, 32, 3, "Photoshop file in Lab colour is not supported"},
+      {"32-bit indexed", 2, 32, 1, "Photoshop file in indexed colour of 32 bits a sample is not supported"},
+      {"32-bit grey", 1, 32, 1, "Photoshop file of 32 bits a sample is not supported"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
@@ -558,6 +563,39 @@ TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
     const ZcRgba32Pixel colour = picture->GetPixelRgba32(1, 0);
     const uint8_t expected = c.mode == 2 ? 0x60 : 9;
     EXPECT_EQ(colour.red, expected);
+  }
+}
+
+// A 16-bit CMYK document with alpha is shown at 8 bits a sample: each ink
+// and the alpha rounded to its nearest byte, not cut to its high byte
+// (cyan 52275 and black 58918 cut are inks 51 and 25, whose colour, red
+// 47288 of 65535, lies more than a step from the exact 46997; 511, two
+// steps of 255 less a fraction, cut is 1). A 2 x 1 composite and a layer
+// of the same samples, built by hand.
+TEST_F(PsdReaderTest, SixteenBitInksAndAlphaAreRoundedToTheirNearestByte) {
+  const uint16_t samples[2][5] = {{52275, 65535, 65535, 58918, 65535}, {511, 511, 511, 511, 511}};
+  PsdTestDocument doc = TwoPixelDocument(4, 16, 5);
+  doc.composite = PsdBytes().U16(0).bytes;
+  PsdTestLayer layer;
+  layer.right = 2;
+  for (int32_t channel = 0; channel < 5; ++channel) {
+    const std::string data = PsdBytes().U16(samples[0][channel]).U16(samples[1][channel]).bytes;
+    doc.composite += data;
+    layer.channels.push_back({static_cast<int16_t>(channel == 4 ? -1 : channel), PsdBytes().U16(0).bytes + data});
+  }
+  doc.layerSection = true;
+  doc.layers = {layer};
+  const Document read = ReadDocument(PsdLayOut(doc));
+  ASSERT_EQ(read.header.layers.records.size(), 1u);
+  // The inks (stored as their complements) and the alpha, a pixel's five
+  // bytes in the image.
+  const std::vector<uint8_t> expected = {52, 0, 0, 26, 255, 253, 253, 253, 253, 2};
+  for (ZcImage* picture : {read.composite.Get(), read.header.layers.records[0].image.Get()}) {
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->GetTypeName().Std(), "ZcImageCmykaBytes");
+    ZcPictureBlock row = picture->AllocRowBuffer(2);
+    picture->GetRow(row.get(), 0, 0, 2);
+    EXPECT_EQ(std::vector<uint8_t>(row.get(), row.get() + 10), expected);
   }
 }
 

@@ -103,8 +103,9 @@ TiffTestEntry ColorMap(const std::vector<uint32_t>& values) {
 
 TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
   CodecChoiceScope scope;
-  // 4 bits: 48 SHORT values; entry n is red (n + 1) * 256, green 100 * 256,
-  // blue (200 - n) * 256, of which the high bytes count.
+  // 4 bits: 48 SHORT values; entry n is red (n + 1) * 256 + 7, green
+  // 100 * 256, blue (200 - n) * 256, each rounded to its nearest byte: red
+  // n + 1, green 100, blue 199 - n (its high byte is 200 - n).
   std::vector<uint32_t> map;
   for (uint32_t n = 0; n < 16; ++n) map.push_back((n + 1) * 256 + 7);
   for (uint32_t n = 0; n < 16; ++n) map.push_back(100 * 256);
@@ -120,7 +121,7 @@ TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
       const ZcRgba32Pixel c = image->GetPixelRgba32(x, 0);
       EXPECT_EQ(c.red, entry + 1);
       EXPECT_EQ(c.green, 100);
-      EXPECT_EQ(c.blue, 200 - entry);
+      EXPECT_EQ(c.blue, 199 - entry);
       EXPECT_EQ(c.alpha, 255);
     }
   }
@@ -137,13 +138,13 @@ TEST(TiffRowUnpackingTest, IndicesTakeTheirColoursFromTheColourMap) {
   EXPECT_EQ(Greys(*grey.Image()), (std::vector<int>{0, 7, 128, 255}));
 
   std::vector<uint32_t> changed = identity;
-  changed[7] = 0xFF00;         // red of entry 7
-  changed[256 + 7] = 0x1000;   // its green
+  changed[7] = 0xFF00;         // red of entry 7: 254 (254.01), its high byte 255
+  changed[256 + 7] = 0x1000;   // its green: 16 (15.94)
   const CodecReadResult colour =
       ReadThroughCodecChoice(OneStripFile(8, 4, 1, 3, row, {ColorMap(changed)}), "c.tif");
   ASSERT_EQ(TypeOf(colour.Image()), "ZcImageRgb24");
   const ZcRgba32Pixel seven = colour.Image()->GetPixelRgba32(1, 0);
-  EXPECT_EQ(seven.red, 255);
+  EXPECT_EQ(seven.red, 254);
   EXPECT_EQ(seven.green, 16);
   EXPECT_EQ(seven.blue, 7);
   for (int32_t x : {0, 2, 3}) {  // the other entries stay grey

@@ -487,26 +487,32 @@ TEST(TiffDirectoryTest, HeaderAfterA128BytePrefixShiftsEveryOffset) {
   EXPECT_FLOAT_EQ(codec.Image()->GetYRes(), 150.0f);
 }
 
-TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlertAndStopTheEntries) {
+TEST(TiffDirectoryTest, UnknownCompressionsAreRefusedWithTheAlert) {
   // The compressions other programs write are named as their users know
-  // them; any other value by its number.
-  const std::pair<uint32_t, std::string> refused[] = {
-      {7u, "JPEG-compressed TIFF is not supported"},
-      {8u, "Deflate-compressed TIFF is not supported"},
-      {32946u, "Deflate-compressed TIFF is not supported"},
-      {0u, "TIFF file has an unknown compression format - 0"},
-      {65535u, "TIFF file has an unknown compression format - 65535"},
+  // them, the entries after them unread; any other value by its number
+  // once the entries are read (a colour space of a name goes before it,
+  // TiffReadTest.SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason).
+  const struct {
+    uint32_t compression;
+    std::string title;
+    bool named;
+  } refused[] = {
+      {7u, "JPEG-compressed TIFF is not supported", true},
+      {8u, "Deflate-compressed TIFF is not supported", true},
+      {32946u, "Deflate-compressed TIFF is not supported", true},
+      {0u, "TIFF file has an unknown compression format - 0", false},
+      {65535u, "TIFF file has an unknown compression format - 65535", false},
       // Past 16 bits: no compression, never the one its low half names (7).
-      {65543u, "TIFF with Compression of type LONG and value 65543 is not supported"},
-      {32772u, "TIFF file has an unknown compression format - 32772"},
+      {65543u, "TIFF with Compression of type LONG and value 65543 is not supported", true},
+      {32772u, "TIFF file has an unknown compression format - 32772", false},
   };
-  for (const auto& [compression, title] : refused) {
+  for (const auto& [compression, title, named] : refused) {
     SCOPED_TRACE(compression);
     TiffTestFile file;
     file.entries = {{37398, 1, 4, {1, 0, 0, 0}}, TiffLong(259, compression), TiffLong(256, 17), TiffLong(257, 13)};
     DirectoryRead read(file);
     EXPECT_EQ(read.result, TiffDirectoryResult::kRefused);
-    EXPECT_EQ(read.directory.ImageWidth, 0u);  // the entries after it are unread
+    EXPECT_EQ(read.directory.ImageWidth, named ? 0u : 17u);  // the entries after it, unread where it is named
     EXPECT_EQ(read.info->detectedCode, kTiffEpFileCode);
 
     CodecRead codec(file.Build());
@@ -780,8 +786,11 @@ TEST(TiffDirectoryTest, GreyRampsAndColourMaps) {
 }
 
 // The colour map's values are 16-bit numbers, given as BYTE, SHORT or LONG,
-// all reds, then all greens, then all blues; a colour is a value's high
-// byte. A map whose values all lie below 256 was written with 8-bit values
+// all reds, then all greens, then all blues; a colour is a value rounded to
+// its nearest byte (511 is 2, 255 is 1; their high bytes are 1 and 0), but
+// where every value is a multiple of 256, as PIL writes its colours, each
+// is its high byte (65280 is 255, where it rounds to 254). A map whose
+// values all lie below 256 was written with 8-bit values
 // and gives them as they are, as libtiff and MagickCore read such maps. A
 // value past 16 bits, or a map of another type, gives no colour: the
 // directory is refused.
@@ -793,10 +802,12 @@ TEST(TiffDirectoryTest, ColourMapValuesAreSixteenBitNumbers) {
     bool readable;
     int first[3], second[3];  // red, green, blue
   } cases[] = {
-      {"SHORT: high bytes", 3, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 1, 0}, {1, 0, 0x12}},
+      {"SHORT: nearest bytes", 3, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 2, 0}, {1, 1, 0x12}},
       {"SHORT, every value below 256: 8-bit values", 3, {200, 0, 0, 100, 0, 50}, true, {200, 0, 0}, {0, 100, 50}},
+      {"SHORT, every value a multiple of 256: high bytes", 3, {0xFF00, 0x0100, 0xE700, 0, 0x8000, 0x1200}, true,
+       {255, 0xE7, 0x80}, {1, 0, 0x12}},
       {"BYTE", 1, {200, 0, 0, 100, 0, 50}, true, {200, 0, 0}, {0, 100, 50}},
-      {"LONG: high bytes of 16 bits", 4, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 1, 0}, {1, 0, 0x12}},
+      {"LONG: nearest bytes of 16 bits", 4, {65535, 256, 511, 255, 0, 0x1200}, true, {255, 2, 0}, {1, 1, 0x12}},
       {"LONG past 16 bits", 4, {65536, 256, 511, 255, 0, 0x1200}, false, {}, {}},
       {"SSHORT", 8, {65535, 256, 511, 255, 0, 0x1200}, false, {}, {}},
       {"RATIONAL", 5, {1, 1, 2, 1, 3, 1, 4, 1, 5, 1, 6, 1}, false, {}, {}},
@@ -1263,6 +1274,16 @@ TEST(TiffReadTest, SampleFormsWithoutAnUnpackingAreRefusedWithTheirReason) {
       {"LogL", {TiffShort(258, 16), TiffShort(262, 32844)}, "TIFF in LogL is not supported"},
       {"LogLuv", {{258, 3, 3, {16, 16, 16}}, TiffShort(262, 32845), TiffShort(277, 3)},
        "TIFF in LogLuv is not supported"},
+      // ... named before a compression of no name, their own SGILog codes
+      // (34676, 34677) among them; a compression of a name comes first.
+      {"LogL in SGILog codes", {TiffShort(258, 16), TiffShort(259, 34676), TiffShort(262, 32844)},
+       "TIFF in LogL is not supported"},
+      {"LogLuv in SGILog24 codes", {TiffShort(258, 8), TiffShort(259, 34677), TiffShort(262, 32845)},
+       "TIFF in LogLuv is not supported"},
+      {"YCbCr in JPEG codes", {{258, 3, 3, {8, 8, 8}}, TiffShort(259, 7), TiffShort(262, 6), TiffShort(277, 3)},
+       "JPEG-compressed TIFF is not supported"},
+      {"Photometric 7 in compression 9", {TiffShort(258, 8), TiffShort(259, 9), TiffShort(262, 7)},
+       "TIFF file has an unknown compression format - 9"},
       // A palette is indices of one sample, of at most 8 bits. (The map of a
       // deeper one, of the count its depth asks, is never read.)
       {"a palette of 16 bits", {TiffShort(258, 16), TiffShort(262, 3), {320, 3, 3 * 65536, {}, 8}},

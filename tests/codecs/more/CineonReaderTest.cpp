@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/CineonHeader.h"
 #include "codecs/more/CineonTables.h"
 #include "codecs/more/ZcCodecCineon.h"
@@ -107,7 +108,8 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
       ZcImage* image = read.Image();
       ASSERT_NE(image, nullptr);
       EXPECT_EQ(image->GetTypeName().Std(), c.typeName);
-      // What the image holds after taking the tables' values in its own way.
+      // What the image holds after taking the tables' values in its own way:
+      // an image of bytes the values rounded to bytes.
       ZcPtr<ZcImage> expected = ZcPtr<ZcImage>::Adopt(CreateImageOfType(2, 1, 0, pixelType, false, 0, nullptr));
       for (int32_t x = 0; x < 2; ++x) {
         ZcRgba64Pixel wide;
@@ -115,7 +117,16 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
         wide.green = tables.linearTable[codes[x][1]];
         wide.blue = tables.linearTable[codes[x][2]];
         wide.alpha = 0xFFFF;
-        expected->PutPixelRgba64(wide, x, 0);
+        if (expected->GetBitsPerChannel() <= 8) {
+          ZcRgba32Pixel bytes;
+          bytes.red = SixteenBitsToByte(wide.red);
+          bytes.green = SixteenBitsToByte(wide.green);
+          bytes.blue = SixteenBitsToByte(wide.blue);
+          bytes.alpha = 255;
+          expected->PutPixelRgba32(bytes, x, 0);
+        } else {
+          expected->PutPixelRgba64(wide, x, 0);
+        }
       }
       for (int32_t x = 0; x < 2; ++x) {
         SCOPED_TRACE(x);
@@ -127,9 +138,9 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
           EXPECT_EQ(got.alpha, 1.0f);
         } else if (std::string(c.code) == "Rgba" || std::string(c.code) == "What") {
           const ZcRgba32Pixel got = image->GetPixelRgba32(x, 0);
-          EXPECT_EQ(got.red, tables.linearTable[codes[x][0]] >> 8);
-          EXPECT_EQ(got.green, tables.linearTable[codes[x][1]] >> 8);
-          EXPECT_EQ(got.blue, tables.linearTable[codes[x][2]] >> 8);
+          EXPECT_EQ(got.red, SixteenBitsToByte(tables.linearTable[codes[x][0]]));
+          EXPECT_EQ(got.green, SixteenBitsToByte(tables.linearTable[codes[x][1]]));
+          EXPECT_EQ(got.blue, SixteenBitsToByte(tables.linearTable[codes[x][2]]));
           EXPECT_EQ(got.alpha, 255);
         } else {
           const ZcRgba64Pixel got = image->GetPixelRgba64(x, 0);
@@ -239,7 +250,7 @@ TEST(CineonReaderTest, OneComponentRowsHoldThreePixelsAWordFromTheLowBits) {
           } else {
             const ZcRgba64Pixel got = read.Image()->GetPixelRgba64(x, y);
             const uint16_t want = std::string(code) == "Rgba"
-                                      ? static_cast<uint16_t>((tables.linearTable[sample] >> 8) * 257)
+                                      ? static_cast<uint16_t>(SixteenBitsToByte(tables.linearTable[sample]) * 257)
                                       : tables.linearTable[sample];
             ASSERT_EQ(got.red, want) << x << "," << y;
             ASSERT_EQ(got.green, want);
@@ -290,7 +301,7 @@ TEST(CineonReaderTest, DpxRgbaRowsRunThreeSamplesAWordAcrossThePixels) {
           } else {
             const bool bytes = std::string(code) == "Rgba";
             const auto wide = [bytes](uint16_t value) {
-              return bytes ? static_cast<uint16_t>((value >> 8) * 257) : value;
+              return bytes ? static_cast<uint16_t>(SixteenBitsToByte(value) * 257) : value;
             };
             const ZcRgba64Pixel got = read.Image()->GetPixelRgba64(x, y);
             ASSERT_EQ(got.red, wide(tables.linearTable[want[0]])) << x << "," << y;

@@ -45,8 +45,9 @@ TEST(CineonTablesTest, TheUsualReferenceGivesTheTellingEntries) {
     EXPECT_EQ(header->linearTable[e.code], e.linear);
     EXPECT_FLOAT_EQ(header->floatTable[e.code], e.value);
   }
-  // Code 500: 24553 in 16 bits, 95 in 8, 0.3916 as a float.
-  EXPECT_EQ(header->linearTable[500] >> 8, 95);
+  // Code 500: 24553 in 16 bits, 96 in 8 (rounded: 95.54; its high byte is
+  // 95), 0.3916 as a float.
+  EXPECT_EQ(header->byteTable[500], 96);
   EXPECT_NEAR(header->floatTable[500], 0.3916, 0.00005);
   EXPECT_DOUBLE_EQ(CineonCodeToLinear(835, 835, 0.25f), 1.0);
   EXPECT_DOUBLE_EQ(CineonCodeToLinear(95, 835, 0.25f), 0.24173154808041036);

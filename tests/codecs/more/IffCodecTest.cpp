@@ -320,6 +320,8 @@ TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
     const char* text;
   } cases[] = {
       {IffHeader{4, 4, 25}, "IFF picture of 25 planes is not supported", ""},
+      // No planes: no picture from the body, whatever its bytes.
+      {IffHeader{4, 4, 0}, "IFF picture of 0 planes is not supported", ""},
       {IffHeader{0, 4, 8}, "Image allocation failure",
        "The data gives an image of 0 by 4 pixels; each side must be 1 to 1000000."},
       {IffHeader{4, 0, 8}, "Image allocation failure",
@@ -327,8 +329,10 @@ TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
       {IffHeader{65535, 65535, 24}, "The picture is too large to show:",
        "65535 \u00d7 65535 pixels: 18 GB, limit 400 MB."},
       // Beyond 1 MiB of bits of one a pixel, a file too short to fill a
-      // quarter of them at the best run-length ratio.
+      // quarter of them at the best run-length ratio; and within it, a
+      // picture of 4 bytes a pixel past the megabyte.
       {IffHeader{8192, 8192, 1}, "Image allocation failure", "The data asks for 16384 bytes but holds only 72."},
+      {IffHeader{5120, 1026, 1}, "Image allocation failure", "The data asks for 1283 bytes but holds only 72."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alert);

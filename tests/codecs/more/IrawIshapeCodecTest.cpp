@@ -290,6 +290,17 @@ TEST(IrawReadTest, ACutFileGivesItsRowsAndTheRestStaysBlack) {
   EXPECT_EQ(image->GetPixelRgba32(1, 1).red, 200);
   EXPECT_EQ(image->GetPixelRgba32(1, 1).blue, 0) << "the missing byte reads as 0";
   EXPECT_TRUE(PixelIs(*image, 3, 2, {0, 0, 0, 255}));
+  // A picture the file could never fill is refused before it is made,
+  // though its rows take little: 8000 x 1000 1-bit rows are 1 MB, the
+  // picture of a byte a pixel 8 MB, in 2 bytes.
+  {
+    ZcShellCapture shell;
+    const Read large = ReadIraw(Iraw("I1  ", 8000, 1000, std::string(2, '\xFF')));
+    EXPECT_FALSE(large.object);
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), "Image allocation failure");
+    EXPECT_EQ(shell.Shown()[0].text.Std(), "The data asks for 250000 bytes but holds only 2.");
+  }
   // Cut inside the header or the palette, before any pixel: nothing to
   // make an image of.
   EXPECT_FALSE(ReadIraw(whole.substr(0, 8)).object);

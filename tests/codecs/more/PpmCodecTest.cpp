@@ -241,6 +241,11 @@ TEST(PpmReadTest, MaxvalsBelow255MapThroughTheTableAndAbove255ReadTwoBytes) {
   const PpmRead thousand = ReadPpm("P6 1 1 1000\n" + std::string("\x01\xF4\x00\x00\x03\xE8", 6));
   ASSERT_TRUE(thousand.answer);
   EXPECT_TRUE(PixelIs(*thousand.Image(), 0, 0, {255, 0, 128, 255}));
+  // A sample above the maxval (7 under maxval 1 and 200 under 15 above;
+  // 2000 and 65535 under 1000 here) is 255, and the picture whole.
+  const PpmRead above = ReadPpm("P6 1 1 1000\n" + std::string("\x07\xD0\xFF\xFF\x01\xF4", 6));
+  ASSERT_TRUE(above.answer);
+  EXPECT_TRUE(PixelIs(*above.Image(), 0, 0, {128, 255, 255, 255}));
 }
 
 TEST(PpmReadTest, DataThatEndEarlyLeaveTheRestBlack) {

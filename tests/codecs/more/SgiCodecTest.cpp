@@ -183,9 +183,8 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
 // black, the picture partial with no alert of the reader's own, as every
 // reader's cut file ("Only part of the picture could be read" in the view);
 // one cut inside its tables holds no pixel, and gives no picture ("No
-// picture could be read from it"). Before, a cut in the tables was refused
-// ("The data asks for 24 bytes but holds only 20"), then read as a black
-// picture, and a cut row said "Problem reading file".
+// picture could be read from it"), never an alert of the reader's of data
+// it asks for, nor a black picture.
 TEST(SgiReadTest, ACutFileGivesTheRowsItHoldsAsEveryReadersDoes) {
   const std::string file = SgiRunLength(3, 1, 3, {"\x83\x01\x02\x03", "\x03\x40", "\x03\x50"});
   const struct {

@@ -3,12 +3,15 @@
 // owner, seeded from the blocks it is given, without a choice of pages,
 // printing to a named file with Enter and cancelled with Escape while the
 // owner's timer keeps firing; the page-setup dialog's paper, orientation and
-// margins; and documents sent through GTK read back as the headless printer
-// writes them, a file in a missing folder failing the document.
+// margins; and documents printed to a file read back as the headless
+// printer writes them (the program's own writer writes both), a file in a
+// missing folder failing the document, a print killed as its file takes its
+// name leaving nothing at a hidden name for the next start.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,12 +38,14 @@
 #include "platform/gdi/PrinterDc.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/GlobalMemory.h"
+#include "platform/kernel/WriteFolderRecord.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/CommDlg.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/User32.h"
 #include "platform/win32/WinErrors.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
+#include "tests/platform/gtk/KilledAtALibrarysRename.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -574,6 +580,102 @@ TEST_F(GtkPrintTest, AFileThatCannotBeWrittenFailsTheDocumentWithItsCauseAndTheN
   ZcPdfInfo pdf;
   ASSERT_TRUE(ZcReadPdfInfo(good, pdf));
   EXPECT_EQ(pdf.pages, 2);
+}
+
+// Print to File to a file of no folder of this machine's (a share's URI,
+// chosen in the dialog), which GIO alone would write, its own way and its
+// own temporary names and all, is refused, naming why; nothing is written.
+// (The job went to GTK, whose stream wrote there.)
+TEST_F(GtkPrintTest, PrintToFileToAPlaceOfNoFolderHereIsRefused) {
+  ZxPrintProbe::KeepSettingsWritingTo(kFilePrinter, "sftp://printer.invalid/notes.pdf");
+  EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, nullptr, nullptr)), ERROR_NOT_SUPPORTED);
+  ZxPrintProbe::KeepSettingsWritingTo(kFilePrinter, "");
+  EXPECT_EQ(ZcFolderNames(m_Folder.Path()), std::vector<std::string>{});
+}
+
+// Print to File over an older file (a note's PDF printed before) and to a
+// new one, the run killed (SIGKILL: a crash, a power cut, a logout) at the
+// rename that gives the printed file its name, whoever makes it: a
+// library's stream or the program's own writer (a new file needs none
+// where the file system has unnamed files: that print ends). What such a
+// rename leaves at a hidden name holds the printed text: the next start
+// leaves nothing there, and the name holds the older file or the whole new
+// print. In a process of its own, which is killed. (GIO's replacing stream
+// left ".goutputstream-XXXXXX", the whole print, beside the older file or
+// an empty one, and no record named it, nor did any start take it.)
+TEST_F(GtkPrintTest, APrintToFileKilledAsItsFileTakesItsNameLeavesNothingAtAHiddenName) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The killed process runs the test anew up to its print: the folders are
+  // the test's own process's, which it finds in the environment.
+  static constexpr char kPlace[] = "ZC_TEST_KILLED_PRINT_PLACE";
+  struct Place {
+    std::optional<ZcTempFolder> made;
+    Place() {
+      if (std::getenv(kPlace) != nullptr) return;
+      made.emplace(ZcTestProgramFolder());
+      setenv(kPlace, made->Path().c_str(), 1);
+    }
+    ~Place() {
+      if (made) unsetenv(kPlace);
+    }
+  };
+  const Place shared;
+  const std::optional<ZcTempFolder>& made = shared.made;
+  const std::string place = std::getenv(kPlace);
+  const std::string record = place + "/settings/record";
+  // What the print answered, where it ended unkilled.
+  const std::string answered = place + "/answered";
+  if (made) {
+    ASSERT_EQ(mkdir((place + "/settings").c_str(), 0700), 0);
+  }
+  const auto killedOrEnded = [](int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  for (const bool older : {true, false}) {
+    SCOPED_TRACE(older ? "over an older file" : "a new file");
+    const std::string folder = place + (older ? "/older" : "/new");
+    const std::string printed = folder + "/note.pdf";
+    if (made) {
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+      if (older) ZcWriteTestFile(printed, "older");
+      fs::remove(answered);
+    }
+    EXPECT_EXIT(
+        {
+          fs::remove_all(m_Folder.Path());  // this process's own, which its end leaves
+          const ZhRecordKept recorded(record);
+          ZcKillAtALibrarysRenameOnto(printed);
+          const ZhKilledAtTheRename own("note.pdf");
+          const DWORD result = PrintTwoPages(CreateDCA("winspool", kFilePrinter, printed.c_str(), nullptr));
+          ZcWriteTestFile(answered, std::to_string(result));
+          std::_Exit(0);
+        },
+        killedOrEnded, "");
+    if (!made) continue;
+    const bool ended = fs::exists(answered);
+    if (older) {
+      EXPECT_FALSE(ended) << "never killed at the rename: " << ZcReadTestFile(answered);
+    }
+    if (ended) {
+      EXPECT_EQ(ZcReadTestFile(answered), "0");
+    }
+    // The next start.
+    const ZhRecordKept recorded(record);
+    std::vector<ZkSetAside> setAside;
+    EXPECT_EQ(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside),
+              std::vector<std::string>{});
+    EXPECT_TRUE(setAside.empty());
+    const std::vector<std::string> names = ZcFolderNames(folder);
+    if (older) {
+      EXPECT_EQ(names, std::vector<std::string>{"note.pdf"});
+      EXPECT_EQ(ZcReadTestFile(printed), "older");
+    } else if (ended || !names.empty()) {
+      // Killed, nothing at the name: there is no empty file there either.
+      EXPECT_EQ(names, std::vector<std::string>{"note.pdf"});
+      ZcPdfInfo pdf;
+      EXPECT_TRUE(ZcReadPdfInfo(printed, pdf) && pdf.pages == 2) << ZcReadTestFile(printed).size() << " bytes";
+    }
+  }
 }
 
 }  // namespace

@@ -233,4 +233,14 @@ bool ChoosePaper(const std::string& paperName, bool landscape) {
   return true;
 }
 
+void KeepSettingsWritingTo(const std::string& printer, const std::string& uri) {
+  GtkPrintSettings*& kept = ZxState().print.settings;
+  if (kept != nullptr) g_object_unref(kept);
+  kept = nullptr;
+  if (uri.empty()) return;
+  kept = gtk_print_settings_new();
+  gtk_print_settings_set_printer(kept, printer.c_str());
+  gtk_print_settings_set(kept, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.c_str());
+}
+
 }  // namespace ZxPrintProbe

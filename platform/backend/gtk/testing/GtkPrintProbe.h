@@ -53,4 +53,10 @@ int CopiesShown();
 // dialog, as its lists would, and leaves the keyboard focus on Apply.
 bool ChoosePaper(const std::string& paperName, bool landscape);
 
+// The settings a print dialog keeps once confirmed, as one confirmed with
+// `printer` writing to `uri` (GIO's: "sftp://host/notes.pdf" names a file
+// of no folder of this machine's) would keep them; with `uri` empty, none,
+// as before any dialog.
+void KeepSettingsWritingTo(const std::string& printer, const std::string& uri);
+
 }  // namespace ZxPrintProbe

@@ -690,7 +690,7 @@ entry psd-cmyk.psd ZcImageCmykBytes 0 "CMYK"
 entry psd-cmyka.psd ZcImageCmykaBytes 0 "CMYK and alpha"
 "$im" "$s/rgba8.pam" -colorspace CMYK -depth 16 "$here/psd-cmyka16.psd"
 "$im" "$here/psd-cmyka16.psd[0]" -depth 8 pam:"$work/ref.pam"
-entry psd-cmyka16.psd ZcImageCmykaBytes 1 "16-bit CMYK and alpha, the inks narrowed to bytes"
+entry psd-cmyka16.psd ZcImageCmykaBytes 1 "16-bit CMYK and alpha, the inks and alpha rounded to bytes"
 # Indexed colour: the colour-mode data holds 256 reds, then 256 greens, then
 # 256 blues; PIL applies the table.
 "$im" -size 8x8 gradient:red-blue -colors 4 -type palette "$here/psd-indexed-4.psd"

@@ -172,6 +172,12 @@ const char* const kSentencesTheRowsStandOn[] = {
     "raised to the power q × 0.75 + 1, q running from the reference low quantity at the black point to the high one "
     "at the white (0 and 2.046 in the files writers make).",
     "A GIF is shown as its last image composed on the screen (grown to hold every image).",
+    "At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear code, as "
+    "giflib and stb_image read them (the table's next entry, 4, does not fit in 2 bits), and as an encoder that "
+    "widens its codes once an entry no longer fits writes them; a writer that keeps its codes at 2 bits by putting a "
+    "clear code after each pixel code, whose files ImageMagick, PIL and giftopnm read, gives a picture its codes leave "
+    "short, as a cut file's (MagickCore keeps 2-bit codes until its table holds 8 entries, and shows another picture "
+    "of an encoder's).",
     "15- and 16-bit pixels and colour-map entries are read as 5-5-5 colours, opaque: the attribute bit (bit 15) is "
     "never alpha, whatever attribute bits the descriptor counts.",
     "PCX whose window offsets are negative (`ppmtopcx -xpos=-3`): the fields are signed; where that turns the "

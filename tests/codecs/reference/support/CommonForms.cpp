@@ -616,6 +616,18 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.codes.subBlocksPastTheLastPixel; }},
     {"an image short of its pixels or its colour table after the sub-block of an image's last pixel",
      [](const GifFacts& f) { return f.magickDamagedOutOfStep; }},
+    // Codes of 1 bit a pixel, which MagickCore keeps at 2 bits past the
+    // first after a clear code, where ours widens them: an image of more
+    // pixels than its first code gives before them.
+    {"an image of LZW minimum code size 1 and more than two pixels",
+     [](const GifFacts& f) {
+       bool found = false;
+       fuzz_bytes::ForEachGifBlock(f.b, [&](const fuzz_bytes::GifBlock& block) {
+         found = found || (block.kind == fuzz_bytes::GifBlock::Kind::kImage && Byte(f.b, block.codeSize) == 1 &&
+                           int64_t{Le16(f.b, block.start + 5)} * Le16(f.b, block.start + 7) > 2);
+       });
+       return found;
+     }},
 };
 
 // --- Targa -----------------------------------------------------------------
@@ -802,7 +814,6 @@ const FormRow<PsdFacts> kPsdForms[] = {
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
-    {"16-bit inks", [](const PsdFacts& f) { return f.mode == 4 && f.depth == 16; }},
     {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
     // PackBits rows of the first four channels, whole: of 16-bit samples, or

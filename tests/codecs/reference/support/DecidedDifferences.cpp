@@ -328,6 +328,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
      "showing the images it finds there"},
+    {"gif", "magick", "an image of LZW minimum code size 1 and more than two pixels",
+     DifferenceKind::kReferenceMisreads, 0,
+     OurRule("At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear "
+             "code"),
+     "ours widens 1-bit codes to 3 bits after the first code after a clear code, as giflib and stb_image do; "
+     "MagickCore keeps them at 2 bits until its table holds 8 entries"},
     {"gif", "magick", "a FLIC file under the GIF signature", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},
@@ -404,9 +410,6 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "passes over; MagickCore reads them as a colour table and shows the first channel through it, or calls the "
      "document damaged",
      PsdColourModeDataLeftOut},
-    {"psd", "magick", "16-bit inks", DifferenceKind::kSampleTolerance, 1, kQuirk,
-     "the CMYK model (each ink's complement under black's) on 16-bit inks: MagickCore's conversion rounds a step of "
-     "65535 apart (at 8 bits the comparison's step holds it)"},
     {"psd", "magick", "a channel after the colours", DifferenceKind::kAlphaIgnored, 0,
      OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
      "ours takes the composite's channel after its colours (a duotone's after its ink, CMYK's after its four inks) "

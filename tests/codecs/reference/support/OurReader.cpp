@@ -11,8 +11,8 @@
 namespace {
 
 // The PAM picture in the common form: RGBA of 16 bits; CMYK as the
-// complement of each ink under the complement of black, as the references
-// show inks without a colour profile.
+// complement of each ink under the complement of black, rounded to the
+// nearest level, as the references show inks without a colour profile.
 void ToCommonForm(const PamImage& picture, DecodedPicture& decoded) {
   decoded.width = picture.width;
   decoded.height = picture.height;
@@ -31,7 +31,7 @@ void ToCommonForm(const PamImage& picture, DecodedPicture& decoded) {
     for (size_t k = 0; k < depth && k < 4; ++k) value[k] = s[k] * widen;
     if (cmyk) {
       const uint32_t white = 65535 - s[3] * widen;
-      for (int k = 0; k < 3; ++k) out[k] = static_cast<uint16_t>((65535 - value[k]) * white / 65535);
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<uint16_t>(((65535 - value[k]) * white + 32767) / 65535);
       out[3] = static_cast<uint16_t>(alpha ? s[4] * widen : 65535);
     } else if (grey) {
       out[0] = out[1] = out[2] = static_cast<uint16_t>(value[0]);

@@ -146,6 +146,9 @@ inline std::vector<FieldWalkCase> Cases() {
     std::string above = Ppm("P6\n5 3\n100\n", 100);
     above[above.size() - 1] = static_cast<char>(200);
     read("maxval 100, a sample above it", above, 100, 200);
+    std::string wideAbove = Ppm("P6\n5 3\n1000\n", 1000);
+    wideAbove.replace(wideAbove.size() - 2, 2, Stored(2000, 1000));
+    read("maxval 1000, a sample above it", wideAbove, 1000, 2000);
   }
 
   // Comments wherever the header has whitespace, right after a token, and

@@ -291,11 +291,12 @@ DecodedPicture PictureOf(const PsdWalkFile& f) {
           case 3:
             return {sample(0, x, y), sample(1, x, y), sample(2, x, y), alpha};
           case 4: {
-            // At 16 bits: an 8-bit sample widened by 257, the product cut.
+            // At 16 bits: an 8-bit sample widened by 257, the product
+            // rounded to the nearest level.
             const auto widened = [&](int c) { return int64_t{sample(c, x, y)} * (wide ? 1 : 257); };
             std::array<int32_t, 4> rgba = {0, 0, 0, wide ? alpha : alpha * 257};
             for (int c = 0; c < 3; ++c) {
-              rgba[static_cast<size_t>(c)] = static_cast<int32_t>(widened(c) * widened(3) / 65535);
+              rgba[static_cast<size_t>(c)] = static_cast<int32_t>((widened(c) * widened(3) + 32767) / 65535);
             }
             return rgba;
           }
@@ -354,7 +355,7 @@ const PsdWalkRow kRows[] = {
     // channel's codes a reader unpacking them as 8-bit samples takes whole.
     {"RGB, 16 bits, PackBits, 4 rows", P(3, 3, 16).PackBits().Rows(4), kWalkWhole, ""},
     // Forms the reader does not unpack.
-    {"bitmap, 1 bit", P(0, 1, 8).HeaderDepth(1), kWalkRefused, "Photoshop file of 1 bits a sample is not supported"},
+    {"bitmap, 1 bit", P(0, 1, 8).HeaderDepth(1), kWalkRefused, "Photoshop file in bitmap mode is not supported"},
     {"bitmap, 8 bits", P(0, 1, 8), kWalkRefused, "Photoshop file in bitmap mode is not supported"},
     {"RGB, 32 bits", P(3, 3, 32), kWalkRefused, "Photoshop file of 32 bits a sample is not supported"},
     {"grey, 32 bits", P(1, 1, 32), kWalkRefused, "Photoshop file of 32 bits a sample is not supported"},
