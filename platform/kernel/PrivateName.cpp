@@ -190,12 +190,12 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
       return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
     }
     // Another file renamed over the recorded name between the open and the
-    // move goes back, for the next sweep to judge. Numbers that are not the
-    // truth (FAT's, FUSE's) say nothing: what is at a name it chose at
-    // random is the program's.
-    if (!afresh && !zk_write::NamesFile(folder, mine.name, info)) {
-      const bool back = zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name);
-      zk_write::ForgetWriteFolder(folder, mine.name, back);
+    // move goes back, for the next sweep to judge (MovedItsFile). Numbers
+    // that are not the truth (FAT's, FUSE's) say nothing: what is at a name
+    // it chose at random is the program's.
+    if (!afresh &&
+        !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false)) {
+      zk_write::ForgetWriteFolder(folder, mine.name, zk_write::SeenGone(folder, mine.name));
       return Taken::kStays;
     }
     own = mine.name;
