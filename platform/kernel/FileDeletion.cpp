@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Errors.h"
@@ -293,7 +295,11 @@ bool ZkFileDeletion::OpenAtPrivateName(int& fd, int how) {
 ZkFileResult ZkFileDeletion::Keep(uint32_t why) { return Refuse(why); }
 
 void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
-  if (m_Private.empty() || zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
+  // What the overwrite's read back saw at the private name, where it
+  // looked there, stands for a look now.
+  const std::optional<bool> seen = std::exchange(m_PrivateHeld, std::nullopt);
+  if (m_Private.empty()) return;
+  if (seen ? *seen : zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
   const std::string at = m_Private;
   m_Private.clear();
   // Another program's file, which is not the deletion's: it goes beside
@@ -410,10 +416,16 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
   if (!flushed && failed == 0) failed = errno;
   // Read back once the zeros are flushed: zeros up to where they stopped,
-  // from there the text as it was, and nothing after its end.
+  // from there the text as it was, and nothing after its end. Where the
+  // private name's content tells whether it still holds the file (numbers
+  // that are not the truth), it is compared beside, for the look after the
+  // overwrite (Delete), which the file is then not read a third time for.
+  std::optional<zk_write::NameContent> atPrivateName;
+  if (!m_Private.empty() && !ZkLinksAndNumbersKept(m_Folder)) atPrivateName.emplace(m_Folder, m_Private, size);
   for (uint64_t at = 0; at < size; at += kPiece) {
     const size_t length = PieceAt(at, size);
     if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
+    if (atPrivateName) atPrivateName->Compare(at, after.Get().data(), length);
     const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
     if (!AllZeros(after.Get().data(), zeros)) return ERROR_FILE_CHANGED;
     // The piece where the zeros stopped holds the rest of what was read
@@ -425,6 +437,7 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   }
   uint8_t extra = 0;
   if (::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size)) != 0) return ERROR_FILE_CHANGED;
+  if (atPrivateName) m_PrivateHeld = atPrivateName->Verdict() == zk_write::NameContent::Told::kSame;
   if (failed != 0) {
     overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
     overwrite.cause = ZkWinErrorFromErrno(failed);
@@ -572,6 +585,7 @@ void ZkFileDeletion::Close() {
   m_Recorded.clear();
   m_EntryMayGo = true;
   m_PrivateFromName = false;
+  m_PrivateHeld.reset();
   CloseFile();
   if (m_Folder >= 0) ::close(m_Folder);
   m_Folder = -1;

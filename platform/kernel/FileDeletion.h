@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/FileIdentity.h"
@@ -268,6 +269,9 @@ class ZkFileDeletion {
   uint32_t m_LeftBecause = 0;  // ERROR_SUCCESS
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
   bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
+  // Whether the private name held the file as the overwrite read it back,
+  // where its content tells (Overwrite), for the look just after.
+  std::optional<bool> m_PrivateHeld;
   std::string m_Recorded;  // the private name the record holds for it (Claim)
   // false: the record's entry stays for the next start's sweep (the
   // folder's flush after the removal failed, or a private name is left)

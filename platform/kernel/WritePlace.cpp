@@ -32,44 +32,30 @@ bool TakenIn(int folder, const std::string& name) {
 }
 
 // What the content of `name` in the folder open at `folder` tells of
-// whether it is the file open at `fd` (`file` describes it).
-enum class Content : uint8_t {
-  kSame,     // a regular file of its size with the same bytes
-  kOther,    // nothing there, another kind of file, another size or other bytes
-  kUnknown,  // it could not be read whole
-};
-Content ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
-  struct stat other {};
-  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? Content::kOther : Content::kUnknown;
+// whether it is the file open at `fd` (`file` describes it): the two read
+// side by side, a piece at a time.
+zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
+  const uint64_t size = static_cast<uint64_t>(file.st_size);
+  zk_write::NameContent at(folder, name, size);
+  // Cleared once compared: it may hold decrypted text.
+  ZkCleared<std::vector<uint8_t>> piece(zk_write::NameContent::kPiece);
+  std::vector<uint8_t>& mine = piece.Get();
+  for (uint64_t offset = 0; at.Alike() && offset < size;) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(mine.size(), size - offset));
+    if (::pread(fd, mine.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
+      return zk_write::NameContent::Told::kUnknown;
+    }
+    at.Compare(offset, mine.data(), length);
+    offset += length;
   }
-  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return Content::kOther;
-  const zk_write::ScopedFd at(
-      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (at.Get() < 0) return errno == ENOENT ? Content::kOther : Content::kUnknown;
-  // Pieces of the two side by side, cleared once compared: they may hold
-  // decrypted text.
-  constexpr size_t kPiece = 64 * 1024;
-  std::vector<unsigned char> mine(kPiece), theirs(kPiece);
-  Content content = Content::kSame;
-  for (off_t offset = 0; content == Content::kSame && offset < file.st_size;) {
-    const size_t length = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), file.st_size - offset));
-    const bool read = ::pread(fd, mine.data(), length, offset) == static_cast<ssize_t>(length) &&
-                      ::pread(at.Get(), theirs.data(), length, offset) == static_cast<ssize_t>(length);
-    if (!read) content = Content::kUnknown;
-    if (read && std::memcmp(mine.data(), theirs.data(), length) != 0) content = Content::kOther;
-    offset += static_cast<off_t>(length);
-  }
-  ZkSecureZero(mine.data(), mine.size());
-  ZkSecureZero(theirs.data(), theirs.size());
-  return content;
+  return at.Verdict();
 }
 
 // Whether `name` in the folder open at `folder` may hold the file open at
 // `fd` (`file` describes it), as its content alone tells: the same bytes,
 // or a file that cannot be read whole (it may be).
 bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
-  return ContentAt(folder, name, fd, file) != Content::kOther;
+  return ContentAt(folder, name, fd, file) != zk_write::NameContent::Told::kOther;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -320,7 +306,45 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
 
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
   if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
-  return ContentAt(folder, name, fd, file) == Content::kSame;
+  return ContentAt(folder, name, fd, file) == NameContent::Told::kSame;
+}
+
+NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {
+  struct stat other {};
+  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) {
+    m_Told = errno == ENOENT ? Told::kOther : Told::kUnknown;
+    return;
+  }
+  if (!S_ISREG(other.st_mode) || static_cast<uint64_t>(other.st_size) != size) {
+    m_Told = Told::kOther;
+    return;
+  }
+  m_Fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (m_Fd < 0) m_Told = errno == ENOENT ? Told::kOther : Told::kUnknown;
+}
+
+NameContent::~NameContent() {
+  if (m_Fd >= 0) ::close(m_Fd);
+}
+
+void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) {
+  if (!Alike()) return;
+  if (offset != m_Compared) {
+    m_Told = Told::kUnknown;
+    return;
+  }
+  std::vector<uint8_t>& theirs = m_Piece.Get();
+  if (theirs.size() < length) theirs.resize(length);
+  if (::pread(m_Fd, theirs.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
+    m_Told = Told::kUnknown;
+    return;
+  }
+  if (std::memcmp(theirs.data(), bytes, length) != 0) m_Told = Told::kOther;
+  m_Compared += length;
+}
+
+NameContent::Told NameContent::Verdict() const {
+  return Alike() && m_Compared != m_Size ? Told::kUnknown : m_Told;
 }
 
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
