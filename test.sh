@@ -24,16 +24,19 @@ stale_rows=(build-test/tests/codecs/reference build-release/tests/codecs/referen
 for folder in "${stale_rows[@]}"; do rm -f "$folder"/stale-rows-*.txt; done
 
 # The processors this run may use (its affinity and its cgroup's quota, which
-# nproc does not read) and the scale of the tests' limits for the machine
-# as the run starts (tools/test-machine.py: 1 on a quiet machine, more as
-# other work keeps the run's processors busy): the tests' waits and
-# watchdogs and ctest's limits all follow ZC_TEST_TIME_SCALE, which a user
-# who sets it keeps (docs/testing.md, "Limits").
+# nproc does not read) and how many times slower than the costs' machine
+# this one computes (tools/test-machine.py), once for both trees: every
+# entry's limit is of the machine's time, its time on the clock divided by
+# that speed and by the stretch the load puts on the entry as it runs
+# (tools/test-entry.py), and so are its tests' waits and watchdogs
+# (docs/testing.md, "Limits"). A ZC_TEST_TIME_SCALE set before the run
+# takes the speed's place.
 machine=$(tools/test-machine.py) || machine=""
-read -r processors machine_scale <<<"$machine" || true
+read -r processors machine_speed <<<"$machine" || true
 processors=${processors:-$(nproc)}
-export ZC_TEST_TIME_SCALE=${ZC_TEST_TIME_SCALE:-${machine_scale:-1}}
-echo "The tests run on $processors processors, their limits scaled by $ZC_TEST_TIME_SCALE (ZC_TEST_TIME_SCALE)."
+export ZC_TEST_MACHINE_SPEED=${ZC_TEST_MACHINE_SPEED:-${machine_speed:-1}}
+echo "The tests run on $processors processors; this machine takes $ZC_TEST_MACHINE_SPEED times the costs' machine's" \
+  "time to compute (ZC_TEST_MACHINE_SPEED), and their limits follow the load as they run."
 
 # A compiler cache, where one is installed, makes a developer's second run
 # quick; CI starts from a clean clone without one.
@@ -43,11 +46,10 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 # start, beside the sanitizer tree and at the same priority: the two builds
 # share the cores, and so do the two test passes, whose display tests spend
 # most of their time waiting for the X server and the window manager while
-# the other pass's tests use the cores. (Built at the lowest priority and
-# tested after the sanitizer pass, the Release tree left a third of the cores
-# idle through its own pass, and what its build had under way when the
-# sanitizer pass ended was begun again at the normal priority.) Its output
-# goes to two logs, the test pass's shown once the sanitizer pass has ended.
+# the other pass's tests use the cores. (A build at a lower priority would
+# wait for as long as other work on the machine went on, and a process
+# cannot take its priority back up without privilege.) Its output goes to
+# two logs, the test pass's shown once the sanitizer pass has ended.
 # Job control gives it a process group of its own, so that an interrupted
 # run ends it too.
 release_setup=(cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZC_WERROR=ON

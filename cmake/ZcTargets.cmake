@@ -56,7 +56,7 @@ ${lines}  return true;
 endfunction()
 
 # The limits of the ctest entries, one rule for every entry: an entry's limit
-# on the clock (TIMEOUT) is at least twice what it takes on a busy machine,
+# is at least twice what it takes on a busy machine,
 # and never so short that its tests' own guard (the plain limit of their
 # waits, a display test's watchdog), which names what hung, could not end
 # it first: the larger of twice its busy time and its busy time and the
@@ -72,7 +72,24 @@ endfunction()
 # is split into as many entries as bring each within it (more SHARDS than
 # asked). So a test added with its lines in the costs file raises its
 # entries' limits, and splits them, by itself.
+#
+# The limit is of the machine's time: every entry runs under
+# tools/test-entry.py, which counts the time on the clock divided by the
+# machine's speed against the costs' machine and by the stretch that the
+# load puts on the entry's processes as they run, and ends the entry once
+# that passes its limit, or once ZC_TEST_OUTER_LIMIT seconds have passed on
+# the clock whatever the machine does. ctest's own limit (TIMEOUT) is that
+# and ZC_TEST_OUTER_MARGIN more, for the script to say what hung and where
+# each thread stood before it ends the entry.
 set(ZC_TEST_LONGEST_LIMIT 480)
+set(ZC_TEST_OUTER_LIMIT 1800)
+set(ZC_TEST_OUTER_MARGIN 120)
+math(EXPR ZC_TEST_CTEST_LIMIT "${ZC_TEST_OUTER_LIMIT} + ${ZC_TEST_OUTER_MARGIN}")
+# The system's Python first: a Python of the user's own in front of it on
+# the PATH (pyenv's shims) takes a tenth of a second more to start, each
+# entry.
+find_program(ZC_TEST_PYTHON python3 HINTS /usr/bin REQUIRED)
+set(ZC_TEST_ENTRY ${ZC_TEST_PYTHON} ${PROJECT_SOURCE_DIR}/tools/test-entry.py)
 # The tests' own guards: a wait's plain limit (kZhGiveUpMs), a display
 # test's watchdog (ZcTestWatchdog of its fixture).
 set(ZC_TEST_WAIT_GUARD 60)
@@ -80,13 +97,18 @@ set(ZC_TEST_DISPLAY_GUARD 150)
 # The temporary folder (TMPDIR) of every ctest entry: a folder of the build
 # tree, not the machine's /tmp, so that what a test killed by ctest's limit
 # could not remove stays in the tree, and the choosers and listings of one
-# run never meet another's files. Emptied and made anew (sticky and open to
-# all, as /tmp is, for the tests that run a child as another user) by the
-# entry temporary_folder_emptied, the set-up of the fixture every other
-# entry requires, so that each ctest run of the tree, whatever it selects,
-# starts by taking away what the last one left there. (Xvfb's sockets stay
-# in /tmp/.X11-unix, whatever TMPDIR says.)
-set(ZC_TEST_TMPDIR ${CMAKE_BINARY_DIR}/tmp)
+# run never meet another's files. Emptied and made anew by the entry
+# temporary_folder_emptied, the set-up of the fixture every other entry
+# requires, so that each ctest run of the tree, whatever it selects, starts
+# by taking away what the last one left there. It stands where a checkout
+# may: its name holds spaces and letters beyond ASCII, and no other user
+# may enter it (its parent, the tree's tmp/, is the runner's alone, as a
+# home of mode 0700 is), so that every run meets a path handed to a shell
+# unquoted, and a fixture of another user's made where that user cannot
+# reach it (ZcTempFolderFor). (Xvfb's sockets stay in /tmp/.X11-unix,
+# whatever TMPDIR says.)
+set(ZC_TEST_TMPDIR_PARENT ${CMAKE_BINARY_DIR}/tmp)
+set(ZC_TEST_TMPDIR "${ZC_TEST_TMPDIR_PARENT}/ça et là")
 set(ZC_TEST_TMPDIR_FIXTURE zc_test_tmpdir)
 
 # What the tests of <program> that <filter> selects (GoogleTest's positive
@@ -201,39 +223,50 @@ function(zc_test_entries name)
   if(ARG_FILTER)
     list(APPEND environment "GTEST_FILTER=${ARG_FILTER}")
   endif()
-  set(entries "")
   if(shards EQUAL 1 AND NOT ARG_SHARDS)
-    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT "${environment}"
+    zc_test_add(${name} ${timeout} ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES COST ${cost} ENVIRONMENT "${environment}"
                          FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
-    set_property(GLOBAL APPEND PROPERTY ZC_TEST_LIMITS ${name} ${timeout})
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}.${shard} COMMAND ${ARG_COMMAND})
-    set_tests_properties(${name}.${shard} PROPERTIES TIMEOUT ${timeout} COST ${cost} ENVIRONMENT
+    zc_test_add(${name}.${shard} ${timeout} ${ARG_COMMAND})
+    set_tests_properties(${name}.${shard} PROPERTIES COST ${cost} ENVIRONMENT
       "${environment};ZC_SHARD_COUNT=${shards};ZC_SHARD_INDEX=${shard};ZC_TEST_COSTS=${ZC_TEST_COSTS_FILE}"
       FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
-    set_property(GLOBAL APPEND PROPERTY ZC_TEST_LIMITS ${name}.${shard} ${timeout})
   endforeach()
 endfunction()
 
-# The limit of a ctest entry that runs no test program of its own (a
-# script's check, a tool's): by the rule above, from its line of the costs
+# A ctest entry <entry> of <command> under tools/test-entry.py with a limit
+# of <limit> seconds of the machine's time, and ctest's own limit above the
+# script's outer one.
+function(zc_test_add entry limit)
+  add_test(NAME ${entry} COMMAND ${ZC_TEST_ENTRY} --name ${entry} --limit ${limit} --outer ${ZC_TEST_OUTER_LIMIT}
+                                 -- ${ARGN})
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${ZC_TEST_CTEST_LIMIT})
+endfunction()
+
+# A ctest entry that runs no test program of its own (a script's check, a
+# tool's), with its limit by the rule above, from its line of the costs
 # file where it has one ("entry seconds"), its guard the waits' plain limit.
-#   zc_test_limit(<entry>)
-function(zc_test_limit entry)
+# SETS_UP or CLEANS_UP makes it the set-up or the clean-up of the fixture
+# of the tree's temporary folder, which every other entry requires.
+#   zc_test_command(<entry> [SETS_UP | CLEANS_UP] COMMAND command...)
+function(zc_test_command entry)
+  cmake_parse_arguments(ARG "SETS_UP;CLEANS_UP" "" "COMMAND" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_ENTRY_NAMES ${entry})
   zc_test_busy_seconds(${entry} "" busy)
   zc_test_timeout(${busy} ${ZC_TEST_WAIT_GUARD} timeout)
+  zc_test_add(${entry} ${timeout} ${ARG_COMMAND})
   set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT "TMPDIR=${ZC_TEST_TMPDIR}" "ZC_TEST_BUSY_SECONDS=${busy}"
                                                       "ZC_TEST_GUARD_SECONDS=${ZC_TEST_WAIT_GUARD}")
-  set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
-  set_property(GLOBAL APPEND PROPERTY ZC_TEST_LIMITS ${entry} ${timeout})
-  get_test_property(${entry} FIXTURES_SETUP sets_up)
-  if(NOT sets_up STREQUAL ZC_TEST_TMPDIR_FIXTURE)
-    set_property(TEST ${entry} APPEND PROPERTY FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
+  if(ARG_SETS_UP)
+    set_tests_properties(${entry} PROPERTIES FIXTURES_SETUP ${ZC_TEST_TMPDIR_FIXTURE})
+  elseif(ARG_CLEANS_UP)
+    set_tests_properties(${entry} PROPERTIES FIXTURES_CLEANUP ${ZC_TEST_TMPDIR_FIXTURE})
+  else()
+    set_tests_properties(${entry} PROPERTIES FIXTURES_REQUIRED ${ZC_TEST_TMPDIR_FIXTURE})
   endif()
   if(busy GREATER 0)
     set_tests_properties(${entry} PROPERTIES COST ${busy})
@@ -297,5 +330,5 @@ function(zc_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} zc_test_support GTest::gtest GTest::gmock)
   zc_test_environment(${name} ${ARG_ENVIRONMENT})
   set_property(GLOBAL APPEND PROPERTY ZC_TEST_PROGRAMS ${name})
-  zc_test_entries(${name} PROGRAM ${name} SHARDS "${ARG_SHARDS}" COMMAND ${name})
+  zc_test_entries(${name} PROGRAM ${name} SHARDS "${ARG_SHARDS}" COMMAND $<TARGET_FILE:${name}>)
 endfunction()

@@ -49,8 +49,8 @@
 # giflib, stb_image, MagickCore), a difference with the other references of
 # the format too, and keep the first input of each kind of finding of the
 # tests' reference check (its format, verdict and the reference's words,
-# the samples that differ and the other references' readings; up to 4
-# files of a kind, each of other decided forms) as
+# and the channels that differ and which way; up to 4 files of a kind,
+# each of other decided forms) as
 # build-fuzz/crashes/<target>/diff-<hash>, each
 # reader's picture beside it (.<reader>.pam) and who read it how (.txt); a
 # run's findings replace the last run's, and it goes on after each. A run

@@ -1,26 +1,28 @@
 #!/usr/bin/env python3
 """What the machine a test run starts on gives it: the processors the run
-may use and the scale of the tests' limits (ZC_TEST_TIME_SCALE), printed as
-"processors scale" for ./test.sh.
+may use and its speed against the machine the costs files were measured
+on, printed as "processors speed" for ./test.sh.
 
-Usage: test-machine.py [--proc DIR] [--cgroup DIR] [--cpus LIST] [--samples N]
+Usage: test-machine.py [--proc DIR] [--cgroup DIR] [--cpus LIST] [--reference SECONDS]
+       test-machine.py --speed [--reference SECONDS]
+       test-machine.py --calibrate
 
 The processors: those the run's affinity lets it run on (taskset, a
 cgroup's cpuset), fewer where its cgroup's quota of processor time
-(cpu.max, or cpu.cfs_quota_us) holds it to fewer. The scale: how far the
-other work on those processors as the run starts stretches a thread that
-needs a processor, 1 plus the threads of other programs waiting for or on
-one of them, for each of them. A thread counts on the run's processors for
-the share of its own processors that are the run's (one pinned to a
-processor of the run's counts whole, one that may run anywhere on a
-machine of 15 processors, 8 of them the run's, counts 8/15), looked at
-every 0.1 s for 2 s. So a quiet machine gives 1, and three busy loops on
-each of the run's processors give 4. The waits of the tests and ctest's
-limits are multiplied by it (docs/testing.md, "Limits").
+(cpu.max, or cpu.cfs_quota_us) holds it to fewer. The speed: how many
+times the processor time of a fixed piece of work (the calibration) is
+what it took on the costs' machine (REFERENCE_SECONDS): 2 on a machine
+half as fast. A thread's processor time leaves out its waits for a
+processor, so that the other work beside it, a quota and the load later
+on hardly change it: the entries' limits follow those as the tests run
+(tools/test-entry.py; docs/testing.md, "Limits").
 
 --proc, --cgroup and --cpus read a made-up machine (the tests of this
 script): its /proc, its cgroup file system and the run's processors
-("0-3,8"); --samples the looks taken.
+("0-3,8"); --reference is another calibration time of the costs'
+machine. --speed prints the speed alone; --calibrate the calibration's
+processor time on this machine, the figure REFERENCE_SECONDS holds for
+the machine the costs were measured on.
 """
 
 import argparse
@@ -28,6 +30,10 @@ import os
 import sys
 import time
 
+# The calibration's processor time, in seconds, on the machine the costs
+# files were measured on (--calibrate there, whenever they are measured
+# again).
+REFERENCE_SECONDS = 0.037
 
 def cpu_list(text):
     """The processors of a list as the kernel writes one ("0-3,8")."""
@@ -86,35 +92,25 @@ def quota_processors(proc, cgroup_root):
     return least
 
 
-def runnable_on(proc, cpus, own):
-    """The threads of other processes waiting for or on a processor, each
-    counted for the share of its own processors that are among `cpus`."""
-    found = 0.0
-    try:
-        pids = [entry for entry in os.listdir(proc) if entry.isdigit()]
-    except OSError:
-        return 0.0
-    for pid in pids:
-        if int(pid) == own:
-            continue
-        tasks = os.path.join(proc, pid, "task")
-        try:
-            tids = os.listdir(tasks)
-        except OSError:
-            continue
-        for tid in tids:
-            stat = read(os.path.join(tasks, tid, "stat"))
-            # The state follows the command's name, which may hold spaces
-            # and ')'.
-            if stat is None or stat[stat.rfind(")") + 2:stat.rfind(")") + 3] != "R":
-                continue
-            allowed = None
-            for line in (read(os.path.join(tasks, tid, "status")) or "").splitlines():
-                if line.startswith("Cpus_allowed_list:"):
-                    allowed = cpu_list(line.split(":", 1)[1])
-            if allowed:
-                found += len(allowed & cpus) / len(allowed)
-    return found
+def calibration_seconds(runs=7):
+    """The median processor time of `runs` runs of the calibration, a loop
+    of integer work. (A processor whose other half, on a machine of two
+    threads a core, runs other work meanwhile gives each run about twice
+    the time, as it gives the tests' own work; the median is the time as
+    it mostly was.)"""
+    spent = []
+    for _ in range(runs):
+        start = time.process_time()
+        value = 0
+        for step in range(1_000_000):
+            value = (value * 31 + step) & 0xFFFFFF
+        spent.append(time.process_time() - start)
+    return sorted(spent)[len(spent) // 2]
+
+
+def speed(reference=REFERENCE_SECONDS):
+    """How many times slower than the costs' machine this one computes."""
+    return calibration_seconds() / reference
 
 
 def main():
@@ -122,22 +118,23 @@ def main():
     parser.add_argument("--proc", default="/proc")
     parser.add_argument("--cgroup", default="/sys/fs/cgroup")
     parser.add_argument("--cpus")
-    parser.add_argument("--samples", type=int, default=20)
+    parser.add_argument("--reference", type=float, default=REFERENCE_SECONDS)
+    parser.add_argument("--speed", action="store_true")
+    parser.add_argument("--calibrate", action="store_true")
     arguments = parser.parse_args()
+    if arguments.calibrate:
+        print(f"{calibration_seconds():.4f}")
+        return 0
+    measured = speed(arguments.reference)
+    if arguments.speed:
+        print(f"{measured:.2f}")
+        return 0
     cpus = cpu_list(arguments.cpus) if arguments.cpus else set(os.sched_getaffinity(0))
     processors = len(cpus)
     quota = quota_processors(arguments.proc, arguments.cgroup)
     if quota is not None:
         processors = max(1, min(processors, int(quota + 0.5)))
-    own = os.getpid() if arguments.proc == "/proc" else -1
-    runnable = 0.0
-    for sample in range(arguments.samples):
-        if sample:
-            time.sleep(0.1)
-        runnable += runnable_on(arguments.proc, cpus, own)
-    runnable /= max(1, arguments.samples)
-    scale = 1 + runnable / len(cpus)
-    print(f"{processors} {scale:.1f}")
+    print(f"{processors} {measured:.2f}")
     return 0
 
 

@@ -15,6 +15,7 @@
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
+#include "platform/kernel/CopyLease.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/win32/User32.h"
 
@@ -33,6 +34,9 @@ constexpr ZcID kUnsavedSecondLine = ZcFourCC("Ms21");
 constexpr ZcID kUnsavedOfNoFile = ZcFourCC("VxNf");
 constexpr ZcID kWeakWarning = ZcFourCC("Ms25");
 constexpr ZcID kSaltReminder = ZcFourCC("Ms37");
+// An operation in which this copy's claim on its files at hidden names on
+// a share lapsed (CopyLease.h).
+constexpr ZcID kLeaseLapsed = ZcFourCC("VxLe");
 
 constexpr const char* kBannerKey = "Banner";
 
@@ -221,7 +225,12 @@ ZcPtr<ZcEventData> ZcVaultrix::HandleEvent(ZcID code, ZcEventRecipient* sender, 
   ZcPtr<ZcVaultrix> self(this);
   Operation running(*this, code);
   ClearMessage();
-  return RunStep(found->handler, code, payload);
+  const uint64_t lapses = ZkLeaseLapses();
+  ZcPtr<ZcEventData> reply = RunStep(found->handler, code, payload);
+  // The claim on the files this run kept at hidden names lapsed meanwhile
+  // (CopyLease.h): another copy may have cleared them.
+  if (ZkLeaseLapses() != lapses) ShowMessage(Message(kLeaseLapsed), ZcString(), kMessageAlert);
+  return reply;
 }
 
 ZcPtr<ZcEventData> ZcVaultrix::RunStep(Handler handler, ZcID code, ZcPtr<ZcEventData>& payload) {

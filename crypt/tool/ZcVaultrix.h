@@ -25,6 +25,7 @@
 // held them are cleared before they are dropped, and the byte block is
 // cleared before it is freed.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -385,15 +386,19 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // there, on a thread of its own (ZkStartSweep), so that a folder that does
   // not answer (a share whose server stopped) holds neither the start nor
   // another copy's writes. A timer looks for the sweep's end
-  // (StartSweepEnded).
+  // (StartSweepEnded). What this machine's copies whose lease still runs
+  // left on a share (a copy killed just before the machine restarted) is
+  // swept again once their lease has run out, while the program runs.
   void SweepLeftovers();
 
  public:
   // Whether the start's sweep has ended; once it has, each folder that did
   // not answer in time is said (left for a later start), and so is each
   // file of another program's that it found at a private name (where it
-  // went), and a record of write folders the disk did not take, and the
-  // timer that looks is let go.
+  // went), each folder that holds another copy's files it could not take,
+  // and a record of write folders the disk did not take, and the timer
+  // that looks is let go. Where it waited on leases, false until its sweep
+  // once they have run out has ended too.
   bool StartSweepEnded();
 
  private:
@@ -769,6 +774,11 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   // The start's sweep while it runs, and the timer that looks for its end.
   std::unique_ptr<ZkStartSweep> m_StartSweep;
   UINT_PTR m_StartSweepTimer = 0;
+  // Where the start's sweep waits on leases: when its sweep of them is due
+  // (the leases run out as the share's clock goes, whatever a display's
+  // clock says), and whether it has begun.
+  std::chrono::steady_clock::time_point m_LeaseSweepAt;
+  bool m_LeaseSweepDue = false;
   bool m_AllowWeak = false;
   bool m_TextChanged = false;
   bool m_Quitting = false;

@@ -1,6 +1,7 @@
 // The original and encrypted file names of ZcVaultrix: their boxes, their
 // dialogs and the rules that derive one from the other.
 
+#include <chrono>
 #include <vector>
 
 #include "app/ZcPrefAccess.h"
@@ -42,8 +43,11 @@ constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
 // connection was lost), said by the first start that finds it so.
 constexpr ZcID kFolderNotReached = ZcFourCC("VxFu");
 // A folder where another copy's names are, whose end the start's sweep
-// could not prove (its record on a share): nothing of them touched.
+// could not prove (its record on a share): nothing of them touched. That
+// copy renews a lease, whose end its machine's starts see; or it renews
+// none (an older version's), and after a restart nothing tells its end.
 constexpr ZcID kOthersLeftovers = ZcFourCC("VxFc");
+constexpr ZcID kOlderOthersLeftovers = ZcFourCC("VxFw");
 // The record of write folders that the start's sweep could not rewrite.
 constexpr ZcID kRecordNotWritten = ZcFourCC("VxFr");
 // A file the start's sweep found at a private name where a killed run had
@@ -55,6 +59,10 @@ constexpr ZcID kLeftAtLeftover = ZcFourCC("VxFl");
 constexpr ZcID kOwnLeftover = ZcFourCC("VxFk");
 // How often a timer looks whether the start's sweep has ended.
 constexpr UINT kStartSweepLookMs = 100;
+// What the sweep of this machine's copies whose lease ran out waits beyond
+// the time the share gave: the share's clock and this machine's may run
+// apart a little.
+constexpr std::chrono::milliseconds kLeaseSweepAfter(1000);
 
 const char* KeyOf(ZcID code) { return code == kOriginalCode ? "FileA" : "FileB"; }
 
@@ -78,28 +86,44 @@ void ZcVaultrix::SweepLeftovers() {
   // The settings folder, found, names the record the sweep reads.
   ZcString settings;
   GetPrefsFilePath(settings);
-  m_StartSweep = std::make_unique<ZkStartSweep>();
+  m_StartSweep = std::make_unique<ZkStartSweep>(ZkFolderAnswerMs(), true);
+  m_LeaseSweepDue = false;
   m_StartSweepTimer = SetTimer(nullptr, 0, kStartSweepLookMs, &OnStartSweepTimer);
 }
 
 bool ZcVaultrix::StartSweepEnded() {
   std::vector<std::string> unanswered;
   if (m_StartSweep && !m_StartSweep->Finished(unanswered)) return false;
+  if (!m_StartSweep && m_LeaseSweepDue) {
+    // The sweep of what this machine's copies whose lease ran out left,
+    // once it has: what is left then is said.
+    if (std::chrono::steady_clock::now() < m_LeaseSweepAt) return false;
+    m_LeaseSweepDue = false;
+    m_StartSweep = std::make_unique<ZkStartSweep>();
+    return false;
+  }
   const uint32_t recordError = m_StartSweep ? m_StartSweep->RecordError() : 0;
   const std::vector<ZkSetAside> setAside = m_StartSweep ? m_StartSweep->SetAside() : std::vector<ZkSetAside>();
   const std::vector<std::string> unreached = m_StartSweep ? m_StartSweep->Unreached() : std::vector<std::string>();
-  const std::vector<std::string> othersLeft = m_StartSweep ? m_StartSweep->OthersLeft() : std::vector<std::string>();
+  const std::vector<ZkOthersLeft> othersLeft = m_StartSweep ? m_StartSweep->OthersLeft() : std::vector<ZkOthersLeft>();
+  const uint32_t leaseWaitMs = m_StartSweep ? m_StartSweep->LeaseWaitMs() : 0;
   m_StartSweep.reset();
-  if (m_StartSweepTimer != 0) KillTimer(nullptr, m_StartSweepTimer);
-  m_StartSweepTimer = 0;
+  if (leaseWaitMs != 0) {
+    m_LeaseSweepDue = true;
+    m_LeaseSweepAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(leaseWaitMs) + kLeaseSweepAfter;
+  } else {
+    if (m_StartSweepTimer != 0) KillTimer(nullptr, m_StartSweepTimer);
+    m_StartSweepTimer = 0;
+  }
   for (const std::string& folder : unanswered) {
     ShowMessage(Message(kFolderDidNotAnswer), ZcString(folder.c_str()), kMessageAlert);
   }
   for (const std::string& folder : unreached) {
     ShowMessage(Message(kFolderNotReached), ZcString(folder.c_str()), kMessageAlert);
   }
-  for (const std::string& folder : othersLeft) {
-    ShowMessage(Message(kOthersLeftovers), ZcString(folder.c_str()), kMessageAlert);
+  for (const ZkOthersLeft& left : othersLeft) {
+    ShowMessage(Message(left.leased ? kOthersLeftovers : kOlderOthersLeftovers), ZcString(left.folder.c_str()),
+                kMessageAlert);
   }
   for (const ZkSetAside& found : setAside) {
     if (found.own) {
@@ -116,7 +140,7 @@ bool ZcVaultrix::StartSweepEnded() {
     }
   }
   if (recordError != 0) ShowMessage(Message(kRecordNotWritten), ZcString(ZkErrorText(recordError)), kMessageAlert);
-  return true;
+  return !m_LeaseSweepDue;
 }
 
 void ZcVaultrix::OnStartSweepTimer(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -22,6 +21,7 @@
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/Random.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -41,17 +41,6 @@ std::string g_named;    // its digest, as records name it
 constexpr unsigned char kAppId[16] = {0x5a, 0x1c, 0x7e, 0x93, 0x0b, 0x64, 0xd2, 0x48,
                                       0xa7, 0x3f, 0xe5, 0x21, 0x9c, 0x86, 0x4d, 0xf0};
 
-// 32 hexadecimal digits of `bytes`.
-std::string Hex(const unsigned char* bytes, size_t size) {
-  std::string id;
-  char digits[3];
-  for (size_t at = 0; at < size; ++at) {
-    std::snprintf(digits, sizeof digits, "%02x", bytes[at]);
-    id += digits;
-  }
-  return id;
-}
-
 // The application-specific digest of the id `machine` (32 hexadecimal
 // digits): HMAC-SHA256 keyed by the id's 16 bytes, of kAppId, its first
 // 16 bytes.
@@ -67,7 +56,7 @@ std::string AppSpecific(const std::string& machine) {
   if (sha256 == nullptr || mbedtls_md_hmac(sha256, key, sizeof key, kAppId, sizeof kAppId, digest) != 0) {
     return std::string();
   }
-  return Hex(digest, 16);
+  return ZkHexOf(digest, 16);
 }
 
 // The id this machine has (its machine id, else its boot id), with
@@ -198,6 +187,24 @@ std::string OwnNamespace() {
   return named > 0 ? std::string(space, static_cast<size_t>(named)) : std::string();
 }
 
+// What this machine's processes show of the copy whose process line is
+// `line` (CopyProcessLine).
+enum class ProcessSeen {
+  kUnknown,  // no process of this boot and process namespace (another machine's, or this one's before a restart)
+  kEnded,    // no process of that id and start time in them
+  kRuns,
+};
+
+ProcessSeen ProcessOf(const std::string& line) {
+  zk_write::CopyProcess process;
+  if (!zk_write::ReadProcessLine(line, process)) return ProcessSeen::kUnknown;
+  const std::string ownSpace = OwnNamespace();
+  if (process.boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || process.space != ownSpace) {
+    return ProcessSeen::kUnknown;
+  }
+  return ZkStartTimeOf(process.pid) != process.started ? ProcessSeen::kEnded : ProcessSeen::kRuns;
+}
+
 }  // namespace
 
 namespace zk_write {
@@ -217,30 +224,31 @@ bool IsThisMachine(const std::string& machine) {
   return machine == Machine();
 }
 
-std::string CopyProcessLine() {
-  const std::string boot = IdIn("/proc/sys/kernel/random/boot_id");
-  const std::string space = OwnNamespace();
-  const std::string started = ZkOwnStartTime();
+std::string CopyProcessLine(bool leased) {
+  CopyProcess process;
+  process.boot = IdIn("/proc/sys/kernel/random/boot_id");
+  process.space = OwnNamespace();
+  process.pid = ::getpid();
+  process.started = ZkOwnStartTime();
+  process.leaseMs = leased ? LeaseToKeep() : 0;
   // Without any of them no end of this copy can be proven from its
-  // process: the line says none.
-  if (boot.empty() || space.empty() || started.empty()) return "#?";
-  return "#" + boot + " " + space + " " + std::to_string(::getpid()) + " " + started;
+  // process: the line says none, but the lease it keeps.
+  if (process.boot.empty() || process.space.empty() || process.started.empty()) {
+    return UnknownProcessLine(process.leaseMs);
+  }
+  return ProcessLine(process);
 }
 
-std::string ProcessLineIn(const std::string& bytes) {
-  if (bytes.empty() || bytes[0] != '#') return std::string();
-  const size_t end = bytes.find('\0');
-  return end == std::string::npos ? std::string() : bytes.substr(0, end + 1);
-}
-
-bool EndProven(const std::string& line) {
-  if (line == std::string(kEndedCopyLine) + '\0') return true;
-  char boot[64] = {}, space[128] = {}, started[32] = {};
-  int pid = 0;
-  if (std::sscanf(line.c_str(), "#%63s %127s %d %31s", boot, space, &pid, started) != 4 || pid <= 0) return false;
-  const std::string ownSpace = OwnNamespace();
-  if (boot != IdIn("/proc/sys/kernel/random/boot_id") || ownSpace.empty() || space != ownSpace) return false;
-  return ZkStartTimeOf(pid) != started;
+bool EndProven(const std::string& line, LeaseSeen lease) {
+  if (line == kEndedCopyLine) return true;
+  const ProcessSeen process = ProcessOf(line);
+  // An older program's copy renews no lease: only its process, where this
+  // machine ran it, proves its end.
+  if (lease == LeaseSeen::kNone) return process == ProcessSeen::kEnded;
+  // A process that ended here proves nothing on its own: a cloned machine
+  // may have the same boot id. A process this machine still runs is a
+  // copy stopped (Ctrl+Z), whose lease runs out and whose names stay its.
+  return lease == LeaseSeen::kRunOut && process != ProcessSeen::kRuns;
 }
 
 std::string NewCopyId() {
@@ -251,7 +259,7 @@ std::string NewCopyId() {
     const uint64_t own = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(&own);
     for (size_t at = 0; at < 8; ++at) bytes[at] = static_cast<unsigned char>(own >> (8 * at));
   }
-  return Hex(bytes, sizeof bytes);
+  return ZkHexOf(bytes, sizeof bytes);
 }
 
 std::string CopyRecordPath(const std::string& record, const std::string& machine, const std::string& copy) {
@@ -333,9 +341,10 @@ bool RemoveRecord(const std::string& path, int fd) {
   return flushed;
 }
 
-CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, std::string& path,
-                     int& fd) {
+CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, ShareClock& clock,
+                     std::string& path, int& fd, uint64_t& leaseLeftMs) {
   fd = -1;
+  leaseLeftMs = 0;
   path = CopyRecordPath(record, files.machine, files.copy);
   if (shared && !IsThisMachine(files.machine)) return CopyJudged::kUnseen;
   // A change's rename lets the old file's lock go once the new one has the
@@ -359,12 +368,17 @@ CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bo
       ::close(opened);
       continue;
     }
-    // On a share the lock had proves nothing: its process line must.
+    // On a share the lock had proves nothing: its lease, or its process
+    // line, must.
     std::string bytes;
-    if (shared && (!ReadRecordBytes(opened, bytes) || !EndProven(ProcessLineIn(bytes)) ||
-                   ::lseek(opened, 0, SEEK_SET) != 0)) {
-      ::close(opened);
-      return CopyJudged::kUnseen;
+    if (shared) {
+      const bool read = ReadRecordBytes(opened, bytes);
+      const std::string line = ProcessLineIn(bytes);
+      const LeaseSeen lease = LeaseOf(opened, LeaseIn(line), clock, &leaseLeftMs);
+      if (!read || !EndProven(line, lease) || ::lseek(opened, 0, SEEK_SET) != 0) {
+        ::close(opened);
+        return CopyJudged::kUnseen;
+      }
     }
     // The new copy left alone is the record from now on.
     if (at != path && ::rename(at.c_str(), path.c_str()) != 0) {
@@ -388,7 +402,8 @@ bool ReadRecordBytes(int fd, std::string& bytes) {
     if (read == 0) break;
     got += static_cast<size_t>(read);
   }
-  bytes.resize(std::min(got, ProcessLineIn(bytes.substr(0, got)).size() + kZkWriteFolderRecordLimit));
+  const std::string line = ProcessLineIn(bytes.substr(0, got));
+  bytes.resize(std::min(got, (line.empty() ? 0 : line.size() + 1) + kZkWriteFolderRecordLimit));
   return true;
 }
 

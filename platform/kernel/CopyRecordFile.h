@@ -19,11 +19,15 @@
 // A record is judged by its lock alone only where the settings folder is
 // on a disk of this machine's own (FileSystemKind.h). On a share another
 // machine's lock may not be seen here, whatever machine id it gives: a
-// record there is taken only where its process line (CopyProcessLine)
-// proves its copy ended, and is otherwise left to its copy, and said.
+// record there is taken only where its lease (CopyLease.h) or, for an
+// older program's, its process line (CopyProcessLine) proves its copy
+// ended, and is otherwise left to its copy, and said.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/kernel/CopyLease.h"
 
 namespace zk_write {
 
@@ -38,24 +42,24 @@ namespace zk_write {
 std::string ThisMachine();
 bool IsThisMachine(const std::string& machine);
 
-// The line a copy's record begins with, ended by a zero byte as an entry's
-// lines are (which a reader of entries passes over): the process that
-// keeps it, "#<boot id> <process namespace> <process id> <start time>".
+// The line a copy's record begins with (WriteFolderRecordForm.h): the
+// process that keeps it, or kUnknownCopyLine where that cannot be told,
+// and where the record is on a share (`leased`) the lease it renews there
+// (CopyLease.h).
 // Where the settings folder may be mounted by another machine (a share),
 // a lock taken there proves no end: that machine, or one with the same
 // machine id (a cloned image, containers of one image, none at all), may
-// hold it unseen. The end of a copy is proven there only by its process,
-// which this machine runs: the same boot and process namespace (as this
+// hold it unseen. The end of a copy is proven there by its lease run out,
+// unless this machine runs its process (a copy stopped); or, where the
+// line gives no lease (an older program's), by its process alone, where
+// this machine ran it: the same boot and process namespace (as this
 // process's /proc shows them), and no process of that id and start time.
 // kEndedCopyLine begins a record made of copies that had ended already
-// (an older program's, taken over).
-std::string CopyProcessLine();
-inline constexpr char kEndedCopyLine[] = "#-";
-// The process line `bytes` (a record's) begin with, ended by its zero
-// byte; empty where they begin with none (an older copy's record).
-std::string ProcessLineIn(const std::string& bytes);
-// Whether the process line `line` (ProcessLineIn) proves its copy ended.
-bool EndProven(const std::string& line);
+// (an older program's taken over, or one a sweep wrote back).
+std::string CopyProcessLine(bool leased);
+// Whether the process line `line` (ProcessLineIn), whose record's lease is
+// `lease` (LeaseOf), proves its copy ended.
+bool EndProven(const std::string& line, LeaseSeen lease);
 // A new copy id: 32 hexadecimal digits of the system's random bytes.
 std::string NewCopyId();
 
@@ -103,11 +107,14 @@ enum class CopyJudged {
   kGone,    // nothing there any more
 };
 // Judges the copy of `files` beside `record` (`shared`: the settings folder
-// may be mounted elsewhere). kEnded gives its record file's path in `path`
-// and its descriptor, locked, in `fd` (a new copy left alone, of a copy
-// killed as it made its first record, where that is all there is).
-CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, std::string& path,
-                     int& fd);
+// may be mounted elsewhere, and `clock` tells the share's time). kEnded
+// gives its record file's path in `path` and its descriptor, locked, in
+// `fd` (a new copy left alone, of a copy killed as it made its first
+// record, where that is all there is). kUnseen of this machine's copy
+// whose lease runs gives in `leaseLeftMs` how long until it would run out
+// (0 otherwise).
+CopyJudged JudgeCopy(const std::string& record, const CopyRecordFiles& files, bool shared, ShareClock& clock,
+                     std::string& path, int& fd, uint64_t& leaseLeftMs);
 
 // The bytes of the record open at `fd`, from its start, up to its bound;
 // false with errno set where it could not be read.

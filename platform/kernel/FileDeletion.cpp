@@ -224,16 +224,13 @@ ZkFileResult ZkFileDeletion::Claim() {
     m_Recorded = moved = name.name;
     cause = zk_write::RenameNoReplaceIn(m_Folder, m_Name, moved, &took) ? 0 : errno;
     if (cause == EEXIST) {
-      zk_write::ForgetWriteFolder(m_Folder, moved);
+      zk_write::ForgetWriteFolder(m_Folder, moved, true);
       m_Recorded.clear();
     }
   }
-  if (cause != 0) {
-    // A move that failed otherwise may still have been made (a folder that
-    // stopped answering): the name stays recorded unless it is seen gone.
-    m_EntryMayGo = zk_write::SeenGone(m_Folder, moved);
-    return Refuse(ZkNamingError(cause, m_Path));
-  }
+  // A move that failed otherwise may still have been made (a folder that
+  // stopped answering): the name stays recorded unless it is seen gone.
+  if (cause != 0) return Refuse(ZkNamingError(cause, m_Path));
   m_Claimed = true;
   m_Private = moved;
   // Every read and write from here on goes through descriptors opened at

@@ -209,3 +209,14 @@ bool ZkRemoveIfUnchanged(const std::string& path, const ZkFileIdentity& read) {
 bool ZkSetStatusChangeTimeKept(bool kept) {
   return g_statusChangeTimeKept.exchange(kept);
 }
+
+int64_t ZkPlaceholderMark(const std::string& from) {
+  uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const char c : from) digest = (digest ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return 631152000 + 12 * 3600 + static_cast<int64_t>(digest % 3650) * 86400;  // from 1 January 1990, noon UTC
+}
+
+bool ZkBearsPlaceholderMark(int64_t seconds, int64_t nanoseconds, const std::string& from) {
+  const int64_t off = seconds - ZkPlaceholderMark(from);
+  return nanoseconds == 0 && off % 900 == 0 && off >= -14 * 3600 && off <= 14 * 3600;
+}

@@ -141,6 +141,16 @@ std::string ZkIdentityText(const ZkFileIdentity& identity);
 // setting.
 bool ZkSetStatusChangeTimeKept(bool kept);
 
+// The last modification a placeholder gets as it is made (Files.h,
+// CreatePlaceholder) for a move from the private name `from`: noon of a
+// day of the 1990s chosen by a digest of the name, by which a sweep tells
+// an empty file at the name the move is to for that placeholder where its
+// record holds no identity of it (a run killed as it was made). And
+// whether a file last modified at `seconds` and `nanoseconds` bears it, as
+// a FAT volume shows it in any time zone (moved by whole quarter hours).
+int64_t ZkPlaceholderMark(const std::string& from);
+bool ZkBearsPlaceholderMark(int64_t seconds, int64_t nanoseconds, const std::string& from);
+
 // Removes the name `path` only while it names the unchanged file `read`
 // describes (ZkNamesUnchanged); false otherwise, the file left as it is,
 // with the last error as ZkNamesUnchanged or DeleteFileA sets it (a

@@ -234,8 +234,13 @@ int ZkFileCalls::Exchange(int folder, const std::string& one, const std::string&
   return ::renameat2(folder, one.c_str(), folder, other.c_str(), RENAME_EXCHANGE);
 }
 
-int ZkFileCalls::CreatePlaceholder(int folder, const std::string& name) {
-  return ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+int ZkFileCalls::CreatePlaceholder(int folder, const std::string& name, int64_t modified) {
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  // Its last access too: FUSE file systems (fusefat) drop a change that
+  // leaves one of the two as it is.
+  const struct timespec times[2] = {{static_cast<time_t>(modified), 0}, {static_cast<time_t>(modified), 0}};
+  if (fd >= 0) static_cast<void>(::futimens(fd, times));
+  return fd;
 }
 
 int ZkFileCalls::Unlink(int folder, const std::string& name) {

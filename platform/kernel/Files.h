@@ -54,12 +54,13 @@ class ZkFileCalls {
   // (O_TMPFILE) open at `fd`, as linkat(2) of /proc/self/fd/`fd` with
   // AT_SYMLINK_FOLLOW: 0, or -1 with errno; and the empty placeholder at a
   // name that only a plain rename can give, as openat(2) with O_CREAT |
-  // O_EXCL: the descriptor, or -1 with errno.
+  // O_EXCL, its last modification then set to `modified` (seconds): the
+  // descriptor, or -1 with errno.
   [[nodiscard]] virtual int RenameExclusive(int folder, const std::string& from, const std::string& to);
   [[nodiscard]] virtual int Link(int folder, const std::string& from, const std::string& to);
   [[nodiscard]] virtual int LinkUnnamed(int fd, int folder, const std::string& to);
   [[nodiscard]] virtual int Rename(int folder, const std::string& from, const std::string& to);
-  [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name);
+  [[nodiscard]] virtual int CreatePlaceholder(int folder, const std::string& name, int64_t modified);
   // The save over a file read, which swaps its new file's name and the
   // old file's (FileIo.h, ZkWriteFileOver), in the folder open at `folder`,
   // as renameat2(2) with RENAME_EXCHANGE: 0, or -1 with errno.

@@ -15,7 +15,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/ProcessIdentity.h"
-#include "platform/kernel/WriteFolderEntries.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 
 namespace {
@@ -95,7 +95,7 @@ uint32_t TakeOverOlderRecord(const std::string& record, ZkLockWait wait) {
   }
   std::vector<WriteFolderEntry> kept;
   std::vector<WriteFolderEntry> ended;
-  for (WriteFolderEntry& entry : EntriesIn(bytes)) {
+  for (WriteFolderEntry& entry : ReadRecord(bytes).entries) {
     if (OlderCopyRuns(record, entry.process)) {
       kept.push_back(entry);
       continue;
@@ -105,11 +105,11 @@ uint32_t TakeOverOlderRecord(const std::string& record, ZkLockWait wait) {
   }
   if (!ended.empty()) {
     const int fd = MakeRecord(CopyRecordPath(record, ThisMachine(), NewCopyId()),
-                              std::string(kEndedCopyLine) + '\0' + BytesOf(ended), false);
+                              RecordBytes(kEndedCopyLine, ended), false);
     if (fd < 0) return ZkWinErrorFromErrno(errno);
     ::close(fd);
   }
-  Rewrite(record, BytesOf(kept));
+  Rewrite(record, RecordBytes(std::string(), kept));
   return 0;
 }
 

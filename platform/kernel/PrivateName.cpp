@@ -8,9 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/kernel/Errors.h"
@@ -19,85 +16,6 @@
 #include "platform/kernel/WritePlace.h"
 
 namespace {
-
-// "<seconds>.<nanoseconds>", as a line of a private name holds a time.
-std::string TimeText(int64_t seconds, int64_t nanoseconds) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%" PRId64 ".%09" PRId64, seconds, nanoseconds);
-  return text;
-}
-
-// The whole of `text` as a number; false where it is not one.
-bool Unsigned(const std::string& text, uint64_t& value) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-  char* stop = nullptr;
-  errno = 0;
-  value = std::strtoull(text.c_str(), &stop, 10);
-  return errno == 0 && *stop == '\0';
-}
-bool Signed(const std::string& text, int64_t& value) {
-  if (text.empty()) return false;
-  char* stop = nullptr;
-  errno = 0;
-  value = std::strtoll(text.c_str(), &stop, 10);
-  return errno == 0 && *stop == '\0';
-}
-bool Time(const std::string& text, int64_t& seconds, int64_t& nanoseconds) {
-  const size_t dot = text.find('.');
-  uint64_t fraction = 0;
-  if (dot == std::string::npos || !Signed(text.substr(0, dot), seconds) || !Unsigned(text.substr(dot + 1), fraction) ||
-      fraction >= 1000000000u) {
-    return false;
-  }
-  nanoseconds = static_cast<int64_t>(fraction);
-  return true;
-}
-
-// The parts of `text` between commas.
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> fields;
-  for (size_t start = 0;;) {
-    const size_t comma = text.find(',', start);
-    fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return fields;
-    start = comma + 1;
-  }
-}
-
-// A recorded file as a line holds it: "f<inode>,<made>" for the file
-// itself, "u<inode>,<made>,<size>,<modified>" for the file unchanged;
-// <made> is "-" where the file system gives no such time.
-std::string FileText(const zk_write::RecordedFile& file) {
-  const ZkFileIdentity& id = file.identity;
-  std::string text = (file.unchanged ? "u" : "f") + std::to_string(id.inode) + ",";
-  text += id.bornKnown ? TimeText(id.bornSeconds, id.bornNanoseconds) : std::string("-");
-  if (file.unchanged) {
-    text += "," + std::to_string(id.size) + "," + TimeText(id.modifiedSeconds, id.modifiedNanoseconds);
-  }
-  return text;
-}
-
-bool ReadFile(const std::string& text, zk_write::RecordedFile& file) {
-  if (text.empty() || (text[0] != 'f' && text[0] != 'u')) return false;
-  file = zk_write::RecordedFile();
-  file.unchanged = text[0] == 'u';
-  ZkFileIdentity& id = file.identity;
-  const std::vector<std::string> fields = Fields(text.substr(1));
-  if (fields.size() != (file.unchanged ? 4u : 2u) || !Unsigned(fields[0], id.inode) || id.inode == 0) return false;
-  id.known = true;
-  if (fields[1] != "-") {
-    if (!Time(fields[1], id.bornSeconds, id.bornNanoseconds)) return false;
-    id.bornKnown = true;
-  }
-  return !file.unchanged ||
-         (Unsigned(fields[2], id.size) && Time(fields[3], id.modifiedSeconds, id.modifiedNanoseconds));
-}
-
-// A name a private name may be: the program's own form, no folder.
-bool IsPrivateName(const std::string& name) {
-  return name.rfind(zk_write::kTemporaryPrefix, 0) == 0 && name.find('/') == std::string::npos &&
-         name.find(' ') == std::string::npos;
-}
 
 // Opens `name` in the folder open at `folder`, unfollowed, for its
 // clearing: for writing, or, where the user may not write it (a second name
@@ -143,9 +61,12 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
 // Removes the placeholder the write of `name` made at the name its file is
 // for, in the folder open at `folder`, where it is still there: an empty
 // regular file, the one recorded (where `afresh`, FAT's, its size and last
-// modification alone; one recorded before it was made, any empty file:
-// nothing of anyone's is in it). False where it is there but could not be
-// removed, or the folder does not answer: the sweep of the name waits.
+// modification alone; one recorded before it was made, by the mark it got
+// as it was made, PlaceholderMark). Any other file there, empty too, is not
+// proved the program's (the user's own, made after a kill before the
+// placeholder; one the user touched): it stays. False where it is there but
+// could not be removed, or the folder does not answer: the sweep of the
+// name waits.
 bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afresh) {
   struct stat info {};
   if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
@@ -158,6 +79,8 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
                                    made.modifiedNanoseconds == at.modifiedNanoseconds
                              : ZkSameContent(made, at);
     if (!same) return true;
+  } else if (!ZkBearsPlaceholderMark(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, name.name)) {
+    return true;
   }
   if (::unlinkat(folder, name.forName.c_str(), 0) != 0 && errno != ENOENT) return false;
   return zk_write::FlushFolder(folder);
@@ -184,7 +107,7 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
     if (!zk_write::RecordWriteFolder(folder, folderPath, mine)) return Taken::kStays;
     if (!zk_write::RenameNoReplaceIn(folder, recorded.name, mine.name)) {
       const int cause = errno;
-      zk_write::ForgetWriteFolder(folder, mine.name, cause == EEXIST || zk_write::SeenGone(folder, mine.name));
+      zk_write::ForgetWriteFolder(folder, mine.name, true);
       if (cause == EEXIST) continue;
       errno = cause;
       return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
@@ -195,7 +118,7 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
     // it chose at random is the program's.
     if (!afresh &&
         !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false)) {
-      zk_write::ForgetWriteFolder(folder, mine.name, zk_write::SeenGone(folder, mine.name));
+      zk_write::ForgetWriteFolder(folder, mine.name, zk_write::FlushFolder(folder));
       return Taken::kStays;
     }
     own = mine.name;
@@ -254,7 +177,7 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   if (renamed.Get() < 0 || !stillWritable || ::fstat(renamed.Get(), &now) != 0 || !S_ISREG(now.st_mode) ||
       (!afresh && (now.st_dev != info.st_dev || now.st_ino != info.st_ino))) {
     const int cause = renamed.Get() < 0 ? errno : EACCES;
-    zk_write::ForgetWriteFolder(folder, own, zk_write::SeenGone(folder, own));
+    zk_write::ForgetWriteFolder(folder, own, true);
     errno = cause;
     return Taken::kRefused;
   }
@@ -262,9 +185,8 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   // misjudged could have opened it): it stays at this sweep's name, in
   // this copy's record, for the first sweep after this copy.
   if (::flock(renamed.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kTaken;
-  const bool gone = zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
-  const bool flushed = zk_write::FlushFolder(folder);
-  zk_write::ForgetWriteFolder(folder, own, gone && flushed);
+  zk_write::DropWritten(renamed.Release(), folder, own, recorded.forName);
+  zk_write::ForgetWriteFolder(folder, own, zk_write::FlushFolder(folder));
   // The recorded name is gone whatever became of the file at this sweep's
   // own: that is this copy's record's now.
   return Taken::kTaken;
@@ -273,26 +195,6 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
 }  // namespace
 
 namespace zk_write {
-
-bool PrivateName::operator==(const PrivateName& other) const {
-  return PrivateNameLine(*this) == PrivateNameLine(other) && PlaceholderLine(*this) == PlaceholderLine(other);
-}
-
-std::string PlaceholderLine(const PrivateName& name) {
-  if (!name.placeholder) return std::string();
-  std::string line = "~>" + name.name;
-  if (name.placeholderFile.identity.known) line += " " + FileText(name.placeholderFile);
-  return line;
-}
-
-bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file) {
-  if (line.rfind("~>", 0) != 0) return false;
-  const size_t space = line.find(' ');
-  of = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
-  file = RecordedFile();
-  if (!IsPrivateName(of)) return false;
-  return space == std::string::npos || (ReadFile(line.substr(space + 1), file) && file.unchanged);
-}
 
 PrivateName PrivateNameFor(const std::string& name, const std::string& forName, int fd) {
   PrivateName recorded;
@@ -304,34 +206,6 @@ PrivateName PrivateNameFor(const std::string& name, const std::string& forName, 
 
 void AddRecordedFile(PrivateName& name, const ZkFileIdentity& file, bool unchanged) {
   if (file.known) name.files.push_back(RecordedFile{unchanged, file});
-}
-
-std::string PrivateNameLine(const PrivateName& name) {
-  std::string line = "~" + name.name;
-  for (const RecordedFile& file : name.files) line += " " + FileText(file);
-  return line + " >" + name.forName;
-}
-
-bool ReadPrivateNameLine(const std::string& line, PrivateName& name) {
-  if (line.empty() || line[0] != '~') return false;
-  name = PrivateName();
-  const size_t end = line.find(' ');
-  if (end == std::string::npos) return false;
-  name.name = line.substr(1, end - 1);
-  if (!IsPrivateName(name.name)) return false;
-  for (size_t start = end + 1; start < line.size();) {
-    if (line[start] == '>') {
-      name.forName = line.substr(start + 1);
-      return name.forName.find('/') == std::string::npos;
-    }
-    const size_t space = line.find(' ', start);
-    if (space == std::string::npos) return false;
-    RecordedFile file;
-    if (!ReadFile(line.substr(start, space - start), file)) return false;
-    name.files.push_back(file);
-    start = space + 1;
-  }
-  return false;
 }
 
 bool IsRecordedAt(const PrivateName& name, const ZkFileIdentity& found) {

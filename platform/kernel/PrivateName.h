@@ -30,23 +30,19 @@
 // afresh at each mount and exchanges no names; FUSE, whose library may
 // number the node it keeps for each name; a network's), a file at a
 // recorded name is the program's whatever its number now, the program's
-// own random private name the proof; elsewhere, the recorded identity. Anything else found there (another program's file
-// renamed over the name while the program was killed, another user's file
-// that took the inode number of one removed, a copy of the folder restored
-// from a backup, whose files have other identities) cannot be told for the
-// program's own: the start's sweep moves it beside the file the name was
-// for, "<name>.found" (".2.found" and on where that is taken), for the user
-// to see, and says what it may hold. Nothing the record does not hold is
+// own random private name the proof; elsewhere, the recorded identity.
+// Anything else found there (another program's file renamed over the name
+// while the program was killed, another user's file that took the inode
+// number of one removed, a copy of the folder restored from a backup,
+// whose files have other identities) cannot be told for the program's
+// own: the start's sweep moves it beside the file the name was for,
+// "<name>.found" (".2.found" and on where that is taken), for the user to
+// see, and says what it may hold. Nothing the record does not hold is
 // taken, nor moved: a private name of another user's copy, or of a copy of
-// the user's with its settings elsewhere, is that copy's.
-//
-// A name of a copy that still runs is never swept: each copy's names are in
-// a record of its own, which it holds locked while it runs
-// (WriteFolderRecord.h).
-//
-// An older program's entries name their folder alone (and the inodes its
-// deletions moved there): their folders are swept as that program swept
-// them (SweepOlderProgramsFiles).
+// the user's with its settings elsewhere, is that copy's; nor is a living
+// copy's (WriteFolderRecord.h). An older program's entries, which name no
+// private names, are swept as that program swept them
+// (SweepOlderProgramsFiles).
 
 #include <sys/types.h>
 
@@ -68,11 +64,11 @@ struct RecordedFile {
   bool unchanged = false;
   // The inode, the time the file was made (where known), and for a file
   // recorded unchanged its size and last modification. Its device is the
-  // folder's, on the file system the entry names.
+  // folder's, on the volume the entry names.
   ZkFileIdentity identity;
 };
 
-// A private name as the record holds it.
+// A private name as the record holds it (WriteFolderRecordForm.h).
 struct PrivateName {
   std::string name;     // the private name, in its folder
   std::string forName;  // the name of the file it is for there: the write's target, the deletion's original
@@ -83,11 +79,11 @@ struct PrivateName {
   // empty placeholder made at `forName` first (FAT: WritePlace.h,
   // RenameOverPlaceholder), that the write makes one there: recorded before
   // it is made, and with its identity (size 0 and its last modification,
-  // unchanged) once it is. Its own line of the record, "~>" and the private
-  // name, which an older program passes over.
+  // unchanged) once it is (its own line: WriteFolderRecordForm.h).
   bool placeholder = false;
   RecordedFile placeholderFile;
 
+  // Equal as the record holds them.
   bool operator==(const PrivateName& other) const;
   bool operator!=(const PrivateName& other) const { return !(*this == other); }
 };
@@ -99,18 +95,6 @@ PrivateName PrivateNameFor(const std::string& name, const std::string& forName, 
 // Records `file` at `name` too: the file as it is, or with `unchanged`
 // what it holds now.
 void AddRecordedFile(PrivateName& name, const ZkFileIdentity& file, bool unchanged);
-
-// The line of the record that holds `name` (the first character '~', which
-// an older program passes over), and the name such a line holds: false
-// where it holds none.
-std::string PrivateNameLine(const PrivateName& name);
-bool ReadPrivateNameLine(const std::string& line, PrivateName& name);
-// The line of a name's placeholder ("~>", PrivateName::placeholder), and
-// the private name such a line is of, with what it records in `file`
-// (unknown where it was recorded before it was made): false where it holds
-// none.
-std::string PlaceholderLine(const PrivateName& name);
-bool ReadPlaceholderLine(const std::string& line, std::string& of, RecordedFile& file);
 
 // Whether `found` (what is at a private name, on the folder's device) is a
 // file `name` records there. An empty file at a name recorded before its

@@ -27,3 +27,15 @@ std::string ZkStartTimeOf(int pid) {
   }
   return field.find_first_not_of("0123456789") == std::string::npos ? field : std::string();
 }
+
+std::string ZkBootId() {
+  std::ifstream file("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(file, id);
+  std::string digits;
+  for (const char c : id) {
+    if (c != '-') digits += c;
+  }
+  return digits.size() == 32 && digits.find_first_not_of("0123456789abcdef") == std::string::npos ? digits
+                                                                                                  : std::string();
+}

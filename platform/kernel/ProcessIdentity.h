@@ -14,3 +14,8 @@ std::string ZkOwnStartTime();
 // The same of the process `pid` (0: this one); empty where it has ended or
 // the time cannot be read.
 std::string ZkStartTimeOf(int pid);
+
+// The kernel's id of this boot (/proc/sys/kernel/random/boot_id, its dashes
+// left out): what tells this boot from the next; empty where it cannot be
+// read.
+std::string ZkBootId();

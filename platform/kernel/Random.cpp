@@ -23,3 +23,14 @@ bool ZkRandomBytes(void* buffer, size_t count) {
   }
   return true;
 }
+
+std::string ZkHexOf(const void* bytes, size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (size_t at = 0; at < count; ++at) {
+    const uint8_t byte = static_cast<const uint8_t*>(bytes)[at];
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}

@@ -29,7 +29,8 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/OlderWriteFolderRecord.h"
 #include "platform/kernel/PrivateName.h"
-#include "platform/kernel/WriteFolderEntries.h"
+#include "platform/kernel/VolumeIdentity.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/win32/Kernel32.h"
 
@@ -63,27 +64,6 @@ std::string FolderPath(int folder, const std::string& path) {
   }
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
-}
-
-// The identity of the file system the folder open at `folder` is on: its
-// type and the identity it gives itself (from its volume's UUID on ext4,
-// XFS or btrfs), or its type alone where it gives none (FUSE, tmpfs),
-// whose device number changes at every mount. Empty where it cannot be
-// read.
-std::string FileSystemOf(int folder) {
-  struct statfs info {};
-  if (::fstatfs(folder, &info) != 0) return std::string();
-  int fsid[2];
-  static_assert(sizeof fsid == sizeof info.f_fsid, "the identity a file system gives itself");
-  std::memcpy(fsid, &info.f_fsid, sizeof fsid);
-  char text[64];
-  if (fsid[0] == 0 && fsid[1] == 0) {
-    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(info.f_type));
-  } else {
-    std::snprintf(text, sizeof text, "%lx.%x.%x", static_cast<unsigned long>(info.f_type),
-                  static_cast<unsigned>(fsid[0]), static_cast<unsigned>(fsid[1]));
-  }
-  return text;
 }
 
 // Whether the settings folder that holds `record` may be mounted by
@@ -143,6 +123,7 @@ struct OwnState {
   std::string copy;    // its id, drawn as its record is first made
   std::string path;    // its record's file
   int fd = -1;         // open and locked, while it has one
+  bool leased = false;  // on a share, where it renews its lease (CopyLease.h)
   std::map<std::pair<dev_t, ino_t>, OwnEntry> entries;
 };
 std::mutex g_ownMutex;
@@ -197,7 +178,7 @@ size_t OthersBytes(const OwnState& own, std::vector<std::string>* folders) {
     }
     const std::string held = zk_write::RecordBytesAt(path);
     bytes += held.size();
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(held)) {
+    for (const WriteFolderEntry& entry : zk_write::ReadRecord(held).entries) {
       if (seen.insert(entry.path).second) folders->push_back(entry.path);
     }
   };
@@ -217,14 +198,29 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     if (own.fd < 0) return true;
     const bool flushed = zk_write::RemoveRecord(own.path, own.fd);
     own.fd = -1;
+    if (own.leased) zk_write::FollowRecord(-1);
     return flushed;
   }
-  const std::string bytes = zk_write::CopyProcessLine() + '\0' + zk_write::BytesOf(entries);
+  // A record whose lease lapsed may be another copy's sweep's now, which
+  // may write it back: this copy's names go into a record of a new id, and
+  // the old file goes where it is still this copy's.
+  struct Lapsed {
+    std::string copy, path;
+    int fd = -1;
+  } lapsed;
+  if (own.fd >= 0 && own.leased && !zk_write::LeaseKept()) {
+    lapsed = {own.copy, own.path, own.fd};
+    own.fd = -1;
+  } else if (own.fd < 0) {
+    own.leased = SettingsShared(own.record);
+  }
+  const std::string bytes = zk_write::RecordBytes(zk_write::CopyProcessLine(own.leased), entries);
   if (own.fd >= 0) {
     bool flushed = false;
     const int replaced = zk_write::ReplaceRecord(own.path, own.fd, bytes, flushed);
     if (replaced < 0) return false;
     own.fd = replaced;
+    if (own.leased) zk_write::FollowRecord(own.fd);
     if (!flushed) errno = EIO;
     return flushed;
   }
@@ -235,34 +231,58 @@ bool WriteOwn(OwnState& own, const std::vector<WriteFolderEntry>& entries) {
     own.copy = zk_write::NewCopyId();
     own.path = zk_write::CopyRecordPath(own.record, zk_write::ThisMachine(), own.copy);
     own.fd = zk_write::MakeRecord(own.path, bytes, true);
-    if (own.fd >= 0) return true;
+    if (own.fd >= 0) {
+      if (own.leased) zk_write::FollowRecord(own.fd);
+      if (lapsed.fd >= 0) static_cast<void>(zk_write::RemoveRecord(lapsed.path, lapsed.fd));
+      return true;
+    }
     cause = errno;
+  }
+  // The lapsed record stays this copy's, for want of another.
+  if (lapsed.fd >= 0) {
+    own.copy = lapsed.copy;
+    own.path = lapsed.path;
+    own.fd = lapsed.fd;
   }
   errno = cause;
   return false;
 }
 
-// What the sweep of a folder found of the entries of it (on the file
-// system it is on): of each, the names nothing of the program's stays at
-// any more; whether an older program's file was left there (or the folder
-// could not be listed); and what it did not take, and where it went.
+// What the sweep of a folder found of the entries of it: of each, whether
+// the folder is on the volume it was recorded on (ZkOnRecordedVolume), and
+// the names nothing of the program's stays at any more; whether an older
+// program's file was left there (or the folder could not be listed); and
+// what it did not take, and where it went.
 struct FolderSwept {
+  std::vector<ZkOnVolume> on;
   std::vector<std::set<std::string>> done;
   bool olderLeft = false;
   std::vector<ZkSetAside> setAside;
 };
 
-// Sweeps the folder open at `folder` (at `folderPath`, on `fileSystem`) of
-// what `entries`, of copies that have ended, hold there: each private name
+// Whether the folder open at `folder` is on the volume each of `entries`
+// was recorded on (ZkOnRecordedVolume).
+std::vector<ZkOnVolume> VolumesOf(int folder, const std::vector<WriteFolderEntry>& entries) {
+  std::vector<ZkOnVolume> on;
+  for (const WriteFolderEntry& entry : entries) on.push_back(ZkOnRecordedVolume(folder, entry.fileSystem));
+  return on;
+}
+
+// Sweeps the folder open at `folder` (at `folderPath`) of what `entries`,
+// of copies that have ended, hold there (`on`: whether the folder is on
+// each one's volume): each private name
 // (SweepPrivateName, what is not the program's set aside where
 // `setAside`), and an older program's files as it swept them, but for the
 // names `recorded` (those every record holds there). An entry of another
-// file system is not this folder's (a stick not plugged in leaves another
-// disk at its path).
-FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::string& fileSystem,
-                         const std::vector<WriteFolderEntry>& entries, const std::set<std::string>& recorded,
-                         bool setAside) {
+// volume is not this folder's (a stick not plugged in leaves another disk
+// at its path, another stick of its label mounted there); one of a volume
+// gone for good (held in memory, in an earlier boot) has nothing left;
+// where the volume is not proven the recorded one, what is found at a
+// name is taken, and a name that holds nothing stays.
+FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::vector<WriteFolderEntry>& entries,
+                         const std::vector<ZkOnVolume>& on, const std::set<std::string>& recorded, bool setAside) {
   FolderSwept swept;
+  swept.on = on;
   swept.done.resize(entries.size());
   std::vector<uint64_t> moved;
   bool older = false;
@@ -271,14 +291,18 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::s
   const bool afresh = !ZkLinksAndNumbersKept(folder);
   for (size_t at = 0; at < entries.size(); ++at) {
     const WriteFolderEntry& entry = entries[at];
-    // An older program's first entries name no file system.
-    if (!entry.fileSystem.empty() && entry.fileSystem != fileSystem) continue;
+    if (on[at] == ZkOnVolume::kOther) continue;
+    for (const zk_write::PrivateName& name : entry.names) {
+      if (on[at] == ZkOnVolume::kGone) swept.done[at].insert(name.name);
+    }
+    if (on[at] == ZkOnVolume::kGone) continue;
     if (entry.Older()) {
       older = true;
       if (!entry.fileSystem.empty()) moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
       continue;
     }
     for (const zk_write::PrivateName& name : entry.names) {
+      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
       const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, afresh);
       if (result.done) swept.done[at].insert(name.name);
       if (!result.foundAs.empty() || !result.leftAt.empty()) {
@@ -298,32 +322,48 @@ struct HeldRecord {
   int fd = -1;
   std::vector<WriteFolderEntry> entries;  // each folder, file system and kind once
   std::vector<WriteFolderEntry> read;     // as they were read
-  std::string process;                    // its process line (CopyRecordFile.h), kept as it was
+  bool process = false;                   // it begins with a process line (CopyRecordFile.h)
 };
 
 // Another copy's names left in a folder: the folder, and the copy's record
 // ("<machine>.<copy>").
 using OthersLeft = std::set<std::pair<std::string, std::string>>;
 
+// What a sweep found of the copies whose end it could not prove: where
+// their names are (`left`), which of those copies renew no lease (an older
+// program's, "<machine>.<copy>"), and this machine's copies whose lease
+// still runs, where the start waits on them (`waited`), with the time
+// until the soonest of those would run out.
+struct Unseen {
+  OthersLeft left;
+  std::set<std::string> unleased;
+  OthersLeft waited;
+  uint64_t waitMs = 0;
+};
+
 // The records of copies that have ended beside `record`, each held; and,
 // in `recorded`, the private names every record there holds of each
 // folder (a living copy's too), which an older program's sweep leaves;
-// in `unseen`, where given, the names of copies whose end is not proven.
+// in `unseen`, where given, the names of copies whose end is not proven
+// (this machine's whose lease runs waited on, where `wait`).
 std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string& ownCopy,
                                     std::map<std::string, std::set<std::string>>& recorded,
-                                    OthersLeft* unseen = nullptr) {
+                                    Unseen* unseen = nullptr, bool wait = false) {
   std::vector<HeldRecord> held;
   const bool shared = SettingsShared(record);
+  zk_write::ShareClock clock(record);
   for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
     const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
     if (files.copy == ownCopy) {
-      for (const WriteFolderEntry& entry : zk_write::EntriesIn(zk_write::RecordBytesAt(path))) {
+      for (const WriteFolderEntry& entry : zk_write::ReadRecord(zk_write::RecordBytesAt(path)).entries) {
         for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
       }
       continue;
     }
     HeldRecord ended;
-    const zk_write::CopyJudged judged = zk_write::JudgeCopy(record, files, shared, ended.path, ended.fd);
+    uint64_t leaseLeftMs = 0;
+    const zk_write::CopyJudged judged =
+        zk_write::JudgeCopy(record, files, shared, clock, ended.path, ended.fd, leaseLeftMs);
     std::string bytes;
     if (judged == zk_write::CopyJudged::kEnded) {
       if (!zk_write::ReadRecordBytes(ended.fd, bytes)) bytes.clear();
@@ -333,17 +373,21 @@ std::vector<HeldRecord> EndedCopies(const std::string& record, const std::string
     } else {
       bytes = zk_write::RecordBytesAt(path) + zk_write::RecordBytesAt(zk_write::NewCopyOf(path));
     }
-    for (const WriteFolderEntry& entry : zk_write::EntriesIn(bytes)) {
+    const zk_write::RecordRead read = zk_write::ReadRecord(bytes);
+    // Another copy's names, whose end cannot be proven here: left, and
+    // said; this machine's whose lease runs are waited on, where asked.
+    const std::string copy = files.machine + "." + files.copy;
+    const bool unproven = judged == zk_write::CopyJudged::kUnseen && unseen != nullptr;
+    const bool waited = unproven && wait && leaseLeftMs > 0;
+    if (unproven && zk_write::LeaseIn(read.processLine) == 0) unseen->unleased.insert(copy);
+    if (waited && (unseen->waitMs == 0 || leaseLeftMs < unseen->waitMs)) unseen->waitMs = leaseLeftMs;
+    for (const WriteFolderEntry& entry : read.entries) {
       for (const zk_write::PrivateName& name : entry.names) recorded[entry.path].insert(name.name);
-      // Another copy's names, whose end cannot be proven here: left, and
-      // said.
-      if (judged == zk_write::CopyJudged::kUnseen && unseen != nullptr && !entry.names.empty()) {
-        unseen->emplace(entry.path, files.machine + "." + files.copy);
-      }
+      if (unproven && !entry.names.empty()) (waited ? unseen->waited : unseen->left).emplace(entry.path, copy);
     }
     if (judged != zk_write::CopyJudged::kEnded) continue;
-    ended.process = zk_write::ProcessLineIn(bytes);
-    ended.read = zk_write::EntriesIn(bytes);
+    ended.process = !read.processLine.empty();
+    ended.read = read.entries;
     // Each folder, file system and kind once.
     std::map<std::string, size_t> at;
     for (const WriteFolderEntry& entry : ended.read) {
@@ -371,8 +415,11 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
     written = zk_write::RemoveRecord(held.path, held.fd);
   } else if (!(entries == held.read)) {
     bool flushed = false;
+    // Of a copy that has ended, as any sweep may take it now: the copy's
+    // own process line would keep its lease, which this write renews.
+    const std::string process = held.process ? std::string(zk_write::kEndedCopyLine) : std::string();
     const int replaced =
-        zk_write::ReplaceRecord(held.path, held.fd, held.process + zk_write::BytesOf(entries), flushed);
+        zk_write::ReplaceRecord(held.path, held.fd, zk_write::RecordBytes(process, entries), flushed);
     written = replaced >= 0 && flushed;
     ::close(replaced >= 0 ? replaced : held.fd);
   } else {
@@ -382,14 +429,15 @@ bool LetGo(HeldRecord& held, const std::vector<WriteFolderEntry>& entries) {
   return written;
 }
 
-// Which of the folders in `left` (each with the record of the copy whose
-// names are there) a start says: those not said before, as this machine's
-// starts remember beside `record` ("-said." and this machine's id; a
-// record's listing passes over it), each once while that copy's names
-// stay there. The remembered set becomes `left`: a leftover that goes and
-// comes again, or another copy's, is said again. One that could not be
-// remembered is said again at the next start.
-std::vector<std::string> OthersLeftToSay(const std::string& record, const OthersLeft& left) {
+// Which of the folders of `unseen` (each with the record of the copy whose
+// names are there) a start says, and whether each copy renews a lease:
+// those not said before, as this machine's starts remember beside `record`
+// ("-said." and this machine's id; a record's listing passes over it),
+// each once while that copy's names stay there. The remembered set becomes
+// what is left, and what is waited on of what was said before: a leftover
+// that goes and comes again, or another copy's, is said again. One that
+// could not be remembered is said again at the next start.
+std::vector<ZkOthersLeft> OthersLeftToSay(const std::string& record, const Unseen& unseen) {
   const std::string said = record + "-said." + zk_write::ThisMachine();
   OthersLeft before;
   const std::string bytes = zk_write::RecordBytesAt(said);
@@ -400,9 +448,17 @@ std::vector<std::string> OthersLeftToSay(const std::string& record, const Others
     before.emplace(bytes.substr(at, folderEnd - at), bytes.substr(folderEnd + 1, copyEnd - folderEnd - 1));
     at = copyEnd + 1;
   }
-  std::set<std::string> toSay;
-  for (const auto& one : left) {
-    if (before.count(one) == 0) toSay.insert(one.first);
+  // A folder of a copy without a lease among them is said as such.
+  std::map<std::string, bool> toSay;
+  for (const auto& one : unseen.left) {
+    if (before.count(one) != 0) continue;
+    const bool leased = unseen.unleased.count(one.second) == 0;
+    const auto folder = toSay.emplace(one.first, leased);
+    if (!folder.second) folder.first->second = folder.first->second && leased;
+  }
+  OthersLeft left = unseen.left;
+  for (const auto& one : unseen.waited) {
+    if (before.count(one) != 0) left.insert(one);
   }
   if (left != before) {
     if (left.empty()) {
@@ -418,50 +474,70 @@ std::vector<std::string> OthersLeftToSay(const std::string& record, const Others
     }
     static_cast<void>(zk_write::FlushFolderAt(zk_write::FolderOf(said)));
   }
-  return std::vector<std::string>(toSay.begin(), toSay.end());
+  std::vector<ZkOthersLeft> folders;
+  for (const auto& [folder, leased] : toSay) folders.push_back(ZkOthersLeft{folder, leased});
+  return folders;
 }
 
 // What a sweep's look at one folder found, on its thread.
 struct FolderLook {
   std::string path;
   // The entries of the folder's path that the held records hold, on each
-  // file system, and the names every record holds there.
+  // volume, and the names every record holds there.
   std::vector<WriteFolderEntry> entries;
   std::set<std::string> recorded;
-  bool answered = false;   // its open returned, and its file system was told where it opened
+  bool answered = false;  // its open returned, and its volume was told where it opened
   bool done = false;
-  bool opened = false;     // the folder was there to be looked at
-  std::string fileSystem;  // the one it is on
+  bool opened = false;    // the folder was there to be looked at
   FolderSwept swept;
+  // Its thread waits, the folder open, until the records are let go
+  // (Looks::letGo), and then removes `marksToGo`, the marks of the volumes
+  // (VolumeIdentity.h) whose entries went.
+  bool waits = false;
+  std::vector<std::string> marksToGo;
 };
 
 struct Looks {
   std::mutex mutex;
   std::condition_variable ended;
   std::vector<FolderLook> folders;
+  bool letGo = false;
+  size_t released = 0;  // the looks that let their folders go since
 };
 
-void Look(const std::shared_ptr<Looks>& looks, size_t at) {
+// The look at folder `at`, on a thread of its own where `mayWait`.
+void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   FolderLook found;
   {
     const std::lock_guard<std::mutex> hold(looks->mutex);
     found = looks->folders[at];
   }
-  const zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
+  zk_write::ScopedFd folder(ZkGetFileCalls().OpenFolder(found.path));
   found.opened = folder.Get() >= 0;
-  if (found.opened) found.fileSystem = FileSystemOf(folder.Get());
+  std::vector<ZkOnVolume> on;
+  if (found.opened) on = VolumesOf(folder.Get(), found.entries);
   found.answered = true;
   {
     const std::lock_guard<std::mutex> hold(looks->mutex);
     looks->folders[at].answered = true;
     looks->ended.notify_all();
   }
-  if (found.opened) {
-    found.swept = SweepEntries(folder.Get(), found.path, found.fileSystem, found.entries, found.recorded, true);
-  }
+  if (found.opened) found.swept = SweepEntries(folder.Get(), found.path, found.entries, on, found.recorded, true);
   found.done = true;
-  const std::lock_guard<std::mutex> hold(looks->mutex);
+  found.waits = mayWait && found.opened;
+  std::unique_lock<std::mutex> hold(looks->mutex);
   looks->folders[at] = found;
+  looks->ended.notify_all();
+  // A mark goes only once no record holds it: one that went first would
+  // leave an entry whose volume no start could tell again.
+  if (!found.waits) return;
+  looks->ended.wait(hold, [&] { return looks->letGo; });
+  const std::vector<std::string> marks = looks->folders[at].marksToGo;
+  hold.unlock();
+  for (const std::string& mark : marks) ZkRemoveVolumeMark(folder.Get(), mark);
+  ::close(folder.Release());
+  hold.lock();
+  ++looks->released;
   looks->ended.notify_all();
 }
 
@@ -476,19 +552,21 @@ std::string OwnCopy(const std::string& record) {
 // ZkSweepRecordedWriteFolders of the records beside `record`.
 std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
                                      std::vector<ZkSetAside>* setAside, std::vector<std::string>* unreached,
-                                     std::vector<std::string>* othersLeft = nullptr) {
+                                     std::vector<ZkOthersLeft>* othersLeft = nullptr, uint32_t* leaseWaitMs = nullptr) {
   if (recordError != nullptr) *recordError = 0;
   if (setAside != nullptr) setAside->clear();
   if (unreached != nullptr) unreached->clear();
   if (othersLeft != nullptr) othersLeft->clear();
+  if (leaseWaitMs != nullptr) *leaseWaitMs = 0;
   if (record.empty()) return {};
   const uint32_t notTaken = zk_write::TakeOverOlderRecord(record, ZkLockWait::kBounded);
   if (recordError != nullptr) *recordError = notTaken;
   std::map<std::string, std::set<std::string>> recorded;
-  OthersLeft unseen;
-  std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded, &unseen);
-  const std::vector<std::string> othersToSay = OthersLeftToSay(record, unseen);
+  Unseen unseen;
+  std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded, &unseen, leaseWaitMs != nullptr);
+  const std::vector<ZkOthersLeft> othersToSay = OthersLeftToSay(record, unseen);
   if (othersLeft != nullptr) *othersLeft = othersToSay;
+  if (leaseWaitMs != nullptr) *leaseWaitMs = static_cast<uint32_t>(std::min<uint64_t>(unseen.waitMs, UINT32_MAX));
   if (held.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
@@ -506,9 +584,9 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   }
   for (size_t look = 0; look < looks->folders.size(); ++look) {
     try {
-      std::thread([looks, look] { Look(looks, look); }).detach();
+      std::thread([looks, look] { Look(looks, look, true); }).detach();
     } catch (const std::system_error&) {
-      Look(looks, look);  // no thread to spare: looked at here, without a limit
+      Look(looks, look, false);  // no thread to spare: looked at here, without a limit
     }
   }
   // The folders' answers are timed, not their work: one that has not
@@ -544,44 +622,59 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       setAside->insert(setAside->end(), look.swept.setAside.begin(), look.swept.setAside.end());
     }
   }
-  // A folder out of reach keeps its entries, and is said once: by the
-  // first start that finds it so since one last reached it.
+  // Each record keeps what its folders' looks did not take. A folder out
+  // of reach keeps its entries, and is said once: by the first start that
+  // finds it so since one last reached it; so does one on another volume
+  // (a stick's mount point, the stick away, or another stick there), or on
+  // one not proven the recorded one.
   std::set<std::string> toSay;
-  for (const HeldRecord& ended : held) {
-    for (const WriteFolderEntry& entry : ended.entries) {
-      const FolderLook& look = found[at[entry.path]];
-      // Another disk at the path (a stick's mount point, the stick away) is
-      // no reach of it either.
-      const bool reached = look.opened && (entry.fileSystem.empty() || entry.fileSystem == look.fileSystem);
-      if (look.done && !reached && !entry.unreachedSaid) toSay.insert(entry.path);
-    }
-  }
-  if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
-  // Each record keeps what its folders' looks did not take.
+  std::map<size_t, std::vector<std::string>> marks;  // of each look, the volumes whose entries went
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
+    std::vector<std::pair<size_t, std::string>> gone;
     for (WriteFolderEntry entry : ended.entries) {
-      const FolderLook& look = found[at[entry.path]];
+      const size_t which = at[entry.path];
+      const FolderLook& look = found[which];
       const auto index = static_cast<size_t>(
           std::find(look.entries.begin(), look.entries.end(), entry) - look.entries.begin());
-      const bool onIt = entry.fileSystem.empty() || entry.fileSystem == look.fileSystem;
-      if (look.done) entry.unreachedSaid = !(look.opened && onIt);
-      if (look.done && look.opened && onIt && index < look.entries.size()) {
-        // An older program's goes once its folder was swept clean by that
-        // program's rule; another once every name it lists was swept.
-        if (entry.Older()) {
-          if (!look.swept.olderLeft) continue;
-        } else {
-          for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
-          if (entry.names.empty()) continue;
+      const bool swept = look.done && look.opened && index < look.entries.size();
+      const ZkOnVolume on = swept ? look.swept.on[index] : ZkOnVolume::kOther;
+      const bool onIt = on == ZkOnVolume::kRecorded || on == ZkOnVolume::kGone;
+      // An older program's goes once its folder was swept clean by that
+      // program's rule; another once every name it lists was swept.
+      if (swept && entry.Older() && onIt && !look.swept.olderLeft) continue;
+      if (swept && !entry.Older()) {
+        for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
+        if (entry.names.empty()) {
+          gone.emplace_back(which, entry.fileSystem);
+          continue;
         }
       }
+      if (look.done && !onIt && !entry.unreachedSaid) toSay.insert(entry.path);
+      if (look.done) entry.unreachedSaid = !onIt;
       kept.push_back(entry);
     }
     // A record the disk did not take keeps what it held there, or less: its
     // entries' folders are swept again by a later start, and it is said.
-    if (!LetGo(ended, kept) && recordError != nullptr) *recordError = ZkWinErrorFromErrno(errno);
+    if (LetGo(ended, kept)) {
+      for (const auto& [which, volume] : gone) {
+        if (found[which].waits) marks[which].push_back(volume);
+      }
+    } else if (recordError != nullptr) {
+      *recordError = ZkWinErrorFromErrno(errno);
+    }
   }
+  if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
+  // The sweep ends once each folder it swept is let go (a mount of it may
+  // be taken away next), each given the time to answer again.
+  const size_t waiting = static_cast<size_t>(
+      std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.done && look.waits; }));
+  std::unique_lock<std::mutex> hold(looks->mutex);
+  for (const auto& [which, volumes] : marks) looks->folders[which].marksToGo = volumes;
+  looks->letGo = true;
+  looks->ended.notify_all();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
+  looks->ended.wait_until(hold, limit, [&] { return looks->released >= waiting; });
   return unanswered;
 }
 
@@ -634,6 +727,9 @@ void ZkKeepWriteFolderRecord(const std::string& recordFile) {
   g_recordFile = recordFile;
   g_noRecordWhy.clear();
   g_kept.fetch_add(1);
+  // The record kept until now is this copy's no longer: its lease is not
+  // renewed, so that a sweep may take it once it has run out.
+  zk_write::FollowRecord(-1);
 }
 
 void ZkKeepNoWriteFolderRecord(const std::string& why) {
@@ -641,13 +737,14 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
   g_recordFile.clear();
   g_noRecordWhy = why;
   g_kept.fetch_add(1);
+  zk_write::FollowRecord(-1);
 }
 
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
                                                      std::vector<ZkSetAside>* setAside,
                                                      std::vector<std::string>* unreached,
-                                                     std::vector<std::string>* othersLeft) {
-  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft);
+                                                     std::vector<ZkOthersLeft>* othersLeft, uint32_t* leaseWaitMs) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft, leaseWaitMs);
 }
 
 struct ZkStartSweep::State {
@@ -657,21 +754,24 @@ struct ZkStartSweep::State {
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
   std::vector<std::string> unreached;
-  std::vector<std::string> othersLeft;
+  std::vector<ZkOthersLeft> othersLeft;
+  uint32_t leaseWaitMs = 0;
 };
 
-ZkStartSweep::ZkStartSweep(uint32_t answerMs) : m_State(std::make_shared<State>()) {
+ZkStartSweep::ZkStartSweep(uint32_t answerMs, bool waitOnLeases) : m_State(std::make_shared<State>()) {
   const std::shared_ptr<State> state = m_State;
   // The record named now: the thread may start after it names another (a
   // test's own), which is not this start's to sweep.
-  const auto sweep = [state, record = RecordFile(), answerMs] {
-    uint32_t recordError = 0;
+  const auto sweep = [state, record = RecordFile(), answerMs, waitOnLeases] {
+    uint32_t recordError = 0, leaseWaitMs = 0;
     std::vector<ZkSetAside> setAside;
-    std::vector<std::string> unreached, othersLeft;
-    std::vector<std::string> unanswered =
-        SweepRecord(record, answerMs, &recordError, &setAside, &unreached, &othersLeft);
+    std::vector<std::string> unreached;
+    std::vector<ZkOthersLeft> othersLeft;
+    std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside, &unreached,
+                                                      &othersLeft, waitOnLeases ? &leaseWaitMs : nullptr);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->othersLeft = std::move(othersLeft);
+    state->leaseWaitMs = leaseWaitMs;
     state->unanswered = std::move(unanswered);
     state->recordError = recordError;
     state->setAside = std::move(setAside);
@@ -693,25 +793,18 @@ bool ZkStartSweep::Finished(std::vector<std::string>& unanswered) const {
   return m_State->finished;
 }
 
-uint32_t ZkStartSweep::RecordError() const {
+template <typename Field>
+Field ZkStartSweep::Read(Field State::*field) const {
   const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->recordError;
+  return (*m_State).*field;
 }
 
-std::vector<ZkSetAside> ZkStartSweep::SetAside() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->setAside;
-}
+uint32_t ZkStartSweep::RecordError() const { return Read(&State::recordError); }
+std::vector<ZkSetAside> ZkStartSweep::SetAside() const { return Read(&State::setAside); }
+std::vector<std::string> ZkStartSweep::Unreached() const { return Read(&State::unreached); }
+std::vector<ZkOthersLeft> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
 
-std::vector<std::string> ZkStartSweep::Unreached() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->unreached;
-}
-
-std::vector<std::string> ZkStartSweep::OthersLeft() const {
-  const std::lock_guard<std::mutex> hold(m_State->mutex);
-  return m_State->othersLeft;
-}
+uint32_t ZkStartSweep::LeaseWaitMs() const { return Read(&State::leaseWaitMs); }
 
 namespace zk_write {
 
@@ -719,15 +812,17 @@ namespace {
 
 // The entry this copy's names in the folder open at `folder` (whose path
 // was `path`) make with `name` among them (in place of the one of its
-// name), from `mine` where it holds one already. Empty path where the
-// folder cannot be named.
-WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name) {
+// name), from `mine` where it holds one already; a new one's volume by
+// what it keeps, else by a mark made there now (`mark`; otherwise by one
+// of its size). Empty path where the folder cannot be named.
+WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name,
+                           bool mark) {
   WriteFolderEntry entry;
   if (mine != nullptr) {
     entry = mine->entry;
   } else {
     entry.path = FolderPath(folder, path);
-    entry.fileSystem = FileSystemOf(folder);
+    entry.fileSystem = ZkVolumeIdentity(folder, mark);
   }
   entry.PutName(name);
   return entry;
@@ -739,7 +834,9 @@ WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& 
 bool Fits(const OwnState& own, std::map<std::pair<dev_t, ino_t>, OwnEntry> entries,
           const std::pair<dev_t, ino_t>& key, const WriteFolderEntry& entry) {
   entries[key].entry = entry;
-  if (BytesOf(EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) return true;
+  if (RecordBytes(std::string(), EntriesOf(entries)).size() + OthersBytes(own, nullptr) <= kZkWriteFolderRecordLimit) {
+    return true;
+  }
   SetLastError(ERROR_WRITE_FOLDER_RECORD_FULL);
   return false;
 }
@@ -756,7 +853,7 @@ bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name)
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name);
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, false);
   if (held != nullptr && entry == held->entry) return true;
   return Fits(own, own.entries, key, entry);
 }
@@ -776,14 +873,19 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name);
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true);
   if (held != nullptr && entry == held->entry) return true;
+  // A mark made for an entry the record cannot take goes again.
+  const auto refused = [&] {
+    if (held == nullptr) ZkRemoveVolumeMark(folder, entry.fileSystem);
+    return false;
+  };
   if (entry.path.empty()) {
     NoteRefusal(RecordRefusal{ZkWinErrorFromErrno(errno), false, std::string()});
     SetLastError(ERROR_FOLDER_NOT_RECORDED);
-    return false;
+    return refused();
   }
-  if (!Fits(own, own.entries, key, entry)) return false;
+  if (!Fits(own, own.entries, key, entry)) return refused();
   std::map<std::pair<dev_t, ino_t>, OwnEntry> entries = own.entries;
   entries[key].entry = entry;
   // The record's name and bytes on the disk, its folder flushed, before the
@@ -793,17 +895,25 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
     return true;
   }
   // What may not be on the disk records nothing: the write makes no name,
-  // and the record's next change holds what this copy holds.
+  // and the record's next change holds what this copy holds. (A mark made
+  // stays: the record may hold it all the same.)
   const int cause = errno;
   NoteRefusal(RecordRefusal{cause == ENOLCK ? 0u : ZkWinErrorFromErrno(cause), cause == ENOLCK, std::string()});
   SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
 
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
+void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
+  // errno stays as it was: a drop that failed tells its caller why.
+  struct KeptErrno {
+    const int cause = errno;
+    ~KeptErrno() { errno = cause; }
+  } errnoKept;
   const std::string record = RecordFile();
   struct stat info {};
   if (record.empty() || ::fstat(folder, &info) != 0) return;
+  // Looked at before the lock: a folder may be slow to answer.
+  const bool mayGo = durable && SeenGone(folder, name);
   const std::lock_guard<std::mutex> hold(g_ownMutex);
   OwnState& own = Own(record);
   const auto found = own.entries.find({info.st_dev, info.st_ino});
@@ -820,9 +930,12 @@ void ForgetWriteFolder(int folder, const std::string& name, bool mayGo) {
   // The record is written again once no name of this copy there is in use:
   // the names that went meanwhile are nothing to a sweep.
   if (othersRun) return;
-  if (mine.entry.names.empty()) own.entries.erase(found);
-  // A failure leaves the entry for the first sweep after this copy.
-  static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
+  const std::string volume = mine.entry.fileSystem;
+  const bool goes = mine.entry.names.empty();
+  if (goes) own.entries.erase(found);
+  // A failure leaves the entry for the first sweep after this copy, and
+  // its volume's mark with it.
+  if (WriteOwn(own, EntriesOf(own.entries)) && goes) ZkRemoveVolumeMark(folder, volume);
 }
 
 bool SweepWriteFolder(int folder, const std::string& path) {
@@ -842,7 +955,7 @@ bool SweepWriteFolder(int folder, const std::string& path) {
   bool left = false;
   if (!entries.empty()) {
     const FolderSwept swept =
-        SweepEntries(folder, folderPath, FileSystemOf(folder), entries, recorded[folderPath], false);
+        SweepEntries(folder, folderPath, entries, VolumesOf(folder, entries), recorded[folderPath], false);
     left = swept.olderLeft;
     for (size_t at = 0; at < entries.size(); ++at) {
       left = left || (!entries[at].Older() && swept.done[at].size() < entries[at].names.size());

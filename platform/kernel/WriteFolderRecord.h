@@ -12,28 +12,18 @@
 // whatever ended the run (SIGKILL, a crash, a power cut).
 //
 // One rule: each copy of the program (and of zcx-tool) keeps a record of
-// its own, a file in the settings folder that only it writes
-// (CopyRecordFile.h), and holds an flock on it from its making to its
-// removal. A sweep takes a record's names only once it has taken that lock
-// itself: the copy has ended. So a living copy's names are never swept,
-// whatever its process looks like from here (a container's process 1, a
-// process id taken again), and a dead copy's are, whatever the file system
-// its names are on; where the settings folder may be mounted by another
-// machine (a share), a lock proves no end, and a record is taken only
-// where its process line proves its copy ended on this machine
-// (CopyRecordFile.h), left and said otherwise. How a record's file is
-// replaced and removed, step by step, so that a power cut or a kill at any
-// step leaves it as it was or as it was made, and nothing of it that the
-// next sweep does not take: CopyRecordFile.h. Each change is on the disk
-// before what it records is made.
+// its own, which only it writes and holds locked while it runs; a sweep
+// takes a record's names only once it has taken that lock (on a share,
+// only once its lease has run out by the share's own clock, or an older
+// program's process line proves its copy ended: CopyLease.h), so that a
+// living copy's names are never swept and a dead copy's are. The record's
+// file, its lock and each step of its change: CopyRecordFile.h. Each
+// change is on the disk before what it records is made.
 //
-// A record holds the folders' paths, each ended by a zero byte (a path may
-// hold any other byte): the path the kernel gives the open folder
-// (/proc/self/fd), or, without /proc, the folder's path resolved. Before a
-// path, ended by a zero byte too, its entry says what it was recorded on:
-// "@" and the identity of the folder's file system; before that, one line
-// for each private name made there, beginning "~" (PrivateNameLine: the
-// name, what may be found at it, the name of the file it is for).
+// A record holds an entry for each folder (WriteFolderRecordForm.h): its
+// path as the kernel gives the open folder (/proc/self/fd; without /proc,
+// the path resolved), its volume, and each private name made there with
+// what may be found at it and the name of the file it is for.
 //
 // A copy's record holds one entry a folder for as long as it has a private
 // name there: a name is put in before it is made (a named temporary file's
@@ -44,17 +34,14 @@
 // its last name, so that a run ended in order leaves none. A name whose
 // folder's last flush failed stays until the copy has ended, for the first
 // sweep after it. A dead copy's entry stays until a sweep of its folder, on
-// the file system it was recorded on, finds nothing of the program's left
-// at its names; a folder that cannot be looked at now (a stick not plugged
-// in, or mounted elsewhere, which leaves another file system or none at
-// the path) keeps its entry for a later start.
+// the volume it was recorded on (VolumeIdentity.h: told by what the volume
+// keeps), finds nothing of the program's left at its names; a folder that
+// cannot be looked at now (a stick not plugged in, or mounted elsewhere,
+// which leaves another volume or none at the path) keeps its entry for a
+// later start.
 //
 // An older program kept one record for every copy ("PellorySafeWriteFolders"
-// itself), its copies told apart by their processes. While it is there, each
-// sweep reads it under that program's lock (OlderWriteFolderRecord.h): the
-// entries of its copies that have ended, by that program's rule, become a
-// record of this form of a copy that has ended, swept as any other, and the
-// old record keeps the rest, or goes once it holds none.
+// itself), which each sweep takes over (OlderWriteFolderRecord.h).
 //
 // Each record is read up to its bound (kZkWriteFolderRecordLimit): what a
 // larger one holds past the bound is not read, and goes at its next change.
@@ -148,10 +135,10 @@ struct ZkSetAside {
 // their private names there (PrivateName.h: what each name records is
 // taken, anything else set aside and given in `setAside`), and the folders
 // of an older program's entries as that program swept them; and takes out
-// of each record the names it swept, on the file system they were recorded
-// on, the record going once it holds none. The folders are swept side by
+// of each record the names it swept, on the volume they were recorded on,
+// the record going once it holds none. The folders are swept side by
 // side, each on a thread of its own, and given `answerMs` all together to
-// answer (its open returned, its file system told): a folder that has not
+// answer (its open returned, its volume told): a folder that has not
 // answered by then is left to its thread (which sweeps it once it answers)
 // and its entry to a later start. Their answers are timed, not their work:
 // a folder that has answered is waited for until its sweep ends, however
@@ -168,15 +155,30 @@ struct ZkSetAside {
 // `othersLeft`, when given, receives the folders where another copy's
 // names are, whose end this sweep could not prove (its record on a share,
 // CopyRecordFile.h: another machine's, or one with the same machine id or
-// none, or this machine's before a reboot): nothing of them is touched.
-// Each is given once while that copy's names stay there, by the first
-// start that finds them (this machine's starts remember what they gave,
-// beside the record: "-said." and the machine's id).
+// none, or this machine's before a reboot, whose lease still runs or
+// which keeps none): nothing of them is touched. Each is given once while
+// that copy's names stay there, by the first start that finds them (this
+// machine's starts remember what they gave, beside the record: "-said."
+// and the machine's id). `leaseWaitMs`, when given, asks the sweep to wait
+// on this machine's copies whose lease still runs (a copy killed just
+// before a restart, a copy of a cloned machine or of another container
+// that runs): they are not given in `othersLeft`, and it receives how long
+// until the soonest lease would run out (0: none waited on), for a sweep
+// then, which gives them where they are still left.
+struct ZkOthersLeft {
+  std::string folder;
+  // The copy renews a lease: the start on the machine that wrote them that
+  // finds it run out takes them. Otherwise (an older program's) only its
+  // process could prove its end, and after a restart nothing does.
+  bool leased = false;
+  bool operator==(const ZkOthersLeft& other) const { return folder == other.folder && leased == other.leased; }
+};
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFolderAnswerMs,
                                                      uint32_t* recordError = nullptr,
                                                      std::vector<ZkSetAside>* setAside = nullptr,
                                                      std::vector<std::string>* unreached = nullptr,
-                                                     std::vector<std::string>* othersLeft = nullptr);
+                                                     std::vector<ZkOthersLeft>* othersLeft = nullptr,
+                                                     uint32_t* leaseWaitMs = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -184,7 +186,9 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFold
 // the sweep to its thread.
 class ZkStartSweep {
  public:
-  explicit ZkStartSweep(uint32_t answerMs = ZkFolderAnswerMs());
+  // `waitOnLeases`: this machine's copies whose lease still runs are waited
+  // on (LeaseWaitMs), not given as left.
+  explicit ZkStartSweep(uint32_t answerMs = ZkFolderAnswerMs(), bool waitOnLeases = false);
   ~ZkStartSweep();
   ZkStartSweep(const ZkStartSweep&) = delete;
   ZkStartSweep& operator=(const ZkStartSweep&) = delete;
@@ -203,10 +207,16 @@ class ZkStartSweep {
   std::vector<std::string> Unreached() const;
   // Once it has ended: the folders that hold another copy's names whose
   // end it could not prove (ZkSweepRecordedWriteFolders).
-  std::vector<std::string> OthersLeft() const;
+  std::vector<ZkOthersLeft> OthersLeft() const;
+  // Once it has ended, where it waits on leases: how long until the
+  // soonest of those it waits on would run out (0: none).
+  uint32_t LeaseWaitMs() const;
 
  private:
   struct State;
+  // A field of the state, read under its lock.
+  template <typename Field>
+  Field Read(Field State::*field) const;
   std::shared_ptr<State> m_State;
 };
 
@@ -232,15 +242,17 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
 // deletion before it is asked about.
 bool RecordHasRoom(int folder, const std::string& path, const PrivateName& name);
 
-// The write or deletion that made the private name `name` in the folder open
-// at `folder` has ended (committed, or its file dropped or given back): the
-// name goes from this copy's entry once no other name of this copy there
-// is in use, and the record with its last name. `mayGo` false says that
-// a file may still be found at that name: the folder's last flush failed
-// (a power cut may bring it back), or the name was not seen gone
-// (SeenGone: a folder that stopped answering). The name then stays, for
-// the first sweep after this copy has ended.
-void ForgetWriteFolder(int folder, const std::string& name, bool mayGo = true);
+// The write or deletion that made the private name `name` in the folder
+// open at `folder` has ended (committed, or its file dropped or given
+// back): the name goes from this copy's entry once it is seen to hold
+// nothing (SeenGone, WritePlace.h: looked at here, for every caller), and
+// `durable`, the folder's flush since the name's last change having
+// reached the disk (a power cut may bring back a name whose flush failed);
+// the record goes with its last name, once no other name of this copy there
+// is in use. A name still holding a file (one that could not be removed,
+// another's renamed there, a folder that stopped answering) stays, for the
+// first sweep after this copy has ended. errno stays as it was.
+void ForgetWriteFolder(int folder, const std::string& name, bool durable);
 
 // The sweep a write makes of its folder, open at `folder` (whose path was
 // `path`) as it begins: the names the records of copies that have ended

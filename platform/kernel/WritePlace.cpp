@@ -130,7 +130,7 @@ bool RenameOverPlaceholder(const struct stat& source, int folder, const std::str
   ZkFileCalls& calls = ZkGetFileCalls();
   struct stat placeholder {};
   {
-    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to));
+    zk_write::ScopedFd fd(calls.CreatePlaceholder(folder, to, ZkPlaceholderMark(from)));
     if (fd.Get() < 0) return false;
     if (::fstat(fd.Get(), &placeholder) != 0) {
       const int cause = errno;
@@ -402,20 +402,17 @@ bool ClearToTheDisk(int fd, uint64_t size) {
   return zeroed && flushed;
 }
 
-bool DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName) {
+void DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName) {
   const int cause = errno;
   struct stat info {};
-  bool gone = temporary.empty();
   if (::fstat(fd, &info) == 0) {
     if (info.st_size > 0 && HasNoOtherName(fd, info, folder, temporary, forName)) {
       static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
     }
     if (!temporary.empty() && NamesFile(folder, temporary, info)) ::unlinkat(folder, temporary.c_str(), 0);
   }
-  gone = gone || SeenGone(folder, temporary);
   ::close(fd);
   errno = cause;
-  return gone;
 }
 
 ZkFileResult ReplaceableAt(int folder, const std::string& name, const ZkFileIdentity* expected) {
@@ -553,9 +550,9 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     const std::string& temp = name.name;
     if (!LinkAnonymous(fd, file, place.folder, temp)) {
       const int cause = errno;
-      // A name taken is another's; one a folder that does not answer may
-      // have made stays recorded.
-      ForgetWriteFolder(place.folder, temp, cause == EEXIST || SeenGone(place.folder, temp));
+      // The name stays recorded while it holds a file (another's that took
+      // it first, or this one's, made by a folder that does not answer).
+      ForgetWriteFolder(place.folder, temp, true);
       if (cause == EEXIST) continue;
       return Fail(ZkFileResult::kWriteError, cause);
     }
@@ -643,11 +640,10 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
     const bool made = fd.Get() >= 0 && LockForWriter(fd.Get()) && ::fstat(fd.Get(), &info) == 0 && info.st_nlink > 0;
     if (!made) {
       const int failed = fd.Get() < 0 ? errno : EEXIST;
-      // A name taken is another's; one a folder that does not answer may
-      // have made, or that a drop did not see go, stays recorded.
-      const bool gone = fd.Get() >= 0 ? zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name)
-                                      : failed == EEXIST || zk_write::SeenGone(folder, chosen.name);
-      zk_write::ForgetWriteFolder(folder, chosen.name, gone);
+      // The name stays recorded while it holds a file (another's that took
+      // it first, or this one's, which the drop could not see go).
+      if (fd.Get() >= 0) zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name);
+      zk_write::ForgetWriteFolder(folder, chosen.name, true);
       if (failed == EEXIST) continue;
       cause = failed;
       break;
@@ -655,8 +651,8 @@ int OpenNamedTemporary(const zk_write::WritePlace& place, std::string& name) {
     zk_write::AddRecordedFile(chosen, ZkIdentityOfOpenFile(fd.Get()), false);
     bool identified = false;
     if (inRecord && !RecordBeforeNaming(place, chosen, identified)) {
-      const bool gone = zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name);
-      zk_write::ForgetWriteFolder(folder, chosen.name, gone);
+      zk_write::DropWritten(fd.Release(), folder, chosen.name, place.name);
+      zk_write::ForgetWriteFolder(folder, chosen.name, true);
       return -1;
     }
     name = chosen.name;
@@ -747,11 +743,13 @@ int OpenWriteFile(const WritePlace& place, std::string& temporary) {
 }
 
 void DropWriteFile(int fd, const std::string& temporary, const WritePlace& place) {
-  const bool gone = DropWritten(fd, place.folder, temporary, place.name);
+  DropWritten(fd, place.folder, temporary, place.name);
   // Its removal on the disk first: a name a power cut or a folder that
   // stopped answering may bring back stays for the first sweep after this
-  // copy.
-  if (!temporary.empty()) ForgetWriteFolder(place.folder, temporary, gone && FlushFolder(place.folder));
+  // copy. errno stays as the drop's caller set it.
+  const int cause = errno;
+  if (!temporary.empty()) ForgetWriteFolder(place.folder, temporary, FlushFolder(place.folder));
+  errno = cause;
 }
 
 ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace& place, bool replace,
@@ -785,14 +783,14 @@ ZkFileResult NameWritten(int fd, const std::string& temporary, const WritePlace&
     // sweep after this copy.
     if (!recorded.empty()) {
       const DWORD why = GetLastError();
-      ForgetWriteFolder(place.folder, recorded, SeenGone(place.folder, recorded) && FlushFolder(place.folder));
+      ForgetWriteFolder(place.folder, recorded, FlushFolder(place.folder));
       SetLastError(why);
     }
     return named;
   }
   const bool flushed = FlushFolder(place.folder);
   const int cause = errno;
-  if (!recorded.empty()) ForgetWriteFolder(place.folder, recorded, flushed && SeenGone(place.folder, recorded));
+  if (!recorded.empty()) ForgetWriteFolder(place.folder, recorded, flushed);
   if (flushed) return named;
   if (held.Get() < 0) {
     // It replaced a file, which is no more: it stays the file at its name

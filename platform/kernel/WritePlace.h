@@ -213,19 +213,19 @@ bool ClearToTheDisk(int fd, uint64_t size);
 // sweep found, by one rule: the file open at `fd` is cleared to the disk
 // where it has no other name (HasNoOtherName, `forName` the name it is
 // for), loses its temporary name in the folder open at `folder` where that
-// still names it, while still open and locked, and is closed. True once
-// `temporary` is seen to hold the file no more (nothing there, or another
-// file): only then may it leave the record. errno stays as it was.
+// still names it, while still open and locked, and is closed; the name
+// leaves the record once seen gone (ForgetWriteFolder). errno stays as it
+// was.
 //
 // The clearing writes zeros over every byte and flushes them before the file
 // goes (ClearToTheDisk): otherwise the file system drops them unwritten and
 // the freed blocks keep what they held.
-bool DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName);
+void DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName);
 
 // True once nothing is at `name` in the folder open at `folder` (ENOENT):
-// a private name leaves the record only then. False where something is
-// there, or where the folder does not answer (a stick pulled, a
-// connection lost: ENOTCONN, EIO), errno then set.
+// a private name leaves the record only then (ForgetWriteFolder looks).
+// False where something is there, or where the folder does not answer (a
+// stick pulled, a connection lost: ENOTCONN, EIO), errno then set.
 bool SeenGone(int folder, const std::string& name);
 
 // kOk unless something is at `name` in the folder open at `folder` that a

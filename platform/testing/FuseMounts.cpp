@@ -1,7 +1,9 @@
 #include "platform/testing/FuseMounts.h"
 
 #include <fcntl.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -13,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <utility>
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 
 namespace {
@@ -37,8 +41,12 @@ std::string Found(const std::string& program) {
 }
 
 // Runs `argv` to its end, its output to /dev/null: true where it ended with
-// 0.
+// 0 within the waits' limit. Its words are made before the fork: in a
+// process with threads only async-signal-safe calls are safe after it.
 bool Ran(const std::vector<std::string>& argv) {
+  std::vector<char*> words;
+  for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+  words.push_back(nullptr);
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
@@ -47,17 +55,11 @@ bool Ran(const std::vector<std::string>& argv) {
       ::dup2(quiet, 1);
       ::dup2(quiet, 2);
     }
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
     ::execv(words[0], words.data());
     ::_exit(127);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const std::optional<int> status = ZhWaitForChild(child, "the mount tool " + argv[0]);
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 // The device of what is at `at` (0 where nothing can be looked at): a
@@ -83,19 +85,32 @@ std::string ZhFuseMountsMissing(const char* program) {
 const char* ZhNumberedByNodeProgram() { return ZC_FUSE_PASS_THROUGH; }
 
 bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      ::_exit(2);
-    }
-    ::_exit(run() ? 0 : 1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 2;
+        return run() ? 0 : 1;
+      },
+      refused);
+  // Its whole run, which mounts and unmounts, within twice the waits' limit.
+  const std::optional<int> status = ZhWaitForChild(child, "a run in a mount namespace of its own", 2 * kZhGiveUpMs);
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+bool ZhSeeAnotherBoot(const std::string& boot) {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  // The kernel's form: 8-4-4-4-12 digits.
+  std::string text = boot;
+  for (const size_t dash : {20, 16, 12, 8}) text.insert(dash, "-");
+  text += "\n";
+  char path[] = "/tmp/zc-boot-id-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  const bool bound = written && ::mount(path, "/proc/sys/kernel/random/boot_id", nullptr, MS_BIND, nullptr) == 0;
+  ::unlink(path);
+  return bound;
 }
 
 ZhFuseMount::ZhFuseMount(std::vector<std::string> argv, std::string at)
@@ -109,6 +124,10 @@ bool ZhFuseMount::Mount() {
   if (program.empty()) return false;
   const dev_t before = DeviceAt(m_At);
   const pid_t parent = ::getpid();
+  // Made before the fork, as Ran's.
+  std::vector<char*> words{const_cast<char*>(program.c_str())};
+  for (size_t at = 1; at < m_Argv.size(); ++at) words.push_back(const_cast<char*>(m_Argv[at].c_str()));
+  words.push_back(nullptr);
   const pid_t server = ::fork();
   if (server < 0) return false;
   if (server == 0) {
@@ -121,9 +140,6 @@ bool ZhFuseMount::Mount() {
       ::dup2(quiet, 1);
       ::dup2(quiet, 2);
     }
-    std::vector<char*> words{const_cast<char*>(program.c_str())};
-    for (size_t at = 1; at < m_Argv.size(); ++at) words.push_back(const_cast<char*>(m_Argv[at].c_str()));
-    words.push_back(nullptr);
     ::execv(words[0], words.data());
     ::_exit(127);
   }
@@ -147,10 +163,19 @@ void ZhFuseMount::Lose() {
   m_Lost = true;
 }
 
+void ZhFuseMount::Pause() {
+  if (m_Server >= 0) ::kill(m_Server, SIGSTOP);
+}
+
+void ZhFuseMount::Resume() {
+  if (m_Server >= 0) ::kill(m_Server, SIGCONT);
+}
+
 void ZhFuseMount::Unmount() {
   if (m_Lost) ::umount2(m_At.c_str(), MNT_DETACH);
   m_Lost = false;
   if (m_Server < 0) return;
+  Resume();
   ::umount2(m_At.c_str(), 0);
   const pid_t server = m_Server;
   m_Server = -1;
@@ -161,14 +186,15 @@ void ZhFuseMount::Unmount() {
   }
 }
 
-ZhFatStick::ZhFatStick(const std::string& folder)
-    : m_Image(folder + "/stick.img"),
+ZhFatStick::ZhFatStick(const std::string& folder, const std::string& name)
+    : m_Image(folder + "/" + name + ".img"),
       m_Mount(folder + "/stick"),
       m_Server({"fusefat", "-f", "-o", "rw+,allow_other", m_Image, m_Mount}, m_Mount) {
   const int image = ::open(m_Image.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   m_Made = image >= 0 && ::ftruncate(image, 16 << 20) == 0;
   if (image >= 0) ::close(image);
-  m_Made = m_Made && ::mkdir(m_Mount.c_str(), 0755) == 0 && Ran({Found("mkfs.fat"), "-F", "16", m_Image});
+  m_Made = m_Made && (::mkdir(m_Mount.c_str(), 0755) == 0 || errno == EEXIST) &&
+           Ran({Found("mkfs.fat"), "-F", "16", m_Image});
 }
 
 bool ZhFatStick::Plug() { return m_Made && m_Server.Mount(); }
@@ -184,4 +210,84 @@ bool ZhWithAFatStick(const std::string& folder, const std::function<bool(ZhFatSt
     }
     return run(stick);
   });
+}
+
+std::string ZhLoopMountsMissing(const char* type, const char* mkfs) {
+  if (::geteuid() != 0) return "only root mounts a loop device here";
+  if (::access("/dev/loop-control", R_OK | W_OK) != 0) return "there is no /dev/loop-control";
+  std::ifstream kinds("/proc/filesystems");
+  bool known = false;
+  for (std::string line; !known && std::getline(kinds, line);) {
+    const size_t size = std::strlen(type);
+    known = line.size() >= size && line.compare(line.size() - size, std::string::npos, type) == 0;
+  }
+  if (!known) return std::string("the kernel here has no ") + type;
+  if (Found(mkfs).empty()) return std::string(mkfs) + " is not installed";
+  return std::string();
+}
+
+bool ZhRan(const std::vector<std::string>& argv) {
+  std::vector<std::string> found = argv;
+  if (!found.empty()) found[0] = Found(found[0]);
+  return !found.empty() && !found[0].empty() && Ran(found);
+}
+
+ZhLoopPort::ZhLoopPort(const std::string& folder, size_t bytes) : m_Bytes(bytes) {
+  const std::string image = folder + "/port.img";
+  const int backing = ::open(image.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  const bool sized = backing >= 0 && ::ftruncate(backing, static_cast<off_t>(bytes)) == 0;
+  // A free device another process takes meanwhile refuses its set-up: the
+  // next free one then.
+  for (int attempt = 0; sized && control >= 0 && m_Fd < 0 && attempt < 50; ++attempt) {
+    const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (number < 0) break;
+    const std::string device = "/dev/loop" + std::to_string(number);
+    const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct loop_config config {};
+    config.fd = static_cast<uint32_t>(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (::ioctl(fd, LOOP_CONFIGURE, &config) == 0) {
+      m_Fd = fd;
+      m_Device = device;
+    } else {
+      ::close(fd);
+    }
+  }
+  if (control >= 0) ::close(control);
+  if (backing >= 0) ::close(backing);
+}
+
+ZhLoopPort::~ZhLoopPort() {
+  Unmount();
+  if (m_Fd >= 0) ::close(m_Fd);
+}
+
+bool ZhLoopPort::Put(const std::string& image) {
+  std::ifstream in(image, std::ios::binary);
+  std::string bytes(m_Bytes, '\0');
+  if (m_Fd < 0 || !m_At.empty() || !in.read(bytes.data(), static_cast<std::streamsize>(m_Bytes))) return false;
+  return ::pwrite(m_Fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) && ::fsync(m_Fd) == 0;
+}
+
+bool ZhLoopPort::Take(const std::string& image) {
+  std::string bytes(m_Bytes, '\0');
+  if (m_Fd < 0 || !m_At.empty() || ::pread(m_Fd, bytes.data(), m_Bytes, 0) != static_cast<ssize_t>(m_Bytes)) {
+    return false;
+  }
+  std::ofstream out(image, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+bool ZhLoopPort::Mount(const std::string& type, const std::string& at) {
+  if (m_Fd < 0 || !m_At.empty() || ::mount(m_Device.c_str(), at.c_str(), type.c_str(), 0, nullptr) != 0) return false;
+  m_At = at;
+  return true;
+}
+
+void ZhLoopPort::Unmount() {
+  if (!m_At.empty()) ::umount2(m_At.c_str(), 0);
+  m_At.clear();
 }

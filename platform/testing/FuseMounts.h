@@ -40,6 +40,13 @@ const char* ZhNumberedByNodeProgram();
 // asserts the outcome.
 bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run);
 
+// Makes this process, a child forked for it (of one thread), see the boot
+// id `boot` (32 hexadecimal digits) in place of the kernel's, as a process
+// of another boot of this machine, or of a cloned machine, sees its own: in
+// a mount namespace of its own, a file bound over
+// /proc/sys/kernel/random/boot_id. False where it could not be.
+bool ZhSeeAnotherBoot(const std::string& boot);
+
 // A FUSE file system served by a program in the foreground (`argv`, its
 // last word the mount point `at`): mounted by Mount, unmounted by Unmount
 // or as the object goes.
@@ -59,6 +66,10 @@ class ZhFuseMount {
   // program is killed, and the mount stays, every call on it answering
   // ENOTCONN ("Transport endpoint is not connected") until Unmount.
   void Lose();
+  // The server stops answering (its program stopped, as a share's server
+  // that hangs: every call on the mount waits) until Resume, or Unmount.
+  void Pause();
+  void Resume();
 
  private:
   const std::vector<std::string> m_Argv;
@@ -67,11 +78,13 @@ class ZhFuseMount {
   bool m_Lost = false;
 };
 
-// A FAT stick: an image of 16 MiB made as FAT16 in `folder`, mounted at
-// Path() by Plug, read-write, through fusefat.
+// A FAT stick: an image of 16 MiB made as FAT16 in `folder` ("<name>.img"),
+// mounted at Path() by Plug, read-write, through fusefat. Sticks of other
+// images made in one folder are plugged in at one mount point, as two
+// sticks of one label are.
 class ZhFatStick {
  public:
-  explicit ZhFatStick(const std::string& folder);
+  explicit ZhFatStick(const std::string& folder, const std::string& name = "stick");
   // Makes the image; false where mkfs.fat failed.
   bool Made() const { return m_Made; }
   // Plugs it in (mounts it): false where the mount never came. Plugged in
@@ -95,3 +108,44 @@ class ZhFatStick {
 // with a FAT stick made in `folder` and plugged in: its outcome; false,
 // said on the error output, where the stick could not be made or mounted.
 bool ZhWithAFatStick(const std::string& folder, const std::function<bool(ZhFatStick& stick)>& run);
+
+// Why the kernel's own driver of the file system `type` ("vfat", "ext4")
+// cannot mount a volume that `mkfs` makes from a loop device here (not
+// root, no loop devices, the kernel without that file system, `mkfs`
+// missing), for a test's skip; empty where it can. `mkfs` is found on the
+// search path and in the system's folders of programs.
+std::string ZhLoopMountsMissing(const char* type, const char* mkfs);
+// Runs the program `argv` (its first word found as ZhLoopMountsMissing
+// finds it) to its end, its output to /dev/null: true where it ended with 0.
+bool ZhRan(const std::vector<std::string>& argv);
+
+// A port of the kernel's own block devices: a loop device, its volume the
+// image put in it (Put), which the kernel's driver mounts; another image put
+// in it is another stick plugged into the same port (the same device, so
+// the same f_fsid where a file system takes that from the device). Made in
+// a mount namespace of the test's own; the device goes once its last mount
+// and this object have (LO_FLAGS_AUTOCLEAR), whatever ends the test.
+class ZhLoopPort {
+ public:
+  // A device over a new image of `bytes` in `folder`; Attached() false
+  // where none could be had.
+  ZhLoopPort(const std::string& folder, size_t bytes);
+  ~ZhLoopPort();
+  ZhLoopPort(const ZhLoopPort&) = delete;
+  ZhLoopPort& operator=(const ZhLoopPort&) = delete;
+  bool Attached() const { return m_Fd >= 0; }
+
+  // The image `image` (of the port's size) into the device, and the
+  // device's bytes back into `image`, while it is not mounted.
+  bool Put(const std::string& image);
+  bool Take(const std::string& image);
+  // Mounts the volume in the device at `at`, of `type`; Unmount undoes it.
+  bool Mount(const std::string& type, const std::string& at);
+  void Unmount();
+
+ private:
+  int m_Fd = -1;
+  size_t m_Bytes = 0;
+  std::string m_Device;
+  std::string m_At;
+};

@@ -211,12 +211,21 @@ void ZhDriver::TypeText(const std::string& utf8) {
 }
 
 void ZhDriver::Type(const std::string& text) {
+  // What has no key of its own ("é", any letter beyond ASCII) comes as a
+  // user's dead key or input method gives it: committed as text.
+  std::string keyless;
   for (char c : text) {
     UINT vk = 0;
     bool shift = false;
-    if (!KeyForCharacter(c, vk, shift)) continue;
+    if (!KeyForCharacter(c, vk, shift)) {
+      keyless += c;
+      continue;
+    }
+    if (!keyless.empty()) TypeText(keyless);
+    keyless.clear();
     Press(vk, shift ? std::vector<UINT>{VK_LSHIFT} : std::vector<UINT>{});
   }
+  if (!keyless.empty()) TypeText(keyless);
 }
 
 COLORREF ZhDriver::PixelAt(HWND hwnd, int x, int y) {

@@ -71,7 +71,9 @@ class ZhDriver {
   }
 
   // Keys: one key down or up, a press (down and up) with modifiers held
-  // around it, and typed text (ASCII, with Shift where the US layout needs it).
+  // around it, and typed text (each character of the US layout by its key,
+  // with Shift where it needs it; the others, as UTF-8, committed by the
+  // input method as TypeText commits them).
   void KeyDown(UINT virtualKey, bool extended = false) { ZuInputKey(virtualKey, true, extended); }
   void KeyUp(UINT virtualKey, bool extended = false) { ZuInputKey(virtualKey, false, extended); }
   void Press(UINT virtualKey, const std::vector<UINT>& modifiers = {});

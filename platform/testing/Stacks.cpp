@@ -31,9 +31,9 @@ std::string FirstLine(const std::string& path) {
 // Each thread's name, state ("S (sleeping)"), system call (its number and
 // arguments, or "running") and the kernel's function it waits in: always
 // there, even where no debugger is.
-void WriteThreadStates() {
+void WriteThreadStates(pid_t process) {
   std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error)) {
     const std::string folder = task.path().string();
     std::string state;
     std::ifstream status(folder + "/status");
@@ -45,13 +45,14 @@ void WriteThreadStates() {
   }
 }
 
-// gdb's stack of every thread, attached to this process for it; false where
-// no gdb could be started. Given up on (the debugger killed) after `limit`.
-bool WriteStacksThroughGdb(const ZhDeadline& limit) {
+// gdb's stack of every thread of `process` (this one or a child of it),
+// attached to it for them; false where no gdb could be started. Given up on
+// (the debugger killed) after `limit`.
+bool WriteStacksThroughGdb(pid_t process, const ZhDeadline& limit) {
   // A debugger may attach to its parent only where the parent allows it
   // (Yama's ptrace_scope 1); without Yama this does nothing.
-  prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-  const std::string pid = std::to_string(getpid());
+  if (process == getpid()) prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+  const std::string pid = std::to_string(process);
   const char* argv[] = {"gdb", "-batch", "-nx", "-q", "-iex", "set debuginfod enabled off", "-p", pid.c_str(),
                         "-ex", "thread apply all bt", nullptr};
   posix_spawn_file_actions_t actions;
@@ -77,11 +78,13 @@ bool WriteStacksThroughGdb(const ZhDeadline& limit) {
 
 }  // namespace
 
-void ZhWriteEveryStack() {
+void ZhWriteStacksOf(pid_t process) {
   std::fflush(stderr);
-  std::fprintf(stderr, "Where each thread of process %d stands:\n", static_cast<int>(getpid()));
-  WriteThreadStates();
+  std::fprintf(stderr, "Where each thread of process %d stands:\n", static_cast<int>(process));
+  WriteThreadStates(process);
   std::fflush(stderr);
-  if (!WriteStacksThroughGdb(ZhDeadline(30000))) std::fprintf(stderr, "(no gdb to show their stacks)\n");
+  if (!WriteStacksThroughGdb(process, ZhDeadline(30000))) std::fprintf(stderr, "(no gdb to show their stacks)\n");
   std::fflush(stderr);
 }
+
+void ZhWriteEveryStack() { ZhWriteStacksOf(getpid()); }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,11 +14,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/kernel/CopyLease.h"
 #include "platform/kernel/CopyRecordFile.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/testing/Forks.h"
+#include "platform/testing/Waits.h"
 
 namespace {
 
@@ -193,8 +198,9 @@ int ZhKilledAtStep::Rename(int folder, const std::string& from, const std::strin
   return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.Rename(folder, from, to); });
 }
 
-int ZhKilledAtStep::CreatePlaceholder(int folder, const std::string& name) {
-  return Stepped(InTheFolder(folder), [&](ZkFileCalls& calls) { return calls.CreatePlaceholder(folder, name); });
+int ZhKilledAtStep::CreatePlaceholder(int folder, const std::string& name, int64_t modified) {
+  return Stepped(InTheFolder(folder),
+                 [&](ZkFileCalls& calls) { return calls.CreatePlaceholder(folder, name, modified); });
 }
 
 int ZhKilledAtStep::Exchange(int folder, const std::string& one, const std::string& other) {
@@ -206,17 +212,16 @@ int ZhKilledAtStep::Unlink(int folder, const std::string& name) {
 }
 
 bool ZhKilledInAChild(const std::function<void()>& run) {
-  const pid_t child = ::fork();
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        run();
+        return 1;
+      },
+      refused);
   if (child < 0) return false;
-  if (child == 0) {
-    run();
-    ::_exit(1);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  const std::optional<int> status = ZhWaitForChild(child, "a copy to be killed at a step of what it does");
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
 }
 
 bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<void()>& run) {
@@ -228,27 +233,40 @@ bool ZhKilledAtTheStep(int step, const std::string& folder, const std::function<
 
 bool ZhKilledThere(const std::function<void(const std::function<void()>& there)>& run) {
   int told[2];
-  if (::pipe(told) != 0) return false;
-  const pid_t child = ::fork();
+  if (::pipe2(told, O_CLOEXEC) != 0) return false;
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        ::close(told[0]);
+        run([&told] {
+          static_cast<void>(::write(told[1], "t", 1));
+          for (;;) ::pause();
+        });
+        return 1;
+      },
+      refused);
+  ::close(told[1]);
   if (child < 0) {
     ::close(told[0]);
-    ::close(told[1]);
     return false;
   }
-  if (child == 0) {
-    ::close(told[0]);
-    run([&told] {
-      static_cast<void>(::write(told[1], "t", 1));
-      for (;;) ::pause();
-    });
-    ::_exit(1);
+  // Its word that it stands there, or its end, within the waits' limit.
+  bool there = false, ended = false;
+  for (const ZhDeadline limit; !there && !ended && !limit.Passed();) {
+    pollfd word = {told[0], POLLIN, 0};
+    if (::poll(&word, 1, 100) <= 0) continue;
+    char came = 0;
+    const ssize_t got = ::read(told[0], &came, 1);
+    there = got == 1;
+    ended = got == 0 || (got < 0 && errno != EINTR);
   }
-  ::close(told[1]);
-  char came = 0;
-  const bool there = ::read(told[0], &came, 1) == 1;
   ::close(told[0]);
+  if (!there && !ended) {
+    ZhWaitForChild(child, "a copy to be killed where it stands, which never got there", 0);
+    return false;
+  }
   ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  ZhWaitForChild(child, "a copy killed where it stands");
   return there;
 }
 
@@ -289,6 +307,48 @@ std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& 
   const int fd = zk_write::MakeRecord(path, bytes, false);
   if (fd >= 0) ::close(fd);
   return path;
+}
+
+bool ZhLeasesRunOut(const std::string& record) {
+  bool all = true;
+  for (const std::string& file : ZhRecordFiles(record)) {
+    if (file == record) continue;  // an older program's keeps no lease
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+      all = false;
+      continue;
+    }
+    struct timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec -= 24 * 60 * 60;
+    all = ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0 && all;
+  }
+  return all;
+}
+
+ZhShortLeases::ZhShortLeases() {
+  ZkSetLeaseTimes(static_cast<uint32_t>(ZhScaledMs(50)), LeaseMs(), static_cast<uint32_t>(ZhScaledMs(200)));
+}
+
+ZhShortLeases::~ZhShortLeases() { ZkSetLeaseTimes(0, 0, 0); }
+
+uint32_t ZhShortLeases::LeaseMs() { return static_cast<uint32_t>(ZhScaledMs(600)); }
+
+bool ZhRewriteProcessLines(const std::string& record, const std::function<std::string(const std::string&)>& line) {
+  bool all = true;
+  for (const std::string& file : ZhRecordFiles(record)) {
+    if (file == record) continue;  // an older program's has no process line
+    const std::string bytes = zk_write::RecordBytesAt(file);
+    const std::string process = zk_write::ProcessLineIn(bytes);
+    if (process.empty()) {
+      all = false;
+      continue;
+    }
+    const std::string made = line(process) + '\0' + bytes.substr(process.size() + 1);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    all = fd >= 0 && ::write(fd, made.data(), made.size()) == static_cast<ssize_t>(made.size()) && all;
+    if (fd >= 0) ::close(fd);
+  }
+  return all;
 }
 
 ZhRecordKept::ZhRecordKept(const std::string& record, std::optional<bool> anonymous) {

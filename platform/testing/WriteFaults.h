@@ -120,8 +120,8 @@ class ZhForwardingCalls : public ZkFileCalls {
   int Rename(int folder, const std::string& from, const std::string& to) override {
     return Next().Rename(folder, from, to);
   }
-  int CreatePlaceholder(int folder, const std::string& name) override {
-    return Next().CreatePlaceholder(folder, name);
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override {
+    return Next().CreatePlaceholder(folder, name, modified);
   }
   int Exchange(int folder, const std::string& one, const std::string& other) override {
     return Next().Exchange(folder, one, other);
@@ -161,7 +161,7 @@ class ZhKilledAtStep : public ZhForwardingCalls {
   int Link(int folder, const std::string& from, const std::string& to) override;
   int LinkUnnamed(int fd, int folder, const std::string& to) override;
   int Rename(int folder, const std::string& from, const std::string& to) override;
-  int CreatePlaceholder(int folder, const std::string& name) override;
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override;
   int Exchange(int folder, const std::string& one, const std::string& other) override;
   int Unlink(int folder, const std::string& name) override;
 
@@ -274,6 +274,30 @@ std::string ZhRecordedBytes(const std::string& record);
 // `record`, hold `bytes` (as the program writes a record's entries): its
 // path.
 std::string ZhRecordOfAnEndedCopy(const std::string& record, const std::string& bytes);
+
+// The records of the copies beside `record` made to look last renewed a
+// day before their file system's time of them (CopyLease.h): each file's
+// modification time set back a day, as the share's clock tells it once a
+// killed copy's lease has long run out. False where one could not be.
+bool ZhLeasesRunOut(const std::string& record);
+
+// Leases (CopyLease.h) a test sees run out in a second or so, for as long
+// as the object lives: renewed every 50 ms, held 600 ms, with 200 ms of
+// slack (scaled), in this process and the children it forks meanwhile.
+class ZhShortLeases {
+ public:
+  ZhShortLeases();
+  ~ZhShortLeases();
+  ZhShortLeases(const ZhShortLeases&) = delete;
+  ZhShortLeases& operator=(const ZhShortLeases&) = delete;
+  static uint32_t LeaseMs();
+};
+
+// The process lines (CopyRecordFile.h) of the records of the copies beside
+// `record` made what `line` makes of each, their entries kept: a record
+// as a copy of another process, or an older program, writes it. False
+// where one could not be rewritten.
+bool ZhRewriteProcessLines(const std::string& record, const std::function<std::string(const std::string&)>& line);
 
 // The record of write folders (WriteFolderRecord.h) kept at `record` for
 // as long as this object lives, as the program keeps its own; with

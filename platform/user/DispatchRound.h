@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/win32/WinTypes.h"
+#include "platform/win32/User32.h"
 
 class ZuDispatchRound {
  public:

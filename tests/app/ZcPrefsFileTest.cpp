@@ -834,9 +834,10 @@ TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) 
 TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const std::string home = m_Home.Path() + "/home";
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
+  const std::string home = place.File("home");
   const std::string config = home + "/.config";
-  ASSERT_EQ(chown(m_Home.Path().c_str(), kMe, kMyGroup), 0);
+  ASSERT_EQ(chown(place.Path().c_str(), kMe, kMyGroup), 0);
   for (const auto& [folder, mode] : {std::pair<std::string, mode_t>{home, 0770}, {config, 0775}}) {
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(chown(folder.c_str(), kMe, kMyGroup), 0);

@@ -8,6 +8,7 @@
 // there.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -154,10 +155,18 @@ TEST_F(ZcxToolTest, ADecryptionThatCannotRecordItsHiddenNameIsRefused) {
 TEST_F(ZcxToolTest, ADesktopsSettingsFolderKeepsTheRecord) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  WriteFile(File("plain"), Pattern(5000));
-  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
-  const std::string home = File("home");
-  for (const auto& [path, mode] : {std::pair<std::string, mode_t>{m_Folder.Path(), 0700}, {File("a.zcx"), 0600},
+  // The user's folder, where the user reaches it, and a copy of the tool
+  // beside it, which the user may run wherever the build tree is.
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
+  const std::string tool = place.File("zcx-tool");
+  ASSERT_TRUE(fs::copy_file(m_Tool, tool));
+  const std::string mine = place.File("mine");
+  const auto at = [&](const std::string& name) { return mine + "/" + name; };
+  ASSERT_TRUE(fs::create_directory(mine));
+  WriteFile(at("plain"), Pattern(5000));
+  ASSERT_EQ(Encrypt(at("plain"), at("a.zcx")).exitCode, 0);
+  const std::string home = at("home");
+  for (const auto& [path, mode] : {std::pair<std::string, mode_t>{mine, 0700}, {at("a.zcx"), 0600},
                                    {home, 0770}, {home + "/.config", 0775}}) {
     if (path == home || path == home + "/.config") {
       ASSERT_TRUE(fs::create_directory(path));
@@ -165,17 +174,20 @@ TEST_F(ZcxToolTest, ADesktopsSettingsFolderKeepsTheRecord) {
     ASSERT_EQ(::chown(path.c_str(), kMe, kMyGroup), 0) << path;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
   }
+  m_Tool = tool;
   const std::string ran = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
     StartAs as;
     as.noUnnamedFiles = true;
     as.environment = {"HOME=" + home, "XDG_CONFIG_HOME="};
-    const ToolRun run = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), File("out")}, as);
+    as.standardError = ::open(at("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const ToolRun run = Start({"decrypt", "--password", kToolPassword, at("a.zcx"), at("out")}, as);
+    ::close(as.standardError);
     const int status = EndOf(run);
     return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + " | " +
-           ZcReadTestFile(run.standardError);
+           ZcReadTestFile(at("stderr"));
   });
   EXPECT_EQ(ran, "exit 0 | ");
-  EXPECT_EQ(ReadFile(File("out")), Pattern(5000));
+  EXPECT_EQ(ReadFile(at("out")), Pattern(5000));
 }
 
 }  // namespace

@@ -188,14 +188,18 @@ TEST_F(ZcxToolTest, APasswordFromStandardInputLessOneLineEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string out = File("out");
-    const std::string command = "'" + m_Tool + "' decrypt --password-file - '" + File("a.zcx") + "' '" + out +
-                                "' 2>'" + File("stderr") + "'";
-    FILE* input = popen(command.c_str(), "w");
-    ASSERT_NE(input, nullptr);
-    EXPECT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), input), c.input.size());
-    const int status = pclose(input);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    ZcChildStart start;
+    start.argv = {m_Tool, "decrypt", "--password-file", "-", File("a.zcx"), out};
+    start.streams[0] = input[0];
+    start.streams[2] = ::open(File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t tool = ZcStartChild(start);
+    ::close(input[0]);
+    ::close(start.streams[2]);
+    ASSERT_NE(tool, 0);
+    EXPECT_TRUE(ZcWriteToChild(input[1], c.input));
+    EXPECT_EQ(ZcExitOf(tool), c.exitCode);
     EXPECT_EQ(ReadFile(File("stderr")), TextBytes(c.standardError));
     EXPECT_EQ(fs::exists(out), c.exitCode == 0);
     if (c.exitCode == 0) {

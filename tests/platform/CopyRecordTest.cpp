@@ -33,6 +33,7 @@
 #include "platform/kernel/Files.h"
 #include "platform/kernel/ProcessIdentity.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
@@ -77,21 +78,23 @@ class NamespacedCopy {
   NamespacedCopy(const std::string& folder, const std::string& name, const std::string& text) {
     int commands[2], reports[2], pids[2], go[2];
     if (::pipe(commands) != 0 || ::pipe(reports) != 0 || ::pipe(pids) != 0 || ::pipe(go) != 0) return;
-    m_Outer = ::fork();
-    if (m_Outer == 0) {
-      ::close(commands[1]);
-      ::close(reports[0]);
-      ::close(pids[0]);
-      ::close(go[1]);
-      char going = 0;
-      if (::unshare(CLONE_NEWPID) != 0 || ::read(go[0], &going, 1) != 1) ::_exit(2);
-      const pid_t copy = ::fork();
-      if (copy == 0) Run(commands[0], reports[1], folder + "/" + name, text);
-      // The copy's id as a process outside its namespace names it.
-      static_cast<void>(::write(pids[1], &copy, sizeof copy));
-      ::waitpid(copy, nullptr, 0);
-      ::_exit(0);
-    }
+    std::string refused;
+    m_Outer = ZhForkAlone(
+        [&] {
+          ::close(commands[1]);
+          ::close(reports[0]);
+          ::close(pids[0]);
+          ::close(go[1]);
+          char going = 0;
+          if (::unshare(CLONE_NEWPID) != 0 || ::read(go[0], &going, 1) != 1) ::_exit(2);
+          const pid_t copy = ::fork();
+          if (copy == 0) Run(commands[0], reports[1], folder + "/" + name, text);
+          // The copy's id as a process outside its namespace names it.
+          static_cast<void>(::write(pids[1], &copy, sizeof copy));
+          ::waitpid(copy, nullptr, 0);
+          return 0;
+        },
+        refused);
     for (const int end : {commands[0], reports[1], pids[1], go[0]}) ::close(end);
     m_Commands = commands[1];
     m_Reports = reports[0];
@@ -111,22 +114,23 @@ class NamespacedCopy {
   // started.
   std::string Identity() {
     char identity[64] = {};
-    if (m_Outer <= 0 || ::read(m_Pids, &m_Copy, sizeof m_Copy) != static_cast<ssize_t>(sizeof m_Copy) ||
-        ::read(m_Reports, identity, sizeof identity - 1) <= 0) {
+    if (m_Outer <= 0 || !ZhReadWithin(m_Pids, &m_Copy, sizeof m_Copy, "a copy in a namespace of its own") ||
+        ZhReadSomeWithin(m_Reports, identity, sizeof identity - 1, "a copy's identity") <= 0) {
       return std::string();
     }
     return identity;
   }
   bool Do(char command) {
     char done = 0;
-    return ::write(m_Commands, &command, 1) == 1 && ::read(m_Reports, &done, 1) == 1 && done == 'k';
+    return ::write(m_Commands, &command, 1) == 1 && ZhReadWithin(m_Reports, &done, 1, "a copy's step") &&
+           done == 'k';
   }
   // Kills it: once the process outside its namespace has ended, which
   // waits for it, it is gone, its files closed.
   void Kill() {
     if (m_Outer <= 0) return;
     ::kill(m_Copy > 0 ? m_Copy : m_Outer, SIGKILL);
-    ::waitpid(m_Outer, nullptr, 0);
+    ZhWaitForChild(m_Outer, "a copy in a namespace of its own, killed");
     for (const int end : {m_Commands, m_Reports, m_Pids, m_Go}) {
       if (end >= 0) ::close(end);
     }
@@ -358,26 +362,32 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
   int commands[2], reports[2];
   ASSERT_EQ(::pipe(commands), 0);
   ASSERT_EQ(::pipe(reports), 0);
-  const pid_t copy = ::fork();
-  if (copy == 0) {
-    // The living copy: a write standing before its name in the first
-    // folder, beside a finished one whose name stays in the record while
-    // the other runs; then, when asked, a write in the second folder (the
-    // record's change).
-    ZkNewFile standing, finished, later;
-    const bool opened = standing.Open(first.File("standing.txt")) == ZkFileResult::kOk &&
-                        standing.Write("standing", 8) == ZkFileResult::kOk &&
-                        finished.Open(first.File("finished.txt")) == ZkFileResult::kOk &&
-                        finished.Write("finished", 8) == ZkFileResult::kOk && finished.Commit() == ZkFileResult::kOk;
-    char command = 0;
-    if (::write(reports[1], opened ? "o" : "f", 1) != 1 || ::read(commands[0], &command, 1) != 1) ::_exit(2);
-    const bool changed = later.Open(second.File("later.txt")) == ZkFileResult::kOk &&
-                         later.Write("later plaintext", 15) == ZkFileResult::kOk && later.Flush() == ZkFileResult::kOk;
-    static_cast<void>(::write(reports[1], changed ? "c" : "f", 1));
-    for (;;) ::pause();
-  }
+  std::string refused;
+  const pid_t copy = ZhForkAlone(
+      [&] {
+        // The living copy: a write standing before its name in the first
+        // folder, beside a finished one whose name stays in the record while
+        // the other runs; then, when asked, a write in the second folder (the
+        // record's change).
+        ZkNewFile standing, finished, later;
+        const bool opened = standing.Open(first.File("standing.txt")) == ZkFileResult::kOk &&
+                            standing.Write("standing", 8) == ZkFileResult::kOk &&
+                            finished.Open(first.File("finished.txt")) == ZkFileResult::kOk &&
+                            finished.Write("finished", 8) == ZkFileResult::kOk &&
+                            finished.Commit() == ZkFileResult::kOk;
+        char command = 0;
+        if (::write(reports[1], opened ? "o" : "f", 1) != 1 || ::read(commands[0], &command, 1) != 1) return 2;
+        const bool changed = later.Open(second.File("later.txt")) == ZkFileResult::kOk &&
+                             later.Write("later plaintext", 15) == ZkFileResult::kOk &&
+                             later.Flush() == ZkFileResult::kOk;
+        static_cast<void>(::write(reports[1], changed ? "c" : "f", 1));
+        for (;;) ::pause();
+      },
+      refused);
+  ASSERT_GT(copy, 0) << refused;
   char report = 0;
-  ASSERT_TRUE(::read(reports[0], &report, 1) == 1 && report == 'o') << "the living copy's writes failed";
+  ASSERT_TRUE(ZhReadWithin(reports[0], &report, 1, "the living copy's writes") && report == 'o')
+      << "the living copy's writes failed";
   // The sweep held at its lock of the living copy's record, until the copy
   // has changed it.
   struct HeldAtTheLock : ZhForwardingCalls {
@@ -396,7 +406,8 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
     HeldAtTheLock atTheLock;
     atTheLock.settings = settings.Path();
     atTheLock.held = [&] {
-      changed = ::write(commands[1], "c", 1) == 1 && ::read(reports[0], &report, 1) == 1 && report == 'c';
+      changed = ::write(commands[1], "c", 1) == 1 && ZhReadWithin(reports[0], &report, 1, "the living copy's change") &&
+                report == 'c';
     };
     EXPECT_TRUE(ZcNextStartsSweep().empty());
   }
@@ -404,7 +415,7 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
   EXPECT_EQ(ZcPrivateNames(first.Path()).size(), 1u);
   EXPECT_EQ(ZcPrivateNames(second.Path()).size(), 1u);
   ::kill(copy, SIGKILL);
-  ASSERT_EQ(::waitpid(copy, nullptr, 0), copy);
+  ASSERT_TRUE(ZhWaitForChild(copy, "the living copy, killed"));
   for (const int end : {commands[0], commands[1], reports[0], reports[1]}) ::close(end);
 
   EXPECT_TRUE(ZcNextStartsSweep().empty());
@@ -454,26 +465,20 @@ constexpr uid_t kOtherUser = 4321;
 // The start's sweep as the user, in a child process: what it set aside or
 // left, each "<kept as>|<left at>|<why>".
 std::vector<std::string> SweptAsTheUser() {
-  int said[2];
-  if (::pipe(said) != 0) return {"no pipe"};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(said[0]);
-    if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) ::_exit(2);
-    std::vector<ZkSetAside> setAside;
-    ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, &setAside);
-    for (const ZkSetAside& at : setAside) {
-      const std::string line = at.keptAs + "|" + at.leftAt + "|" + std::to_string(at.leftBecause) + "\n";
-      static_cast<void>(::write(said[1], line.data(), line.size()));
-    }
-    ::_exit(0);
-  }
-  ::close(said[1]);
-  std::string all;
-  char piece[512];
-  for (ssize_t got; (got = ::read(said[0], piece, sizeof piece)) > 0;) all.append(piece, static_cast<size_t>(got));
-  ::close(said[0]);
-  ::waitpid(child, nullptr, 0);
+  const std::string all = ZhTextOfChild(
+                              [] {
+                                if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) return std::string("not the user\n");
+                                std::vector<ZkSetAside> setAside;
+                                ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr,
+                                                            &setAside);
+                                std::string lines;
+                                for (const ZkSetAside& at : setAside) {
+                                  lines += at.keptAs + "|" + at.leftAt + "|" + std::to_string(at.leftBecause) + "\n";
+                                }
+                                return lines;
+                              },
+                              "the user's sweep")
+                              .value_or("");
   std::vector<std::string> lines;
   for (size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1) {
     lines.push_back(all.substr(start, end - start));
@@ -494,7 +499,7 @@ TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   for (const bool sticky : {false, true}) {
     SCOPED_TRACE(sticky ? "the folder made sticky since" : "the folder as it was");
-    ZcTempFolder settings, shared;
+    const ZcTempFolder settings(ZcReachableBy{kUser, kUserGroup}), shared(ZcReachableBy{kUser, kUserGroup});
     const std::string record = settings.File(kRecordName);
     ASSERT_EQ(::chown(settings.Path().c_str(), kUser, kUserGroup), 0);
     ASSERT_EQ(::chmod(shared.Path().c_str(), 0777), 0);
@@ -606,41 +611,43 @@ class OtherMachine {
   OtherMachine(const std::string& share, const std::string& home) {
     int ready[2];
     if (::pipe(ready) != 0 || ::pipe(m_Stop) != 0) return;
-    m_Outer = ::fork();
-    if (m_Outer == 0) {
-      ::close(ready[0]);
-      ::close(m_Stop[1]);
-      if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
-          ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        ::_exit(2);
-      }
-      // This machine's mount is none of its.
-      ::umount2(home.c_str(), MNT_DETACH);
-      const pid_t first = ::fork();
-      if (first == 0) {
-        ZhFuseMount mount({"bindfs", "-f", share, home}, home);
-        const bool up = ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
-                        mount.Mount();
-        static_cast<void>(::write(ready[1], up ? "u" : "f", 1));
-        char end = 0;
-        static_cast<void>(::read(m_Stop[0], &end, 1));
-        ::_exit(0);
-      }
-      static_cast<void>(::write(ready[1], &first, sizeof first));
-      ::waitpid(first, nullptr, 0);
-      ::_exit(0);
-    }
+    std::string refused;
+    m_Outer = ZhForkAlone(
+        [&] {
+          ::close(ready[0]);
+          ::close(m_Stop[1]);
+          if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0 ||
+              ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return 2;
+          }
+          // This machine's mount is none of its.
+          ::umount2(home.c_str(), MNT_DETACH);
+          const pid_t first = ::fork();
+          if (first == 0) {
+            ZhFuseMount mount({"bindfs", "-f", share, home}, home);
+            const bool up = ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
+                            mount.Mount();
+            static_cast<void>(::write(ready[1], up ? "u" : "f", 1));
+            char end = 0;
+            static_cast<void>(::read(m_Stop[0], &end, 1));
+            ::_exit(0);
+          }
+          static_cast<void>(::write(ready[1], &first, sizeof first));
+          ::waitpid(first, nullptr, 0);
+          return 0;
+        },
+        refused);
     ::close(ready[1]);
     ::close(m_Stop[0]);
     char up = 0;
-    m_Up = ::read(ready[0], &m_First, sizeof m_First) == static_cast<ssize_t>(sizeof m_First) &&
-           ::read(ready[0], &up, 1) == 1 && up == 'u';
+    m_Up = m_Outer > 0 && ZhReadWithin(ready[0], &m_First, sizeof m_First, "another machine's start") &&
+           ZhReadWithin(ready[0], &up, 1, "another machine's mount") && up == 'u';
     ::close(ready[0]);
   }
   ~OtherMachine() {
     if (m_Outer <= 0) return;
     ::close(m_Stop[1]);
-    ::waitpid(m_Outer, nullptr, 0);
+    ZhWaitForChild(m_Outer, "another machine, ended");
   }
   OtherMachine(const OtherMachine&) = delete;
   OtherMachine& operator=(const OtherMachine&) = delete;
@@ -659,28 +666,32 @@ class OtherMachine {
     int told[2];
     Copy started;
     if (::pipe(told) != 0) return started;
-    started.reaped = ::fork();
-    if (started.reaped == 0) {
-      const std::string at = "/proc/" + std::to_string(m_First) + "/ns/";
-      const int mounts = ::open((at + "mnt").c_str(), O_RDONLY | O_CLOEXEC);
-      const int processes = ::open((at + "pid").c_str(), O_RDONLY | O_CLOEXEC);
-      if (mounts < 0 || processes < 0 || ::setns(mounts, CLONE_NEWNS) != 0 || ::setns(processes, CLONE_NEWPID) != 0) {
-        ::_exit(2);
-      }
-      const pid_t copy = ::fork();
-      if (copy == 0) {
-        if (!machine.empty()) ZkSetThisMachine(machine);
-        ZkKeepWriteFolderRecord(record);
-        run();
-        ::_exit(0);
-      }
-      static_cast<void>(::write(told[1], &copy, sizeof copy));
-      int status = 0;
-      ::waitpid(copy, &status, 0);
-      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
-    }
+    std::string refused;
+    started.reaped = ZhForkAlone(
+        [&] {
+          const std::string at = "/proc/" + std::to_string(m_First) + "/ns/";
+          const int mounts = ::open((at + "mnt").c_str(), O_RDONLY | O_CLOEXEC);
+          const int processes = ::open((at + "pid").c_str(), O_RDONLY | O_CLOEXEC);
+          if (mounts < 0 || processes < 0 || ::setns(mounts, CLONE_NEWNS) != 0 ||
+              ::setns(processes, CLONE_NEWPID) != 0) {
+            return 2;
+          }
+          const pid_t copy = ::fork();
+          if (copy == 0) {
+            if (!machine.empty()) ZkSetThisMachine(machine);
+            ZkKeepWriteFolderRecord(record);
+            run();
+            ::_exit(0);
+          }
+          static_cast<void>(::write(told[1], &copy, sizeof copy));
+          int status = 0;
+          ::waitpid(copy, &status, 0);
+          return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+        },
+        refused);
     ::close(told[1]);
-    if (::read(told[0], &started.copy, sizeof started.copy) != static_cast<ssize_t>(sizeof started.copy)) {
+    if (started.reaped < 0 ||
+        !ZhReadWithin(told[0], &started.copy, sizeof started.copy, "a copy on another machine's share")) {
       started.copy = -1;
     }
     ::close(told[0]);
@@ -688,9 +699,8 @@ class OtherMachine {
   }
   // Waits for a copy to end: its exit status, -1 where it did not exit.
   static int Ended(const Copy& copy) {
-    int status = 0;
-    if (::waitpid(copy.reaped, &status, 0) != copy.reaped || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const std::optional<int> status = ZhWaitForChild(copy.reaped, "a copy on another machine");
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   }
 
  private:
@@ -711,8 +721,8 @@ class OtherMachine {
 // machine id the other gives, its own or this one's (a cloned image,
 // containers of one image). Once the other copy is killed, this machine's
 // start still leaves its plaintext, and says which folder holds another
-// copy's leftovers; its own machine's next start, whose processes show it
-// ended, takes it. (The start here took the free-looking lock for a dead
+// copy's leftovers; its own machine's next start once its lease has run
+// out takes it. (The start here took the free-looking lock for a dead
 // copy's, removed it and zeroed the living write's file: "Could not save
 // file. No such file or directory." With the machine id cloned the lock
 // alone was trusted.)
@@ -766,18 +776,19 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
         ::close(told[1]);
         ::close(ends[0]);
         char standing = 0;
-        EXPECT_TRUE(::read(told[0], &standing, 1) == 1 && standing == 's') << "the other machine's write failed";
+        EXPECT_TRUE(ZhReadWithin(told[0], &standing, 1, "the other machine's write") && standing == 's')
+            << "the other machine's write failed";
         ::close(told[0]);
         const std::vector<std::string> hidden = ZcPrivateNames(docs);
         EXPECT_EQ(hidden.size(), 1u);
 
         // This machine's start, which says where the other's names are (once
         // for as long as they stay), and a write into that folder.
-        std::vector<std::string> othersLeft;
+        std::vector<ZkOthersLeft> othersLeft;
         EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
                                                 nullptr, &othersLeft)
                         .empty());
-        EXPECT_EQ(othersLeft, std::vector<std::string>{docs});
+        EXPECT_EQ(othersLeft, (std::vector<ZkOthersLeft>{ZkOthersLeft{docs, true}}));
         ZkNewFile mine;
         EXPECT_EQ(mine.Open(ours), ZkFileResult::kOk);
         EXPECT_EQ(mine.Write("mine", 4), ZkFileResult::kOk);
@@ -791,7 +802,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
           EXPECT_EQ(OtherMachine::Ended(copy), 0) << "the other machine's write failed";
           EXPECT_EQ(ZcReadTestFile(theirs), text);
         } else {
-          ::kill(copy.copy, SIGKILL);
+          if (copy.copy > 0) ::kill(copy.copy, SIGKILL);
           OtherMachine::Ended(copy);
           // Not this machine's to judge: left, and said no more (it was,
           // at the start above).
@@ -801,8 +812,9 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
                   .empty());
           EXPECT_TRUE(othersLeft.empty()) << "said again";
           EXPECT_EQ(ZcPrivateNames(docs), hidden);
-          // Another copy's leftover there (that machine's write took the
-          // killed one's, whose end it sees) is said.
+          // Another copy's leftover there is said (that machine's write
+          // took the killed one's once its lease had run out).
+          EXPECT_TRUE(ZhLeasesRunOut(record));
           const OtherMachine::Copy another = other.Run(record, machine, [&] {
             ZkSetAnonymousWrites(false);
             ZkNewFile file;
@@ -818,7 +830,9 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
               ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, nullptr,
                                           &othersLeft)
                   .empty());
-          EXPECT_EQ(othersLeft, std::vector<std::string>{docs}) << "another copy's leftover not said";
+          EXPECT_EQ(othersLeft, (std::vector<ZkOthersLeft>{ZkOthersLeft{docs, true}}))
+              << "another copy's leftover not said";
+          EXPECT_TRUE(ZhLeasesRunOut(record));
           const OtherMachine::Copy itsStart = other.Run(record, machine, [] { ZkSweepRecordedWriteFolders(); });
           EXPECT_EQ(OtherMachine::Ended(itsStart), 0);
           EXPECT_TRUE(ZcPrivateNames(docs).empty());

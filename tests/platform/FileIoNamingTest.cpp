@@ -81,9 +81,9 @@ class NamingRefusals : public ZkFileCalls {
     if (m_Refused >= 3) return Refuse(EPERM);
     return ZkFileCalls::Rename(folder, from, to);
   }
-  int CreatePlaceholder(int folder, const std::string& name) override {
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override {
     ++placeholders;
-    const int fd = ZkFileCalls::CreatePlaceholder(folder, name);
+    const int fd = ZkFileCalls::CreatePlaceholder(folder, name, modified);
     if (fd >= 0 && m_Placeholder != Placeholder::kKept) {
       // Held open, the placeholder keeps its inode number from the file
       // that takes its place.
@@ -319,7 +319,7 @@ TEST(KernelFileIo, EveryRenameOverANameTakesItsLockAndNoOtherUserCanHoldIt) {
   const uint32_t waits = ZkSetLockWaitMs(200);
   for (const Writer& writer : writers) {
     SCOPED_TRACE(writer.name);
-    ZcTempFolder place;
+    const ZcTempFolder place(kZcNobody);
     ASSERT_EQ(::chmod(place.Path().c_str(), 0755), 0);
     const std::string note = place.File("note");
     const std::string from = place.File("from");

@@ -31,6 +31,7 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
@@ -173,6 +174,22 @@ TEST(KernelFileIo, ReplacingWriteFollowsALinkAtItsName) {
                                                             "made", "real", "sub"}));
 }
 
+// The wait status of `write` run in a child of this one under a file-size
+// limit of 4096 bytes, whose SIGXFSZ ends it as it ends a program there
+// (exit 0 where the write said it was done); none where it could not run.
+std::optional<int> PastTheFileSizeLimit(const std::function<bool()>& write) {
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        const struct rlimit limit {4096, 4096};
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return write() ? 0 : 1;
+      },
+      refused);
+  return ZhWaitForChild(child, "a write past the file-size limit");
+}
+
 // A process killed in the middle of a write (here by its file size limit)
 // leaves the folder as it was: no partial file, no temporary name, the old
 // file whole.
@@ -183,19 +200,11 @@ TEST(KernelFileIo, KilledWriteLeavesNothingBehind) {
     std::ofstream(folder.File("old")) << "old text";
     const std::string target = folder.File(replace ? "old" : "new");
     const std::vector<char> data(64 * 1024, 'x');
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const struct rlimit limit {4096, 4096};
-      ::signal(SIGXFSZ, SIG_DFL);
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      const ZkFileResult result = ZkWriteFileReplacing(target, data.data(), data.size(), replace);
-      ::_exit(result == ZkFileResult::kOk ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    const std::optional<int> status = PastTheFileSizeLimit(
+        [&] { return ZkWriteFileReplacing(target, data.data(), data.size(), replace) == ZkFileResult::kOk; });
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "the write was not stopped";
+    EXPECT_EQ(WTERMSIG(*status), SIGXFSZ);
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
     EXPECT_EQ(ZcReadTestFile(folder.File("old")), "old text");
   }
@@ -629,22 +638,16 @@ TEST(KernelFileIo, KilledNewFileInPiecesLeavesNothingBehind) {
   ZcTempFolder folder;
   std::ofstream(folder.File("old")) << "old text";
   const std::vector<char> data(1024, 'x');
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const struct rlimit limit {4096, 4096};
-    ::signal(SIGXFSZ, SIG_DFL);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  const std::optional<int> status = PastTheFileSizeLimit([&] {
     ZkNewFile file;
-    if (file.Open(folder.File("new")) != ZkFileResult::kOk) ::_exit(1);
+    if (file.Open(folder.File("new")) != ZkFileResult::kOk) return false;
     for (int i = 0; i < 64; ++i) {
-      if (file.Write(data.data(), data.size()) != ZkFileResult::kOk) ::_exit(1);
+      if (file.Write(data.data(), data.size()) != ZkFileResult::kOk) return false;
     }
-    ::_exit(file.Commit() == ZkFileResult::kOk ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not stopped";
+    return file.Commit() == ZkFileResult::kOk;
+  });
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFSIGNALED(*status)) << "the write was not stopped";
   EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"old"}));
 }
 
@@ -700,43 +703,45 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     const ZhRecordKept kept(settings.File("PellorySafeWriteFolders"));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      ZkSetAnonymousWrites(false);
-      // A replacing write of a whole file stops in its write of the file's
-      // bytes (the record's, of its private name, are written first); a
-      // file in pieces waits between two pieces.
-      if (c.writer == Writer::kWhole) {
-        class Stalling : public ZkFileCalls {
-         public:
-          explicit Stalling(int signal) : m_Signal(signal) {}
-          int64_t WriteSome(int fd, const void* buffer, size_t count) override {
-            const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
-            if (count == 0 || static_cast<const char*>(buffer)[0] != 's') return put;
-            static_cast<void>(::write(m_Signal, "w", 1));
-            for (;;) ::pause();
-            return put;
-          }
+    std::string childRefused;
+    const pid_t child = ZhForkAlone(
+        [&]() -> int {
+          ::close(ready[0]);
+          ZkSetAnonymousWrites(false);
+          // A replacing write of a whole file stops in its write of the file's
+          // bytes (the record's, of its private name, are written first); a
+          // file in pieces waits between two pieces.
+          if (c.writer == Writer::kWhole) {
+            class Stalling : public ZkFileCalls {
+             public:
+              explicit Stalling(int signal) : m_Signal(signal) {}
+              int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+                const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+                if (count == 0 || static_cast<const char*>(buffer)[0] != 's') return put;
+                static_cast<void>(::write(m_Signal, "w", 1));
+                for (;;) ::pause();
+                return put;
+              }
 
-         private:
-          int m_Signal;
-        };
-        static Stalling stalling(ready[1]);
-        ZkInstallFileCalls(&stalling);
-        static_cast<void>(ZkWriteFileReplacing(folder.File("whole"), secret.data(), secret.size(), true));
-        ::_exit(1);
-      }
-      ZkNewFile file;
-      if (file.Open(folder.File("pieces")) != ZkFileResult::kOk) ::_exit(1);
-      if (file.Write(secret.data(), secret.size()) != ZkFileResult::kOk) ::_exit(1);
-      static_cast<void>(::write(ready[1], "w", 1));
-      for (;;) ::pause();
-    }
+             private:
+              int m_Signal;
+            };
+            static Stalling stalling(ready[1]);
+            ZkInstallFileCalls(&stalling);
+            static_cast<void>(ZkWriteFileReplacing(folder.File("whole"), secret.data(), secret.size(), true));
+            ::_exit(1);
+          }
+          ZkNewFile file;
+          if (file.Open(folder.File("pieces")) != ZkFileResult::kOk) ::_exit(1);
+          if (file.Write(secret.data(), secret.size()) != ZkFileResult::kOk) ::_exit(1);
+          static_cast<void>(::write(ready[1], "w", 1));
+          for (;;) ::pause();
+        },
+        childRefused);
+    ASSERT_GT(child, 0) << childRefused;
     ::close(ready[1]);
     char written = 0;
-    ASSERT_EQ(::read(ready[0], &written, 1), 1) << "the writer did not write";
+    ASSERT_TRUE(ZhReadWithin(ready[0], &written, 1, "a writer killed standing")) << "the writer did not write";
     ::close(ready[0]);
     const std::vector<std::string> left = TemporaryNames(folder.Path());
     const int witness = LeftWithOnly(folder.Path(), secret);
@@ -748,9 +753,9 @@ TEST(KernelFileIo, AKilledWritersTemporaryFileIsClearedAndRemovedByTheNextWrite)
     EXPECT_EQ(TemporaryNames(folder.Path()), left);
 
     ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    const std::optional<int> status = ZhWaitForChild(child, "a writer killed standing");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(TemporaryNames(folder.Path()), left) << "nothing sweeps before the next write";
     switch (c.next) {
       case Next::kNewFile: {

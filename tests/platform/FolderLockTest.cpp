@@ -25,6 +25,7 @@
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/StopSignals.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
@@ -135,18 +136,21 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
   std::ofstream{file, std::ios::app};
   OtherHolder holder(file);
   if (!holder.TryLock()) return std::nullopt;
-  const pid_t copy = ::fork();
-  if (copy == 0) {
-    // The copy hears the stop signals as the program does: they ask it to
-    // stop, and every call that was under way carries on (SA_RESTART). The
-    // one it is sent has its own action first, whatever this test was
-    // started with (a script's background job ignores SIGINT and SIGQUIT).
-    ::signal(wait.signal, SIG_DFL);
-    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
-    const ZkFolderLock lock(folder, kLockFile, wait.graceMs);
-    // _exit: the test's own state stays the test's.
-    ::_exit(10 + static_cast<int>(lock.Outcome()));
-  }
+  std::string copyRefused;
+  const pid_t copy = ZhForkAlone(
+      [&]() -> int {
+        // The copy hears the stop signals as the program does: they ask it to
+        // stop, and every call that was under way carries on (SA_RESTART). The
+        // one it is sent has its own action first, whatever this test was
+        // started with (a script's background job ignores SIGINT and SIGQUIT).
+        ::signal(wait.signal, SIG_DFL);
+        ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+        const ZkFolderLock lock(folder, kLockFile, wait.graceMs);
+        // _exit: the test's own state stays the test's.
+        ::_exit(10 + static_cast<int>(lock.Outcome()));
+      },
+      copyRefused);
+  if (copy < 0) return std::nullopt;  // no child to signal: -1 would be every process
   ZhWaitFor([copy] { return ZcWaitsForALock(copy); });
   ::kill(copy, wait.signal);
   if (wait.letGoAfterTheSignal) holder.Unlock();

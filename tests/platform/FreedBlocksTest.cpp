@@ -38,6 +38,7 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,7 @@
 #include "platform/kernel/AllocatorInFront.h"
 #include "platform/kernel/FreedBlocks.h"
 #include "platform/kernel/ProcessRun.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/OwnMemory.h"
 #include "tests/support/AllocatorsInFront.h"
 #include "tests/support/TestSupport.h"
@@ -317,14 +319,18 @@ TEST(FreedBlocks, EveryWayABlockIsLetGoLeavesNothingOfIt) {
 // the blocks it frees too; it says what it found by its exit status.
 TEST(FreedBlocks, AChildMadeByForkClearsWhatItFrees) {
   constexpr uint32_t kSeed = 0x5EED0100;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    g_Free(BlockWithMarker(kSeed));
-    _exit(WhereTheMarkerIs(kSeed).empty() ? 0 : 1);
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        g_Free(BlockWithMarker(kSeed));
+        _exit(WhereTheMarkerIs(kSeed).empty() ? 0 : 1);
+      },
+      childRefused);
+  ASSERT_GT(child, 0) << childRefused;
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's memory still held what it freed";
 }
@@ -481,28 +487,32 @@ TEST(FreedBlocks, ABlockGrownInSmallStepsIsCopiedAFewTimesNotOnceAStep) {
     SCOPED_TRACE(growth.how);
     int result[2];
     ASSERT_EQ(pipe(result), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(result[0]);
-      char* block = nullptr;
-      ZkLookAtFreedBlocks(&CountCopy, nullptr);
-      for (size_t size = growth.piece; size <= kGrownBytes; size += growth.piece) {
-        block = static_cast<char*>(growth.grow(block, size));
-        if (block == nullptr) _exit(1);
-        std::memset(block + size - growth.piece, 'p', growth.piece);
-      }
-      ZkLookAtFreedBlocks(nullptr, nullptr);
-      const Copies copies = g_Copies;
-      g_Free(block);
-      _exit(write(result[1], &copies, sizeof copies) == sizeof copies ? 0 : 1);
-    }
+    std::string childRefused;
+    const pid_t child = ZhForkAlone(
+        [&]() -> int {
+          close(result[0]);
+          char* block = nullptr;
+          ZkLookAtFreedBlocks(&CountCopy, nullptr);
+          for (size_t size = growth.piece; size <= kGrownBytes; size += growth.piece) {
+            block = static_cast<char*>(growth.grow(block, size));
+            if (block == nullptr) _exit(1);
+            std::memset(block + size - growth.piece, 'p', growth.piece);
+          }
+          ZkLookAtFreedBlocks(nullptr, nullptr);
+          const Copies copies = g_Copies;
+          g_Free(block);
+          _exit(write(result[1], &copies, sizeof copies) == sizeof copies ? 0 : 1);
+        },
+        childRefused);
+    ASSERT_GT(child, 0) << childRefused;
     close(result[1]);
     Copies copies;
     const bool told = read(result[0], &copies, sizeof copies) == sizeof copies;
     close(result[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+    ASSERT_TRUE(childEnded);
+    status = *childEnded;
     ASSERT_TRUE(told && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not grow the block";
     // Half as much room again each time: 4 KiB to 16 MiB in about 21 copies.
     EXPECT_LE(copies.blocks, 32u);

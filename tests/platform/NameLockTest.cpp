@@ -37,6 +37,7 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/StopSignals.h"
 #include "platform/kernel/WritePlace.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/support/ChildProcess.h"
@@ -58,15 +59,18 @@ bool Become(uid_t user) {
 }
 
 // What `run` answers in a child process of this one (for what the process
-// itself must change for: its user).
+// itself must change for: its user), forked alone (platform/testing/Forks.h);
+// -1 where it could not be, or hung.
 int InAChild(const std::function<int()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(run());
-  return child < 0 ? -1 : ZcExitOf(child);
+  std::string refused;
+  const pid_t child = ZhForkAlone(run, refused);
+  if (child < 0) return -1;
+  const std::optional<int> status = ZhWaitForChild(child, "a child of the lock's test");
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // The names in a folder; none for a missing one.
-std::vector<std::string> NamesIn(const std::string& folder) {
+std::vector<std::string> NamesInFolder(const std::string& folder) {
   std::error_code error;
   return fs::exists(folder, error) ? ZcFolderNames(folder) : std::vector<std::string>{};
 }
@@ -78,8 +82,10 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 // that reading the folder takes: a home folder is 0755) holds nothing
 // back.
 TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
-  const ZcNameLocksKept locks;
-  ZcTempFolder place;
+  // Both where the other user reaches them: it may open the folder, and
+  // its lock's file is kept from it by its own folder and mode alone.
+  const ZcNameLocksKept locks(ZcReachableBy{kOtherUser, kOtherUser});
+  const ZcTempFolder place(ZcReachableBy{kOtherUser, kOtherUser});
   ASSERT_EQ(::chmod(place.Path().c_str(), 0755), 0);
   const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
   ZcLockingChild otherUser([&](const ZcLockingChild::HeldUntilWaited& held) {
@@ -96,7 +102,7 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     EXPECT_EQ(info.st_uid, ::geteuid());
     const std::string file = locks.Path() + "/" + ZkNameLock::FileName(folder.Get(), "note.zcx");
-    EXPECT_EQ(NamesIn(locks.Path()), std::vector<std::string>{fs::path(file).filename().string()});
+    EXPECT_EQ(NamesInFolder(locks.Path()), std::vector<std::string>{fs::path(file).filename().string()});
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -111,7 +117,7 @@ TEST(KernelNameLock, IsAFileOfTheUsersOwnThatNoOtherUserCanOpen) {
         << "another user opened the lock's file";
   }
   EXPECT_TRUE(otherUser.Finish()) << "another user's lock of the folder held the name's lock back";
-  EXPECT_TRUE(NamesIn(locks.Path()).empty());
+  EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
 }
 
 // A name's lock holds back the locks of that name in that folder alone:
@@ -374,31 +380,34 @@ TEST(KernelNameLock, AStoppedHolderAndItsWatchEndWithTheirTest) {
   int said[2];
   ASSERT_EQ(::pipe(said), 0);
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphans come back here, to be waited for
-  const pid_t test = ::fork();
-  if (test == 0) {
-    ::close(said[0]);
-    const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
-    std::optional<ZcStoppedLockHolder> holder;
-    std::thread([&] {
-      holder.emplace([&](const ZcStoppedLockHolder::Stop& stop) {
-        const ZkNameLock note(folder.Get(), "note.zcx");
-        stop();
-      });
-    }).join();
-    const pid_t pids[2] = {holder->Stopped() ? holder->Pid() : 0, holder->WatchPid()};
-    if (::write(said[1], pids, sizeof pids) != static_cast<ssize_t>(sizeof pids)) ::_exit(1);
-    for (;;) ::pause();
-  }
+  std::string refused;
+  const pid_t test = ZhForkAlone(
+      [&] {
+        ::close(said[0]);
+        const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
+        std::optional<ZcStoppedLockHolder> holder;
+        const ZhIdleBesideForks joining;
+        std::thread([&] {
+          holder.emplace([&](const ZcStoppedLockHolder::Stop& stop) {
+            const ZkNameLock note(folder.Get(), "note.zcx");
+            stop();
+          });
+        }).join();
+        const pid_t pids[2] = {holder->Stopped() ? holder->Pid() : 0, holder->WatchPid()};
+        if (::write(said[1], pids, sizeof pids) != static_cast<ssize_t>(sizeof pids)) return 1;
+        for (;;) ::pause();
+      },
+      refused);
   ::close(said[1]);
   pid_t pids[2] = {};
-  const bool told = test > 0 && ::read(said[0], pids, sizeof pids) == static_cast<ssize_t>(sizeof pids);
+  const bool told = test > 0 && ZhReadWithin(said[0], pids, sizeof pids, "a test that makes a stopped holder");
   ::close(said[0]);
   // Neither can have been waited for while the test lives.
   const int holder = told && pids[0] > 0 ? ZcProcessDescriptor(pids[0]) : -1;
   const int watch = told ? ZcProcessDescriptor(pids[1]) : -1;
   if (test > 0) {
     ::kill(test, SIGKILL);
-    ::waitpid(test, nullptr, 0);
+    ZhWaitForChild(test, "a test that makes a stopped holder, killed");
   }
   EXPECT_TRUE(told && holder >= 0 && watch >= 0) << "no stopped holder";
   EXPECT_TRUE(EndsBeforeTheWatchsLimit(holder)) << "the holder outlived its test";
@@ -442,15 +451,18 @@ TEST(KernelNameLock, AStopSignalWhileASaveWaitsEndsTheSaveUnmade) {
     stop();
   });
   ASSERT_TRUE(holder.Stopped());
-  const pid_t copy = ::fork();
-  if (copy == 0) {
-    ::signal(SIGTERM, SIG_DFL);
-    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
-    const ZkFileResult saved = ZkWriteFileOver(note, "saved unlocked", 14, read);
-    if (saved == ZkFileResult::kWriteError && GetLastError() == ERROR_CANCELLED) ::_exit(0);
-    std::fprintf(stderr, "the copy's save: %d, %s\n", static_cast<int>(saved), ZkErrorText(GetLastError()).c_str());
-    ::_exit(1);
-  }
+  std::string copyRefused;
+  const pid_t copy = ZhForkAlone(
+      [&]() -> int {
+        ::signal(SIGTERM, SIG_DFL);
+        ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+        const ZkFileResult saved = ZkWriteFileOver(note, "saved unlocked", 14, read);
+        if (saved == ZkFileResult::kWriteError && GetLastError() == ERROR_CANCELLED) ::_exit(0);
+        std::fprintf(stderr, "the copy's save: %d, %s\n", static_cast<int>(saved), ZkErrorText(GetLastError()).c_str());
+        ::_exit(1);
+      },
+      copyRefused);
+  ASSERT_GT(copy, 0) << copyRefused;
   const ZcChildOwned owned(copy);
   ASSERT_TRUE(ZhWaitFor([copy] { return ZcWaitsForALock(copy) || ZcChildEnded(copy); }));
   ASSERT_FALSE(ZcChildEnded(copy)) << "the copy did not wait for the lock";
@@ -474,13 +486,13 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
     });
     ASSERT_TRUE(killed.Stopped());
   }
-  ASSERT_EQ(NamesIn(locks.Path()).size(), 1u);
+  ASSERT_EQ(NamesInFolder(locks.Path()).size(), 1u);
   const ZcLockWaitLimit waits(60000);
   {
     const ZkNameLock lock(folder.Get(), "note.zcx");
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "held");
   }
-  EXPECT_TRUE(NamesIn(locks.Path()).empty());
+  EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
 }
 
 // Each start removes the lock files killed copies left, whatever their
@@ -505,11 +517,11 @@ TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
   });
   ASSERT_TRUE(living.Stopped());
   ZcWriteTestFile(locks.Path() + "/notes", "not a lock");
-  ASSERT_EQ(NamesIn(locks.Path()).size(), 4u);
+  ASSERT_EQ(NamesInFolder(locks.Path()).size(), 4u);
   ZkKeepNameLocks(locks.Path());  // as a start keeps them
   std::vector<std::string> left = {ZkNameLock::FileName(folder.Get(), "held.zcx"), "notes"};
   std::sort(left.begin(), left.end());
-  std::vector<std::string> names = NamesIn(locks.Path());
+  std::vector<std::string> names = NamesInFolder(locks.Path());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, left);
   const ZcLockWaitLimit waits(50);
@@ -550,7 +562,7 @@ TEST(KernelNameLock, AStartTakesOnlyTheFilesOfALocksName) {
   ZkKeepNameLocks(locks.Path());  // as a start keeps them
   std::vector<std::string> expected = staying;
   std::sort(expected.begin(), expected.end());
-  std::vector<std::string> names = NamesIn(locks.Path());
+  std::vector<std::string> names = NamesInFolder(locks.Path());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, expected);
 }
@@ -574,14 +586,16 @@ TEST(KernelNameLock, ACopyWhoseFileAStartRemovedTakesTheFileAtTheName) {
   ASSERT_TRUE(killed->Stopped());
   const ZcLockWaitLimit waits(ZhScaledMs(kZhGiveUpMs));
   // The waiter: once it holds the lock, the file at the name is the one held.
-  const pid_t waiter = ::fork();
-  ASSERT_GE(waiter, 0);
-  if (waiter == 0) {
-    const ZkNameLock lock(folder.Get(), "note.zcx");
-    const int atName = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool itsOwn = atName >= 0 && ::flock(atName, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::_exit(lock.Outcome() == ZkLockOutcome::kHeld && itsOwn ? 0 : 1);
-  }
+  std::string waiterRefused;
+  const pid_t waiter = ZhForkAlone(
+      [&]() -> int {
+        const ZkNameLock lock(folder.Get(), "note.zcx");
+        const int atName = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool itsOwn = atName >= 0 && ::flock(atName, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::_exit(lock.Outcome() == ZkLockOutcome::kHeld && itsOwn ? 0 : 1);
+      },
+      waiterRefused);
+  ASSERT_GT(waiter, 0) << waiterRefused;
   const ZcChildOwned owned(waiter);
   ASSERT_TRUE(ZhWaitFor([&] { return ZcWaitsForALock(waiter); })) << "the waiter did not wait";
   // Between two of its looks: stopped, the killed copy gone, a start.
@@ -640,7 +654,7 @@ TEST(KernelNameLock, ALocksFolderThatIsNotTheUsersOwnIsNotUsed) {
     const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(place.Path()));
     const ZkNameLock lock(folder.Get(), "note.zcx");
     EXPECT_EQ(std::string(ZcLockOutcomeName(lock.Outcome())), "no locks");
-    EXPECT_TRUE(NamesIn(locks.Path()).empty());
+    EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
   }
 }
 

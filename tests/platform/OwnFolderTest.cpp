@@ -342,7 +342,7 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   std::vector<std::unique_ptr<ZcTempFolder>> places;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    places.push_back(std::make_unique<ZcTempFolder>());
+    places.push_back(std::make_unique<ZcTempFolder>(ZcReachableBy{kMe, kMyGroup}));
     const std::string& in = places.back()->Path();
     ASSERT_EQ(::chown(in.c_str(), kMe, kMyGroup), 0);
     ASSERT_NO_FATAL_FAILURE(c.make(in));
@@ -365,7 +365,7 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   ZcUserDatabase listed = Desktop();
   const std::string bare = "me:x:4343:\n";
   listed.group.replace(listed.group.find(bare), bare.size(), "me:x:4343:me\n");
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   EXPECT_EQ(ZcRunOverUserDatabase(listed, kMe, kMyGroup, [&] { return Judged(place.File("f")); }), "own |  | there");
@@ -405,7 +405,7 @@ TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
     database.group += "users:x:4361:\n";
     const std::string mine = "me:x:4343:4343:";
     database.passwd.replace(database.passwd.find(mine), mine.size(), "me:x:4343:" + std::to_string(c.primary) + ":");
-    const ZcTempFolder place(ZcPlaceOtherUsersReach());
+    const ZcTempFolder place(ZcReachableBy{kMe, c.primary});
     ASSERT_EQ(::chown(place.Path().c_str(), kMe, c.primary), 0);
     MakeFolderOf(place.File("f"), 0775, kMe, c.primary);
     EXPECT_EQ(ZcRunOverUserDatabase(database, kMe, c.primary, [&] { return Judged(place.File("f")); }), c.judged);
@@ -449,7 +449,7 @@ TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
 TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0700, kMe, kMyGroup, ListOf({{kAclUser, 7, kAlice}}, 7, 7));
   const std::string judged = ZcRunOverUserDatabase(Desktop(), kMe, kMyGroup, [&] {
@@ -466,7 +466,7 @@ TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
 TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
-  const ZcTempFolder place;
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   const std::string home = place.File("home");
   const std::string settings = home + "/.config/Pellory";
@@ -514,7 +514,7 @@ TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ZcTempFolder place;
+    const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
     ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
     MakeFolderOf(place.File("f"), c.mode, kMe, kMyGroup, c.list);
     ZcUserDatabase hanging = Desktop();
@@ -649,7 +649,7 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
     }
     for (const size_t field : {digits[1], digits[2]}) std::memcpy(&line[field], &line[digits[0]], 7);
   }
-  const ZcTempFolder place(ZcPlaceOtherUsersReach());
+  const ZcTempFolder place(ZcReachableBy{kMe, kMyGroup});
   ASSERT_EQ(::chown(place.Path().c_str(), kMe, kMyGroup), 0);
   MakeFolderOf(place.File("f"), 0775, kMe, kMyGroup);
   MakeFolderOf(place.File("root's and hers"), 0775, kMe, kMine);
@@ -659,7 +659,10 @@ TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
     // that takes long, her group's entry answering at once.
     static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(kZhGiveUpMs)));
     static_cast<void>(Judged(place.File("root's and hers")));
-    static_cast<void>(ZkSetDatabaseLookupMs(ZhScaledMs(50)));
+    // The look's limit is not scaled with the machine's: the walk through
+    // two million users slows with the machine too, and a limit scaled for
+    // a busy one outlasts it.
+    static_cast<void>(ZkSetDatabaseLookupMs(50));
     std::string lines = Judged(place.File("f"));
     // Each judgment after it looks again, until the walk's answer is in.
     std::string later;

@@ -28,9 +28,12 @@
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/kernel/WriteFolderRecordForm.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ProcessGroups.h"
 #include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
@@ -214,13 +217,16 @@ class StoppedAfterTheExchange : public ZhForwardingCalls {
 // of its own (ZcOwnProcessGroup): the orphaning of the test's group would
 // end it by SIGHUP, or continue it before the test has looked.
 pid_t StartCopyStoppedAfterTheExchange(const std::string& note, const ZkFileIdentity& read) {
-  const pid_t copy = ::fork();
+  std::string copyRefused;
+  const pid_t copy = ZhForkAlone(
+      [&]() -> int {
+          ZcOwnProcessGroup(0);
+        const StoppedAfterTheExchange stopped;
+        const bool saved = ZkWriteFileOver(note, "this save", 9, read) == ZkFileResult::kOk;
+        ::_exit(saved ? 0 : 1);
+      },
+      copyRefused);
   ZcOwnProcessGroup(copy);
-  if (copy == 0) {
-    const StoppedAfterTheExchange stopped;
-    const bool saved = ZkWriteFileOver(note, "this save", 9, read) == ZkFileResult::kOk;
-    ::_exit(saved ? 0 : 1);
-  }
   return copy;
 }
 
@@ -243,10 +249,12 @@ TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
     ZcWriteTestFile(note, "the note as read");
     const ZkFileIdentity read = ZkIdentityAt(note, true);
     const pid_t first = StartCopyStoppedAfterTheExchange(note, read);
-    ASSERT_GE(first, 0);
+    ASSERT_GT(first, 0);
+    const ZcChildOwned owned(first);
+    ASSERT_TRUE(ZhWaitFor([first] { return ZcChildStopped(first) || ZcChildEnded(first); }));
+    ASSERT_TRUE(ZcChildStopped(first)) << "the first copy never reached its exchange";
     int status = 0;
     ASSERT_EQ(::waitpid(first, &status, WUNTRACED), first);
-    ASSERT_TRUE(WIFSTOPPED(status)) << "the first copy never reached its exchange";
     const std::vector<std::string> before = ZcFolderNames(folder.Path());
     ASSERT_EQ(before.size(), 2u);
     ASSERT_TRUE(ZcIsPrivateName(before[0])) << before[0];
@@ -259,8 +267,7 @@ TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
     EXPECT_EQ(ZcReadTestFile(folder.File(before[0])), "the note as read");
 
     ASSERT_EQ(::kill(first, SIGCONT), 0);
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first copy's save failed";
+    EXPECT_EQ(ZcExitOf(first), 0) << "the first copy's save failed";
     EXPECT_EQ(ZcFolderNames(folder.Path()), (std::vector<std::string>{"notes.zcx", "other.zcx"}));
     EXPECT_EQ(ZcReadTestFile(note), "this save");
     EXPECT_TRUE(FoldersOf(record).empty());
@@ -344,38 +351,40 @@ TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock)
     int told[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(told), 0);
-    const pid_t outer = ::fork();
-    ASSERT_GE(outer, 0);
-    if (outer == 0) {
-      ::close(ready[0]);
-      ::close(told[0]);
-      if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
-      const pid_t copy = ::fork();
-      if (copy == 0) {
-        if (::getpid() != 1) ::_exit(1);
-        std::optional<RemovedBeforeTheFirstLock> sweptFirst;
-        if (removed) sweptFirst.emplace();
-        const HeldAfterTheExchange held(ready[1]);
-        static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
-        ::_exit(1);
-      }
-      // The copy's id as this process, outside its namespace, names it.
-      static_cast<void>(::write(told[1], &copy, sizeof copy));
-      ::waitpid(copy, nullptr, 0);
-      ::_exit(0);
-    }
+    std::string outerRefused;
+    const pid_t outer = ZhForkAlone(
+        [&]() -> int {
+          ::close(ready[0]);
+          ::close(told[0]);
+          if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
+          const pid_t copy = ::fork();
+          if (copy == 0) {
+            if (::getpid() != 1) ::_exit(1);
+            std::optional<RemovedBeforeTheFirstLock> sweptFirst;
+            if (removed) sweptFirst.emplace();
+            const HeldAfterTheExchange held(ready[1]);
+            static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
+            ::_exit(1);
+          }
+          // The copy's id as this process, outside its namespace, names it.
+          static_cast<void>(::write(told[1], &copy, sizeof copy));
+          ::waitpid(copy, nullptr, 0);
+          ::_exit(0);
+        },
+        outerRefused);
+    ASSERT_GT(outer, 0) << outerRefused;
     ::close(ready[1]);
     ::close(told[1]);
     pid_t copy = 0;
     char exchanged = 0;
-    const bool named = ::read(told[0], &copy, sizeof copy) == static_cast<ssize_t>(sizeof copy);
-    const bool standing = named && ::read(ready[0], &exchanged, 1) == 1;
+    const bool named = ZhReadWithin(told[0], &copy, sizeof copy, "a copy in a process namespace of its own");
+    const bool standing = named && ZhReadWithin(ready[0], &exchanged, 1, "a copy at its exchange");
     ::close(ready[0]);
     ::close(told[0]);
     // Killed with its namespace's first process, the copy.
     const auto killCopy = [&] {
       if (named) ::kill(copy, SIGKILL);
-      ::waitpid(outer, nullptr, 0);
+      ZhWaitForChild(outer, "a copy in a process namespace of its own, killed");
     };
     if (!standing) {
       killCopy();
@@ -404,18 +413,6 @@ constexpr uid_t kUser = 65534;
 constexpr gid_t kUserGroup = 65534;
 constexpr uid_t kThirdUser = 4321;
 
-// Runs `run` in a child process of the user's; true once it ended so.
-bool RanAsTheUser(const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!ZcBecomeUser(kUser, kUserGroup, kUserGroup)) ::_exit(2);
-    run();
-    ::_exit(0);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // On a FAT stick mounted by root with umask=000 (every file root's, to be
 // read and written by everyone), a decryption of the user's killed once its
 // plaintext was flushed leaves it whole at its named temporary file (FAT
@@ -426,7 +423,7 @@ bool RanAsTheUser(const std::function<void()>& run) {
 // root's at a private name the record does not hold stays as it is.
 TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedIdentity) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a disk of root's that the user writes to";
-  ZcTempFolder settings, stick;
+  const ZcTempFolder settings(ZcReachableBy{kUser, kUserGroup}), stick(ZcReachableBy{kUser, kUserGroup});
   const std::string record = settings.File("PellorySafeWriteFolders");
   ASSERT_EQ(::chown(settings.Path().c_str(), kUser, kUserGroup), 0);
   ASSERT_EQ(::chmod(stick.Path().c_str(), 0777), 0);
@@ -453,7 +450,7 @@ TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedId
   const int witness = ::open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(witness, 0);
 
-  EXPECT_TRUE(RanAsTheUser([] {
+  EXPECT_TRUE(ZcRanAsUser(kUser, kUserGroup, kUserGroup, [] {
     if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
   }));
   EXPECT_EQ(ZcFolderNames(stick.Path()), std::vector<std::string>{".zk-write-roots"});
@@ -668,7 +665,10 @@ TEST(KernelPrivateNames, WhatARecordedNameDoesNotRecordIsKeptBesideItsFile) {
         const struct timespec times[2] = {before.st_atim, before.st_mtim};
         ASSERT_EQ(::futimens(fd, times), 0);
         ::close(fd);
-        ZhRecordOfAnEndedCopy(record, zk_write::PrivateNameLine(name) + '\0' + folder.Path() + '\0');
+        zk_write::WriteFolderEntry entry;
+        entry.path = folder.Path();
+        entry.names = {name};
+        ZhRecordOfAnEndedCopy(record, zk_write::RecordBytes(std::string(), {entry}));
         expected = {{"notes.zcx.found", kept}};
         break;
       }

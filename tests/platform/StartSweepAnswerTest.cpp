@@ -130,14 +130,15 @@ TEST(StartSweepAnswer, ACopyEndedInTheMiddleOfAClearingLeavesItToTheNextStart) {
 
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
-  std::vector<std::string> unreached, othersLeft;
+  std::vector<std::string> unreached;
+  std::vector<ZkOthersLeft> othersLeft;
   const std::vector<std::string> unanswered = ZkSweepRecordedWriteFolders(
       static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), &recordError, &setAside, &unreached, &othersLeft);
   EXPECT_EQ(unanswered, std::vector<std::string>{});
   EXPECT_EQ(recordError, 0u);
   EXPECT_TRUE(setAside.empty());
   EXPECT_EQ(unreached, std::vector<std::string>{});
-  EXPECT_EQ(othersLeft, std::vector<std::string>{});
+  EXPECT_TRUE(othersLeft.empty());
   EXPECT_EQ(PrivateNames(folder.Path()), std::vector<std::string>{});
   EXPECT_EQ(ZhRecordedBytes(settings.File("record")), "");
 }

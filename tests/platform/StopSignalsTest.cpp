@@ -20,10 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/CoreDumps.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ProcessGroups.h"
@@ -81,17 +83,19 @@ TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNo
   // The child starts with these.
   const uint64_t caughtBefore = SignalMask(getpid(), "SigCgt");
   const uint64_t ignoredBefore = SignalMask(getpid(), "SigIgn");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Those it is sent with their own action, whatever this test was
-    // started with (a script's background job ignores SIGINT and SIGQUIT).
-    for (const int signal : fromOutside) ::signal(signal, signal == kIgnoredFromTheStart ? SIG_IGN : SIG_DFL);
-    g_heardPipe = heard[1];
-    ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
-    [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
-    for (;;) pause();
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        // Those it is sent with their own action, whatever this test was
+        // started with (a script's background job ignores SIGINT and SIGQUIT).
+        for (const int signal : fromOutside) ::signal(signal, signal == kIgnoredFromTheStart ? SIG_IGN : SIG_DFL);
+        g_heardPipe = heard[1];
+        ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
+        [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
+        for (;;) pause();
+      },
+      childRefused);
+  ASSERT_GT(child, 0) << childRefused;
   close(heard[1]);
   close(ready[1]);
   ASSERT_TRUE(ByteComes(ready[0]));
@@ -116,7 +120,9 @@ TEST(KernelStopSignals, EverySignalFromOutsideThatWouldEndTheProcessIsHeardAndNo
   // It lived through them all.
   ASSERT_EQ(kill(child, SIGKILL), 0);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   close(heard[0]);
   close(ready[0]);
@@ -136,15 +142,18 @@ FaultEnd EndOfAChildThat(void (*fault)(), bool watched) {
   ZcTempFolder folder;
   const std::string said = folder.File("stderr");
   const int errors = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(errors, STDERR_FILENO);
-    ZkRefuseCoreDumps();
-    if (watched) ZkWatchStopSignals(ZkLaterStops::kAskAgain);
-    fault();
-    _exit(0);
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        dup2(errors, STDERR_FILENO);
+        ZkRefuseCoreDumps();
+        if (watched) ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+        fault();
+        _exit(0);
+      },
+      childRefused);
   close(errors);
+  if (child < 0) return FaultEnd{-1, childRefused};
   FaultEnd end{0, ""};
   if (!ZhWaitFor([&] { return waitpid(child, &end.status, WNOHANG) != 0; })) {
     kill(child, SIGKILL);
@@ -223,16 +232,19 @@ pid_t KeyWatchingChild(int heard, bool stopAtFirst) {
   // A process group of its own (ZcOwnProcessGroup): stopped at its first,
   // it would hear the orphaning of the test's group (SIGHUP) as a second
   // request, and end.
-  const pid_t child = fork();
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+          ZcOwnProcessGroup(0);
+        for (const int signal : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signal, SIG_DFL);
+        g_heardPipe = heard;
+        g_stopAtFirst = stopAtFirst;
+        ZkWatchStopSignals(ZkLaterStops::kEndTheProcess, &HeardAndStopAtFirst);
+        [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
+        for (;;) pause();
+      },
+      childRefused);
   ZcOwnProcessGroup(child);
-  if (child == 0) {
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT}) ::signal(signal, SIG_DFL);
-    g_heardPipe = heard;
-    g_stopAtFirst = stopAtFirst;
-    ZkWatchStopSignals(ZkLaterStops::kEndTheProcess, &HeardAndStopAtFirst);
-    [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
-    for (;;) pause();
-  }
   close(ready[1]);
   const bool watching = ByteComes(ready[0]);
   close(ready[0]);
@@ -337,29 +349,33 @@ TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnc
 // first saw it stayed, a lock wait of the next test gave up at once, as
 // if asked to stop.
 TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGTERM, SIG_DFL);
-    ZkWatchStopSignals(ZkLaterStops::kAskAgain);
-    int failed = 0;
-    const auto expect = [&failed](bool held, int step) {
-      if (!held && failed == 0) failed = step;
-    };
-    using Clock = std::chrono::steady_clock;
-    const auto at = [](int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); };
-    expect(!ZkStopSignalled() && ZkStopFirstSeen(at(50)) == Clock::time_point(), 1);
-    ::raise(SIGTERM);
-    expect(ZkStopSignalled(), 2);
-    expect(ZkStopFirstSeen(at(100)) == at(100) && ZkStopFirstSeen(at(200)) == at(100), 3);
-    ZkForgetStopSignal();
-    expect(!ZkStopSignalled() && ZkStopFirstSeen(at(300)) == Clock::time_point(), 4);
-    ::raise(SIGTERM);
-    expect(ZkStopFirstSeen(at(400)) == at(400), 5);
-    _exit(failed);
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::signal(SIGTERM, SIG_DFL);
+        ZkWatchStopSignals(ZkLaterStops::kAskAgain);
+        int failed = 0;
+        const auto expect = [&failed](bool held, int step) {
+          if (!held && failed == 0) failed = step;
+        };
+        using Clock = std::chrono::steady_clock;
+        const auto at = [](int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); };
+        expect(!ZkStopSignalled() && ZkStopFirstSeen(at(50)) == Clock::time_point(), 1);
+        ::raise(SIGTERM);
+        expect(ZkStopSignalled(), 2);
+        expect(ZkStopFirstSeen(at(100)) == at(100) && ZkStopFirstSeen(at(200)) == at(100), 3);
+        ZkForgetStopSignal();
+        expect(!ZkStopSignalled() && ZkStopFirstSeen(at(300)) == Clock::time_point(), 4);
+        ::raise(SIGTERM);
+        expect(ZkStopFirstSeen(at(400)) == at(400), 5);
+        _exit(failed);
+      },
+      childRefused);
+  ASSERT_GT(child, 0) << childRefused;
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed";
 }
@@ -375,36 +391,40 @@ TEST(KernelStopSignals, ACopyMadeByForkEndsByTheSignalAndTheWatcherHearsNothing)
   enum Outcome { kEndedByIt = 0, kLived = 1, kWatcherHeard = 2, kNotStarted = 3 };
   for (const int signal : {SIGHUP, SIGTERM, SIGUSR1, SIGRTMIN + 1, SIGSEGV}) {
     SCOPED_TRACE(strsignal(signal));
-    const pid_t watcher = fork();
-    ASSERT_GE(watcher, 0);
-    if (watcher == 0) {
-      int heard[2] = {-1, -1};
-      int ready[2] = {-1, -1};
-      if (pipe(heard) != 0 || pipe(ready) != 0) _exit(kNotStarted);
-      ZkRefuseCoreDumps();
-      ::signal(signal, SIG_DFL);
-      g_heardPipe = heard[1];
-      ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
-      const pid_t copy = fork();
-      if (copy < 0) _exit(kNotStarted);
-      if (copy == 0) {
-        [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
-        pause();
-        _exit(0);
-      }
-      if (!ByteComes(ready[0]) || kill(copy, signal) != 0) _exit(kNotStarted);
-      int status = 0;
-      if (!ZhWaitFor([&] { return waitpid(copy, &status, WNOHANG) == copy; })) {
-        kill(copy, SIGKILL);
-        waitpid(copy, &status, 0);
-        _exit(kLived);
-      }
-      pollfd entry{heard[0], POLLIN, 0};
-      if (poll(&entry, 1, 0) == 1 || ZkStopSignalled()) _exit(kWatcherHeard);
-      _exit(WIFSIGNALED(status) && WTERMSIG(status) == signal ? kEndedByIt : kLived);
-    }
+    std::string watcherRefused;
+    const pid_t watcher = ZhForkAlone(
+        [&]() -> int {
+          int heard[2] = {-1, -1};
+          int ready[2] = {-1, -1};
+          if (pipe(heard) != 0 || pipe(ready) != 0) _exit(kNotStarted);
+          ZkRefuseCoreDumps();
+          ::signal(signal, SIG_DFL);
+          g_heardPipe = heard[1];
+          ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
+          const pid_t copy = fork();
+          if (copy < 0) _exit(kNotStarted);
+          if (copy == 0) {
+            [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
+            pause();
+            _exit(0);
+          }
+          if (!ByteComes(ready[0]) || kill(copy, signal) != 0) _exit(kNotStarted);
+          int status = 0;
+          if (!ZhWaitFor([&] { return waitpid(copy, &status, WNOHANG) == copy; })) {
+            kill(copy, SIGKILL);
+            waitpid(copy, &status, 0);
+            _exit(kLived);
+          }
+          pollfd entry{heard[0], POLLIN, 0};
+          if (poll(&entry, 1, 0) == 1 || ZkStopSignalled()) _exit(kWatcherHeard);
+          _exit(WIFSIGNALED(status) && WTERMSIG(status) == signal ? kEndedByIt : kLived);
+        },
+        watcherRefused);
+    ASSERT_GT(watcher, 0) << watcherRefused;
     int status = 0;
-    ASSERT_EQ(waitpid(watcher, &status, 0), watcher);
+    const std::optional<int> watcherEnded = ZhWaitForChild(watcher, "the test's child");
+    ASSERT_TRUE(watcherEnded);
+    status = *watcherEnded;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), kEndedByIt) << "1: the copy lived on, 2: the watcher heard it, 3: not started";
   }

@@ -28,10 +28,12 @@
 #include "platform/kernel/WritePlace.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ChangedFile.h"
 #include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
@@ -55,8 +57,11 @@ class KilledAfter : public ZhForwardingCalls {
     if (m_After("link", to)) ::raise(SIGKILL);
     return done;
   }
-  int CreatePlaceholder(int folder, const std::string& name) override {
-    const int done = ZhForwardingCalls::CreatePlaceholder(folder, name);
+  // Killed just before the placeholder at `name` is made, where "before
+  // placeholder" is asked for, and just after, where "placeholder" is.
+  int CreatePlaceholder(int folder, const std::string& name, int64_t modified) override {
+    if (m_After("before placeholder", name)) ::raise(SIGKILL);
+    const int done = ZhForwardingCalls::CreatePlaceholder(folder, name, modified);
     if (m_After("placeholder", name)) ::raise(SIGKILL);
     return done;
   }
@@ -425,15 +430,6 @@ TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesIts
   }
 }
 
-// The start's sweep, with the folders it could not reach.
-std::vector<std::string> UnreachedAtTheNextStart() {
-  std::vector<std::string> unreached;
-  EXPECT_TRUE(
-      ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, &unreached)
-          .empty());
-  return unreached;
-}
-
 // A decryption into a FUSE folder whose connection is lost mid-write (a
 // stick pulled, a share's server gone): the write fails ("Transport
 // endpoint is not connected"), and its private name, which it could not
@@ -453,44 +449,43 @@ TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderB
     const ZhRecordKept recorded(record, false);
     int told[2], lost[2];
     if (::pipe(told) != 0 || ::pipe(lost) != 0) return false;
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-      const std::string piece(256 * 1024, 'p');
-      ZkNewFile file;
-      bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
-                     file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
-      char go = 0;
-      if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
-      for (int more = 0; written && more < 64; ++more) {
-        written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
-      }
-      if (written) written = file.Commit() == ZkFileResult::kOk;
-      ::_exit(written ? 1 : 0);
-    }
+    std::string writerRefused;
+    const pid_t writer = ZhForkAlone(
+        [&]() -> int {
+          const std::string piece(256 * 1024, 'p');
+          ZkNewFile file;
+          bool written = file.Open(folder + "/m.bin") == ZkFileResult::kOk &&
+                         file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+          char go = 0;
+          if (::write(told[1], written ? "w" : "f", 1) != 1 || ::read(lost[0], &go, 1) != 1) ::_exit(3);
+          for (int more = 0; written && more < 64; ++more) {
+            written = file.Write(piece.data(), piece.size()) == ZkFileResult::kOk;
+          }
+          if (written) written = file.Commit() == ZkFileResult::kOk;
+          ::_exit(written ? 1 : 0);
+        },
+        writerRefused);
     char state = 0;
-    EXPECT_TRUE(::read(told[0], &state, 1) == 1 && state == 'w') << "the write never began";
+    EXPECT_TRUE(ZhReadWithin(told[0], &state, 1, "a write into a folder to be lost") && state == 'w')
+        << "the write never began";
     mount.Lose();
     static_cast<void>(::write(lost[1], "g", 1));
-    int status = 0;
-    EXPECT_EQ(::waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail: " << status;
+    EXPECT_EQ(ZcExitOf(writer), 0) << "the write did not fail";
     const std::vector<std::string> left = ZcPrivateNames(source);
     EXPECT_EQ(left.size(), 1u);
     if (left.size() != 1) return false;
     EXPECT_GT(fs::file_size(source + "/" + left[0]), 0u);
     EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos) << "the name left the record";
 
-    EXPECT_EQ(UnreachedAtTheNextStart(), std::vector<std::string>{folder});
+    ZcExpectKeptAndSaidOnce(folder, record, left[0]);
     EXPECT_EQ(ZcPrivateNames(source), left);
-    EXPECT_TRUE(UnreachedAtTheNextStart().empty()) << "said again";
-    EXPECT_NE(ZhRecordedBytes(record).find(left[0]), std::string::npos);
 
     // The folder back.
     if (!mount.Mount()) {
       ADD_FAILURE() << "the folder could not be mounted again";
       return false;
     }
-    EXPECT_TRUE(UnreachedAtTheNextStart().empty());
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty());
     EXPECT_TRUE(ZcPrivateNames(source).empty());
     EXPECT_EQ(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos);
     return !testing::Test::HasFailure();
@@ -561,6 +556,20 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
          ZcWriteTestFile(source + "/m.bin", "another program's");
          return file.Commit() == ZkFileResult::kExists;
        }},
+      // A write dropped (a wrong digest, Cancel) whose file its folder
+      // keeps at its private name.
+      {"a write dropped in a folder that removes no file",
+       FuseFolder{"bindfs", {"--delete-deny", "-o", "hard_remove"}},
+       [](const std::string& folder, const std::string& source, const std::string&, ZhFuseMount&) {
+         const std::string text(70000, 'd');
+         ZkNewFile file;
+         if (file.Open(folder + "/m.bin") != ZkFileResult::kOk ||
+             file.Write(text.data(), text.size()) != ZkFileResult::kOk) {
+           return false;
+         }
+         file.Abandon();
+         return ZcPrivateNames(source).size() == 1;
+       }},
       // A deletion fails the same way as it moves the file to its private
       // name ("Delete original" on a stick pulled just then).
       {"a deletion, the folder lost just as its private name is made", kBindfs,
@@ -588,11 +597,10 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
           const std::string record = settings.File(kRecordName);
           const ZhRecordKept recorded(record, false);
           // A copy of the program that ends once its write failed.
-          const pid_t copy = ::fork();
-          if (copy == 0) ::_exit(test.failed(folder, source, record, mount) ? 0 : 1);
-          int status = 0;
-          EXPECT_EQ(::waitpid(copy, &status, 0), copy);
-          EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail there";
+          std::string refused;
+          const pid_t copy =
+              ZhForkAlone([&] { return test.failed(folder, source, record, mount) ? 0 : 1; }, refused);
+          EXPECT_EQ(ZcExitOf(copy), 0) << "the write did not fail there " << refused;
           EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos) << "the name left the record";
           // The folder answering again, and removing files.
           mount.Unmount();
@@ -662,6 +670,140 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
       }
       fs::remove(output);
     }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// Two FAT sticks of one label, plugged in turn at one mount point: a
+// decryption onto the first, killed at its rename over the placeholder,
+// leaves the plaintext at its private name and an empty file at the
+// output's name. With the second stick there, nothing at the recorded name
+// proves nothing: the name stays recorded, the second stick is left as it
+// is, and the start says the folder once, as one out of reach. With the
+// first stick back, the next start clears the plaintext and the
+// placeholder. (FUSE gives no identity of its volume, and the folder was
+// told by the file system's type alone: the start with the second stick
+// took "nothing at the name" for done, said nothing, and the first stick's
+// 5,000 lines stayed for good.)
+TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecorded) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFatStick first(place.Path(), "first"), second(place.Path(), "second");
+    if (!first.Made() || !second.Made() || !first.Plug()) {
+      ADD_FAILURE() << "the sticks could not be made or mounted";
+      return false;
+    }
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    std::string text;
+    for (int line = 1; line <= 5000; ++line) text += "line " + std::to_string(line) + " of the decrypted text\n";
+    const std::string folder = first.Path();
+    EXPECT_TRUE(DecryptionKilledAfter("rename", folder + "/out.txt", text)) << "never killed at the rename";
+    const std::vector<std::string> left = ZcPrivateNames(folder);
+    EXPECT_EQ(left.size(), 1u);
+    first.Unplug();
+    if (left.size() != 1 || !second.Plug()) {
+      ADD_FAILURE() << "the second stick could not be mounted";
+      return false;
+    }
+    ZcExpectKeptAndSaidOnce(folder, record, left[0]);
+    EXPECT_TRUE(ZcFolderNames(folder).empty()) << "the second stick was written";
+    second.Unplug();
+    if (!first.Plug()) {
+      ADD_FAILURE() << "the first stick could not be mounted again";
+      return false;
+    }
+    EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty());
+    EXPECT_TRUE(ZcFolderNames(folder).empty()) << "the plaintext, its placeholder or its mark stayed";
+    EXPECT_TRUE(ZhRecordFiles(record).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// A decryption onto a FAT stick killed as it makes its placeholder at the
+// output's name leaves the record holding that placeholder without its
+// identity; the stick is then unplugged and plugged back (which numbers
+// its files afresh). The next start removes an empty file at the name
+// only where it bears the mark the write gave its placeholder as it made
+// it: the user's own empty file there, or the placeholder the user
+// touched since, stays, and the plaintext goes in every case. (Any empty
+// file at the name was taken for the placeholder: the user's own
+// "touch out.txt" was removed without a word.)
+TEST(SweepOnFuse, AnEmptyFileAtTheNameIsRemovedOnlyWhereItIsTheWritesPlaceholder) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  // The user's "touch": the file made where it is not, its times now.
+  const auto touch = [](const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path;
+    if (fd >= 0 && ::futimens(fd, nullptr) != 0) ADD_FAILURE() << "could not touch " << path;
+    if (fd >= 0) ::close(fd);
+  };
+  struct Case {
+    const char* what;
+    const char* killedAt;
+    std::function<void(const std::string& output)> user;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"killed just before the placeholder, the user's own file made there", "before placeholder", touch, true},
+      {"killed as the placeholder was made, the user's own file made in its place", "placeholder",
+       [&](const std::string& output) {
+         ::unlink(output.c_str());
+         touch(output);
+       },
+       true},
+      {"killed as the placeholder was made, the user touched it", "placeholder", touch, true},
+      {"killed as the placeholder was made, left as it was", "placeholder", nullptr, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = ZhWithAFatStick(place.Path(), [&](ZhFatStick& stick) {
+      const ZhRecordKept recorded(settings.File(kRecordName), false);
+      const std::string output = stick.Path() + "/out.txt";
+      EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, std::string(70000, 'd'))) << "never killed there";
+      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
+      if (test.user) test.user(output);
+      stick.Unplug();
+      if (!stick.Plug()) {
+        ADD_FAILURE() << "the stick could not be plugged back";
+        return false;
+      }
+      EXPECT_TRUE(ZcNextStartsSweep().empty());
+      EXPECT_TRUE(ZcPrivateNames(stick.Path()).empty()) << "the plaintext stayed";
+      EXPECT_EQ(ZkPathExists(output), test.stays);
+      EXPECT_EQ(ZcReadTestFile(output), "");  // the user's own, or nothing
+      EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~"), std::string::npos);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+// An older program told a FUSE folder's volume by the file system's type
+// alone ("@65735546"), which proves none: a start that finds nothing at a
+// name such a record holds keeps it, and says the folder once; one that
+// finds a file there takes it as it takes any.
+TEST(SweepOnFuse, AnOlderRecordOfAFuseFolderToldByItsTypeProvesNoVolume) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    const std::string path = fs::canonical(folder).string();
+    ZhRecordOfAnEndedCopy(record, "~.zk-write-older-1 >out.txt" + std::string(1, '\0') + "@65735546" + '\0' +
+                                      path + '\0');
+    ZcExpectKeptAndSaidOnce(path, record, ".zk-write-older-1");
+    ZcWriteTestFile(source + "/.zk-write-older-1", "an interrupted run's text");
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
+    EXPECT_TRUE(ZcFolderNames(source).empty());
+    EXPECT_TRUE(ZhRecordFiles(record).empty());
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

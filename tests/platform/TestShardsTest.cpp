@@ -4,40 +4,34 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestShards.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 // The tests the entry `index` of two runs of those of this program the
-// filter selects, its costs read from `costs`; `status`, where given,
-// receives the run's wait status, and `said` what it said on its standard
+// filter selects, its costs read from `costs`; `exitCode`, where given,
+// receives the run's exit code, and `said` what it said on its standard
 // error.
-std::set<std::string> ShareOf(int index, const std::string& costs, const std::string& filter, int* status = nullptr,
+std::set<std::string> ShareOf(int index, const std::string& costs, const std::string& filter, int* exitCode = nullptr,
                               std::string* said = nullptr) {
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   std::set<std::string> tests;
   if (length <= 0) return tests;
-  const std::string errors = costs + ".said";
-  const std::string command = "ZC_SHARD_COUNT=2 ZC_SHARD_INDEX=" + std::to_string(index) + " ZC_TEST_COSTS='" +
-                              costs + "' '" + std::string(self) + "' --gtest_list_tests --gtest_filter='" + filter +
-                              "' 2>'" + errors + "'";
-  FILE* listing = popen(command.c_str(), "r");
-  if (listing == nullptr) return tests;
+  const ZcProgramRun listing =
+      ZcRunProgram({self, "--gtest_list_tests", "--gtest_filter=" + filter}, std::string(),
+                   {"ZC_SHARD_COUNT=2", "ZC_SHARD_INDEX=" + std::to_string(index), "ZC_TEST_COSTS=" + costs});
   // "Suite." lines, then each test of it indented.
   std::string suite;
-  char line[1024];
-  while (std::fgets(line, sizeof line, listing) != nullptr) {
-    std::string text(line);
-    text = text.substr(0, text.find_first_of("\n#"));
+  for (std::string text : ZcOutputLines(listing.output)) {
+    text = text.substr(0, text.find('#'));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty()) continue;
     if (text[0] != ' ')
@@ -45,9 +39,8 @@ std::set<std::string> ShareOf(int index, const std::string& costs, const std::st
     else
       tests.insert(suite + text.substr(text.find_first_not_of(' ')));
   }
-  const int ended = pclose(listing);
-  if (status != nullptr) *status = ended;
-  if (said != nullptr) *said = ZcReadTestFile(errors);
+  if (exitCode != nullptr) *exitCode = listing.exitCode;
+  if (said != nullptr) *said = listing.errors;
   return tests;
 }
 
@@ -107,10 +100,10 @@ TEST(TestShards, AnEntryRefusesTheCostsOfAnotherTree) {
     SCOPED_TRACE(c.name);
     const std::string costs = folder.File("costs.txt");
     ZcWriteTestFile(costs, c.text);
-    int status = 0;
+    int exitCode = 0;
     std::string said;
-    EXPECT_TRUE(ShareOf(0, costs, "TestWaits.*", &status, &said).empty());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+    EXPECT_TRUE(ShareOf(0, costs, "TestWaits.*", &exitCode, &said).empty());
+    EXPECT_EQ(exitCode, 1);
     EXPECT_NE(said.find(costs + " " + c.reason + "; this program is of the " + ZcTestTree() + " tree"),
               std::string::npos)
         << said;

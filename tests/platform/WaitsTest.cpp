@@ -1,7 +1,9 @@
-// The tests' waits and watchdogs: their plain limit, which the environment
-// scales, and a thread's own time, which leaves out what a busy machine
-// kept it waiting for a processor.
+// The tests' waits and watchdogs: their plain limit, of the machine's time
+// (the entry's clock, which the environment's fixed scale stands for
+// without one), and a thread's own time, which leaves out what a busy
+// machine kept it waiting for a processor.
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +18,13 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,9 +47,82 @@ bool PinTo(int cpu) {
   return sched_setaffinity(0, sizeof only, &only) == 0;
 }
 
+// The entry's clock for as long as it lives: a file of its own, written as
+// the entry's script writes it, in place of the one the waits read.
+class PlantedClock {
+ public:
+  PlantedClock() : m_Was(ZhEntryClockFile()), m_File(m_Folder.File("clock")) {}
+  ~PlantedClock() { ZhUseEntryClockFile(m_Was.empty() ? nullptr : m_Was.c_str()); }
+  PlantedClock(const PlantedClock&) = delete;
+  PlantedClock& operator=(const PlantedClock&) = delete;
+
+  // From now on the machine's time runs at 1 / `scale` of the clock's, on
+  // from where it stands, and limits on the clock take `limits`.
+  void RunsAt(double scale, double limits) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t at = static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+    ZcWriteTestFile(m_File + ".new", std::to_string(ZhMachineTimeNs()) + " " + std::to_string(at) + " " +
+                                         std::to_string(static_cast<uint64_t>(scale * 1e6)) + " " +
+                                         std::to_string(static_cast<uint64_t>(limits * 1e6)) + "\n");
+    std::filesystem::rename(m_File + ".new", m_File);
+    ZhUseEntryClockFile(m_File.c_str());
+  }
+  // No clock: the environment's scale alone.
+  void None() { ZhUseEntryClockFile(nullptr); }
+  // A file that holds no clock.
+  void Unreadable() {
+    ZcWriteTestFile(m_File, "not a clock\n");
+    ZhUseEntryClockFile(m_File.c_str());
+  }
+
+ private:
+  std::string m_Was;
+  ZcTempFolder m_Folder;
+  std::string m_File;
+};
+
+// Milliseconds on the clock from `from` to now.
+double MsSince(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// A deadline counts the entry's clock: a wait's limit at a scale of 3 lasts
+// three times its milliseconds on the clock, and a scale that rises in the
+// middle of it (the machine got busy) draws the rest out, as the entry's
+// script counts it; limits handed on to be counted on the clock take the
+// clock's scale for them. A file that cannot be read leaves the
+// environment's scale.
+TEST(TestWaits, DeadlinesFollowTheEntrysClockAsItsScaleChanges) {
+  PlantedClock clock;
+  clock.RunsAt(3, 5);
+  EXPECT_EQ(ZhScaledMs(1000), 5000u);
+  auto from = std::chrono::steady_clock::now();
+  const ZhDeadline atThree(40);
+  while (!atThree.Passed()) std::this_thread::yield();
+  EXPECT_GE(MsSince(from), 115) << "40 ms at a scale of 3";
+
+  clock.RunsAt(1, 1);
+  from = std::chrono::steady_clock::now();
+  const ZhDeadline rising(200);
+  while (MsSince(from) < 100) std::this_thread::yield();
+  EXPECT_FALSE(rising.Passed());
+  clock.RunsAt(4, 4);
+  while (!rising.Passed()) std::this_thread::yield();
+  // 100 ms at 1, the other 100 at 4: 500 ms, less what the waits read of
+  // the old scale before they read the file again (50 ms at most).
+  EXPECT_GE(MsSince(from), 440) << "200 ms, the scale rising from 1 to 4 half way";
+
+  const ZcEnvironmentSet scale("ZC_TEST_TIME_SCALE", "2");
+  clock.Unreadable();
+  EXPECT_EQ(ZhScaledMs(1000), 2000u) << "a file that holds no clock";
+}
+
 // The environment's scale of every limit, as set, and where it is not a
-// number above 1.
+// number above 1, where no entry's clock is read.
 TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
+  PlantedClock clock;
+  clock.None();
   const struct {
     const char* set;  // null: unset
     uint64_t scaledMs;
@@ -62,6 +139,8 @@ TEST(TestWaits, TheEnvironmentScalesEveryLimit) {
 // tests' waits, the watchdogs): a machine that needs a larger scale gets it
 // from every limit, not from the figures alone.
 TEST(TestWaits, ADeadlineAndTheWaitsItBoundsAreScaled) {
+  PlantedClock clock;
+  clock.None();
   constexpr uint64_t kMs = 30;
   for (const char* set : {static_cast<const char*>(nullptr), "4"}) {
     SCOPED_TRACE(set ? set : "unset");
@@ -87,9 +166,11 @@ TEST(TestWaits, AWaitEndsWithItsStateAndGivesUpAtItsLimit) {
   EXPECT_TRUE(ZhWaitFor([&] { return set.load(); }));
   setter.join();
 
-  const auto from = std::chrono::steady_clock::now();
+  // 50 ms of the machine's time, however the scale moved meanwhile (the
+  // scale for limits afterwards is the greatest of the last seconds').
+  const uint64_t from = ZhMachineTimeNs();
   EXPECT_FALSE(ZhWaitFor([] { return false; }, std::chrono::milliseconds(1), 50));
-  EXPECT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(ZhScaledMs(50)));
+  EXPECT_GE(ZhMachineTimeNs() - from, 50'000'000u);
 }
 
 // A thread's own time leaves out its waits on a run queue: beside another
@@ -131,7 +212,7 @@ TEST(TestWaits, AThreadsOwnTimeLeavesOutItsWaitsForAProcessor) {
 // and system call, and, where gdb is installed, every thread's stack.
 TEST(TestWaitsDeathTest, AWatchdogWritesWhereEachThreadStoodAsItEndsATest) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const bool gdb = std::system("command -v gdb >/dev/null") == 0;
+  const bool gdb = ZcRunTool({"gdb", "--version"}).status == 0;
   EXPECT_EXIT(
       {
         const ZcTestWatchdog watchdog(1, "a hung test");
@@ -175,17 +256,19 @@ TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
   const ZcTempFolder before(parent.Path());
   int made[2];
   ASSERT_EQ(::pipe(made), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(made[0]);
-    const ZcTempFolder own(parent.Path());
-    ZcWriteTestFile(own.File("written"), "x");
-    const ZcTempFolder nested(own.Path());
-    const std::string said = own.Path() + "\n";
-    if (::write(made[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) std::_Exit(1);
-    const ZcTestWatchdog watchdog(0, "a test with temporary folders");
-    for (;;) ::pause();
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::close(made[0]);
+        const ZcTempFolder own(parent.Path());
+        ZcWriteTestFile(own.File("written"), "x");
+        const ZcTempFolder nested(own.Path());
+        const std::string said = own.Path() + "\n";
+        if (::write(made[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) std::_Exit(1);
+        const ZcTestWatchdog watchdog(0, "a test with temporary folders");
+        for (;;) ::pause();
+      },
+      childRefused);
   ASSERT_GT(child, 0);
   ::close(made[1]);
   std::string own;
@@ -193,7 +276,9 @@ TEST(TestWaits, AWatchdogThatEndsATestRemovesTheTestsTemporaryFolders) {
   while (::read(made[0], &letter, 1) == 1 && letter != '\n') own += letter;
   ::close(made[0]);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
   ASSERT_FALSE(own.empty());
   EXPECT_FALSE(std::filesystem::exists(own)) << own;
@@ -209,22 +294,24 @@ TEST(TestWaits, TheRunsEndRemovesItsTemporaryFoldersMadeAgainAfterTheirRemoval) 
   const ZcTempFolder parent;
   int made[2];
   ASSERT_EQ(::pipe(made), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(made[0]);
-    std::string removed;
-    {
-      const ZcTempFolder first(parent.Path());
-      removed = first.Path();
-    }
-    std::error_code error;
-    std::filesystem::create_directories(removed + "/.config/gtk-3.0", error);
-    const ZcTempFolder inUse(parent.Path());
-    const std::string said = removed + "\n" + inUse.Path() + "\n";
-    ZcRemoveTheTempFoldersMade();
-    const bool told = ::write(made[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    ::_exit(error || !told ? 1 : 0);
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::close(made[0]);
+        std::string removed;
+        {
+          const ZcTempFolder first(parent.Path());
+          removed = first.Path();
+        }
+        std::error_code error;
+        std::filesystem::create_directories(removed + "/.config/gtk-3.0", error);
+        const ZcTempFolder inUse(parent.Path());
+        const std::string said = removed + "\n" + inUse.Path() + "\n";
+        ZcRemoveTheTempFoldersMade();
+        const bool told = ::write(made[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        ::_exit(error || !told ? 1 : 0);
+      },
+      childRefused);
   ASSERT_GT(child, 0);
   ::close(made[1]);
   std::vector<std::string> paths(1);
@@ -238,7 +325,9 @@ TEST(TestWaits, TheRunsEndRemovesItsTemporaryFoldersMadeAgainAfterTheirRemoval) 
   }
   ::close(made[0]);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::optional<int> childEnded = ZhWaitForChild(child, "the test's child");
+  ASSERT_TRUE(childEnded);
+  status = *childEnded;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_FALSE(std::filesystem::exists(paths[0])) << "made again: " << paths[0];

@@ -35,9 +35,11 @@
 #include "platform/kernel/FolderLock.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/ProcessIdentity.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "platform/win32/Kernel32.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/TestSupport.h"
 
@@ -93,8 +95,9 @@ ZkFileResult WritePlaintext(const std::string& path) {
 }
 
 void Kill(pid_t child) {
+  if (child <= 0) return;  // no child: 0 and -1 would be the test's group, or every process
   ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
+  ZhWaitForChild(child, "a standing writer, killed");
 }
 
 // A child that writes a piece of a new file into `folder` and stands still
@@ -108,17 +111,19 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   int go[2];
   if (::pipe(ready) != 0) return 0;
   if (::pipe(go) != 0) return 0;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(go[1]);
-    char going = 0;
-    if (beforeGo && ::read(go[0], &going, 1) != 1) ::_exit(1);
-    ZkNewFile file;
-    if (file.Open(folder + "/new") != ZkFileResult::kOk || file.Write("plaintext", 9) != ZkFileResult::kOk) ::_exit(1);
-    static_cast<void>(::write(ready[1], "w", 1));
-    for (;;) ::pause();
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::close(ready[0]);
+        ::close(go[1]);
+        char going = 0;
+        if (beforeGo && ::read(go[0], &going, 1) != 1) ::_exit(1);
+        ZkNewFile file;
+        if (file.Open(folder + "/new") != ZkFileResult::kOk || file.Write("plaintext", 9) != ZkFileResult::kOk) ::_exit(1);
+        static_cast<void>(::write(ready[1], "w", 1));
+        for (;;) ::pause();
+      },
+      childRefused);
   ::close(ready[1]);
   ::close(go[0]);
   if (beforeGo) {
@@ -137,7 +142,7 @@ pid_t StandingWriter(const std::string& folder, const std::function<void()>& bef
   char written = 0;
   const bool wrote = ::read(ready[0], &written, 1) == 1;
   ::close(ready[0]);
-  if (!wrote && child > 0) ::waitpid(child, nullptr, 0);
+  if (!wrote) ZhWaitForChild(child, "a writer that ended before it stood");
   return wrote ? child : 0;
 }
 
@@ -867,19 +872,6 @@ std::string FileSystemOfEntries(const std::string& folder, const std::string& re
   return FileSystemIn(own);
 }
 
-// Runs `run` in a child process of `user`'s, with its own group and
-// `group` beside it (root only); true once it ended so.
-bool RanAs(uid_t user, gid_t userGroup, gid_t group, const std::function<void()>& run) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!ZcBecomeUser(user, userGroup, group)) ::_exit(2);
-    run();
-    ::_exit(0);
-  }
-  int status = 0;
-  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // An older program's entry names its folder (and the inodes of the files
 // its deletions moved to a private name there), and no private name: the
 // sweep takes such a folder's leftovers as that program took them, and
@@ -925,13 +917,12 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ZcTempFolder settings, folder;
+    const ZcTempFolder settings(ZcReachableBy{kUser, kUserGroup}), folder(ZcReachableBy{kUser, kUserGroup});
     const std::string record = settings.File("record");
     const ZhRecordKept recorded(record, false);
     const std::string fileSystem = FileSystemOfEntries(folder.Path(), record);
     ASSERT_FALSE(fileSystem.empty());
     for (const ZcTempFolder* own : {&settings, &folder}) {
-      ASSERT_EQ(::chmod(own->Path().c_str(), 0711), 0);
       ASSERT_EQ(::chown(own->Path().c_str(), kUser, kUserGroup), 0);
     }
     const std::string left = folder.File(".zk-write-left01");
@@ -955,7 +946,7 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
     const int witness = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(witness, 0);
 
-    EXPECT_TRUE(RanAs(kUser, kUserGroup, kSharedGroup, [] {
+    EXPECT_TRUE(ZcRanAsUser(kUser, kUserGroup, kSharedGroup, [] {
       if (!ZkSweepRecordedWriteFolders().empty()) ::_exit(1);
     }));
     if (c.appendOnly) {

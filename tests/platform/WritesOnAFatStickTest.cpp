@@ -23,6 +23,7 @@
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/support/ChangedFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrivateNames.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,29 +41,13 @@ struct Fsck {
 };
 Fsck CheckedImage(const std::string& image) {
   Fsck fsck;
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return fsck;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(out[1], 2);
-    for (const char* program : {"/usr/sbin/fsck.fat", "/sbin/fsck.fat"}) {
-      ::execl(program, "fsck.fat", "-n", image.c_str(), static_cast<char*>(nullptr));
-    }
-    ::_exit(127);
+  for (const char* program : {"/usr/sbin/fsck.fat", "/sbin/fsck.fat"}) {
+    if (::access(program, X_OK) != 0) continue;
+    const ZcProgramRun run = ZcRunProgram({program, "-n", image});
+    fsck.said = run.output + run.errors;
+    fsck.whole = run.exitCode == 0;
+    break;
   }
-  ::close(out[1]);
-  char piece[4096];
-  for (ssize_t got; (got = ::read(out[0], piece, sizeof piece)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    fsck.said.append(piece, static_cast<size_t>(got));
-  }
-  ::close(out[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  fsck.whole = child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return fsck;
 }
 

@@ -41,6 +41,7 @@
 #include "image/core/ZcImage.h"
 #include "platform/testing/FreedMemory.h"
 #include "tests/codecs/common/support/CodecWriting.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CoreDumpCheck.h"
 #include "tests/support/TestSupport.h"
 
@@ -163,23 +164,9 @@ std::string LastRoundKey() {
 }
 
 std::vector<std::string> RunScript(const std::string& script) {
-  ZcTempFolder folder;
-  const std::string path = folder.File("script.txt");
-  std::ofstream(path) << script;
-  std::vector<std::string> lines;
-  FILE* output = popen((std::string(UI_SCRIPT_PATH) + " < " + path + " 2>/dev/null").c_str(), "r");
-  if (output == nullptr) return lines;
-  std::string line;
-  for (int c; (c = std::fgetc(output)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    lines.push_back(line);
-    line.clear();
-  }
-  const int status = pclose(output);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) lines.push_back("status " + std::to_string(status));
+  const ZcProgramRun tool = ZcRunProgram({UI_SCRIPT_PATH}, script);
+  std::vector<std::string> lines = ZcOutputLines(tool.output);
+  if (tool.exitCode != 0) lines.push_back("status " + std::to_string(tool.exitCode));
   return lines;
 }
 

@@ -478,7 +478,7 @@ TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
     SCOPED_TRACE(allocator.name);
     const bool sizesKnown = index < sizesKnownUpTo;
     fs::remove(prefs);
-    std::vector<std::string> environment = EnvironmentWithout({"LD_PRELOAD", "GLIBC_TUNABLES"});
+    std::vector<std::string> environment = EnvironmentWithout({"LD_PRELOAD", "LD_LIBRARY_PATH", "GLIBC_TUNABLES"});
     for (const std::string& variable : ZcPreloadVariables(allocator)) environment.push_back(variable);
     const pid_t pid = StartProgram({"--headless"}, environment, output);
     ASSERT_NE(pid, 0);

@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <string>
+
 const std::vector<ZcAllocatorInFront>& ZcAllocatorsInFront() {
   static const std::vector<ZcAllocatorInFront> allocators = {
       {"the C library's debugging allocator", "libc_malloc_debug.so.0", "glibc.malloc.check=3", false},
@@ -34,7 +37,17 @@ const std::vector<ZcAllocatorInFront>& ZcAllocatorsOfUnknownSizes() {
 #endif
 
 std::vector<std::string> ZcPreloadVariables(const ZcAllocatorInFront& allocator) {
-  std::vector<std::string> variables = {std::string("LD_PRELOAD=") + allocator.library};
+  // LD_PRELOAD splits its list at spaces and colons: a library of the build
+  // tree, in a checkout whose path holds a space, is preloaded by its file
+  // name alone, found through LD_LIBRARY_PATH, whose list splits at colons.
+  const std::string library = allocator.library;
+  const size_t slash = library.rfind('/');
+  std::vector<std::string> variables = {"LD_PRELOAD=" + library.substr(slash == std::string::npos ? 0 : slash + 1)};
+  if (slash != std::string::npos) {
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    variables.push_back("LD_LIBRARY_PATH=" + library.substr(0, slash) +
+                        (before != nullptr && *before != '\0' ? ":" + std::string(before) : std::string()));
+  }
   if (allocator.tunables != nullptr) variables.push_back(std::string("GLIBC_TUNABLES=") + allocator.tunables);
   return variables;
 }

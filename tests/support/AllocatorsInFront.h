@@ -38,7 +38,9 @@ bool ZcReallocToNoBytesGivesABlock();
 const std::vector<ZcAllocatorInFront>& ZcAllocatorsOfUnknownSizes();
 
 // The variables of the environment that put `allocator` in front:
-// "LD_PRELOAD=…", and "GLIBC_TUNABLES=…" where it has tunables.
+// "LD_PRELOAD=…" (by its file name, its folder first in "LD_LIBRARY_PATH=…",
+// where it is a file of the build tree), and "GLIBC_TUNABLES=…" where it has
+// tunables.
 std::vector<std::string> ZcPreloadVariables(const ZcAllocatorInFront& allocator);
 
 // `argv` run by env(1) with `allocator` preloaded, and without the

@@ -22,8 +22,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ProcessGroups.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/WriteGate.h"
 
 extern char** environ;
@@ -137,6 +139,52 @@ pid_t ZcStartChild(const ZcChildStart& start) {
   _exit(127);
 }
 
+ZcProgramRun ZcRunProgram(const std::vector<std::string>& argv, const std::string& input,
+                          const std::vector<std::string>& environment) {
+  ZcProgramRun run;
+  // Files, not pipes: nothing waits on a pipe the program does not read
+  // or fills.
+  const ZcTempFolder scratch;
+  ZcWriteTestFile(scratch.File("input"), input);
+  ZcChildStart start;
+  start.argv = argv;
+  start.environment = environment;
+  start.streams[0] = ::open(scratch.File("input").c_str(), O_RDONLY | O_CLOEXEC);
+  start.streams[1] = ::open(scratch.File("output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  start.streams[2] = ::open(scratch.File("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const bool opened = std::none_of(std::begin(start.streams), std::end(start.streams), [](int fd) { return fd < 0; });
+  const pid_t pid = opened ? ZcStartChild(start) : 0;
+  for (const int fd : start.streams) {
+    if (fd >= 0) ::close(fd);
+  }
+  if (pid == 0) return run;
+  run.started = true;
+  run.exitCode = ZcExitOf(pid);
+  run.output = ZcReadTestFile(scratch.File("output"));
+  run.errors = ZcReadTestFile(scratch.File("errors"));
+  return run;
+}
+
+bool ZcRanAsUser(uint32_t user, uint32_t group, uint32_t otherGroup, const std::function<void()>& run) {
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [&] {
+        if (!ZcBecomeUser(user, group, otherGroup)) return 2;
+        run();
+        return 0;
+      },
+      refused);
+  return child > 0 && ZcExitOf(child) == 0;
+}
+
+std::vector<std::string> ZcOutputLines(const std::string& output) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(output.substr(start, end - start));
+  }
+  return lines;
+}
+
 bool ZcWriteToChild(int fd, const std::string& text) {
   sigset_t pipeSignal;
   sigset_t before;
@@ -212,6 +260,9 @@ int ZcExitOf(pid_t pid) {
 }
 
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting) {
+  // No child (a fork refused): nothing to wait for, and nothing to kill,
+  // where -1 would be every process.
+  if (pid <= 0) return -1;
   int status = 0;
   while (keepWaiting()) {
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;

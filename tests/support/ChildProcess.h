@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,6 +43,31 @@ struct ZcChildStart {
 // process group of its own (ZcOwnProcessGroup); its process id, or 0 when
 // it could not be started.
 pid_t ZcStartChild(const ZcChildStart& start);
+
+// A program run to its end from an argument vector, never through a shell
+// (a path with a space or a quote is one argument like any other).
+struct ZcProgramRun {
+  bool started = false;
+  // Its exit status; -2 when a signal ended it; -1 when it had not ended by
+  // the waits' limit (ZcExitOf), and was killed.
+  int exitCode = -1;
+  std::string output;  // its standard output, whole
+  std::string errors;  // its standard error, whole
+};
+// Runs `argv` (argv[0] the program's path) as ZcStartChild starts it, with
+// `input` as its whole standard input and `environment` as that of
+// ZcChildStart, and waits for its end.
+ZcProgramRun ZcRunProgram(const std::vector<std::string>& argv, const std::string& input = std::string(),
+                          const std::vector<std::string>& environment = {});
+// Runs `run` in a child process (forked alone, platform/testing/Forks.h)
+// become the user `user`, in the group `group` and `otherGroup` beside it
+// (ZcBecomeUser: root only); true once it ended with 0, as it does where
+// `run` returns (it may _exit otherwise).
+bool ZcRanAsUser(uint32_t user, uint32_t group, uint32_t otherGroup, const std::function<void()>& run);
+
+// The lines of `output`, each ended by a line feed (what follows the last
+// one is no line).
+std::vector<std::string> ZcOutputLines(const std::string& output);
 
 // In a child of a test's: from here on every call of the system call
 // `number` (__NR_lgetxattr, say) by this process, and by what it starts,

@@ -19,6 +19,7 @@
 
 #include "platform/kernel/LockWait.h"
 #include "platform/kernel/NameLock.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ProcessGroups.h"
@@ -157,28 +158,33 @@ ZcLockingChild::ZcLockingChild(const std::function<bool(const HeldUntilWaited&)>
     return;
   }
   const pid_t test = ::getpid();
-  m_Pid = ::fork();
-  if (m_Pid == 0) {
-    ::close(held[0]);
-    ::close(going[1]);
-    const HeldUntilWaited heldUntilWaited = [&]() {
-      if (::write(held[1], "h", 1) != 1) return false;
-      ::close(held[1]);
-      for (;;) {
-        if (ZcWaitsForALock(test)) return true;
-        pollfd finish{going[0], POLLIN, 0};
-        if (::poll(&finish, 1, kLockListPollMilliseconds) != 0) return false;
-      }
-    };
-    // _exit: the test's own state (its files, its output) stays the test's.
-    ::_exit(body(heldUntilWaited) ? 0 : 1);
-  }
+  std::string refused;
+  // It ends by _exit: the test's own state (its files, its output) stays
+  // the test's.
+  m_Pid = ZhForkAlone(
+      [&] {
+        ::close(held[0]);
+        ::close(going[1]);
+        const HeldUntilWaited heldUntilWaited = [&]() {
+          if (::write(held[1], "h", 1) != 1) return false;
+          ::close(held[1]);
+          for (;;) {
+            if (ZcWaitsForALock(test)) return true;
+            pollfd finish{going[0], POLLIN, 0};
+            if (::poll(&finish, 1, kLockListPollMilliseconds) != 0) return false;
+          }
+        };
+        return body(heldUntilWaited) ? 0 : 1;
+      },
+      refused);
   ::close(held[1]);
   ::close(going[0]);
   m_Going = going[1];
-  // The child's word that it holds the lock, or its end.
-  char word = 0;
-  while (m_Pid > 0 && ::read(held[0], &word, 1) < 0 && errno == EINTR) {
+  // The child's word that it holds the lock, or its end, within the waits'
+  // limit.
+  for (const ZhDeadline limit; m_Pid > 0 && !limit.Passed();) {
+    pollfd word{held[0], POLLIN, 0};
+    if (::poll(&word, 1, 100) > 0) break;
   }
   ::close(held[0]);
 }
@@ -191,16 +197,14 @@ ZcLockingChild::~ZcLockingChild() {
 bool ZcLockingChild::Finish() {
   CloseIfOpen(m_Going);
   if (m_Pid <= 0) return false;
-  int status = 0;
-  pid_t ended;
-  do {
-    ended = ::waitpid(m_Pid, &status, 0);
-  } while (ended < 0 && errno == EINTR);
+  const std::optional<int> status = ZhWaitForChild(m_Pid, "a child that holds a lock for its test");
   m_Pid = -1;
-  return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 ZcNameLocksKept::ZcNameLocksKept() { ZkKeepNameLocks(Path()); }
+
+ZcNameLocksKept::ZcNameLocksKept(const ZcReachableBy& who) : m_Folder(who) { ZkKeepNameLocks(Path()); }
 
 ZcNameLocksKept::~ZcNameLocksKept() { ZkKeepNameLocks(std::string()); }
 
@@ -209,13 +213,16 @@ ZcStoppedLockHolder::ZcStoppedLockHolder(const std::function<void(const Stop&)>&
   // (ZcOwnProcessGroup): continued by the orphaning of the test's group,
   // the holder would run on to its end and let its locks go in the middle
   // of a test.
-  m_Pid = ::fork();
+  // It ends by _exit: the test's own state stays the test's.
+  std::string refused;
+  m_Pid = ZhForkAlone(
+      [&] {
+        ZcOwnProcessGroup(0);
+        take([] { ::raise(SIGSTOP); });
+        return 0;
+      },
+      refused);
   ZcOwnProcessGroup(m_Pid);
-  if (m_Pid == 0) {
-    take([] { ::raise(SIGSTOP); });
-    // _exit: the test's own state stays the test's.
-    ::_exit(0);
-  }
   if (m_Pid < 0) return;
   m_Holder = ZcProcessDescriptor(m_Pid);
   // The test's process, seen by the watch: a test ended by its watchdog,
@@ -261,9 +268,7 @@ ZcStoppedLockHolder::~ZcStoppedLockHolder() {
     } else {
       ::kill(child, SIGKILL);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    ZhWaitForChild(child, "a stopped lock holder or its watch, killed");
   }
   CloseIfOpen(m_WatchDescriptor);
   CloseIfOpen(m_Holder);

@@ -78,6 +78,9 @@ bool ZcHasOpen(pid_t pid, const std::string& path);
 class ZcNameLocksKept {
  public:
   ZcNameLocksKept();
+  // Kept in a folder that `who` passes through, for a test of what that
+  // user may do with them (ZcTempFolder of a ZcReachableBy).
+  explicit ZcNameLocksKept(const ZcReachableBy& who);
   ~ZcNameLocksKept();
   ZcNameLocksKept(const ZcNameLocksKept&) = delete;
   ZcNameLocksKept& operator=(const ZcNameLocksKept&) = delete;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -30,10 +31,8 @@ ZcToolRun ZcRunTool(const std::vector<std::string>& arguments) {
   const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed) return run;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int exitCode = ZcExitOf(pid);
+  run.status = exitCode < 0 ? -1 : exitCode;
   run.output = ZcReadTestFile(captured);
   return run;
 }

@@ -2,6 +2,7 @@
 // What the tests of the sweeps of private names (WriteFolderRecord.h) look
 // at: the private names a folder holds, and the next start's sweep.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,14 @@ std::vector<std::string> ZcPrivateNames(const std::string& folder);
 // the files of other programs it found at private names, and where each
 // went or why it was left.
 std::vector<ZkSetAside> ZcNextStartsSweep();
+// The same sweep's folders it could not reach (or found another volume
+// at), which it says.
+std::vector<std::string> ZcUnreachedAtTheNextStart();
+// That the next two starts leave the private name `name` recorded beside
+// `record` (the record kept now), the first saying its folder `folder`
+// out of reach, alone, and the second saying nothing.
+void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name);
+
+// A folder another copy's names were left in, as a failed expectation
+// shows it: "<folder> (leased)" or "<folder> (no lease)".
+void PrintTo(const ZkOthersLeft& left, std::ostream* out);

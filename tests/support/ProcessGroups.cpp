@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/support/ChildProcess.h"
 
@@ -81,26 +82,30 @@ ZcOrphaning ZcStoppedThroughOrphaning(const std::function<pid_t()>& stopOne) {
     ::close(verdict[1]);
     return ZcOrphaning::kNeverStopped;
   }
-  const pid_t leader = ::fork();
-  if (leader == 0) {
-    ::close(verdict[0]);
-    ::setsid();
-    const pid_t job = ::fork();
-    if (job == 0) {
-      ::close(ready[0]);
-      ::setpgid(0, 0);
-      const char said = JobVerdict(stopOne, ready[1]);
-      [[maybe_unused]] const ssize_t written = ::write(verdict[1], &said, 1);
-      ::_exit(0);
-    }
-    ::close(verdict[1]);
-    ::close(ready[1]);
-    // The leader ends, which orphans the job's group, once the job is
-    // ready, or once it ended without being so.
-    char none;
-    [[maybe_unused]] const ssize_t read = ::read(ready[0], &none, 1);
-    ::_exit(0);
-  }
+  // The job runs the test's code: the leader is forked alone
+  // (platform/testing/Forks.h), and forks the job from its one thread.
+  std::string refused;
+  const pid_t leader = ZhForkAlone(
+      [&] {
+        ::close(verdict[0]);
+        ::setsid();
+        const pid_t job = ::fork();
+        if (job == 0) {
+          ::close(ready[0]);
+          ::setpgid(0, 0);
+          const char said = JobVerdict(stopOne, ready[1]);
+          [[maybe_unused]] const ssize_t written = ::write(verdict[1], &said, 1);
+          ::_exit(0);
+        }
+        ::close(verdict[1]);
+        ::close(ready[1]);
+        // The leader ends, which orphans the job's group, once the job is
+        // ready, or once it ended without being so.
+        char none;
+        [[maybe_unused]] const ssize_t read = ::read(ready[0], &none, 1);
+        return 0;
+      },
+      refused);
   ::close(verdict[1]);
   ::close(ready[1]);
   ::close(ready[0]);
@@ -108,7 +113,7 @@ ZcOrphaning ZcStoppedThroughOrphaning(const std::function<pid_t()>& stopOne) {
     ::close(verdict[0]);
     return ZcOrphaning::kNeverStopped;
   }
-  ::waitpid(leader, nullptr, 0);
+  ZhWaitForChild(leader, "a job's session leader");
   char said = static_cast<char>(ZcOrphaning::kNotOrphaned);
   pollfd answer{verdict[0], POLLIN, 0};
   const bool answered =

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/kernel/StopSignals.h"
+#include "platform/testing/Waits.h"
 #include "tests/support/LockingChild.h"
 #include "tests/support/QuietFork.h"
 #include "tests/support/TestShards.h"
@@ -116,6 +117,11 @@ class HomeKeptByEachTest : public testing::EmptyTestEventListener {
   bool m_Failed = false;
 };
 
+// A child of a test's that could not be forked alone, or hung
+// (platform/testing/Forks.h), or a wait that gave up (ZhFailTheTest),
+// fails the test that met it.
+void FailTheTest(const std::string& what) { ADD_FAILURE() << what; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +132,7 @@ int main(int argc, char** argv) {
   // Before any test forks another copy of the program.
   ZcCountLockWaits();
   ZcForkOnlyWhenTheOtherThreadsRest();
+  ZhSetFailureReport(&FailTheTest);
   if (const char* path = std::getenv("ZC_TEST_CPU_TIMES"))
     testing::UnitTest::GetInstance()->listeners().Append(new TimePerTest(path, program, &ProcessorSeconds));
   if (const char* path = std::getenv("ZC_TEST_CLOCK_TIMES"))

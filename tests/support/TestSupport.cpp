@@ -4,6 +4,8 @@
 #include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +19,9 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
+#include "tests/support/ChildProcess.h"
 #include "platform/win32/Kernel32.h"
 
 namespace {
@@ -47,19 +51,89 @@ std::vector<MadeFolder>& MadeFolders() {
   return *folders;
 }
 
+// A fresh folder in `parent`, kept in the list of those made; empty where
+// it could not be made.
+std::string MadeIn(const std::string& parent) {
+  std::string pattern = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return std::string();
+  const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
+  MadeFolders().push_back({::getpid(), pattern});
+  return pattern;
+}
+
+// Which folder on the way to `folder` (it included) the user `who` may not
+// pass through, and its mode, as a child of this process become that user
+// finds it (by the system calls alone: setgroups, setresgid and setresuid
+// of the C library would ask every thread of a threaded process, and a
+// child has only its own); empty where it passes through every one.
+std::string FolderKeepingOut(const std::string& folder, const ZcReachableBy& who) {
+  std::vector<std::string> way;
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    way.push_back(folder.substr(0, slash));
+  }
+  way.push_back(folder);
+  std::vector<const char*> paths;
+  for (const std::string& path : way) paths.push_back(path.c_str());
+  constexpr int kThrough = 255, kNotTheUser = 254;
+  const gid_t groups[] = {static_cast<gid_t>(who.group)};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::syscall(SYS_setgroups, 1, groups) != 0 || ::syscall(SYS_setresgid, who.group, who.group, who.group) != 0 ||
+        ::syscall(SYS_setresuid, who.user, who.user, who.user) != 0) {
+      ::_exit(kNotTheUser);
+    }
+    for (size_t at = 0; at < paths.size() && at < kNotTheUser; ++at) {
+      if (::access(paths[at], X_OK) != 0) ::_exit(static_cast<int>(at));
+    }
+    ::_exit(kThrough);
+  }
+  const int answer = child > 0 ? ZcExitOf(child) : -1;
+  if (answer == kThrough) return std::string();
+  if (answer < 0 || answer == kNotTheUser) return "no child could become user " + std::to_string(who.user);
+  struct stat info {};
+  const std::string& out = way[static_cast<size_t>(answer)];
+  char mode[8] = "?";
+  if (::stat(out.c_str(), &info) == 0) std::snprintf(mode, sizeof mode, "%04o", info.st_mode & 07777);
+  return "user " + std::to_string(who.user) + " cannot pass through " + out + " (mode " + mode + ")";
+}
+
 }  // namespace
 
 ZcTempFolder::ZcTempFolder() : ZcTempFolder(std::filesystem::temp_directory_path().string()) {}
 
-ZcTempFolder::ZcTempFolder(const std::string& parent) {
-  std::string pattern = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
+ZcTempFolder::ZcTempFolder(const std::string& parent) : m_Path(MadeIn(parent)) {
+  if (m_Path.empty()) {
     ADD_FAILURE() << "cannot create a temporary folder in " << parent;
-  } else {
-    const std::lock_guard<std::mutex> lock(g_madeFoldersLock);
-    MadeFolders().push_back({::getpid(), pattern});
+    m_Path = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
   }
-  m_Path = pattern;
+}
+
+ZcTempFolder::ZcTempFolder(const ZcReachableBy& who) {
+  std::error_code error;
+  const std::string own = std::filesystem::temp_directory_path(error).string();
+  if (::geteuid() != 0) {
+    // No child of this process can become another user: the folder is any.
+    m_Path = MadeIn(own);
+    return;
+  }
+  std::string why;
+  for (const std::string& parent : {own, std::string("/tmp")}) {
+    if (parent.empty() || (parent == "/tmp" && own == parent)) continue;
+    const std::string made = MadeIn(parent);
+    if (made.empty() || ::chmod(made.c_str(), 0711) != 0) {
+      why += "; no folder made in " + parent;
+      continue;
+    }
+    const std::string out = FolderKeepingOut(made, who);
+    if (out.empty()) {
+      m_Path = made;
+      return;
+    }
+    why += "; " + out;
+    std::filesystem::remove_all(made, error);
+  }
+  ADD_FAILURE() << "no temporary folder that user " << who.user << " can reach" << why;
+  m_Path = MadeIn(own);
 }
 
 ZcTempFolder::~ZcTempFolder() {
@@ -76,7 +150,11 @@ void ZcRemoveTheTempFoldersMade() {
   }
 }
 
-ZcTestHome::ZcTestHome() {
+ZcTestHome::ZcTestHome() { PointAtIt(); }
+
+ZcTestHome::ZcTestHome(const ZcReachableBy& who) : m_Folder(who) { PointAtIt(); }
+
+void ZcTestHome::PointAtIt() {
   for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "UserProfile", "USERPROFILE"}) {
     const char* value = getenv(name);
     m_Saved.push_back({name, {value != nullptr, value ? value : ""}});
@@ -231,13 +309,16 @@ ZcEnvironmentSet::~ZcEnvironmentSet() { SetOrUnset(m_Name, m_Had ? m_Kept.c_str(
 
 ZcTestWatchdog::ZcTestWatchdog(int seconds, std::string what)
     : m_Thread([this, seconds, what = std::move(what)] {
+        // It holds nothing a child of the test's would take (its own lock
+        // alone, between its looks), and lets the test fork beside it.
+        const ZhIdleBesideForks idle;
         const ZhDeadline limit(static_cast<uint64_t>(seconds) * 1000u);
         std::unique_lock<std::mutex> lock(m_Mutex);
         for (;;) {
           if (m_Done.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_Stop; })) return;
           if (!limit.Passed()) continue;
-          std::fprintf(stderr, "%s hung for %d s (times %g, ZC_TEST_TIME_SCALE); giving up\n", what.c_str(), seconds,
-                       ZhTimeScale());
+          std::fprintf(stderr, "%s hung for %d s of the machine's time (its scale now %g); giving up\n", what.c_str(),
+                       seconds, ZhTimeScale());
           // A hang seen once may not come again: what it hung in, kept.
           ZhWriteEveryStack();
           std::fflush(stderr);  // a test may have made it buffered; _Exit writes nothing out

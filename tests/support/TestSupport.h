@@ -25,10 +25,29 @@
 // passes through, and a shared machine's temporary folder holds thousands
 // of entries that other runs add and remove all the time, which a chooser
 // on a busy machine never caught up with.)
+// Another user a test acts as (a child of its that becomes that user, in
+// that group alone), whose fixtures must be where that user can reach them.
+struct ZcReachableBy {
+  uint32_t user;
+  uint32_t group;
+};
+// The password database's "nobody", in its group "nogroup": the other user
+// most such tests act as.
+inline constexpr ZcReachableBy kZcNobody{65534, 65534};
+
 class ZcTempFolder {
  public:
   ZcTempFolder();
   explicit ZcTempFolder(const std::string& parent);
+  // A folder that `who` passes through (mode 0711) to what the test makes
+  // in it for that user: in the temporary folder where that user may pass
+  // through every folder on the way, else in the system's (/tmp), which
+  // a checkout in a home of mode 0700 leaves it (the trees' own temporary
+  // folder stands so); the test fails naming each folder that keeps the
+  // user out where neither will do. The user's way is tried as the user.
+  // (Not run as root, the test cannot act as another user: the folder is
+  // made as any other.)
+  explicit ZcTempFolder(const ZcReachableBy& who);
   ~ZcTempFolder();
   const std::string& Path() const { return m_Path; }
   std::string File(const std::string& name) const { return m_Path + "/" + name; }
@@ -48,10 +67,14 @@ void ZcRemoveTheTempFoldersMade();
 class ZcTestHome {
  public:
   ZcTestHome();
+  // One where `who` passes through it (ZcTempFolder of a ZcReachableBy), for
+  // a test whose runs as that user keep their settings in it.
+  explicit ZcTestHome(const ZcReachableBy& who);
   ~ZcTestHome();
   const std::string& Path() const { return m_Folder.Path(); }
 
  private:
+  void PointAtIt();
   ZcTempFolder m_Folder;
   std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_Saved;
 };
@@ -163,9 +186,9 @@ class ZcEnvironmentSet {
 };
 
 // Ends the process with exit code 3 when the test hangs, so that it never
-// waits for CI's time-out: once `seconds` have passed on the clock, scaled
-// as every limit of the tests' waits is (ZC_TEST_TIME_SCALE, ZhScaledMs),
-// far more than the test takes on a busy machine.
+// waits for its entry's limit: once `seconds` of the machine's time have
+// passed, as every limit of the tests' waits is counted (ZhDeadline), far
+// more than the test takes on a busy machine.
 class ZcTestWatchdog {
  public:
   ZcTestWatchdog(int seconds, std::string what);

@@ -2,36 +2,23 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <tuple>
 
-#include "platform/testing/Waits.h"
+#include "platform/testing/Forks.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr char kNoChild[] = "no child over the database: ";
-
-// In the child: writes `text` whole to `fd`.
-void Tell(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    done += static_cast<size_t>(wrote);
-  }
-}
 
 // In the child: its own mount namespace, with `passwd` and `group` bound
 // over the database's files, and then the user. Empty, or why not.
@@ -68,24 +55,17 @@ ZcUserDatabase zc_users::Desktop() {
   return database;
 }
 
-std::string ZcPlaceOtherUsersReach() {
-  const std::string temporary = std::filesystem::temp_directory_path().string();
-  for (size_t end = temporary.find('/', 1);; end = temporary.find('/', end + 1)) {
-    struct stat folder {};
-    const std::string way = temporary.substr(0, end);
-    if (::stat(way.c_str(), &folder) != 0 || (folder.st_mode & S_IXOTH) == 0) return "/tmp";
-    if (end == std::string::npos) return temporary;
-  }
-}
-
 bool ZcCanStandInForUserDatabase() { return ::geteuid() == 0; }
 
 std::string ZcRunOverUserDatabase(const ZcUserDatabase& database, uid_t user, gid_t group,
                                   const std::function<std::string()>& run) {
   if (!ZcCanStandInForUserDatabase()) return kNoChild + std::string("only root mounts");
-  const ZcTempFolder files;
+  // Where the user reaches them: the database's files, and a temporary
+  // folder of the user's own for what the child makes.
+  const ZcTempFolder files(ZcReachableBy{user, group});
   const std::string passwd = files.File("passwd");
   const std::string groups = files.File("group");
+  const std::string temporary = files.File("tmp");
   for (const auto& [file, lines, hangs] : {std::make_tuple(passwd, database.passwd, database.passwdHangs),
                                             std::make_tuple(groups, database.group, database.groupHangs)}) {
     if (!hangs) {
@@ -97,42 +77,16 @@ std::string ZcRunOverUserDatabase(const ZcUserDatabase& database, uid_t user, gi
   if (::chmod(passwd.c_str(), 0644) != 0 || ::chmod(groups.c_str(), 0644) != 0) {
     return kNoChild + std::string("chmod: ") + std::strerror(errno);
   }
-  // The database's modules are loaded here, before the fork: a process
-  // with threads should load nothing between fork and its end.
-  static_cast<void>(::getpwuid(0));
-  static_cast<void>(::getgrgid(0));
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return kNoChild + std::string("pipe: ") + std::strerror(errno);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(ends[0]);
-    ::close(ends[1]);
-    return kNoChild + std::string("fork: ") + std::strerror(errno);
+  if (::mkdir(temporary.c_str(), 0700) != 0 || ::chown(temporary.c_str(), user, group) != 0) {
+    return kNoChild + std::string("its temporary folder: ") + std::strerror(errno);
   }
-  if (child == 0) {
-    ::close(ends[0]);
-    const std::string refused = SeeDatabase(passwd, groups, user, group);
-    Tell(ends[1], refused.empty() ? run() : refused);
-    ::_exit(0);
-  }
-  ::close(ends[1]);
-  std::string told;
-  const ZhDeadline limit;
-  bool ended = false;
-  while (!ended && !limit.Passed()) {
-    pollfd look = {ends[0], POLLIN, 0};
-    if (::poll(&look, 1, 100) <= 0) continue;
-    char bytes[4096];
-    const ssize_t got = ::read(ends[0], bytes, sizeof bytes);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) ended = true;
-    if (got > 0) told.append(bytes, static_cast<size_t>(got));
-  }
-  ::close(ends[0]);
-  if (!ended) ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!ended) return kNoChild + std::string("it did not end: ") + told;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return kNoChild + std::string("it failed: ") + told;
-  return told;
+  const std::optional<std::string> told = ZhTextOfChild(
+      [&] {
+        const std::string refused = SeeDatabase(passwd, groups, user, group);
+        if (!refused.empty()) return refused;
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        return run();
+      },
+      "a run over a user database of the test's");
+  return told ? *told : kNoChild + std::string("it failed or did not end");
 }

@@ -41,19 +41,14 @@ constexpr gid_t kTeam = 4346, kStaff = 4347, kMine = 4348, kNameless = 4349, kSe
 ZcUserDatabase Desktop();
 }  // namespace zc_users
 
-// Where a test makes the folder of the files it hands a child run as
-// another user (ZcRunOverUserDatabase): the temporary folder, where every
-// folder on the way to it lets any user pass; else /tmp (a checkout in a
-// folder of 0700, as root's home is, keeps its tree's temporary folder from
-// every other user).
-std::string ZcPlaceOtherUsersReach();
-
 // Whether this process can run a child over a database of its own (root).
 bool ZcCanStandInForUserDatabase();
 
 // Runs `run` in a child process that sees `database`, as the user `user`
-// in the group `group` alone: what `run` returns, or where the child could
-// not be had, a text that begins "no child over the database: ". A child
-// that has not ended by the waits' limit (kZhGiveUpMs, scaled) is ended.
+// in the group `group` alone, its temporary folder (TMPDIR) one of that
+// user's own where it reaches it: what `run` returns, or where the child
+// could not be had, a text that begins "no child over the database: ". The
+// child is forked and awaited as platform/testing/Forks.h does (ZhTextOfChild:
+// alone in the process, within the waits' limit).
 std::string ZcRunOverUserDatabase(const ZcUserDatabase& database, uid_t user, gid_t group,
                                   const std::function<std::string()>& run);

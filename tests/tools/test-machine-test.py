@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tools/test-machine.py read on made-up machines: the processors a run may
-use and the scale of its limits, from the threads other work has waiting
-for or on the run's processors and from its cgroup's quota."""
+use, from its affinity and its cgroup's quota; and on this one: its speed
+against the costs' machine, planted as a costs' machine of another
+calibration time."""
 
 import os
 import subprocess
@@ -31,42 +32,61 @@ def machine(root, threads, cgroup="0::/\n", cgroup_files=None):
     return proc, os.path.join(root, "cgroup")
 
 
-LOOP = ("sh", "R", "0-3")
 CASES = [
-    # what, the run's processors, threads, cgroup, its files, what is printed
-    ("a quiet machine", "0-3", [("sleeper", "S", "0-15")] * 20, None, None, "4 1.0"),
-    ("three busy loops on each of the run's processors", "0-3", [LOOP] * 12, None, None, "4 4.0"),
-    ("busy loops pinned to processors the run may not use", "0-3", [("sh", "R", "8-11")] * 12, None, None, "4 1.0"),
-    ("threads that may run anywhere, counted for the run's share of their processors", "0-3",
-     [("cc1plus", "R", "0-15")] * 8, None, None, "4 1.5"),
-    ("a command whose name looks like a runnable state", "0-3", [("a) R (b", "S", "0-3")] * 4, None, None, "4 1.0"),
+    # what, the run's processors, threads, cgroup, its files, the processors printed
+    ("a quiet machine", "0-3", [("sleeper", "S", "0-15")] * 20, None, None, 4),
+    ("busy loops on the run's processors change nothing", "0-3", [("sh", "R", "0-3")] * 12, None, None, 4),
     ("a quota of two processors' time in the unified hierarchy", "0-7", [], "0::/run/tests\n",
-     {"run/tests/cpu.max": "200000 100000\n"}, "2 1.0"),
+     {"run/tests/cpu.max": "200000 100000\n"}, 2),
     ("a quota of the cgroup above the run's", "0-7", [], "0::/run/tests\n",
-     {"run/cpu.max": "300000 100000\n", "run/tests/cpu.max": "max 100000\n"}, "3 1.0"),
+     {"run/cpu.max": "300000 100000\n", "run/tests/cpu.max": "max 100000\n"}, 3),
     ("quotas of the run's cgroup and the one above, the least holding", "0-7", [], "0::/run/tests\n",
-     {"run/cpu.max": "600000 100000\n", "run/tests/cpu.max": "200000 100000\n"}, "2 1.0"),
+     {"run/cpu.max": "600000 100000\n", "run/tests/cpu.max": "200000 100000\n"}, 2),
     ("a quota of one and a half processors' time in the cpu controller's hierarchy", "0-7", [],
      "1:cpu,cpuacct:/job\n", {"cpu,cpuacct/job/cpu.cfs_quota_us": "150000\n",
-                               "cpu,cpuacct/job/cpu.cfs_period_us": "100000\n"}, "2 1.0"),
+                               "cpu,cpuacct/job/cpu.cfs_period_us": "100000\n"}, 2),
     ("no quota (-1) in the cpu controller's hierarchy", "0-7", [], "1:cpu:/\n",
-     {"cpu/cpu.cfs_quota_us": "-1\n", "cpu/cpu.cfs_period_us": "100000\n"}, "8 1.0"),
+     {"cpu/cpu.cfs_quota_us": "-1\n", "cpu/cpu.cfs_period_us": "100000\n"}, 8),
+]
+
+# what, the costs' machine's calibration time as a share of this one's, and
+# the least and most speed printed (the calibration's time on a shared
+# machine moves by up to twice from one moment to the next, as the other
+# halves of its processors' cores are busy or not).
+SPEEDS = [
+    ("a machine as fast as the costs' machine", 1.0, 0.4, 2.5),
+    ("a machine four times slower than the costs' machine", 1 / 4, 1.6, 12.0),
 ]
 
 
+def run(arguments):
+    got = subprocess.run([sys.executable, SCRIPT] + arguments, capture_output=True, text=True)
+    return got.returncode, got.stdout.strip(), got.stderr
+
+
 def main():
-    failed = 0
+    failed = []
     for what, cpus, threads, cgroup, files, expected in CASES:
         with tempfile.TemporaryDirectory() as root:
             proc, cgroups = machine(root, threads, cgroup or "0::/\n", files)
-            got = subprocess.run([sys.executable, SCRIPT, "--proc", proc, "--cgroup", cgroups, "--cpus", cpus,
-                                  "--samples", "1"], capture_output=True, text=True)
-            printed = got.stdout.strip()
-            if got.returncode != 0 or printed != expected:
-                failed += 1
-                print(f"{what}: printed \"{printed}\" (status {got.returncode}{got.stderr and ', ' + got.stderr}), "
-                      f"not \"{expected}\"")
-    print(f"{len(CASES) - failed} passed, {failed} failed")
+            status, printed, errors = run(["--proc", proc, "--cgroup", cgroups, "--cpus", cpus])
+            fields = printed.split()
+            if status != 0 or len(fields) != 2 or fields[0] != str(expected):
+                failed.append(f"{what}: printed \"{printed}\" (status {status}{errors and ', ' + errors}), "
+                              f"not {expected} processors")
+    status, calibration, errors = run(["--calibrate"])
+    if status != 0:
+        failed.append(f"--calibrate: status {status} {errors}")
+    else:
+        for what, share, least, most in SPEEDS:
+            status, printed, errors = run(["--speed", "--reference", str(float(calibration) * share)])
+            if status != 0 or not least <= float(printed) <= most:
+                failed.append(f"{what}: speed \"{printed}\" (status {status}{errors and ', ' + errors}), "
+                              f"not {least:g} to {most:g}")
+    for failure in failed:
+        print(failure)
+    count = len(CASES) + len(SPEEDS)
+    print(f"{count - len(failed)} passed, {len(failed)} failed")
     return 1 if failed else 0
 
 

@@ -20,25 +20,34 @@ STANDIN
 chmod +x "$work/bin/Xvfb"
 
 failed=0
-# what, whether the server ignores SIGTERM, the program, its status, and
-# the most seconds the run may take (the stop's limit is 10 s).
-while IFS='|' read -r what ignores program expected most; do
+# what, whether the server ignores SIGTERM, the program, its status, the
+# least and the most seconds the run may take (the stop's limit is 10 s
+# of the machine's time), and the scale for limits of the entry's clock
+# (tools/test-entry.py; none where empty).
+clock="$work/clock"
+while IFS='|' read -r what ignores program expected least most scale; do
+  clock_file=""
+  if [ -n "$scale" ]; then
+    echo "0 0 1000000 $scale" >"$clock"
+    clock_file=$clock
+  fi
   start=$(date +%s)
   status=0
-  STANDIN_IGNORES_TERM=$ignores PATH="$work/bin:$PATH" ZC_TEST_TIME_SCALE=1 \
+  STANDIN_IGNORES_TERM=$ignores PATH="$work/bin:$PATH" ZC_TEST_TIME_SCALE=1 ZC_TEST_CLOCK=$clock_file \
     timeout 60 sh "$script" sh -c "$program" >"$work/out" 2>&1 || status=$?
   took=$(($(date +%s) - start))
-  if [ "$status" != "$expected" ] || [ "$took" -gt "$most" ]; then
-    echo "FAILED: $what: status $status (expected $expected) after $took s (at most $most s)"
+  if [ "$status" != "$expected" ] || [ "$took" -lt "$least" ] || [ "$took" -gt "$most" ]; then
+    echo "FAILED: $what: status $status (expected $expected) after $took s ($least to $most s)"
     sed 's/^/  /' "$work/out"
     failed=1
   else
     echo "ok: $what: status $status after $took s"
   fi
 done <<'CASES'
-a server that stops, a program that passes|0|test "$DISPLAY" = :99|0|5
-a server that stops, a program that fails|0|exit 3|3|5
-a server deaf to SIGTERM, a program that passes|1|true|0|20
-a server deaf to SIGTERM, a program that fails|1|exit 3|3|20
+a server that stops, a program that passes|0|test "$DISPLAY" = :99|0|0|5|
+a server that stops, a program that fails|0|exit 3|3|0|5|
+a server deaf to SIGTERM, a program that passes|1|true|0|9|20|
+a server deaf to SIGTERM, a program that fails|1|exit 3|3|9|20|
+a server deaf to SIGTERM, the entry's clock at a scale of 1.5 for limits|1|true|0|14|30|1500000
 CASES
 exit $failed

@@ -13,8 +13,8 @@
 //
 // With ZC_DIFF_FINDINGS naming a folder (tools/run-fuzzers.sh gives
 // build-fuzz/crashes/<target>/), the first file of each kind of finding (its
-// format, verdict and the reference's words, what differs and where:
-// FuzzFindingKind) is written there as
+// format, verdict and the reference's words, and the channels that differ
+// and which way: FuzzFindingKind) is written there as
 // "diff-<hash>" and the run goes on, so that one known finding does not end
 // it; without it, a finding aborts the input, as a crash does (a single
 // file replayed by hand). A contested file (another reference reads it as
@@ -54,39 +54,23 @@ inline std::string FuzzFormatOf(const std::string& bytes, const ReferenceReader&
   return std::string();
 }
 
-// Where in a picture of `extent` columns (or rows) one column (row) lies,
-// as a kind names it: the edges and the one inside them apart, an inner
-// one by no number.
-inline std::string FuzzPlaceInRow(int32_t place, int32_t extent) {
-  if (place == extent - 1) return "the last";
-  if (place == 0) return "the first";
-  if (place == extent - 2) return "the last but one";
-  return "an inner";
-}
-
 // What differs between ours and the reference's picture past what the
-// file's rows allow, and where, as a kind names it (empty where no pixel
-// does, or the sizes differ): the samples (red, green, blue, alpha), which
-// way and how far at most (in steps of 8 bits, to the next power of two),
-// where they lie (one column or row, named by its place at the edges, or
-// the share of the pixels) and the rows that let samples differ or leave
-// some out. A rounding fault of ours in a form a reference's quirk shows
-// in is then no longer one kind with the quirk: before, every JPEG whose
-// colours differed from stb_image's was "colours differ", and which of
-// the two a run kept depended on which came first.
+// file's rows allow, as a kind names it (empty where no pixel does, or the
+// sizes differ): the channels that differ, colours and alpha, each with
+// the way ours lies from the reference's (above, below, or either way).
+// That is the fault's, whatever file it meets: how far a sample lies,
+// which of red, green and blue it is, where the pixels lie and how many
+// they are follow the picture (a disposal fault of the GIF reader meets a
+// fuzzed file's colours, sizes and images as they come), and a kind named
+// by them would be as many kinds as the files it meets.
 inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
   const DecodedPicture& ours = checked.ours;
   const DecodedPicture& reference = checked.reference;
   const std::vector<size_t> pixels = PixelsDifferingPastTheRows(checked.rows, ours, reference);
   if (pixels.empty()) return "";
-  bool samples[4] = {};
-  bool above = false;
-  bool below = false;
-  int32_t largest = 0;
-  int32_t left = ours.width;
-  int32_t right = -1;
-  int32_t top = ours.height;
-  int32_t bottom = -1;
+  // Which way ours lies, in the colours (0) and in alpha (1).
+  bool above[2] = {};
+  bool below[2] = {};
   // A sample counts where it lies further apart than the rows' widest
   // tolerance (at least a step of 8 bits) lets any sample lie; in a pixel
   // of none such (fewer bits compared, the ink band), each that differs.
@@ -97,12 +81,6 @@ inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
     }
   }
   for (const size_t p : pixels) {
-    const int32_t x = static_cast<int32_t>(p % static_cast<size_t>(ours.width));
-    const int32_t y = static_cast<int32_t>(p / static_cast<size_t>(ours.width));
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
     int32_t apart[4] = {};
     bool past = false;
     for (int32_t s = 0; s < 4; ++s) {
@@ -114,36 +92,15 @@ inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
     }
     for (int32_t s = 0; s < 4; ++s) {
       if (apart[s] == 0 || (past && std::abs(apart[s]) <= tolerance)) continue;
-      samples[s] = true;
-      (apart[s] > 0 ? above : below) = true;
-      largest = std::max(largest, std::abs(apart[s]));
+      (apart[s] > 0 ? above : below)[s < 3 ? 0 : 1] = true;
     }
   }
   std::string text;
-  static const char* const kSampleNames[] = {"red", "green", "blue", "alpha"};
-  for (int32_t s = 0; s < 4; ++s) {
-    if (samples[s]) text += std::string(text.empty() ? "" : ", ") + kSampleNames[s];
-  }
-  int32_t steps = 1;
-  while (steps * 257 < largest) steps *= 2;
-  text += std::string(" differ, ours ") + (above && below ? "either way" : above ? "above" : "below") + " by up to " +
-          std::to_string(steps) + " steps, ";
-  const int64_t share = int64_t{ours.width} * ours.height;
-  if (left == right && ours.width > 1) {
-    text += "in " + FuzzPlaceInRow(left, ours.width) + " column";
-  } else if (top == bottom && ours.height > 1) {
-    text += "in " + FuzzPlaceInRow(top, ours.height) + " row";
-  } else {
-    const int64_t many = static_cast<int64_t>(pixels.size());
-    text += many == share ? "in every pixel" : many * 2 >= share ? "in half the pixels or more"
-                                             : many * 100 >= share ? "in under half the pixels"
-                                                                   : "in under 1 in 100 pixels";
-  }
-  for (const DecidedDifference* row : checked.rows) {
-    if (IsTolerance(row->kind) || row->kind == DifferenceKind::kSignificantBits ||
-        row->kind == DifferenceKind::kPixelsLeftOut) {
-      text += ", under " + RowName(*row);
-    }
+  static const char* const kChannelNames[] = {"colours", "alpha"};
+  for (int32_t c = 0; c < 2; ++c) {
+    if (!above[c] && !below[c]) continue;
+    text += std::string(text.empty() ? "" : ", ") + kChannelNames[c] + " differ, ours " +
+            (above[c] && below[c] ? "either way" : above[c] ? "above" : "below");
   }
   return text;
 }
@@ -151,14 +108,16 @@ inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
 // What tells one kind of finding from another, so that each distinct
 // fault is kept once: the format, the verdict, the reference's first words
 // (a pixel's place and values, and every number, are left out), and, of a
-// checked file, what differs and where (FuzzDifferenceOf) and how each
-// other reference of the panel read it. Before, the format, the verdict
-// and the first words alone named a kind: every TIFF whose pixels differed
-// from MagickCore's was one ("pixel "), so that a GIF's real fault found
-// after a false one went unkept. The decided forms a file falls in do not name its kind
-// (FuzzFindingForms): a fuzzed GIF falls in some of a score of forms of
-// composition by chance, and one fault of ours, a disposal, came back as
-// 193 kinds in 3 minutes, filling the kinds a run keeps.
+// checked file, the channels that differ and which way (FuzzDifferenceOf);
+// the reference is the target's own, each target keeping its kinds in a
+// folder of its own. Nothing that follows the file rather than the fault
+// names a kind: not how far or where its samples differ, nor how the other
+// references of the panel read it (one fault meets files the panel reads
+// whole, calls damaged or refuses), nor the decided forms it falls in
+// (FuzzFindingForms keeps a few files of a kind, each of other forms: a
+// fuzzed GIF falls in some of a score of forms of composition by chance).
+// So one fault is a few kinds, and the kinds a run keeps leave room for
+// the next fault.
 // Of a damage verdict over libtiff's lines ("warning ..." and "error ...",
 // one a line), the words are those of the first line that speaks of
 // damage: the harmless ones before it (tags out of order, unknown tags)
@@ -166,6 +125,9 @@ inline std::string FuzzDifferenceOf(const CheckedFile& checked) {
 inline std::string FuzzFindingKind(const std::string& format, const DifferentialVerdict& verdict,
                                    const CheckedFile* checked = nullptr) {
   std::string message = verdict.message;
+  // The storage an input was read into is its hash's choice, not the
+  // fault's: a fault of both storages is one kind.
+  if (message.rfind(kOursReadIntoTiles, 0) == 0) message.erase(0, sizeof kOursReadIntoTiles - 1);
   if (verdict.kind == VerdictKind::kOursWholeWhereDamaged) {
     for (size_t line = message.find(": ") + 2; line > 1 && line < message.size();) {
       const size_t end = std::min(message.find('\n', line), message.size());
@@ -188,10 +150,6 @@ inline std::string FuzzFindingKind(const std::string& format, const Differential
   if (checked == nullptr) return kind;
   const std::string differ = FuzzDifferenceOf(*checked);
   if (!differ.empty()) kind += " | " + differ;
-  for (const PanelReading& reading : checked->panel) {
-    kind += std::string(" | ") + reading.reader->name + " " + OutcomeName(reading.picture.outcome) +
-            (reading.picture.damaged ? " damaged" : "") + " " + VerdictKindName(reading.verdict.kind);
-  }
   return kind;
 }
 

@@ -170,6 +170,33 @@ TEST(CodecCorpusTest, EveryImageWriterAnswersFalseWhenTheDiskRefusesItsLastBytes
   EXPECT_EQ(writers, " Bmp Gif Jpeg Png Psd Tga Tiff Ico Cineon Flc Pcx");
 }
 
+// Each test's codecs are new: what one read leaves in its codec stays
+// there, for the program's next save (the Wave codec writes the sound it
+// last read), and must not reach a later test's save.
+TEST(CodecCorpusTest, ACodecChoiceKeepsNothingAnEarlierOneRead) {
+  {
+    CodecChoiceScope codecs;
+    const CodecReadResult read =
+        ReadThroughCodecChoice(ZcReadTestFile(CorpusFolder("more") + "/wave-s16-mono-22050.wav"), "sound.wav");
+    ASSERT_TRUE(read.answer);
+  }
+  CodecChoiceScope codecs;
+  ZcPtr<ZcCodec> wave;
+  for (uint32_t i = 0; i < GetCodecList().Count() && !wave; ++i) {
+    if (GetCodecList().At(i)->GetClassName().Std() == "ZcCodecWave") wave = GetCodecList().At(i);
+  }
+  ASSERT_TRUE(wave);
+  ZcShellCapture shell;
+  ZcTempFolder folder;
+  ZcPtr<ZcFileStream> stream = ZcMake<ZcFileStream>(ZcString(folder.File("sound.wav")));
+  ASSERT_FALSE(stream->OpenForWrite());
+  ZcPtr<ZcStreamingInfo> info = ZcMake<ZcStreamingInfo>();
+  EXPECT_FALSE(wave->Write(*stream, nullptr, info, nullptr)) << "a sound an earlier choice read was saved";
+  stream->Close();
+  ASSERT_EQ(shell.Shown().size(), 1u);
+  EXPECT_EQ(shell.Shown()[0].title.StdCopy(), "There is no WAVE sound to save.");
+}
+
 // Reading and writing pass a picture (a decrypted one, when one is viewed
 // or saved) through the codecs' own rows and blocks: each of them is
 // cleared as it goes.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/codecs/common/support/CodecCorpus.h"
+#include "tests/codecs/common/support/LibjpegWriting.h"
 #include "tests/support/TestSupport.h"
 
 // Last: the library defines TRUE and FALSE as macros, which the platform
@@ -41,32 +42,13 @@ JpegSegment JpegComment(const std::string& text) {
 }
 
 std::string JpegWithComponents(int32_t components, int32_t width, int32_t height, bool arithmetic) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = JCS_UNKNOWN;
-  jpeg_set_defaults(&cinfo);
-  cinfo.write_JFIF_header = TRUE;  // so that the signature search finds it
-  cinfo.arith_code = arithmetic ? TRUE : FALSE;
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(static_cast<size_t>(width * components));
-  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<JSAMPLE>(40 * (i % components) + 10);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::string file(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return file;
+  return LibjpegWritten(
+      width, height, components, JCS_UNKNOWN,
+      [arithmetic](jpeg_compress_struct& cinfo) {
+        cinfo.write_JFIF_header = TRUE;  // so that the signature search finds it
+        cinfo.arith_code = arithmetic ? TRUE : FALSE;
+      },
+      [](int32_t, int32_t, int32_t c) { return static_cast<uint8_t>(40 * c + 10); });
 }
 
 std::string JpegCorpusFile(const std::string& name) { return ZcReadTestFile(CorpusFolder() + "/" + name); }

@@ -14,6 +14,7 @@
 #include "codecs/more/CineonTables.h"
 #include "codecs/more/ZcCodecCineon.h"
 #include "foundation/ZcFourCC.h"
+#include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcImage.h"
@@ -37,15 +38,21 @@ struct FrameRead {
   ZcImage* Image() const { return dynamic_cast<ZcImage*>(object.Get()); }
 };
 
-// A read through one codec object; pixelType 0 passes no info.
-FrameRead ReadFrame(const std::string& bytes, uint32_t pixelType = ZcFourCC("RgaF")) {
+// A read through one codec object; pixelType 0 passes no info. `tiled`
+// asks for tiled images, as the program's view does.
+FrameRead ReadFrame(const std::string& bytes, uint32_t pixelType = ZcFourCC("RgaF"), bool tiled = false) {
   CodecChoiceScope modules;  // the image classes are the program's start-up's
   std::string copy = bytes;
   ZcMemoryStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
   stream.Open();
   FrameRead read;
+  if (tiled) {
+    ZcPtr<ZcImageStreamInfo> info = ZcMake<ZcImageStreamInfo>();
+    info->tiled = true;
+    read.info = info;
+  }
   if (pixelType != 0) {
-    read.info = ZcPtr<ZcStreamingInfo>::Adopt(new ZcStreamingInfo());
+    if (!tiled) read.info = ZcPtr<ZcStreamingInfo>::Adopt(new ZcStreamingInfo());
     read.info->pixelType = pixelType;
     read.info->frameCount = 9;
   }
@@ -163,6 +170,44 @@ TEST(CineonReaderTest, EveryPixelTypeTakesTheCodesThroughTheTables) {
 // printing densities through the table, every other characteristic read in
 // proportion (ffmpeg writes linear, ImageMagick user-defined). A Cineon
 // file has no such field: its codes are printing densities.
+// A tiled picture (the view's) takes the codes through the same table as
+// one of one block, at every pixel type: floats the element's own curve,
+// the others the fixed curve of 8 and 16 bits. Each layout's frame holds
+// codes over the whole range, rows of three pixels a word in luminance.
+TEST(CineonReaderTest, ATiledPictureTakesTheTablesOfOneBlock) {
+  const std::vector<uint32_t> words = {0xFFFFFFFF, 0x80002000, 0x3FF00000, 0x5A96A5A0};
+  for (const Layout& layout : kLayouts) {
+    for (const int32_t components : {3, 1}) {
+      CineonFrameSpec spec;
+      spec.dpx = layout.dpx;
+      spec.littleEndian = layout.littleEndian;
+      spec.components = components;
+      if (components == 1) spec.descriptor = 6;
+      spec.width = components == 1 ? 6 : 2;
+      spec.height = 2;
+      const std::string frame = CineonFrame(spec, FrameWords(words, layout.littleEndian));
+      for (const char* code : {"RgaF", "Rg64", "Rgba", "Gr16"}) {
+        SCOPED_TRACE(std::string(layout.name) + ", " + std::to_string(components) + " components, " + code);
+        const FrameRead block = ReadFrame(frame, Code(code));
+        const FrameRead tiles = ReadFrame(frame, Code(code), true);
+        ASSERT_NE(block.Image(), nullptr);
+        ASSERT_NE(tiles.Image(), nullptr);
+        EXPECT_EQ(tiles.answer, block.answer);
+        for (int32_t y = 0; y < static_cast<int32_t>(spec.height); ++y) {
+          for (int32_t x = 0; x < static_cast<int32_t>(spec.width); ++x) {
+            const ZcRgbaFloats want = block.Image()->GetPixelRgbaFloats(x, y);
+            const ZcRgbaFloats got = tiles.Image()->GetPixelRgbaFloats(x, y);
+            ASSERT_EQ(got.red, want.red) << x << "," << y;
+            ASSERT_EQ(got.green, want.green) << x << "," << y;
+            ASSERT_EQ(got.blue, want.blue) << x << "," << y;
+            ASSERT_EQ(got.alpha, want.alpha) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(CineonReaderTest, ADpxElementIsReadByItsTransferCharacteristic) {
   struct Case {
     const char* name;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,16 @@ class DeleteOriginalTest : public FileNamesTest {
     TypePassword(kStrongPassword);
   }
   std::string Folder() const { return std::filesystem::path(File("a")).parent_path().string(); }
+  // The test's set-up made again in a home of its own where `who` passes
+  // through (its settings folder and record of write folders in it), for
+  // the runs of that user; its path.
+  std::string SetUpInAHomeReachableBy(const ZcReachableBy& who) {
+    TearDown();
+    m_ReachableHome.emplace(who);
+    SetUp();
+    return m_ReachableHome->Path();
+  }
+  std::optional<ZcTestHome> m_ReachableHome;
   // The record of write folders the next start sweeps, in the settings
   // folder.
   static std::string RecordFile() {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "app/testing/ZcSystemUiDouble.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/Files.h"
+#include "platform/testing/Forks.h"
 #include "tests/crypt/CryptTestSupport.h"
 #include "tests/crypt/tool/VaultrixTestSupport.h"
 #include "tests/support/ChangedFile.h"
@@ -293,33 +295,24 @@ class ChangingWhileAsked : public ZcSystemUiDouble {
 
 // The lines `run` gives in a child process of this one (a box's second line
 // as "\\n" within its line), for what the process itself must be changed
-// for (its user, its mounts) and back.
+// for (its user, its mounts) and back; forked and awaited as
+// platform/testing/Forks.h does (ZhTextOfChild), none where it failed.
 inline std::vector<std::string> RunInChild(const std::function<std::vector<std::string>()>& run) {
-  int pipe[2];
-  EXPECT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    std::string out;
-    for (std::string line : run()) {
-      // One line each: a box's second line goes as "\n".
-      for (size_t at; (at = line.find('\n')) != std::string::npos;) line.replace(at, 1, "\\n");
-      out += line + "\n";
-    }
-    const ssize_t written = ::write(pipe[1], out.data(), out.size());
-    ::_exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  ::close(pipe[0]);
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::optional<std::string> told = ZhTextOfChild(
+      [&] {
+        std::string out;
+        for (std::string line : run()) {
+          // One line each: a box's second line goes as "\n".
+          for (size_t at; (at = line.find('\n')) != std::string::npos;) line.replace(at, 1, "\\n");
+          out += line + "\n";
+        }
+        return out;
+      },
+      "the tool's run in a child");
   std::vector<std::string> lines;
-  for (size_t start = 0, end; (end = got.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(got.substr(start, end - start));
+  if (!told) return lines;
+  for (size_t start = 0, end; (end = told->find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(told->substr(start, end - start));
   }
   return lines;
 }

@@ -16,6 +16,7 @@
 
 #include "crypt/ZcByteBuffer.h"
 #include "crypt/ZcxFormat.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PdfTools.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/ui-script/ScriptLine.h"
@@ -33,24 +34,10 @@ struct ScriptRun {
 };
 
 ScriptRun RunScript(const std::string& script) {
-  ZcTempFolder folder;
-  const std::string path = folder.File("script.txt");
-  std::ofstream(path) << script;
+  const ZcProgramRun tool = ZcRunProgram({UI_SCRIPT_PATH}, script);
   ScriptRun run;
-  const std::string command = std::string(UI_SCRIPT_PATH) + " < " + path + " 2>/dev/null";
-  FILE* output = popen(command.c_str(), "r");
-  if (output == nullptr) return run;
-  std::string line;
-  for (int c; (c = std::fgetc(output)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    run.lines.push_back(line);
-    line.clear();
-  }
-  const int status = pclose(output);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.lines = ZcOutputLines(tool.output);
+  run.status = tool.exitCode < 0 ? -1 : tool.exitCode;
   return run;
 }
 
@@ -245,7 +232,7 @@ TEST(UiScriptRun, ChooserRepliesAreTakenInScriptOrder) {
     if (line.rfind("DIALOG: ", 0) == 0 || line.rfind("FolA: ", 0) == 0) seen.push_back(line);
   // A chooser with no reply queued is cancelled.
   EXPECT_EQ(seen, (std::vector<std::string>{"DIALOG: Select Folder A... |  -> " + chosen.Path(),
-                                            "FolA: string \"" + chosen.Path() + "\"",
+                                            "FolA: string " + QuoteText(chosen.Path()),
                                             "DIALOG: Select Folder B... |  -> cancel",
                                             "DIALOG: Select Folder C... |  -> cancel"}));
   EXPECT_EQ(run.lines.back(), "exit 0");
@@ -335,14 +322,14 @@ TEST(UiScriptRun, EncryptFileWithProgressCancelAndDeletion) {
   std::ofstream(original) << "twelve bytes";
   const ScriptRun cancelled = RunScript(
       "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
-      "dialog choose " + original + "\n"
+      "dialog choose " + QuoteText(original) + "\n"
       "watch FilB\n"
       "cancel-at 3\n"
       "send UTec\n");
   ASSERT_EQ(cancelled.status, 0);
   const std::vector<std::string> expectedCancel = {
       "DIALOG: Select original file... |  -> " + original,
-      "FilB: string \"" + original + ".zcx\"",
+      "FilB: string " + QuoteText(original + ".zcx"),
       "PROGRESS: Encryption 1/6",
       "PROGRESS: Encryption 2/6",
       "PROGRESS: Encryption 3/6",
@@ -546,7 +533,7 @@ TEST(UiScriptRun, EachLineStartsWhenTheOperationBeforeItHasEnded) {
   const ScriptRun run = RunScript(
       "send UTpw string \"Tr0ub4dor&3-Horse!\"\n"
       "send UTdo bool true\n"
-      "dialog choose " + original + "\n"
+      "dialog choose " + QuoteText(original) + "\n"
       "send UTec\n"
       "answer yes\n"
       "send UTh1\n"
@@ -599,7 +586,7 @@ TEST(UiScriptRun, TypeAndClickActOnTheLayoutsWindows) {
       "UTpw: string \"Tr0ub4dor&3-x\"",
       "UThp: bool false",
       "DIALOG: Select original file... |  -> " + original,
-      "FilB: string \"" + original + ".zcx\"",
+      "FilB: string " + QuoteText(original + ".zcx"),
       "ok: Encryption complete - file saved | " + original + ".zcx",
   };
   EXPECT_EQ(seen, expected);

@@ -15,6 +15,7 @@
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 
@@ -328,36 +329,38 @@ TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart)
   WriteFileBytes(File("in.zcx"), Encrypted(plaintext, kStrongPassword, "", ZcxFlags::Defaults()));
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    ZkSetAnonymousWrites(false);
-    // Stands still once it has written plaintext into the decryption's folder.
-    class Stalling : public ZkFileCalls {
-     public:
-      Stalling(int signal, std::string folder) : m_Signal(signal), m_Folder(std::move(folder)) {}
-      int64_t WriteSome(int fd, const void* buffer, size_t count) override {
-        const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
-        const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
-        if (target.string().rfind(m_Folder, 0) != 0) return put;
-        static_cast<void>(::write(m_Signal, "w", 1));
-        for (;;) ::pause();
-      }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        ::close(ready[0]);
+        ZkSetAnonymousWrites(false);
+        // Stands still once it has written plaintext into the decryption's folder.
+        class Stalling : public ZkFileCalls {
+         public:
+          Stalling(int signal, std::string folder) : m_Signal(signal), m_Folder(std::move(folder)) {}
+          int64_t WriteSome(int fd, const void* buffer, size_t count) override {
+            const int64_t put = ZkFileCalls::WriteSome(fd, buffer, count);
+            const fs::path target = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+            if (target.string().rfind(m_Folder, 0) != 0) return put;
+            static_cast<void>(::write(m_Signal, "w", 1));
+            for (;;) ::pause();
+          }
 
-     private:
-      int m_Signal;
-      std::string m_Folder;
-    };
-    static Stalling stalling(ready[1], m_Folder.Path() + "/");
-    ZkInstallFileCalls(&stalling);
-    Prepare(ReadFileBytes(File("in.zcx")), kStrongPassword);
-    static_cast<void>(Tool().DecryptFile());
-    ::_exit(1);
-  }
+         private:
+          int m_Signal;
+          std::string m_Folder;
+        };
+        static Stalling stalling(ready[1], m_Folder.Path() + "/");
+        ZkInstallFileCalls(&stalling);
+        Prepare(ReadFileBytes(File("in.zcx")), kStrongPassword);
+        static_cast<void>(Tool().DecryptFile());
+        ::_exit(1);
+      },
+      childRefused);
+  ASSERT_GT(child, 0) << childRefused;
   ::close(ready[1]);
   char written = 0;
-  ASSERT_EQ(::read(ready[0], &written, 1), 1) << "the decryption wrote nothing";
+  ASSERT_TRUE(ZhReadWithin(ready[0], &written, 1, "a decryption killed at its write")) << "the decryption wrote nothing";
   ::close(ready[0]);
   ::kill(child, SIGKILL);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);

@@ -241,14 +241,15 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
                         Case{"a file of root's, group-writable, in a folder of the user's", true, false}}) {
     SCOPED_TRACE(c.name);
     if (c.rootsFile && ::geteuid() != 0) GTEST_SKIP() << "only root makes a file of another user's";
-    const std::string folder = c.rootsFile ? File("user") : Folder();
+    // The user reaches its folder and the settings folder through a home
+    // of the test's where it passes, and owns them.
+    const std::string home = c.rootsFile ? SetUpInAHomeReachableBy(ZcReachableBy{kUser, kUserGroup}) : "";
+    const std::string folder = c.rootsFile ? home + "/user" : Folder();
     const std::string original = folder + "/a.txt";
     if (c.rootsFile) {
-      // The user reaches its folder and the settings folder through the
-      // test's own, and owns them.
       const fs::path settings = fs::path(RecordFile()).parent_path();
-      for (const fs::path& through : {fs::path(Folder()), settings.parent_path(), settings.parent_path().parent_path()})
-        ASSERT_EQ(::chmod(through.c_str(), 0711), 0) << through;
+      ASSERT_EQ(settings.parent_path().parent_path(), fs::path(home));
+      ASSERT_EQ(::chmod(settings.parent_path().c_str(), 0711), 0);
       fs::create_directory(folder);
       for (const fs::path& own : {fs::path(folder), settings}) ASSERT_EQ(::chown(own.c_str(), kUser, kUserGroup), 0);
       for (const auto& entry : fs::directory_iterator(settings)) {
@@ -262,26 +263,12 @@ TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
     }
     GetSystemUiDouble().ScriptAnswer(IDYES);
     OriginalWatch watch(original);
-    int held[2];
-    ASSERT_EQ(::pipe(held), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(held[0]);
-      if (c.rootsFile && !BecomeUser()) ::_exit(1);
+    const bool atTheZeros = ZhKilledThere([&](const std::function<void()>& there) {
+      if (c.rootsFile && !BecomeUser()) return;
       watch.actAtWrite = 2;
-      watch.atWrite = [&] {
-        static_cast<void>(::write(held[1], "w", 1));
-        for (;;) ::pause();
-      };
+      watch.atWrite = there;
       static_cast<void>(Tool().EncryptFile());
-      ::_exit(1);
-    }
-    ::close(held[1]);
-    char reached = 0;
-    const bool atTheZeros = ::read(held[0], &reached, 1) == 1;
-    ::close(held[0]);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    });
     ASSERT_TRUE(atTheZeros) << "the deletion never reached its zeros";
 
     EXPECT_FALSE(fs::exists(original));

@@ -22,6 +22,7 @@
 #include "app/ZcPrefsFile.h"
 #include "platform/kernel/FileIo.h"
 #include "platform/kernel/FolderLock.h"
+#include "platform/testing/Forks.h"
 #include "platform/testing/Waits.h"
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
@@ -548,11 +549,14 @@ std::string AnotherCopySaves() {
   ZcString settings;
   GetPrefsFilePath(settings);
   const std::string folder = fs::path(settings.StdCopy()).parent_path().string();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const ZkFolderLock lock(folder, PrefsLockFileName().StdCopy());
-    ::_exit(lock.Outcome() == ZkLockOutcome::kHeld ? 0 : 1);
-  }
+  std::string childRefused;
+  const pid_t child = ZhForkAlone(
+      [&]() -> int {
+        const ZkFolderLock lock(folder, PrefsLockFileName().StdCopy());
+        ::_exit(lock.Outcome() == ZkLockOutcome::kHeld ? 0 : 1);
+      },
+      childRefused);
+  if (child < 0) return "no copy: " + childRefused;
   // Given up on after the waits' plain limit, however busy the machine.
   const ZhDeadline limit;
   for (;;) {

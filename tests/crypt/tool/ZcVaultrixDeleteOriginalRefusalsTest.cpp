@@ -98,11 +98,11 @@ TEST_F(DeleteOriginalTest, ADeletionThatCannotHappenIsNotAskedAboutAndOverwrites
 // stays. The run is a child of that user's (root lists every folder).
 TEST_F(DeleteOriginalTest, ADeletionInAFolderTheUserMayNotListIsNotAskedAbout) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root runs a child as another user";
-  const std::string folder = File("unlisted");
+  const ZcTempFolder place(ZcReachableBy{kUser, kUserGroup});
+  const std::string folder = place.File("unlisted");
   const std::string original = folder + "/a.txt";
   const std::string encrypted = folder + "/a.zcx";
   const Bytes text = Pattern(5000);
-  ASSERT_EQ(::chmod(Folder().c_str(), 0711), 0);
   fs::create_directory(folder);
   Prepare(original, text, encrypted);
   for (const std::string& own : {folder, original}) ASSERT_EQ(::chown(own.c_str(), kUser, kUserGroup), 0);

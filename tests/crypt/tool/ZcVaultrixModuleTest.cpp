@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -249,7 +250,7 @@ TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
       ZcWriteTestFile(folder.File("theirs"), "another program's file");
       ASSERT_EQ(::rename(folder.File("theirs").c_str(), hidden.c_str()), 0);
     } else {
-      ASSERT_EQ(std::system(("chattr +i " + hidden).c_str()), 0) << "no immutable files here";
+      ASSERT_TRUE(ZcSetInodeFlags(hidden, FS_IMMUTABLE_FL, true)) << "no immutable files here";
     }
     EditorStandIn editor(380);
     {
@@ -258,7 +259,7 @@ TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
       ASSERT_TRUE(StartSweepEnded());
     }
     if (test.immutable) {
-      ASSERT_EQ(std::system(("chattr -i " + hidden).c_str()), 0);
+      ASSERT_TRUE(ZcSetInodeFlags(hidden, FS_IMMUTABLE_FL, false));
     }
     const std::string at = test.immutable ? hidden : folder.File("notes.txt.found");
     const std::string said = "1: " + test.message + " | " + (test.detail.empty() ? at : test.detail);

@@ -82,11 +82,10 @@ TEST_F(TextTest, ASaveThatCannotKeepTheFilesGroupSaysSo) {
   constexpr uid_t kUser = 65534;
   constexpr gid_t kUserGroup = 65534;
   constexpr gid_t kNoteGroup = 4242;
-  // The user reaches its folder through the test's own.
-  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
-  fs::create_directory(File("shared"));
-  ASSERT_EQ(::chown(File("shared").c_str(), kUser, kUserGroup), 0);
-  const std::string notes = File("shared/notes.zcx");
+  // The user's own folder, where it reaches it.
+  const ZcTempFolder shared(ZcReachableBy{kUser, kUserGroup});
+  ASSERT_EQ(::chown(shared.Path().c_str(), kUser, kUserGroup), 0);
+  const std::string notes = shared.File("notes.zcx");
   WriteFileBytes(notes, EncryptedText("shared with the team", kStrongPassword, ZcxFlags::Defaults()));
   ASSERT_EQ(::chown(notes.c_str(), kUser, kNoteGroup), 0);
   ASSERT_EQ(::chmod(notes.c_str(), 0664), 0);
@@ -155,17 +154,15 @@ TEST_F(TextTest, ASaveKeepsTheNotesAccessList) {
       {"the group not kept", true, true, kNoteGroup, groupReads, 0640, groupDropped, "VxGk"},
       {"the list not read", true, true, kNobody, ownerWrites, 0240, "", "VxAk"},
   };
-  // Nobody owns the notes it saves and their folder, which it reaches
-  // through the test's own.
-  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
-  fs::create_directory(File("shared"));
+  // Nobody owns the notes it saves and their folder, where it reaches it.
+  const ZcTempFolder shared(kZcNobody);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.byNobody && ::geteuid() != 0) continue;
-    const std::string notes = File("shared/notes.zcx");
+    const std::string notes = shared.File("notes.zcx");
     WriteFileBytes(notes, EncryptedText("shared", kStrongPassword, ZcxFlags::Defaults()));
     if (c.byNobody) {
-      ASSERT_EQ(::chown(File("shared").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(shared.Path().c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(::chown(notes.c_str(), kNobody, c.group), 0);
     }
     ASSERT_EQ(::setxattr(notes.c_str(), kAccessListName, c.before.data(), c.before.size(), 0), 0);
@@ -257,18 +254,17 @@ TEST_F(TextTest, ASaveKeepsTheNotesExtendedAttributesAndItsNoDumpFlag) {
       {"the flag refused", true, false, 0600, true, "VxDk"},
       {"the attributes not read", true, true, 0200, false, "VxXk"},
   };
-  ASSERT_EQ(::chmod(m_Folder.Path().c_str(), 0711), 0);
-  fs::create_directory(File("shared"));
+  const ZcTempFolder shared(kZcNobody);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.byNobody && ::geteuid() != 0) continue;
-    const std::string notes = File("shared/notes.zcx");
+    const std::string notes = shared.File("notes.zcx");
     WriteFileBytes(notes, EncryptedText("tagged", kStrongPassword, ZcxFlags::Defaults()));
     ASSERT_EQ(::setxattr(notes.c_str(), "user.tag", "work", 4, 0), 0);
     ASSERT_EQ(::setxattr(notes.c_str(), "user.bytes", binary.data(), binary.size(), 0), 0);
     ASSERT_TRUE(MarkNoDump(notes));
     if (c.byNobody) {
-      ASSERT_EQ(::chown(File("shared").c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(::chown(shared.Path().c_str(), kNobody, kNobody), 0);
       ASSERT_EQ(::chown(notes.c_str(), kNobody, kNobody), 0);
     }
     ASSERT_EQ(::chmod(notes.c_str(), c.mode), 0);
@@ -294,7 +290,7 @@ TEST_F(TextTest, ASaveKeepsTheNotesExtendedAttributesAndItsNoDumpFlag) {
     ASSERT_EQ(::stat(notes.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.mode);
     EXPECT_EQ(HasNoDump(notes), !c.flagRefused);
-    EXPECT_EQ(Names(), std::vector<std::string>{"shared"});
+    EXPECT_EQ(ZcFolderNames(shared.Path()), std::vector<std::string>{"notes.zcx"});
     fs::remove(notes);
   }
 }

@@ -31,6 +31,15 @@ std::string TextOf(HWND edit) {
   return text;
 }
 
+// The text with each run of one character taken once: a key the X server
+// repeats types as many letters as its repeats came before its release.
+std::string RunsOnce(const std::string& text) {
+  std::string once;
+  for (const char letter : text)
+    if (once.empty() || once.back() != letter) once += letter;
+  return once;
+}
+
 class GtkKeysTest : public GtkDisplayTest {
  protected:
   // Two edit controls in the frame, the first with the keyboard.
@@ -54,6 +63,7 @@ class GtkKeysTest : public GtkDisplayTest {
     const int code = ZxProbe::SpareKeyCode();
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyCodeAtFocus(hwnd, code, down); }));
   }
+
   // The spare key mapped afresh, and GDK told of it.
   void MapTheSpareKey(const char* keysym) {
     ASSERT_TRUE(ZxProbe::MapTheSpareKeyAfresh(keysym));
@@ -70,8 +80,11 @@ class GtkKeysTest : public GtkDisplayTest {
 // afresh while it is down (to nothing, or to the next letter), then
 // released: the layer lets go of the key it pressed, in a box (through the
 // input method) and in a window without one, on a US keyboard and on a
-// Russian one (which has no Latin letters: a program types them so); and a
-// click then gives the other box the keyboard, which takes what is typed.
+// Russian one (which has no Latin letters: a program types them so); a
+// repeat of the key held, the X server's as it comes after the mapping,
+// is heard as a repeat of the key pressed, not as a new key beside it;
+// and a click then gives the other box the keyboard, which takes what is
+// typed.
 TEST_F(GtkKeysTest, AKeyMappedAfreshWhileDownIsLetGoAsItWasPressed) {
   struct Case {
     const char* what;
@@ -80,18 +93,24 @@ TEST_F(GtkKeysTest, AKeyMappedAfreshWhileDownIsLetGoAsItWasPressed) {
     const char* pressed;       // what the spare key holds at the press
     const char* released;      // and at the release (null: nothing)
     bool inTheBox;             // else the frame itself has the keyboard
+    bool repeated;             // the key repeated once mapped afresh
     const char* typed;         // what the box shows after it
   };
   const Case cases[] = {
-      {"a Cyrillic letter on a US keyboard, mapped back", "us", "a", "Cyrillic_zhe", nullptr, true, "\xD0\xB6"},
-      {"a Cyrillic letter on a US keyboard, mapped to the next", "us", "a", "Cyrillic_zhe", "ecircumflex", true,
+      {"a Cyrillic letter on a US keyboard, mapped back", "us", "a", "Cyrillic_zhe", nullptr, true, false,
        "\xD0\xB6"},
-      {"a Latin letter on a Russian keyboard, mapped back", "ru", "Cyrillic_ya", "a", nullptr, true, "a"},
-      {"a Latin letter on a Russian keyboard, mapped to the next", "ru", "Cyrillic_ya", "a", "b", true, "a"},
+      {"a Cyrillic letter on a US keyboard, mapped to the next", "us", "a", "Cyrillic_zhe", "ecircumflex", true,
+       false, "\xD0\xB6"},
+      {"a Latin letter on a Russian keyboard, mapped back", "ru", "Cyrillic_ya", "a", nullptr, true, false, "a"},
+      {"a Latin letter on a Russian keyboard, mapped to the next", "ru", "Cyrillic_ya", "a", "b", true, false, "a"},
+      {"a Latin letter on a Russian keyboard, mapped to the next and repeated", "ru", "Cyrillic_ya", "a", "b", true,
+       true, "ab"},
       {"a Latin letter on a Russian keyboard, mapped back, in a window without a box", "ru", "Cyrillic_ya", "a",
-       nullptr, false, ""},
+       nullptr, false, false, ""},
       {"a Latin letter on a Russian keyboard, mapped to the next, in a window without a box", "ru", "Cyrillic_ya",
-       "a", "b", false, ""},
+       "a", "b", false, false, ""},
+      {"a Latin letter on a Russian keyboard, mapped to the next and repeated, in a window without a box", "ru",
+       "Cyrillic_ya", "a", "b", false, true, ""},
   };
   KeyboardLayout keyboard;
   for (const Case& c : cases) {
@@ -104,22 +123,43 @@ TEST_F(GtkKeysTest, AKeyMappedAfreshWhileDownIsLetGoAsItWasPressed) {
       SetFocus(hwnd);
       ASSERT_TRUE(CaughtUp());
     }
-    ASSERT_TRUE(ZxProbe::PutOnASpareKey(c.pressed));
+    ASSERT_TRUE(ZxProbe::PutOnASpareKey(c.pressed, c.repeated));
     ASSERT_TRUE(PumpUntil([&] { return ZxProbe::KeyboardTakenIn() && ZxProbe::KeyboardHas(c.pressed); }));
     ASSERT_NO_FATAL_FAILURE(SpareKey(true));
     ASSERT_TRUE(CaughtUp());
     ASSERT_NO_FATAL_FAILURE(MapTheSpareKey(c.released));
+    frame->keys.clear();
+    const std::string typedBefore = TextOf(first);
+    if (c.repeated) {
+      // The X server's repeat of the key held, come after GDK took in the
+      // key's new keysym (those before it are of the old one).
+      ASSERT_TRUE(PumpUntil([&] { return c.inTheBox ? TextOf(first) != typedBefore : !frame->keys.empty(); }))
+          << "no repeat of the key held came";
+    }
     ASSERT_NO_FATAL_FAILURE(SpareKey(false));
     ASSERT_TRUE(CaughtUp());
+    if (!c.inTheBox) {
+      // The frame heard the key it holds, 'A', repeated ("+": again), then
+      // let go; each key the letter of its message, its repeats once.
+      std::string heard;
+      for (const KeySeen& key : frame->keys) {
+        const bool again = key.message == WM_KEYDOWN && (key.data & (1 << 30)) != 0;
+        const std::string word = std::string(key.message == WM_KEYDOWN ? " down " : " up ") +
+                                 static_cast<char>(key.vk) + (again ? "+" : "");
+        if (heard.size() < word.size() || heard.compare(heard.size() - word.size(), word.size(), word) != 0)
+          heard += word;
+      }
+      EXPECT_EQ(heard, c.repeated ? " down A+ up A" : " up A") << "what the frame heard";
+    }
     ZxProbe::TakeOffTheSpareKey();
     ASSERT_TRUE(PumpUntil(&ZxProbe::KeyboardTakenIn));
-    EXPECT_EQ(TextOf(first), c.typed);
+    EXPECT_EQ(RunsOnce(TextOf(first)), c.typed);
     EXPECT_EQ(KeysHeldInTheLayer(), "") << "keys held in the layer";
 
     ASSERT_NO_FATAL_FAILURE(ClickInto(second, 290));
     ASSERT_NO_FATAL_FAILURE(Key(c.has));
     ASSERT_TRUE(CaughtUp());
-    EXPECT_EQ(TextOf(first), c.typed) << "the key went to the box the click took the keyboard from";
+    EXPECT_EQ(RunsOnce(TextOf(first)), c.typed) << "the key went to the box the click took the keyboard from";
     EXPECT_NE(TextOf(second), "") << "the box clicked did not take the key typed";
     EXPECT_EQ(KeysHeldInTheLayer(), "") << "keys held in the layer";
     if (HasFailure()) break;

@@ -21,10 +21,13 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   no_display "Xvfb is not installed"
 fi
 
-# `$1` seconds times ZC_TEST_TIME_SCALE (at least 1), whole: the tests'
-# limits scale with the environment, as their waits do.
+# `$1` seconds of the machine's time on the clock as it runs now, whole: the
+# scale for limits of the entry's clock (the fourth number of the file
+# ZC_TEST_CLOCK names, in millionths; tools/test-entry.py), else
+# ZC_TEST_TIME_SCALE, at least 1, as the tests' waits take it.
 scaled_seconds() {
-  awk -v seconds="$1" -v scale="${ZC_TEST_TIME_SCALE:-1}" \
+  clock_scale=$(awk 'NF >= 4 { printf "%.6f", $4 / 1000000 }' "${ZC_TEST_CLOCK:-/dev/null}" 2>/dev/null)
+  awk -v seconds="$1" -v scale="${clock_scale:-${ZC_TEST_TIME_SCALE:-1}}" \
     'BEGIN { scale += 0; if (scale < 1) scale = 1; printf "%d", seconds * scale }'
 }
 
@@ -46,8 +49,8 @@ Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024}x24" -nolisten tcp $repeat
 server=$!
 
 # Until it has written its number or ended: a busy machine only makes it
-# slower. A server that hangs is given up at the tests' plain limit (60 s,
-# times ZC_TEST_TIME_SCALE, as their waits are).
+# slower. A server that hangs is given up at the tests' plain limit (60 s
+# of the machine's time, as their waits are).
 limit=$(scaled_seconds 60)
 start=$(date +%s)
 number=""
@@ -73,7 +76,7 @@ status=$?
 # wait for clients minutes after the SIGTERM sent as its tests had all
 # passed (the signal came just before the wait, which nothing then woke),
 # holding its ctest entry until the entry's limit. One still there after
-# 10 s (times ZC_TEST_TIME_SCALE) is killed. (An ended server stays a
+# 10 s of the machine's time is killed. (An ended server stays a
 # zombie until waited for, so its state is read, not whether it exists.)
 kill "$server" 2>/dev/null
 stop_limit=$(scaled_seconds 10)

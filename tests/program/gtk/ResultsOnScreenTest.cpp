@@ -45,7 +45,7 @@ constexpr UINT kFirstHowToCommand = 32120;
 struct PrintAnswered {
   bool looking = false;
   bool answered = false;
-  bool fileInSight = false;
+  std::string fileOutOfSight;  // why the print dialog did not show the file it writes
   std::string proposed;
 };
 PrintAnswered s_print;
@@ -54,8 +54,11 @@ void CALLBACK PressPrintWithTheFileProposed(HWND, UINT, UINT_PTR, DWORD) {
   PrintAnswered& p = s_print;
   if (!p.looking || p.answered || !ZxPrintProbe::PrintDialogOpen() || !ZxPlaceProbe::OpenDialogOnTheScreen()) return;
   p.answered = true;
-  p.fileInSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter("Print to File"); }) &&
-                  ZxDisplayWait::Until([] { return ZxPrintProbe::OutputFileInSight() && ZxPrintProbe::CanPrint(); });
+  p.fileOutOfSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter("Print to File"); })
+                         ? ZxPrintProbe::WhyTheOutputFileIsOutOfSight()
+                         : "no printer Print to File in the print dialog";
+  if (p.fileOutOfSight.empty() && !ZxDisplayWait::Until(&ZxPrintProbe::CanPrint))
+    p.fileOutOfSight = "Print stayed greyed out";
   p.proposed = ZxPrintProbe::OutputFile();
   ZxProbe::PressBoxButton(-5);  // GTK's OK: Print
 }
@@ -79,6 +82,26 @@ class ResultsOnScreenTest : public ManagedProgramTest {
     const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
     return capture.width > 0 && ShowsAsDrawnAt(capture, frame, part, (part.left - shown.left) * Scale(),
                                                (part.top - shown.top) * Scale(), Scale());
+  }
+  // The first of `parts` the screen shows as the layer drew it, null for
+  // none, once the program has caught up with the step: a part the part
+  // shown does not hold now is out of sight at once (no wait would bring
+  // it in), and one it holds is waited for until the screen shows its
+  // pixels.
+  const RECT* SeenAsDrawn(const std::vector<RECT>& parts) {
+    const RECT shown = PartShownNow();
+    std::vector<const RECT*> held;
+    for (const RECT& part : parts)
+      if (Holds(shown, part)) held.push_back(&part);
+    const RECT* seen = nullptr;
+    if (!held.empty()) {
+      PumpUntil([&] {
+        for (const RECT* part : held)
+          if (seen == nullptr && OnScreenAsDrawn(*part)) seen = part;
+        return seen != nullptr;
+      });
+    }
+    return seen;
   }
 };
 
@@ -177,7 +200,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
       const int height = typed ? typing.caret.bottom - typing.caret.top : 16;
       const RECT first{origin.x + area.left, origin.y + area.top, std::min(origin.x + area.right, after.right),
                        origin.y + area.top + height};
-      EXPECT_TRUE(PumpUntil([&] { return OnScreenAsDrawn(first); }))
+      EXPECT_NE(SeenAsDrawn({first}), nullptr)
           << "its first line is out of sight, the part shown at " << after.left << "," << after.top;
       if (typed && typing.caret.top == first.top) {
         EXPECT_TRUE(ZxProbe::InThePartShown(frame, typing.caret)) << "the caret is out of sight";
@@ -188,7 +211,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
       needed.insert(needed.end(), {start, PlaceInClient(frame, step.produced)});
     }
     if (step.said != nullptr) {
-      const RECT places[] = {PlaceInClient(frame, alerts), PlaceInClient(frame, line)};
+      const std::vector<RECT> places{PlaceInClient(frame, alerts), PlaceInClient(frame, line)};
       // The message whole in sight where one of its places can stand whole
       // beside what the step handed a box (at 1024 x 600 at a display
       // scale of 2 no place can stand beside the digest box's start).
@@ -201,16 +224,9 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
         room = room || (both.right - both.left <= after.right - after.left &&
                         both.bottom - both.top <= after.bottom - after.top);
       }
-      const RECT* seen = nullptr;
-      if (room) {
-        EXPECT_TRUE(PumpUntil([&] {
-          for (const RECT& place : places) {
-            if (OnScreenAsDrawn(place)) seen = &place;
-          }
-          return seen != nullptr;
-        })) << "the message is whole in sight in neither place, the part shown at " << after.left << ","
-            << after.top;
-      }
+      const RECT* seen = room ? SeenAsDrawn(places) : nullptr;
+      EXPECT_TRUE(!room || seen != nullptr)
+          << "the message is whole in sight in neither place, the part shown at " << after.left << "," << after.top;
       if (seen != nullptr) needed.push_back(*seen);
     }
     // By the least move: where the form moved, something it was to show
@@ -230,7 +246,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
   }
   KillTimer(nullptr, printer);
   // Printed where the user saw it proposed: beside the note, named so.
-  EXPECT_TRUE(s_print.fileInSight) << "the print dialog did not show the file it writes";
+  EXPECT_EQ(s_print.fileOutOfSight, "") << "the print dialog did not show the file it writes";
   EXPECT_EQ(s_print.proposed, note + ".pdf");
   EXPECT_FALSE(ZcReadTestFile(note + ".pdf").empty()) << "nothing printed beside the note";
   ZcEventQue::Get()->Send(ZcFourCC("ClTx"), nullptr, ZcPtr<ZcEventData>(), false);

@@ -98,7 +98,7 @@ struct DialogPlaced {
   bool seen = false;        // it came on the screen
   bool placed = false;      // as the user needs it
   bool chooserPlaced = false;
-  bool fileInSight = false;  // the print dialog's, for the file Print to File writes
+  std::string fileOutOfSight;  // the print dialog's, of the file Print to File writes: why
   bool closed = false;
   Standing dialog;
   Standing chooser;
@@ -120,14 +120,16 @@ RECT ButtonOnX(HWND dialog) {
 
 // GTK's chooser of the file Print to File writes, opened over the print
 // dialog open now: as the user needs it, and closed again. Before, the
-// file Print to File writes stands in sight in the dialog (at a display
-// scale of 2 on a screen of 1024 x 600 the dialog, its content scrolled,
-// showed only the list of printers and its buttons, and Print wrote a file
-// the user never saw).
-bool ThePrintersChooserStandsAsTheUserNeedsIt(Standing& s, int scale, bool& fileInSight) {
+// file Print to File writes stands in sight in the dialog (where the work
+// area is too small for the dialog, its content scrolls, and a dialog that
+// showed only the list of printers and its buttons would have Print write
+// a file the user never saw): `outOfSight` says why not, judged once the
+// dialog has caught up.
+bool ThePrintersChooserStandsAsTheUserNeedsIt(Standing& s, int scale, std::string& outOfSight) {
   using ZxPlaceProbe::Which;
-  fileInSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter(kPrintToFile); }) &&
-                ZxDisplayWait::Until([] { return ZxPrintProbe::OutputFileInSight(); });
+  outOfSight = ZxDisplayWait::Until([] { return ZxPrintProbe::SelectPrinter(kPrintToFile); })
+                   ? ZxPrintProbe::WhyTheOutputFileIsOutOfSight()
+                   : "no printer Print to File in the print dialog";
   const bool placed = ZxDisplayWait::Until([] { return ZxPrintProbe::OpenOutputFileChooser(); }) &&
                       ZxDisplayWait::Until([&] {
                         s.over = true;  // GTK's own, over the print dialog
@@ -162,7 +164,8 @@ void CALLBACK LookWhereTheDialogStands(HWND, UINT, UINT_PTR, DWORD) {
     s.work = ZxPlaceProbe::WorkAreaOnX();
     return onScreen && StandsAsTheUserNeedsIt(s, scale);
   });
-  if (d.chooserOverIt) d.chooserPlaced = ThePrintersChooserStandsAsTheUserNeedsIt(d.chooser, scale, d.fileInSight);
+  if (d.chooserOverIt)
+    d.chooserPlaced = ThePrintersChooserStandsAsTheUserNeedsIt(d.chooser, scale, d.fileOutOfSight);
   if (fromGtk) {
     if (d.answer != 0) ZxProbe::PressBoxButton(d.answer);
     else ZxProbe::CloseBoxFromDisplay();
@@ -203,8 +206,8 @@ class WindowsInsideTheScreenTest : public ManagedProgramTest {
     if (!opened) return testing::AssertionFailure() << "it did not open";
     if (!s_placed.seen || !closed) return testing::AssertionFailure() << "it did not come, or did not go";
     if (!s_placed.placed) return testing::AssertionFailure() << Described(s_placed.dialog);
-    if (chooserOverIt && !s_placed.fileInSight)
-      return testing::AssertionFailure() << "the file Print to File writes is out of sight in the dialog";
+    if (chooserOverIt && !s_placed.fileOutOfSight.empty())
+      return testing::AssertionFailure() << "Print to File: " << s_placed.fileOutOfSight;
     if (chooserOverIt && !s_placed.chooserPlaced)
       return testing::AssertionFailure() << "the chooser of the file it prints to: " << Described(s_placed.chooser);
     return testing::AssertionSuccess();

@@ -310,6 +310,18 @@ to jpeg-cjpeg-smooth.jpg cjpeg -smooth 30 -dct float "$s/rgb.ppm"
 for sample in 1x1 2x1 1x2 2x2 4x1 4x2; do
   to "jpeg-cjpeg-sample$sample.jpg" cjpeg -sample "$sample" "$s/rgb.ppm"
 done
+# Pictures of 3 to 5 columns, a red left half and a blue right half, and
+# a column of the picture above: a component of half the width has at
+# most two samples a row up to 4 columns, where libjpeg repeats them.
+"$im" -size 2x8 xc:'#FF0000' -size 1x8 xc:'#0000FF' +append -depth 8 "$s/narrow3.ppm"
+"$im" -size 2x9 xc:'#FF0000' -size 2x9 xc:'#0000FF' +append -depth 8 "$s/narrow4.ppm"
+"$im" "$s/rgb.ppm" -crop 5x17+9+0 +repage -resize 5x64! -depth 8 "$s/narrow5.ppm"
+to jpeg-cjpeg-3-columns-sample2x1.jpg cjpeg -sample 2x1 "$s/narrow3.ppm"
+to jpeg-cjpeg-4-columns-sample2x2.jpg cjpeg -sample 2x2 "$s/narrow4.ppm"
+to jpeg-cjpeg-4-columns-progressive-sample2x1.jpg cjpeg -progressive -sample 2x1 "$s/narrow4.ppm"
+to jpeg-cjpeg-5-columns-progressive-sample2x1.jpg cjpeg -progressive -sample 2x1 "$s/narrow5.ppm"
+to jpeg-jpegtran-3-columns-progressive.jpg sh -c 'cjpeg -sample 2x2 "$0" | jpegtran -progressive' "$s/narrow3.ppm"
+keep jpeg-im-4-columns-422.jpg "$im" "$s/narrow4.ppm" -sampling-factor 2x1 "$here/jpeg-im-4-columns-422.jpg"
 to jpeg-cjpeg-quality100.jpg cjpeg -quality 100 "$s/rgb.ppm"
 to jpeg-cjpeg-baseline.jpg cjpeg -baseline -quality 5 "$s/rgb.ppm"
 to jpeg-netpbm.jpg pnmtojpeg --comment=seed "$s/rgb.ppm"

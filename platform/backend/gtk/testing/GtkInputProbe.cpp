@@ -283,11 +283,17 @@ bool TypeText(const KeyTarget& to, const std::string& utf8) {
   std::vector<uint32_t> codePoints;
   if (!CodePoints(utf8, codePoints)) return false;
   for (const uint32_t c : codePoints) {
-    // Only ASCII goes by key: what a key beyond it gives depends on the
-    // keyboard's layout, and the code point does not.
+    // By its key where the keyboard has one for it, with or without Shift
+    // (ASCII on every Latin keyboard; "ç" and "à" on a French one), as a
+    // user types it; else through the input method. (Typed by its code
+    // point where the keyboard's digits need Shift, a French keyboard's,
+    // the release of Shift after a digit ended the sequence, and the space
+    // meant to end it was typed after the character.)
     const bool sent = WhileHoldingTheKeyboard(to, [c](Display* display) {
-      return c >= 0x20 && c < 0x7F ? Stroke(display, static_cast<KeySym>(gdk_unicode_to_keyval(c)), false, false)
-                                   : StrokeByCodePoint(display, c);
+      const KeySym keysym = static_cast<KeySym>(gdk_unicode_to_keyval(c));
+      bool shifted = false;
+      const bool onAKey = c >= 0x20 && KeyFor(display, keysym, shifted) != 0;
+      return onAKey ? Stroke(display, keysym, false, false) : StrokeByCodePoint(display, c);
     });
     if (!sent) return false;
   }

@@ -79,14 +79,19 @@ bool GdkHasOnAKey(GdkKeymap* keymap, guint keyval) {
   return found;
 }
 
-// The spare key's keysym, and whether it repeats while held: a program
-// typing through a spare key presses and releases it at once, and a test
-// that holds it across its waits must not see it repeat on a slow machine.
-bool SetSpareKey(Display* display, KeyCode code, KeySym keysym, bool repeats) {
+// The spare key's keysym, and whether it repeats while held (`repeat`: X's
+// AutoRepeatModeOff, On, or Default for the key's own, which a key without
+// a keysym at the server's start does not): a program typing through a
+// spare key presses and releases it at once, and a test that holds it
+// across its waits must not see it repeat on a slow machine unless it asks.
+bool SetSpareKey(Display* display, KeyCode code, KeySym keysym, int repeat) {
   ChangingTheKeyboard();
   KeySym levels[1] = {keysym};
   XChangeKeyboardMapping(display, code, 1, levels, 1);
-  ZxProbeParts::SetKeyRepeats(display, code, repeats);
+  XKeyboardControl control{};
+  control.key = code;
+  control.auto_repeat_mode = repeat;
+  XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
   XSync(display, False);
   return true;
 }
@@ -121,7 +126,7 @@ bool KeyboardHas(const char* gdkKeyName) {
   return shown;
 }
 
-bool PutOnASpareKey(const char* gdkKeyName) {
+bool PutOnASpareKey(const char* gdkKeyName, bool repeats) {
   TakeOffTheSpareKey();
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
   if (!ZxState().started || keyval == GDK_KEY_VoidSymbol) return false;
@@ -143,12 +148,12 @@ bool PutOnASpareKey(const char* gdkKeyName) {
   XFree(all);
   if (spare == 0) return false;
   g_SpareKey = spare;
-  return SetSpareKey(display, spare, static_cast<KeySym>(keyval), false);
+  return SetSpareKey(display, spare, static_cast<KeySym>(keyval), repeats ? AutoRepeatModeOn : AutoRepeatModeOff);
 }
 
 void TakeOffTheSpareKey() {
   if (g_SpareKey == 0 || !ZxState().started) return;
-  SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey, NoSymbol, true);
+  SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey, NoSymbol, AutoRepeatModeDefault);
   g_SpareKey = 0;
 }
 
@@ -159,7 +164,7 @@ bool MapTheSpareKeyAfresh(const char* gdkKeyName) {
   const guint keyval = gdkKeyName ? gdk_keyval_from_name(gdkKeyName) : GDK_KEY_VoidSymbol;
   if (gdkKeyName != nullptr && keyval == GDK_KEY_VoidSymbol) return false;
   return SetSpareKey(ZxProbeParts::DefaultXDisplay(), g_SpareKey,
-                     gdkKeyName ? static_cast<KeySym>(keyval) : static_cast<KeySym>(NoSymbol), false);
+                     gdkKeyName ? static_cast<KeySym>(keyval) : static_cast<KeySym>(NoSymbol), AutoRepeatModeOff);
 }
 
 bool GrabTheKeyboardAsAnotherProgram() {

@@ -27,10 +27,12 @@ bool KeyboardTakenIn();
 // Shift.
 bool KeyboardHas(const char* gdkKeyName);
 // The keysym of that GDK name put on a key of the keyboard that has none,
-// its only key, which does not repeat while held: false where the keyboard
-// has no such key. Taken off again by TakeOffTheSpareKey, which also a
-// later PutOnASpareKey does first.
-bool PutOnASpareKey(const char* gdkKeyName);
+// its only key, which does not repeat while held unless `repeats` asks for
+// it (the X server's own repeat, which a key has from its press on, after
+// the server's delay, however the key is mapped afresh meanwhile): false
+// where the keyboard has no such key. Taken off again by
+// TakeOffTheSpareKey, which also a later PutOnASpareKey does first.
+bool PutOnASpareKey(const char* gdkKeyName, bool repeats = false);
 void TakeOffTheSpareKey();
 // The key code the spare key's keysym is on (0 for none), and another
 // keysym put on that code in its place (none for null), as a program that

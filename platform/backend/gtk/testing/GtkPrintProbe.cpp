@@ -2,6 +2,7 @@
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/testing/GtkDialogOver.h"
+#include "platform/backend/gtk/testing/GtkWait.h"
 
 namespace {
 
@@ -187,6 +188,25 @@ bool OutputFileInSight() {
       return false;
   }
   return true;
+}
+
+std::string WhyTheOutputFileIsOutOfSight() {
+  const auto drawn = [] {
+    GtkPrintUnixDialog* print = OpenPrintDialog();
+    GtkWidget* button = print ? FileButton(GTK_WIDGET(print)) : nullptr;
+    return button != nullptr && gtk_widget_is_drawable(button);
+  };
+  if (!ZxDisplayWait::Until(drawn)) return "the print dialog never drew the file the printer writes";
+  if (!ZxDisplayWait::CaughtUp())
+    return "the print dialog did not catch up once it drew the file the printer writes (" +
+           ZxDisplayWait::WhyNotCaughtUp() + ")";
+  if (OutputFileInSight()) return "";
+  GtkWidget* button = FileButton(GTK_WIDGET(OpenPrintDialog()));
+  GtkAllocation own{};
+  if (button != nullptr) gtk_widget_get_allocation(button, &own);
+  return "the file the printer writes is out of sight in the print dialog (its button at " + std::to_string(own.x) +
+         "," + std::to_string(own.y) + ", " + std::to_string(own.width) + " x " + std::to_string(own.height) +
+         ", past a part that holds it)";
 }
 
 bool CanPrint() {

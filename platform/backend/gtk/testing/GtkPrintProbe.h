@@ -41,6 +41,13 @@ std::string OutputFile();
 // dialog's content, scrolled where the work area is too small for it, not
 // past it).
 bool OutputFileInSight();
+// Where the file the selected printer writes stands once the print dialog
+// shows it: empty where it is in sight (OutputFileInSight), else what is
+// wrong. It waits until the dialog has drawn the file button and caught up
+// with all asked of it (ZxDisplayWait: laid out, a frame run), and then
+// judges once, so that a file laid out of sight fails at once, not at a
+// wait's limit; from a look inside the dialog's loop too.
+std::string WhyTheOutputFileIsOutOfSight();
 // Whether the print dialog's Print button takes a press (GTK holds it back
 // while it asks a printer for its details).
 bool CanPrint();

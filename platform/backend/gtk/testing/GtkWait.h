@@ -3,7 +3,7 @@
 // one way to wait. A busy machine stretches how long the X server, GTK, a
 // window manager or the program take to reach a state, not whether they
 // reach it; so a wait ends as soon as its state holds, and gives up after
-// the tests' plain limit (kZhGiveUpMs, which ZC_TEST_TIME_SCALE scales).
+// the tests' plain limit (kZhGiveUpMs of the machine's time).
 // No GTK header is needed to use it.
 
 #include <functional>
@@ -14,7 +14,8 @@
 
 namespace ZxDisplayWait {
 
-// How long a wait looks for its state before it gives up (scaled).
+// How long a wait looks for its state before it gives up (of the machine's
+// time).
 constexpr uint32_t kGiveUpMs = kZhGiveUpMs;
 
 // Runs the layer's messages until `done` answers true; false once the limit

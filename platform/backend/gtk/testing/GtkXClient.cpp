@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/testing/Forks.h"
+
 namespace {
 
 // A client that serves its connection does so on a thread of its own (a
@@ -62,6 +64,11 @@ void ZxXClient::Serve(std::function<void()> turn, std::function<bool(const XEven
   StopServing();
   m_Stop = false;
   m_Thread = std::thread([this, turn = std::move(turn), handle = std::move(handle)] {
+    // Another program's stand-in: it takes nothing but its own connection
+    // and what its handler keeps, which no child of a test's takes, and
+    // lets the test fork beside it (a clipboard's owner stays serving from
+    // one test to the next).
+    const ZhIdleBesideForks idle;
     pollfd watched{ConnectionNumber(m_Display), POLLIN, 0};
     while (!m_Stop) {
       turn();

@@ -255,7 +255,17 @@ CodecChoiceScope::CodecChoiceScope(std::vector<ZcPtr<ZcCodec>> extra) {
     if (GetClassRegistry().Lookup(pair.key) == nullptr) GetClassRegistry().Add(pair);
   }
   GetCodecList().ReleaseAll();
-  for (const ZcPtr<ZcCodec>& codec : program.codecs) GetCodecList().Append(codec);
+  // Each scope's codecs are new, as the start-up makes them: a prototype
+  // keeps what it last read (the Wave codec writes the sound it read, a
+  // codec keeps its settings), which would reach every later test.
+  for (const ZcPtr<ZcCodec>& prototype : program.codecs) {
+    ZcCodec* fresh = dynamic_cast<ZcCodec*>(prototype->Clone());
+    if (fresh == nullptr) {
+      ADD_FAILURE() << prototype->GetClassName().StdCopy() << " cannot be made anew by its class name";
+      continue;
+    }
+    GetCodecList().Append(ZcPtr<ZcCodec>::Adopt(fresh));
+  }
   for (const ZcPtr<ZcCodec>& codec : extra) GetCodecList().Append(codec);
 }
 

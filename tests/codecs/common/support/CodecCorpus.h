@@ -41,9 +41,10 @@ std::string CorpusFormat(const std::string& fileName);
 // when there is no such folder.
 std::vector<std::string> CorpusRegressionFiles(const std::string& format, const std::string& folder = CorpusFolder());
 
-// The program's codec list for one test: the prototypes the program's
-// start-up registers, in its order, plus `extra` codecs at the end. The list
-// is emptied when the scope ends.
+// The program's codec list for one test: new prototypes of the codecs the
+// program's start-up registers, in its order, none holding what an earlier
+// scope read or set, plus `extra` codecs at the end. The list is emptied
+// when the scope ends.
 class CodecChoiceScope {
  public:
   explicit CodecChoiceScope(std::vector<ZcPtr<ZcCodec>> extra = {});

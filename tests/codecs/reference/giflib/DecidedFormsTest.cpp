@@ -23,6 +23,7 @@
 #include "tests/codecs/reference/walks/CineonFieldWalk.h"
 #include "tests/codecs/reference/walks/GifFieldWalk.h"
 #include "tests/codecs/reference/walks/IcoFieldWalk.h"
+#include "tests/codecs/reference/walks/JpegFieldWalk.h"
 #include "tests/codecs/reference/walks/PcxFieldWalk.h"
 #include "tests/codecs/reference/walks/PnmFieldWalk.h"
 #include "tests/codecs/reference/walks/PsdFieldWalk.h"
@@ -44,7 +45,7 @@ std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
       {"bmp", BmpFieldWalkCases()}, {"gif", GifFieldWalkCases()},  {"ico", IcoFieldWalkCases()},
       {"pcx", PcxFieldWalkCases()}, {"ppm", pnmwalk::Cases()}, {"psd", PsdFieldWalkCases()},
       {"rle", RleFieldWalkCases()}, {"sgi", SgiFieldWalkCases()}, {"tga", tgawalk::Cases()},
-      {"cin", CineonFieldWalkCases()}, {"dpx", DpxFieldWalkCases()},
+      {"cin", CineonFieldWalkCases()}, {"dpx", DpxFieldWalkCases()}, {"jpeg", JpegFieldWalkCases()},
   };
   std::vector<FieldWalkCase>& tiff = walks["tiff"];
   for (const TiffWalkGroup& group : TiffFieldWalkGroups()) {
@@ -136,7 +137,14 @@ const char* const kSentencesTheRowsStandOn[] = {
     "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
     "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "
     "them (stb_image does).",
+    "A component of half the width whose rows hold at most two samples (a picture of 1 to 4 columns) is "
+    "repeated, not interpolated: each sample covers its two columns, and at half the height its two rows, as "
+    "libjpeg upsamples it (cjpeg, PIL and ImageMagick write 4:2:2 and 4:2:0 so, and djpeg shows them so; "
+    "stb_image interpolates such rows).",
     "A disposal to the previous picture brings back what was under the image.",
+    "A byte between blocks that starts none (no image, extension or trailer) is passed over, and the blocks after "
+    "it are read: the format has no such byte, and a writer's stray one hides no picture (giflib stops at it, "
+    "stb_image refuses the file, MagickCore passes over it).",
     "A graphic control block is read from the 4 bytes of its first sub-block, whatever sub-blocks follow, and one "
     "whose first sub-block is not 4 bytes is passed over: the image after it has no delay, transparency or disposal "
     "from it.",

@@ -62,6 +62,26 @@ TEST(ReferencePanel, OneReferencesQuirkIsContestedAndOurReaderBrokenIsAFinding) 
   }
 }
 
+// Our reader carrying an earlier control's transparent colour on to an
+// image without a control (as stb_image does; the picture it gives is
+// stb_image's) is a finding against giflib, whose own rule gives that
+// image no control: the panel does not make it contested, stb_image's
+// reading standing under a row of its composition.
+TEST(ReferencePanel, ATransparentColourCarriedToAnImageWithoutAControlIsAFinding) {
+  CodecChoiceScope codecs;
+  const FieldWalkCase& walk = WalkCase("an image without a control over pixels of an earlier control's transparent colour");
+  CheckedFile checked = CheckFile("gif", {}, walk.bytes, "walk.gif", kGiflib);
+  ASSERT_FALSE(checked.verdict.fault) << checked.verdict.message;
+  checked.ours = ReadWithStb(walk.bytes);
+  ASSERT_EQ(checked.ours.outcome, ReadOutcome::kWhole);
+  checked.panel.clear();
+  checked.verdict = CompareWithRows(checked.rows, checked.ours, checked.reference);
+  ASSERT_TRUE(checked.verdict.fault);
+  PutToThePanel(checked, "gif", walk.bytes, kGiflib);
+  EXPECT_TRUE(checked.verdict.fault) << checked.verdict.message;
+  EXPECT_FALSE(checked.verdict.contested) << checked.verdict.message;
+}
+
 // A reference speaks for ours on nothing it does not judge, even where it
 // reads the file as ours does: stb_image does not judge cut data, and reads
 // a BMP cut short whole, the bytes past the end as zeros, where ours gives
@@ -117,9 +137,9 @@ TEST(ReferencePanel, AReaderDoesNotSpeakForOursOnWhatItDoesNotJudge) {
 // speaks for ours against no reference: one no image drew or a disposal to
 // the background cleared (transparent), one of an image whose control a
 // rule of ours chose where giflib's own rule (DGifSavedExtensionToGCB)
-// chooses another, or none where another reader could choose otherwise
-// (the nearest of two, one of no data, none of an earlier image's, a
-// reserved disposal's), and
+// chooses another, or none where the image has a block another reader
+// could read otherwise (the nearest of two, one of no data, a reserved
+// disposal's), and
 // the size of a screen grown to hold an image. A pixel giflib's own
 // decoding gave does. A reference's reading is made up
 // from ours with one pixel's alpha turned round (a colour under a
@@ -184,17 +204,26 @@ TEST(ReferencePanel, GiflibSpeaksForOursOnlyWhereItsOwnDecodingGaveThePixel) {
       {"a control block of 5 bytes", 2, 0, false},
       {"a control block of 5 bytes", 0, 0, true},
       // An image without a control after one whose control named a colour
-      // (3): its pixels of that colour are ours to decide, the others
-      // giflib's; and where it uses none of that colour (its codes at a
-      // minimum code size of 1 over two colours), every pixel is giflib's.
-      {"an image without a control over pixels of an earlier control's transparent colour", 1, 2, false},
+      // (3): giflib's own rule gives it none, as ours does (a control
+      // covers the one image after it), so that every pixel is giflib's,
+      // those of that colour too (stb_image carries the colour on); and
+      // so where it uses none of that colour (its codes at a minimum code
+      // size of 1 over two colours).
+      {"an image without a control over pixels of an earlier control's transparent colour", 1, 2, true},
       {"an image without a control over pixels of an earlier control's transparent colour", 2, 1, true},
       {kCodeSizeOneAfterATransparentColour, 0, 0, true},
       {kCodeSizeOneAfterATransparentColour, 5, 3, true},
       // ... and one of two controls whose first, giflib's, asks for a
-      // disposal the nearest does not.
+      // disposal the nearest does not; an image without a control after a
+      // disposal is disposed of by neither (MagickCore carries the
+      // disposal on).
       {"a disposal to the background in the first of two controls of 4 bytes, an image after it", 1, 1, false},
-      {"an image without a control after a disposal 2", 1, 1, false},
+      {"an image without a control after a disposal 2", 1, 1, true},
+      // A file giflib reads only once a rule of ours has left its stray
+      // byte out: its every pixel rests on that rule (MagickCore, which
+      // passes over such a byte itself, may side with ours).
+      {"a stray byte before the image", 0, 0, false},
+      {"a stray byte 0xF9 before its control", 2, 1, false},
       // An earlier control that asks for nothing a reader could carry on.
       {"an image without a control after a control that asks for nothing", 1, 1, true},
       {"an image past the screen's right edge", 0, 0, true},

@@ -1,9 +1,10 @@
 // Every differential fuzz target passes on its own seeds: each file
 // tools/run-fuzzers.sh seeds a target with (FuzzReferenceSeeds) is read as
 // the target reads an input, under the program's own start-up, and none is
-// a finding. Before, DiffStb failed every run on two of its seeds (4:2:2
-// JPEGs of cjpeg and PIL that stb_image upsamples otherwise in one
-// column), which no test read.
+// a finding. The seeds are files other programs wrote that the walks do
+// not build, and only the fuzz script reads them otherwise: a seed that is
+// a finding would fail every run of its target at its start, before it
+// looked at any file of its own.
 
 #include <gtest/gtest.h>
 

@@ -813,6 +813,12 @@ const FormRow<PsdFacts> kPsdForms[] = {
        const uint32_t colours = f.mode == 3 ? 3 : f.mode == 4 ? 4 : 1;
        return ((f.mode == 1 || f.mode == 3 || f.mode == 4) && f.channels > colours) || (f.mode == 8 && f.channels > 1);
      }},
+    // ... of grey, RGB or a duotone, where MagickCore, told so by a layer
+    // section, reads colours otherwise than ours beside it; and of CMYK,
+    // whose inks it reads as ours beside the alpha it is told of.
+    {"a channel after grey's, RGB's or a duotone's colours",
+     [](const PsdFacts& f) { return ((f.mode == 1 || f.mode == 8) && f.channels > 1) || (f.mode == 3 && f.channels > 3); }},
+    {"a channel after CMYK's inks", [](const PsdFacts& f) { return f.mode == 4 && f.channels > 4; }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
     {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
@@ -838,12 +844,13 @@ const FormRow<FileBytes> kPngForms[] = {
 };
 
 // What a JPEG's segments before its first scan say: its frame's marker,
-// the frame's width and component count, each component's sampling
+// the frame's size and component count, each component's sampling
 // factors (of the first four), and the transform an Adobe marker names (-1
 // without one).
 struct JpegHead {
   uint32_t frame = 0;
   uint32_t width = 0;
+  uint32_t height = 0;
   uint32_t components = 0;
   uint32_t horizontal[4] = {};
   uint32_t vertical[4] = {};
@@ -852,18 +859,56 @@ struct JpegHead {
   // Whether a component is upsampled from half the width of the widest,
   // at its full height, as stb_image reckons it (the widest's factor over
   // the component's, in whole numbers: it calls other ratios corrupt).
+  // The components counted (the first four), and the largest of their
+  // factors.
+  uint32_t Counted() const { return std::min(components, 4u); }
+  uint32_t Largest(const uint32_t (&factors)[4]) const {
+    uint32_t largest = 0;
+    for (uint32_t c = 0; c < Counted(); ++c) largest = std::max(largest, factors[c]);
+    return largest;
+  }
+  uint32_t Widest() const { return Largest(horizontal); }
+  uint32_t Tallest() const { return Largest(vertical); }
+
   bool HalfWidthChroma() const {
-    uint32_t widest = 0;
-    uint32_t tallest = 0;
-    const uint32_t counted = std::min(components, 4u);
-    for (uint32_t c = 0; c < counted; ++c) {
-      widest = std::max(widest, horizontal[c]);
-      tallest = std::max(tallest, vertical[c]);
-    }
+    const uint32_t widest = Widest();
+    const uint32_t tallest = Tallest();
+    const uint32_t counted = Counted();
     for (uint32_t c = 0; c < counted; ++c) {
       if (horizontal[c] != 0 && vertical[c] == tallest && widest == 2 * horizontal[c]) return true;
     }
     return false;
+  }
+
+  // The pixels of a `width` x `height` picture whose colours stb_image
+  // interpolates from a neighbouring sample of a component of half the
+  // widest's width that holds at most two samples a row (a picture of 1 to
+  // 4 columns), where libjpeg repeats each sample over its two columns,
+  // and at half the tallest's height over its two rows (it interpolates
+  // only rows of three samples or more): of two samples a row columns 1
+  // and 2, and at half the height every row whose sample row has a
+  // neighbour on the side stb_image takes it from (the one above in an
+  // even row, below in an odd one): all but the first, and but the last of
+  // an even count.
+  std::vector<uint8_t> NarrowChromaInterpolated(int32_t width, int32_t height) const {
+    std::vector<uint8_t> pixels(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    const uint32_t widest = Widest();
+    const uint32_t tallest = Tallest();
+    const uint32_t counted = Counted();
+    if (width < 1 || width > 4) return pixels;
+    for (uint32_t c = 0; c < counted; ++c) {
+      if (horizontal[c] == 0 || widest != 2 * horizontal[c]) continue;
+      const bool halfHeight = tallest == 2 * vertical[c];
+      if (!halfHeight && vertical[c] != tallest) continue;
+      for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          const bool across = width >= 3 && (x == 1 || x == 2);
+          const bool down = halfHeight && (y % 2 == 0 ? y > 0 : y + 1 < height);
+          if (across || down) pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + x] = 1;
+        }
+      }
+    }
+    return pixels;
   }
 };
 
@@ -882,6 +927,7 @@ JpegHead JpegHeadOf(const std::string& b) {
     const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame && head.frame == 0) {
       head.frame = marker;
+      head.height = static_cast<uint32_t>(Byte(b, data + 1)) << 8 | Byte(b, data + 2);
       head.width = static_cast<uint32_t>(Byte(b, data + 3)) << 8 | Byte(b, data + 4);
       head.components = Byte(b, data + 5);
       for (uint32_t c = 0; c < std::min(head.components, 4u); ++c) {
@@ -913,12 +959,24 @@ const FormRow<FileBytes> kJpegForms[] = {
        return Byte(f.b, 0) == 0xFF && (frame == 0xC9 || frame == 0xCA);
      }},
     // A component upsampled from half the widest's width at its full
-    // height, in a picture of more than 2 columns (of 1 or 2 there is one
-    // chroma sample, which stb_image repeats as libjpeg does).
-    {"a component of half the width upsampled in a picture of 3 columns or more",
+    // height, in a picture of more than 4 columns, where both readers
+    // interpolate its rows of three samples or more (of fewer, libjpeg
+    // repeats them: the form below).
+    {"a component of half the width upsampled in a picture of 5 columns or more",
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);
-       return Byte(f.b, 0) == 0xFF && head.width >= 3 && head.HalfWidthChroma();
+       return Byte(f.b, 0) == 0xFF && head.width >= 5 && head.HalfWidthChroma();
+     }},
+    // A component of half the width of two samples a row, or of one at
+    // half the height too, in a picture of 3 rows or more, which stb_image
+    // interpolates and libjpeg repeats (NarrowChromaInterpolated).
+    {"a component of half the width of at most two samples a row, interpolated by stb_image",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       if (Byte(f.b, 0) != 0xFF || head.width > 4) return false;
+       const std::vector<uint8_t> pixels =
+           head.NarrowChromaInterpolated(static_cast<int32_t>(head.width), static_cast<int32_t>(head.height));
+       return std::find(pixels.begin(), pixels.end(), 1) != pixels.end();
      }},
     // Coefficients no block of samples gives, where libjpeg's transform,
     // in 16-bit steps, is not bound to the exact one.
@@ -952,6 +1010,10 @@ std::vector<uint8_t> JpegStbHalfWidthChromaColumn(const std::string&, int32_t wi
   if (column < 1) return leftOut;
   for (int32_t y = 0; y < height; ++y) leftOut[static_cast<size_t>(y) * static_cast<size_t>(width) + column] = 1;
   return leftOut;
+}
+
+std::vector<uint8_t> JpegNarrowChromaInterpolated(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegHeadOf(bytes).NarrowChromaInterpolated(width, height);
 }
 
 std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {

@@ -111,7 +111,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore widens a 1-bit alpha mask's value by a shift (128, half covered); ours scales it to opaque, as "
      "stb_image does"},
     {"bmp", "magick", "an alpha mask of under 8 bits beside 32-bit bit fields",
-     DifferenceKind::kAlphaIgnored, 0, kQuirk,
+     DifferenceKind::kAlphaIgnored, 0, OurRule("An alpha mask of fewer than 8 bits is scaled to the full range"),
      "MagickCore widens a 2-bit alpha mask's values by a shift (64, 128 and 192, never opaque); ours scales them to "
      "the full range (85, 170 and 255), as stb_image does"},
     {"bmp", "magick", "32-bit pixels without bit fields after a header other than the 40-byte one",
@@ -230,9 +230,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "giflib", "an image of no pixels", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "an image block of no pixels covers nothing; giflib stops at it, leaving out the images behind it",
      GifImagesOfNoPixelsMadeTransparent},
-    {"gif", "giflib", "a stray byte between blocks", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "a byte between blocks that starts none is passed over (ours, MagickCore); giflib stops at it (\"Wrong record "
-     "type detected\")",
+    {"gif", "giflib", "a stray byte between blocks", DifferenceKind::kFieldMendedForReference, 0,
+     OurRule("A byte between blocks that starts none (no image, extension or trailer) is passed over"),
+     "a byte between blocks that starts none is passed over, a rule of ours the format does not give; giflib stops at "
+     "it (\"Wrong record type detected\"), and is given the file without it: its reading then rests on our rule, "
+     "and speaks for ours against no other reference",
      GifStrayBytesLeftOut},
     {"gif", "stb", "behind another program's header", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "stb_image: \"unknown image type\" (the GIF behind another program's header)"},
@@ -251,7 +253,8 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"gif", "stb", "an image without a control after a control of a transparent colour or a disposal",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "a control holds for the one image after it: an image without a control has no transparent colour and is not "
-     "disposed of; stb_image keeps the transparent colour and the disposal an earlier control asked for"},
+     "disposed of (giflib's own rule gives it no control, as GIF89a does); stb_image keeps the transparent colour and "
+     "the disposal an earlier control asked for"},
     {"gif", "stb", "an image whose only controls are of no data, after a control of a transparent colour",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
      "a control of no data asks for nothing, and an earlier image's control holds for that image alone; stb_image "
@@ -304,8 +307,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore passes over a control of no data and keeps the one before it"},
     {"gif", "magick", "an image without a control after a control of a disposal, an image after it",
      DifferenceKind::kComposedOtherwise, 0, OurRule("An image takes the control nearest before it"),
-     "a control holds for the one image after it: an image without a control is not disposed of; MagickCore keeps "
-     "the disposal an earlier control asked for (an earlier transparent colour it does not keep for it, as ours)"},
+     "a control holds for the one image after it: an image without a control is not disposed of (giflib's own rule "
+     "gives it no control, as GIF89a does); MagickCore keeps the disposal an earlier control asked for (an earlier "
+     "transparent colour it does not keep for it, as ours)"},
     {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
@@ -410,11 +414,17 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "passes over; MagickCore reads them as a colour table and shows the first channel through it, or calls the "
      "document damaged",
      PsdColourModeDataLeftOut},
-    {"psd", "magick", "a channel after the colours", DifferenceKind::kAlphaIgnored, 0,
+    {"psd", "magick", "a channel after grey's, RGB's or a duotone's colours", DifferenceKind::kAlphaIgnored, 0,
      OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
-     "ours takes the composite's channel after its colours (a duotone's after its ink, CMYK's after its four inks) "
-     "as its alpha, as stb_image and PIL read RGB's; MagickCore takes it as alpha only when a layer section with a "
-     "negative count says so, as the format gives it"},
+     "ours takes the composite's channel after its colours (a duotone's after its ink) as its alpha, as stb_image "
+     "and PIL read RGB's; MagickCore takes it as alpha only when a layer section with a negative count says so, as "
+     "the format gives it, and then reads grey's and RGB's colours beside it otherwise"},
+    {"psd", "magick", "a channel after CMYK's inks", DifferenceKind::kFieldMendedForReference, 0,
+     OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
+     "ours takes the composite's channel after CMYK's four inks as its alpha; MagickCore takes it as alpha only when "
+     "a layer section with a negative count says so, as the format gives it, and is given the document with such a "
+     "section (one empty layer), so that it compares that alpha with ours",
+     PsdAlphaNamedByTheLayerSection},
     {"psd", "magick", "channels past the fourth cut off or short",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The composite's channels past its first four are not read"),
@@ -593,13 +603,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"jpeg", "stb", "a frame of Huffman codes", DifferenceKind::kSampleTolerance, 3, kQuirk,
      "stb_image's inverse DCT, chroma upsampling and colour conversion, in integer arithmetic of its own, lie up to "
      "3 steps of 8 bits from libjpeg's, which ours reads with (2 in the corpus, 3 in a fuzzed file kept)"},
-    {"jpeg", "stb", "a component of half the width upsampled in a picture of 3 columns or more",
+    {"jpeg", "stb", "a component of half the width upsampled in a picture of 5 columns or more",
      DifferenceKind::kPixelsLeftOut, 0, kQuirk,
      "stb_image upsamples a component of half the width into the first column of its last pair from the wrong "
      "neighbour (a quarter of the last sample and three quarters of the one before, where libjpeg, which ours reads "
      "with, and the format's centred samples take three quarters of the last): that column's colours lie up to "
      "a hundred steps off in the files cjpeg, PIL, ImageMagick and ffmpeg write at 4:2:2",
      nullptr, JpegStbHalfWidthChromaColumn},
+    {"jpeg", "stb", "a component of half the width of at most two samples a row, interpolated by stb_image",
+     DifferenceKind::kPixelsLeftOut, 0, OurRule("is repeated, not interpolated: each sample covers its two columns"),
+     "a component of half the width of at most two samples a row is repeated over its columns (and, at half the "
+     "height, its rows), as libjpeg, which ours reads with, upsamples it; stb_image interpolates it, so that the "
+     "colours of columns 1 and 2, and at half the height of every row but the first (and the last of an even "
+     "count), lie up to a "
+     "hundred steps apart in the 4:2:2 and 4:2:0 files of 1 to 4 columns cjpeg, PIL and ImageMagick write",
+     nullptr, JpegNarrowChromaInterpolated},
     {"jpeg", "stb", "a block of coefficients no samples give", DifferenceKind::kPixelsLeftOut, 0,
      OurRule("give the samples libjpeg's transform makes of them"),
      "a block of coefficients no 8-bit samples give takes samples far past their range: libjpeg's transform, "

@@ -72,6 +72,11 @@ std::vector<std::string> JpegForms(const std::string& bytes);
 // the wrong neighbour (the first of the last pair, 2 x ceil(width / 2) - 2),
 // in every row: a picture's flags for its form's row (kPixelsLeftOut).
 std::vector<uint8_t> JpegStbHalfWidthChromaColumn(const std::string& bytes, int32_t width, int32_t height);
+// The pixels whose colours stb_image interpolates from a neighbouring
+// sample of a component of half the width of at most two samples a row,
+// which libjpeg repeats (columns 1 and 2 of two samples a row; at half the
+// height, every row but the first, and but the last of an even count).
+std::vector<uint8_t> JpegNarrowChromaInterpolated(const std::string& bytes, int32_t width, int32_t height);
 // The pixels of the blocks of coefficients no samples give, and of the
 // blocks beside them (form_facts::JpegBlocksNoSamplesGive).
 std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height);

@@ -93,13 +93,6 @@ int Disposes(const GraphicsControlBlock& control) {
   return changes ? control.DisposalMode : DISPOSE_DO_NOT;
 }
 
-// Whether a control asks for something another reader might carry on to a
-// later frame without a control of its own: a transparent colour, or a
-// disposal that changes the picture.
-bool AsksForTransparencyOrDisposal(const GraphicsControlBlock& control) {
-  return control.TransparentColor != NO_TRANSPARENT_COLOR || Disposes(control) != DISPOSE_DO_NOT;
-}
-
 // Paints the frames onto the screen: each frame's opaque pixels over what
 // is there. A frame whose control asks to dispose of it to the background
 // leaves its rectangle transparent for the next, and one that asks for the
@@ -110,18 +103,18 @@ bool AsksForTransparencyOrDisposal(const GraphicsControlBlock& control) {
 // to the background cleared (transparent, where another reader shows the
 // background colour); where a rule of ours chose a frame's control and
 // giflib's own rule (DGifSavedExtensionToGCB: the first control, none
-// where its data are not 4 bytes) chooses otherwise, or chooses none while
-// another reader could choose otherwise (of several, the nearest; a
-// control of another size, nothing; of none, none of an earlier frame's
-// that asked for something; a reserved disposal, none), what that choice
-// decides: whether the frame's pixels of a colour either choice (or a
-// reader's) could make transparent show, and, where the disposal is in
-// doubt, all of the frame's rectangle the next frame finds. The frame's
-// other pixels show its colours by every choice: they are giflib's. (The
-// whole rectangle was marked, so that a GIF whose second image has no
-// control, after one whose control names a colour that image does not
-// use, read by ours and giflib alike in every pixel, was a finding against
-// stb_image.)
+// where its data are not 4 bytes) chooses otherwise, or chooses none
+// where the frame has a control block ours reads otherwise (of several,
+// the nearest; a control of another size, nothing; a reserved disposal,
+// none), what that choice decides: whether the frame's pixels of a colour
+// either choice (or a reader's) could make transparent show, and, where
+// the disposal is in doubt, all of the frame's rectangle the next frame
+// finds. The frame's other pixels show its colours by every choice: they
+// are giflib's. A frame with no control block before it has none by
+// giflib's own rule as by ours, whatever an earlier frame's asked for (a
+// control covers the one image after it, as the format says): its pixels
+// are giflib's too, and giflib speaks for ours against a reader that
+// carries an earlier transparent colour or disposal on to it.
 void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   const int32_t width = decoded.width;
   const int32_t height = decoded.height;
@@ -140,9 +133,6 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
   // to it: four samples and the flag a pixel.
   std::vector<uint16_t> before;
   int previousDisposal = DISPOSAL_UNSPECIFIED;
-  // The last control a frame had asks for a transparent colour or a
-  // disposal that changes the picture.
-  bool lastControlTransparentOrDisposing = false;
   int lastTransparentColour = NO_TRANSPARENT_COLOR;
   // The last frame's disposal was ours to choose.
   bool disposalRuled = false;
@@ -166,16 +156,17 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     // MagickCore take it, and asks for nothing where its data are not 4
     // bytes. giflib keeps every block before the image, and its own rule,
     // DGifSavedExtensionToGCB, takes the first, and gives none where that
-    // one's data are not 4 bytes or the image has none: the image's pixels
-    // are then ours to decide wherever another reader could decide them
-    // otherwise (a block of its own ours passes over, an earlier image's
-    // control that asked for something), and so are they where giflib's
-    // control asks otherwise than ours.
+    // one's data are not 4 bytes or the image has none: where the image has
+    // a block ours passes over, its pixels are then ours to decide wherever
+    // another reader could decide them otherwise (that block, an earlier
+    // image's control that asked for something), and so are they where
+    // giflib's control asks otherwise than ours. Of an image with no block,
+    // giflib's "none" is its own reading.
     const FrameControls controls = ControlsBefore(image);
     const GraphicsControlBlock& control = controls.nearest;
     GraphicsControlBlock own;
     const bool giflibAnswers = DGifSavedExtensionToGCB(const_cast<GifFileType*>(gif), i, &own) == GIF_OK;
-    const bool ours = !giflibAnswers && (controls.count > 0 || lastControlTransparentOrDisposing);
+    const bool ours = !giflibAnswers && controls.count > 0;
     // The colours whose pixels show or not by our choice of the control.
     std::vector<int> chosen;
     bool anyColourChosen = false;
@@ -192,10 +183,7 @@ void Composite(const GifFileType* gif, DecodedPicture& decoded) {
     };
     disposalRuled = (giflibAnswers ? Disposes(own) != Disposes(control) : ours) ||
                     control.DisposalMode > DISPOSE_PREVIOUS;
-    if (controls.count > 0) {
-      lastControlTransparentOrDisposing = AsksForTransparencyOrDisposal(control);
-      lastTransparentColour = control.TransparentColor;
-    }
+    if (controls.count > 0) lastTransparentColour = control.TransparentColor;
     previousDisposal = control.DisposalMode;
     const GifImageDesc& desc = image.ImageDesc;
     if (previousDisposal == DISPOSE_PREVIOUS) {

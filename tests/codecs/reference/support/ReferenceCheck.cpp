@@ -452,6 +452,13 @@ bool SidesWithOurs(const std::string& format, const std::string& bytes, const Re
   if (reading.verdict.fault || !reading.verdict.pixelsCompared) return false;
   if (other.DecodesThroughOurLibrary(format, bytes)) return false;
   if (referenceVerdict.kind == VerdictKind::kOursWholeWhereDamaged && !other.JudgesCutData(format)) return false;
+  // A file mended by a rule of ours (a stray byte left out) is read as our
+  // rule makes it: the reading is ours, not the other's opinion.
+  if (std::any_of(reading.rows.begin(), reading.rows.end(), [](const DecidedDifference* row) {
+        return row->kind == DifferenceKind::kFieldMendedForReference && row->ground.ourRule;
+      })) {
+    return false;
+  }
   // A size, or a pixel where the reference differs, that a rule of ours
   // decided in the other's picture is ours, not its opinion.
   const DecodedPicture& picture = reading.picture;
@@ -526,9 +533,6 @@ CheckedFile CheckReading(const std::string& format, const std::vector<std::strin
   return checked;
 }
 
-// What a fault of our reading into tiled images says first (a kind of
-// finding of its own).
-constexpr char kReadIntoTiles[] = "ours read into tiled images: ";
 
 // Whether two of our readings give one picture and one outcome.
 bool ReadAlike(const DecodedPicture& a, const DecodedPicture& b) {
@@ -546,7 +550,7 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
   CheckedFile checked = CheckReading(format, names, bytes, ReadWithOurs(bytes, name, tiledAlone), reference,
                                      askWhenOursRefuses, askWhenReferenceRefuses);
   checked.oursTiled = tiledAlone;
-  if (tiledAlone && checked.verdict.fault) checked.verdict.message = kReadIntoTiles + checked.verdict.message;
+  if (tiledAlone && checked.verdict.fault) checked.verdict.message = kOursReadIntoTiles + checked.verdict.message;
   if (storage != OurStorage::kBoth) return checked;
   // The same bytes into tiled images, as the program's view reads them: a
   // rounding fault in a tiled store had passed the reference tests and a
@@ -557,6 +561,6 @@ CheckedFile CheckFile(const std::string& format, const std::vector<std::string>&
                                         askWhenReferenceRefuses);
   if (!tiledCheck.verdict.fault) return checked;
   tiledCheck.oursTiled = true;
-  tiledCheck.verdict.message = kReadIntoTiles + tiledCheck.verdict.message;
+  tiledCheck.verdict.message = kOursReadIntoTiles + tiledCheck.verdict.message;
   return tiledCheck;
 }

@@ -294,6 +294,8 @@ bool ComparedByAnotherReference(const CheckedFile& checked, const std::string& f
 // target, which picks one by the input's bytes and so reads each input
 // once, at the rate it had).
 enum class OurStorage { kBoth, kOneBlock, kTiled };
+// What the message of a fault of our reading into tiled images says first.
+constexpr char kOursReadIntoTiles[] = "ours read into tiled images: ";
 CheckedFile CheckFile(const std::string& format, const std::vector<std::string>& classes, const std::string& bytes,
                       const std::string& name, const ReferenceReader& reference, bool askWhenOursRefuses = true,
                       bool askWhenReferenceRefuses = false, OurStorage storage = OurStorage::kBoth);

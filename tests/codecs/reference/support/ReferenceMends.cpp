@@ -246,6 +246,26 @@ std::string PsdLayerSectionLeftOut(const std::string& bytes) {
   return WithRunsReplaced(bytes, {{section.first - 4, section.second}}, std::string(4, '\0'));
 }
 
+std::string PsdAlphaNamedByTheLayerSection(const std::string& bytes) {
+  const uint64_t at = form_facts::PsdResources(bytes).end;  // the section's length
+  if (at + 4 > bytes.size()) return bytes;
+  const uint64_t length = form_facts::Be32(bytes, static_cast<size_t>(at));
+  if (at + 4 + length > bytes.size()) return bytes;
+  const auto be = [](uint32_t value, int32_t bytesOf) {
+    std::string text;
+    for (int32_t i = bytesOf - 1; i >= 0; --i) text += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return text;
+  };
+  // A layer record of no pixels and no channels, its extra data an empty
+  // mask, empty blending ranges and an empty name.
+  const std::string record = std::string(18, '\0') + "8BIMnorm" + be(255, 1) + std::string(3, '\0') + be(12, 4) +
+                             std::string(12, '\0');
+  const std::string info = be(0xFFFF, 2) + record;  // a count of -1
+  const std::string section = be(static_cast<uint32_t>(info.size()), 4) + info + be(0, 4);
+  return WithRunsReplaced(bytes, {{static_cast<size_t>(at), static_cast<size_t>(at + 4 + length)}},
+                          be(static_cast<uint32_t>(section.size()), 4) + section);
+}
+
 // A Photoshop document's colour-mode data left out (its length 0), where
 // its mode has none.
 std::string PsdColourModeDataLeftOut(const std::string& bytes) {

@@ -22,6 +22,10 @@ std::string PsdResourcesMended(const std::string& bytes);
 
 // A Photoshop document without its layer and mask section (its length 0).
 std::string PsdLayerSectionLeftOut(const std::string& bytes);
+// A Photoshop document whose layer and mask section is one empty layer
+// under a negative count, which names the composite's channel after its
+// colours its alpha for MagickCore, as ours takes it in every document.
+std::string PsdAlphaNamedByTheLayerSection(const std::string& bytes);
 
 // A Photoshop document's colour-mode data left out (its length 0), where
 // its mode has none.

@@ -1,0 +1,182 @@
+#include "platform/kernel/VolumeIdentity.h"
+
+#include <fcntl.h>
+#include <linux/msdos_fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/kernel/ProcessIdentity.h"
+#include "platform/kernel/Random.h"
+#include "platform/kernel/WritePlace.h"
+
+namespace {
+
+// The magic numbers statfs gives the file systems named here.
+constexpr uint32_t kExt = 0xEF53;  // ext2, ext3, ext4
+constexpr uint32_t kBtrfs = 0x9123683E;
+constexpr uint32_t kMsdos = 0x4d44;  // vfat, msdos
+constexpr uint32_t kFuse = 0x65735546;
+constexpr uint32_t kTmpfs = 0x01021994;
+constexpr uint32_t kRamfs = 0x858458F6;
+
+constexpr char kMarkPrefix[] = ".zk-volume-";
+constexpr size_t kIdDigits = 32;
+
+// The kernel's answer to FS_IOC_GETFSUUID (linux/fs.h, from Linux 6.10): the
+// UUID of the file system, as its super block holds it.
+struct FileSystemUuid {
+  uint8_t length;
+  uint8_t uuid[16];
+};
+static_assert(sizeof(FileSystemUuid) == 17, "the kernel's struct fsuuid2");
+const unsigned long kGetFileSystemUuid = _IOR(0x15, 0, FileSystemUuid);
+
+std::string TypeOf(const struct statfs& info) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(info.f_type));
+  return text;
+}
+
+// The identity older programs recorded: the type, and f_fsid where it is
+// not 0 ("<type>.<a>.<b>").
+std::string TypeAndFsid(const struct statfs& info) {
+  unsigned fsid[2];
+  static_assert(sizeof fsid == sizeof info.f_fsid, "the identity a file system gives itself");
+  std::memcpy(fsid, &info.f_fsid, sizeof fsid);
+  if (fsid[0] == 0 && fsid[1] == 0) return TypeOf(info);
+  char text[24];
+  std::snprintf(text, sizeof text, ".%x.%x", fsid[0], fsid[1]);
+  return TypeOf(info) + text;
+}
+
+bool InMemory(uint32_t type) { return type == kTmpfs || type == kRamfs; }
+
+// What the volume of the folder open at `folder` keeps of itself after its
+// type: its f_fsid where its file system makes that of its UUID (the form
+// older programs wrote), ":u" and the UUID its file system gives the kernel
+// (never one a FUSE server would answer, nor one of zeros), ":s" and a FAT
+// volume's serial number; empty where it keeps none that can be read.
+std::string Kept(int folder, const struct statfs& info) {
+  const uint32_t type = static_cast<uint32_t>(info.f_type);
+  const std::string legacy = TypeAndFsid(info);
+  if ((type == kExt || type == kBtrfs) && legacy.find('.') != std::string::npos) return legacy;
+  if (type == kMsdos) {
+    uint32_t serial = 0;
+    // A serial of 0 tells no stick from another.
+    if (::ioctl(folder, FAT_IOCTL_GET_VOLUME_ID, &serial) == 0 && serial != 0) {
+      char text[16];
+      std::snprintf(text, sizeof text, ":s%08x", serial);
+      return TypeOf(info) + text;
+    }
+  }
+  FileSystemUuid uuid {};
+  if (type != kFuse && ::ioctl(folder, kGetFileSystemUuid, &uuid) == 0 && uuid.length > 0 &&
+      uuid.length <= sizeof uuid.uuid) {
+    const std::vector<uint8_t> zeros(uuid.length, 0);
+    if (std::memcmp(uuid.uuid, zeros.data(), uuid.length) != 0) {
+      return TypeOf(info) + ":u" + ZkHexOf(uuid.uuid, uuid.length);
+    }
+  }
+  return std::string();
+}
+
+// ":b" and this boot's id, for a volume held in memory alone; empty
+// elsewhere, and where the boot cannot be told (which leaves such a volume
+// with no identity of a boot, as any other).
+std::string BootOf(uint32_t type) {
+  const std::string boot = InMemory(type) ? ZkBootId() : std::string();
+  return boot.empty() ? std::string() : ":b" + boot;
+}
+
+// The parts of an identity of this form after its type, each a letter and
+// its value: "u…", "s…", "m…", "b…".
+std::vector<std::string> Facts(const std::string& identity) {
+  std::vector<std::string> facts;
+  for (size_t at = identity.find(':'); at != std::string::npos;) {
+    const size_t next = identity.find(':', at + 1);
+    facts.push_back(identity.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    at = next;
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::string ZkVolumeIdentity(int folder, bool mark) {
+  struct statfs info {};
+  if (::fstatfs(folder, &info) != 0) return std::string();
+  const std::string boot = BootOf(static_cast<uint32_t>(info.f_type));
+  const std::string kept = Kept(folder, info);
+  if (!kept.empty()) return kept + boot;
+  uint8_t id[kIdDigits / 2] = {};
+  if (mark && ZkRandomBytes(id, sizeof id)) {
+    const std::string name = kMarkPrefix + ZkHexOf(id, sizeof id);
+    const int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    if (fd >= 0 && zk_write::FlushFolder(folder)) return TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
+    if (fd >= 0) ::unlinkat(folder, name.c_str(), 0);
+  }
+  return mark ? TypeOf(info) : TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
+}
+
+void ZkRemoveVolumeMark(int folder, const std::string& identity) {
+  for (const std::string& fact : Facts(identity)) {
+    if (fact.size() == 1 + kIdDigits && fact[0] == 'm') ::unlinkat(folder, (kMarkPrefix + fact.substr(1)).c_str(), 0);
+  }
+}
+
+ZkOnVolume ZkOnRecordedVolume(int folder, const std::string& recorded) {
+  // An older program's first entries name none: judged as it judged them.
+  if (recorded.empty()) return ZkOnVolume::kRecorded;
+  const std::vector<std::string> facts = Facts(recorded);
+  for (const std::string& fact : facts) {
+    if (fact.empty() || fact[0] != 'b') continue;
+    // A volume held in memory does not outlive its boot.
+    const std::string boot = ZkBootId();
+    if (boot.empty()) return ZkOnVolume::kUnproven;
+    if (fact.substr(1) != boot) return ZkOnVolume::kGone;
+  }
+  struct statfs info {};
+  if (::fstatfs(folder, &info) != 0) return ZkOnVolume::kUnproven;
+  const uint32_t type = static_cast<uint32_t>(info.f_type);
+  const std::string legacy = TypeAndFsid(info);
+  // Another type is another volume (the disk beneath a mount point).
+  if (recorded.substr(0, recorded.find_first_of(".:")) != TypeOf(info)) return ZkOnVolume::kOther;
+  if (recorded.find(':') == std::string::npos) {
+    // An older program's form proves a volume only where the file system
+    // makes its f_fsid of the volume's UUID: elsewhere another f_fsid is
+    // another port, not another stick.
+    const bool proves = (type == kExt || type == kBtrfs) && legacy.find('.') != std::string::npos;
+    if (!proves) return ZkOnVolume::kUnproven;
+    return recorded == legacy ? ZkOnVolume::kRecorded : ZkOnVolume::kOther;
+  }
+  const std::vector<std::string> now = Facts(Kept(folder, info));
+  ZkOnVolume verdict = ZkOnVolume::kRecorded;
+  for (const std::string& fact : facts) {
+    if (fact.empty()) return ZkOnVolume::kUnproven;
+    if (fact[0] == 'b') continue;
+    if (fact[0] == 'm') {
+      // No mark: another volume, or one whose mark another removed.
+      struct stat mark {};
+      const std::string name = kMarkPrefix + fact.substr(1);
+      if (fact.size() != 1 + kIdDigits || ::fstatat(folder, name.c_str(), &mark, AT_SYMLINK_NOFOLLOW) != 0) {
+        verdict = ZkOnVolume::kUnproven;
+      }
+    } else if (now.empty()) {
+      verdict = ZkOnVolume::kUnproven;  // not told now
+    } else if (std::find(now.begin(), now.end(), fact) == now.end()) {
+      return ZkOnVolume::kOther;
+    }
+  }
+  return verdict;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The JPEG walk: narrow pictures, 1 to 8 columns and 1 to 64 rows, in each
+// subsampling (4:4:4, 4:2:2, 4:2:0, 4:4:0, 4:1:1 and 4:1:0), baseline and
+// progressive, written by libjpeg in the test: where a chroma component
+// has at most two samples a row, libjpeg repeats them and stb_image
+// interpolates them, and the pictures of a few columns are where the
+// readers' upsampling parts.
+
+#include <vector>
+
+#include "tests/codecs/reference/walks/FieldWalk.h"
+
+std::vector<FieldWalkCase> JpegFieldWalkCases();

@@ -1,0 +1,137 @@
+// The children a test forks to run the program's own code in
+// (platform/testing/Forks.h): forked only once the test's other threads
+// have ended, ended where they would hang, and never back in the tests.
+
+#include "platform/testing/Forks.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/testing/WriteFaults.h"
+
+namespace {
+
+// The failures a statement reports through gtest, its text joined.
+template <typename Statement>
+std::string FailuresOf(const Statement& statement) {
+  testing::TestPartResultArray failures;
+  {
+    const testing::ScopedFakeTestPartResultReporter intercept(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    statement();
+  }
+  std::string said;
+  for (int i = 0; i < failures.size(); ++i) said += failures.GetTestPartResult(i).message() + std::string("\n");
+  return said;
+}
+
+// A lock another thread holds as the test comes to fork a child whose
+// code takes it (the write record's, held by a sweep's thread a test
+// before left running): the child is forked once that thread has let it
+// go and ended, and takes it. (Forked at once, the child waited for it for
+// good, and the test for the child.)
+TEST(TestForkedChildren, AChildIsForkedOnceTheThreadThatHeldItsLockHasEnded) {
+  std::mutex lock;
+  std::atomic<bool> held{false};
+  std::thread holder([&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  });
+  while (!held) std::this_thread::yield();
+  const bool killed = ZhKilledInAChild([&] {
+    const std::lock_guard<std::mutex> hold(lock);
+    ::raise(SIGKILL);
+  });
+  holder.join();
+  EXPECT_TRUE(killed) << "the child never got the lock";
+}
+
+// A thread that stays keeps the child from being forked: the test fails,
+// naming the thread and where it waits, instead of waiting on the child.
+TEST(TestForkedChildren, AThreadThatStaysKeepsTheChildUnforkedAndIsNamed) {
+  std::mutex mutex;
+  std::condition_variable told;
+  bool done = false;
+  std::thread stays([&] {
+    std::unique_lock<std::mutex> hold(mutex);
+    told.wait(hold, [&] { return done; });
+  });
+  pthread_setname_np(stays.native_handle(), "stays");
+  std::string refused;
+  pid_t child = 0;
+  const std::string said = FailuresOf([&] { child = ZhForkAlone([] { return 0; }, refused, 100); });
+  {
+    const std::lock_guard<std::mutex> hold(mutex);
+    done = true;
+  }
+  told.notify_all();
+  stays.join();
+  EXPECT_EQ(child, -1);
+  EXPECT_NE(refused.find("other threads"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("stays (S, waits in "), std::string::npos) << refused;
+  EXPECT_NE(said.find(refused), std::string::npos) << said;
+}
+
+// A child that does not end is killed at its limit, and the test fails
+// naming the step it was forked for.
+TEST(TestForkedChildren, AChildThatHangsIsEndedAtItsLimitNamingItsStep) {
+  std::string refused;
+  const pid_t child = ZhForkAlone(
+      [] {
+        for (;;) ::pause();
+        return 0;
+      },
+      refused);
+  ASSERT_GT(child, 0) << refused;
+  std::optional<int> status = 0;
+  const std::string said = FailuresOf([&] { status = ZhWaitForChild(child, "a step that never ends", 100); });
+  EXPECT_FALSE(status.has_value());
+  EXPECT_NE(said.find("a step that never ends: its child " + std::to_string(child) + " had not ended"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(::kill(child, 0), -1) << "the child was left running";
+}
+
+// What a child's code throws ends the child, which never runs the tests
+// after its own as a second copy of the test program.
+TEST(TestForkedChildren, WhatAChildThrowsEndsTheChild) {
+  std::string refused;
+  const pid_t child = ZhForkAlone([]() -> int { throw std::runtime_error("thrown in the child"); }, refused);
+  ASSERT_GT(child, 0) << refused;
+  const std::optional<int> status = ZhWaitForChild(child, "a child that throws");
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 125) << "wait status " << *status;
+}
+
+// A child's number the test never had (-1 from a refused fork, a word
+// that never came) is no process: a signal to it, which would reach every
+// process the test may signal, is refused, and the test fails. (Signal 0
+// asks nothing of a process: the look is harmless wherever it goes.)
+TEST(TestForkedChildren, ASignalToEveryProcessIsRefused) {
+  int answer = 0, error = 0;
+  const std::string said = FailuresOf([&] {
+    answer = ::kill(-1, 0);
+    error = errno;
+  });
+  EXPECT_EQ(answer, -1);
+  EXPECT_EQ(error, EPERM);
+  EXPECT_NE(said.find("kill(-1, 0) refused"), std::string::npos) << said;
+  EXPECT_EQ(::kill(::getpid(), 0), 0) << "a signal to a process of its number goes through";
+}
+
+}  // namespace

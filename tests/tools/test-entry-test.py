@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""tools/test-entry.py on planted machines: an entry's limit is of the
+machine's time. A test that computes gets its limit's worth of processor
+time (times the machine's speed) however many busy loops share its
+processor, from the start or from a moment on, and under a cgroup's quota;
+a test that waits (hung) ends at its limit times the speed; the outer limit
+ends a hang whatever the scale; the clock the tests read follows the load;
+the entry's status, output, record and the test under way come through;
+and the check of a run's records (check-entry-costs.py) fails an entry
+that took more of the machine's time than its cost allows.
+
+Each case runs on a processor of its own where the machine has enough, its
+busy loops pinned beside it."""
+
+import os
+import queue
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "tools", "test-entry.py")
+
+# Computes until it is killed, writing its processor time to the file it is
+# given every 20 ms.
+SPIN = """
+import os, sys, time
+path = sys.argv[1]
+last = 0.0
+while True:
+    if time.monotonic() - last >= 0.02:
+        last = time.monotonic()
+        with open(path + ".new", "w") as file:
+            file.write(str(time.process_time()))
+        os.replace(path + ".new", path)
+"""
+
+# Asleep but for a look every 0.1 s, as a hung test's watchdog looks.
+LOOKS = """
+import time
+while True:
+    time.sleep(0.1)
+"""
+
+# Computes for 3 s on the clock, reading the clock of the entry as the tests
+# do; prints the most its scale was.
+READ_CLOCK = """
+import os, time
+end = time.monotonic() + 3
+most = 0.0
+while time.monotonic() < end:
+    try:
+        with open(os.environ["ZC_TEST_CLOCK"]) as file:
+            most = max(most, int(file.read().split()[2]) / 1e6)
+    except (OSError, KeyError, IndexError, ValueError):
+        pass
+    for _ in range(20000):
+        pass
+print(f"most scale {most:.2f}")
+"""
+
+
+def pinned(cpu):
+    return lambda: os.sched_setaffinity(0, {cpu})
+
+
+class Loops:
+    """Busy loops on one processor, from a moment on, until stopped."""
+
+    def __init__(self, cpu, count, after=0.0):
+        self.loops = []
+        self.stopped = threading.Event()
+        self.cpu, self.count = cpu, count
+        self.thread = threading.Thread(target=self.run, args=(after,))
+        self.thread.start()
+
+    def run(self, after):
+        if self.stopped.wait(after):
+            return
+        for _ in range(self.count):
+            self.loops.append(subprocess.Popen(["sh", "-c", "while :; do :; done"], preexec_fn=pinned(self.cpu)))
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+        for loop in self.loops:
+            loop.kill()
+            loop.wait()
+
+
+def read(path):
+    try:
+        with open(path) as file:
+            return file.read()
+    except OSError:
+        return ""
+
+
+def make_quota(name, share):
+    """A cgroup of its own holding `share` of a processor: the file a
+    process is moved into it by, and a function that takes it away again;
+    (None, why) where none can be made here (not root, no cpu controller)."""
+    v1 = "/sys/fs/cgroup/cpu"
+    if os.path.exists(os.path.join(v1, "cpu.cfs_quota_us")):
+        folder, files = v1, {"cpu.cfs_period_us": "100000", "cpu.cfs_quota_us": str(int(100000 * share))}
+    elif "cpu" in read("/sys/fs/cgroup/cgroup.subtree_control").split():
+        folder, files = "/sys/fs/cgroup", {"cpu.max": f"{int(100000 * share)} 100000"}
+    else:
+        return None, "no cpu controller to make a cgroup with a quota of processor time"
+    group = os.path.join(folder, name)
+    try:
+        os.mkdir(group)
+    except OSError as error:
+        return None, f"no cgroup could be made ({error})"
+
+    def remove():
+        for _ in range(50):
+            try:
+                os.rmdir(group)
+                return
+            except OSError:
+                time.sleep(0.1)
+
+    try:
+        for file, value in files.items():
+            with open(os.path.join(group, file), "w") as out:
+                out.write(value)
+    except OSError as error:
+        remove()
+        return None, f"the cgroup's quota could not be set ({error})"
+    return os.path.join(group, "cgroup.procs"), remove
+
+
+# what; the command ("spin", "sleep", "clock" or a shell line); the limit
+# and outer limit in seconds; the environment beside; busy loops on the
+# case's processor (how many, from how many seconds on); a cgroup quota
+# (a processor's share); and what must hold of the run: the status, the
+# processor time the command had (spin), the seconds on the clock (for a
+# test that computes, at least what the loops or the quota stretch it to,
+# and however much more the machine's other work does, short of the outer
+# limit), and what the output holds.
+CASES = [
+    dict(what="a test that computes on a quiet machine gets its limit's worth of processor time",
+         command="spin", limit=1.0, processor=(0.7, 1.6), status=124, says="its limit of 1 s"),
+    dict(what="on a machine three times slower, three times that", command="spin", limit=1.0,
+         environment={"ZC_TEST_MACHINE_SPEED": "3"}, processor=(2.1, 4.8), status=124),
+    dict(what="beside two busy loops on its processor from the start, the same processor time", command="spin",
+         limit=1.0, loops=(2, 0.0), processor=(0.7, 1.6), clock=(2.0, 100.0), status=124),
+    dict(what="three busy loops coming onto its processor after a second: the same", command="spin", limit=3.0,
+         loops=(3, 1.0), processor=(2.1, 4.8), clock=(6.0, 100.0), status=124),
+    dict(what="under a cgroup's quota of a quarter of a processor: the same", command="spin", limit=1.0,
+         quota=0.25, processor=(0.7, 1.6), clock=(2.5, 100.0), status=124),
+    dict(what="three busy processes of its own beside it on its processor: it runs at a quarter, the same",
+         command="spin beside three", limit=1.0, processor=(0.7, 1.6), clock=(2.8, 100.0), status=124),
+    dict(what="a hung test whose watchdog looks every 0.1 s beside busy loops still ends at its limit",
+         command="looks", limit=1.0, loops=(2, 0.0), clock=(1.0, 4.0), status=124),
+    dict(what="a test that waits (hung) ends at its limit on a quiet machine", command="sleep", limit=1.0,
+         clock=(1.0, 4.0), status=124),
+    dict(what="and at its limit times the speed on a machine three times slower", command="sleep", limit=1.0,
+         environment={"ZC_TEST_MACHINE_SPEED": "3"}, clock=(3.0, 7.0), status=124),
+    dict(what="ZC_TEST_TIME_SCALE set wins over the speed", command="sleep", limit=1.0,
+         environment={"ZC_TEST_MACHINE_SPEED": "1", "ZC_TEST_TIME_SCALE": "3"}, clock=(3.0, 7.0), status=124),
+    dict(what="the outer limit ends a hang whatever its limit", command="sleep", limit=100.0, outer=2.0,
+         clock=(2.0, 6.0), status=124, says="the outer limit of 2 s"),
+    dict(what="the clock the tests read follows busy loops on their processor", command="clock", limit=60.0,
+         loops=(2, 0.0), status=0, says=re.compile(r"most scale ([2-9]|[1-9][0-9])\.")),
+    dict(what="an entry that ends by itself: its status and output come through, its time is recorded",
+         command="echo '[ RUN      ] Suite.Ends'; echo '[       OK ] Suite.Ends'; exit 3", limit=60.0,
+         environment={"ZC_TEST_BUSY_SECONDS": "7"}, status=3, says="[       OK ] Suite.Ends",
+         record=re.compile(r"^case \d+\.\d+ 7 \d+\.\d+$")),
+    dict(what="an entry a signal ends is ended by it", command="kill -SEGV $$", limit=60.0,
+         status=-signal.SIGSEGV),
+    dict(what="a hang names the test under way", command="echo '[ RUN      ] Suite.Hangs'; exec sleep 100",
+         limit=1.0, status=124, says="the test under way: Suite.Hangs"),
+]
+
+
+CHECK = os.path.join(HERE, "check-entry-costs.py")
+
+# The check of a run's records against the costs (check-entry-costs.py):
+# what, the records, and whether it passes.
+RECORDS = [
+    ("an entry within its busy time", "a 12.5 20 30.1\n", True),
+    ("an entry past its busy time", "a 20.5 20 41.0\n", False),
+    ("an entry without a cost line that takes under a second", "a 0.8 0 0.9\n", True),
+    ("an entry without a cost line that takes more", "a 1.2 0 1.3\n", False),
+    ("a record not of its form", "a 12.5\n", False),
+    ("no entry ran", None, True),
+]
+
+
+def check_records(work):
+    """What is wrong with the check's verdicts on made-up records."""
+    wrong = []
+    for what, records, passes in RECORDS:
+        path = os.path.join(work, "zc-entry-times.txt")
+        if os.path.exists(path):
+            os.unlink(path)
+        if records is not None:
+            with open(path, "w") as file:
+                file.write(records)
+        run = subprocess.run([sys.executable, CHECK, path], capture_output=True, text=True)
+        if (run.returncode == 0) != passes:
+            wrong.append(f"{what}: the check {'failed' if run.returncode else 'passed'} ({run.stdout.strip()})")
+    return wrong
+
+
+def run_case(case, cpu, work):
+    """What is wrong with the case's run on processor `cpu`, None where
+    nothing is."""
+    environment = dict(os.environ)
+    for name in ("ZC_TEST_TIME_SCALE", "ZC_TEST_BUSY_SECONDS", "ZC_TEST_CLOCK"):
+        environment.pop(name, None)
+    environment["ZC_TEST_MACHINE_SPEED"] = "1"
+    environment["TMPDIR"] = work
+    environment.update(case.get("environment", {}))
+    spent = os.path.join(work, "spent")
+    command = case["command"]
+    if command == "spin":
+        command = [sys.executable, "-c", SPIN, spent]
+    elif command == "spin beside three":
+        command = ["sh", "-c", 'for i in 1 2 3; do (while :; do :; done) & done; exec "$@"', "sh",
+                   sys.executable, "-c", SPIN, spent]
+    elif command == "looks":
+        command = [sys.executable, "-c", LOOKS]
+    elif command == "sleep":
+        command = ["sleep", "100"]
+    elif command == "clock":
+        command = [sys.executable, "-c", READ_CLOCK]
+    else:
+        command = ["sh", "-c", command]
+    remove = None
+    if "quota" in case:
+        procs, remove = make_quota(f"zc-test-entry-{os.getpid()}-{cpu}", case["quota"])
+        if procs is None:
+            return "not run: " + remove
+        command = ["sh", "-c", f'echo $$ > "{procs}" && exec "$@"', "sh"] + command
+    loops = Loops(cpu, *case["loops"]) if "loops" in case else None
+    start = time.monotonic()
+    # The time on the clock until the script says it reached a limit (what
+    # it writes of the threads after that takes time of its own), else
+    # until it ended.
+    took = None
+    lines = []
+    try:
+        run = subprocess.Popen([sys.executable, SCRIPT, "--name", "case", "--limit", str(case["limit"]),
+                                "--outer", str(case.get("outer", 120)), "--"] + command, env=environment,
+                               preexec_fn=pinned(cpu), stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        for line in run.stdout:
+            if took is None and line.startswith(b"test-entry: case reached"):
+                took = time.monotonic() - start
+            lines.append(line)
+        status = run.wait()
+    finally:
+        if took is None:
+            took = time.monotonic() - start
+        if loops:
+            loops.stop()
+        if remove and not isinstance(remove, str):
+            remove()
+    said = b"".join(lines).decode(errors="replace")
+    wrong = []
+    if status != case["status"]:
+        wrong.append(f"ended with status {status}, not {case['status']}")
+    if "processor" in case:
+        try:
+            with open(spent) as file:
+                had = float(file.read())
+        except (OSError, ValueError):
+            had = 0.0
+        least, most = case["processor"]
+        if not least <= had <= most:
+            wrong.append(f"had {had:.2f} s of processor time, not {least:g} to {most:g}")
+    if "clock" in case:
+        least, most = case["clock"]
+        if not least <= took <= most:
+            wrong.append(f"took {took:.2f} s on the clock, not {least:g} to {most:g}")
+    says = case.get("says")
+    if isinstance(says, str) and says not in said or hasattr(says, "search") and not says.search(said):
+        wrong.append(f"did not say {getattr(says, 'pattern', says)!r}")
+    if "record" in case:
+        try:
+            with open(os.path.join(work, "zc-entry-times.txt")) as file:
+                recorded = file.read().strip()
+        except OSError:
+            recorded = ""
+        if not case["record"].match(recorded):
+            wrong.append(f"recorded {recorded!r}")
+    if wrong:
+        return "; ".join(wrong) + " (its output: " + said.strip()[:600] + ")"
+    return None
+
+
+def main():
+    cpus = sorted(os.sched_getaffinity(0))
+    pending = queue.Queue()
+    for index, case in enumerate(CASES):
+        pending.put((index, case))
+    results = {}
+
+    def worker(cpu):
+        while True:
+            try:
+                index, case = pending.get_nowait()
+            except queue.Empty:
+                return
+            with tempfile.TemporaryDirectory() as work:
+                results[index] = run_case(case, cpu, work)
+
+    # A processor a case, as many at once as there are processors, the last
+    # ones first (the first are where a machine's other work most often is).
+    workers = [threading.Thread(target=worker, args=(cpu,)) for cpu in reversed(cpus[-len(CASES):])]
+    for thread in workers:
+        thread.start()
+    for thread in workers:
+        thread.join()
+    with tempfile.TemporaryDirectory() as work:
+        wrong = check_records(work)
+    for failure in wrong:
+        print(failure)
+    failed, not_run = len(wrong), 0
+    for index, case in enumerate(CASES):
+        result = results.get(index)
+        if result is None:
+            continue
+        if result.startswith("not run: "):
+            not_run += 1
+            print(f"{case['what']}: {result}")
+            continue
+        failed += 1
+        print(f"{case['what']}: {result}")
+    count = len(CASES) + len(RECORDS)
+    print(f"{count - failed - not_run} passed, {failed} failed" + (f" ({not_run} not run)" if not_run else ""))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
