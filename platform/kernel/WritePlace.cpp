@@ -169,6 +169,19 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
   return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
+// Whether the write's file open at `fd`, in the folder open at `folder`,
+// has no name left just before the step that names it from its private
+// name: another program renamed a file of its own over that name (as the
+// file was written, or as it was linked there). The step would name that
+// one, and the check after it (NamedOwnFile) take the file for one named
+// and replaced since; nothing is named, the last error set.
+bool LostItsName(int fd, int folder) {
+  uint64_t links = 1;
+  if (!zk_write::FreshLinkCount(fd, folder, links) || links != 0) return false;
+  SetLastError(ERROR_NAME_TAKEN_OVER);
+  return true;
+}
+
 // Whether the step `how` that gave the write's file open at `fd` (`file`
 // describes it) the place's name, from its private name `temp`, named that
 // file as it ended (zk_write::MovedItsFile; a file of the write's with no
@@ -442,6 +455,9 @@ ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp
   }
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
+  // A file written that lost its private name (named or unnamed before it
+  // was linked there) replaces nothing: the other file stays there.
+  if (LostItsName(fd, place.folder)) return ZkFileResult::kWriteError;
   if (expected != nullptr) {
     switch (ExchangeOver(fd, file, temp, place, *expected)) {
       case Exchanged::kReplaced: return ZkFileResult::kOk;
@@ -473,18 +489,6 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     DropWritten(held.Release(), place.folder, temp, place.name);
     return Fail(ZkFileResult::kWriteError, cause);
   }
-  // A file written that has no name left lost its private name to another
-  // program's file renamed over it as it was written: the step would name
-  // that one, and the check after it take the file for one named and
-  // replaced since (NamedOwnFile). Nothing is named; the file written is
-  // cleared, and the other stays at the private name, which the record
-  // keeps for the next start to set aside.
-  uint64_t links = 1;
-  if (FreshLinkCount(held.Get(), place.folder, links) && links == 0) {
-    DropWritten(held.Release(), place.folder, temp, place.name);
-    SetLastError(ERROR_NAME_TAKEN_OVER);
-    return ZkFileResult::kWriteError;
-  }
   if (replace) {
     const ZkFileResult replaced = RenameOver(held.Get(), file, temp, place, expected);
     if (replaced != ZkFileResult::kOk) DropWritten(held.Release(), place.folder, temp, place.name);
@@ -506,6 +510,13 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     if (!name.placeholderFile.identity.known) notRecorded = !taken;
     return taken;
   });
+  // A file written that lost its private name is not named: it is
+  // cleared, and the other file stays at the private name, which the
+  // record keeps for the next start to set aside.
+  if (LostItsName(held.Get(), place.folder)) {
+    DropWritten(held.Release(), place.folder, temp, place.name);
+    return ZkFileResult::kWriteError;
+  }
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
     const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, NamingStep::kMoved);
     if (named != ZkFileResult::kOk) {

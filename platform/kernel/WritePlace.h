@@ -341,8 +341,10 @@ bool PlaceTaken(const WritePlace& place);
 // changes) would otherwise have the name: it goes back where the step
 // took it from (at the private name, which the record keeps, the next
 // start sets it aside), the file written is cleared, and the write fails
-// (ERROR_NAME_TAKEN_OVER). An unnamed file linked to its name straight
-// names itself.
+// (ERROR_NAME_TAKEN_OVER). A file written that has no name left just
+// before the step (another file renamed over its private name, leaving it
+// none) is not named, and fails so. An unnamed file linked to its name
+// straight names itself.
 ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 

@@ -108,14 +108,17 @@ void ZhTakenOverAtTheNaming::RenameOver(int fd) {
                                                  zk_write::kTemporaryPrefix) != 0) {
     return;
   }
+  RenameOwnOver(fd, AT_FDCWD, path, path.substr(0, slash + 1) + m_MovedTo);
+}
+
+void ZhTakenOverAtTheNaming::RenameOwnOver(int fd, int folder, const std::string& at, const std::string& own) {
   m_Done = true;
-  m_Unnamed = ::open(fdPath.c_str(), O_RDONLY | O_CLOEXEC);
-  const std::string own = path.substr(0, slash + 1) + m_MovedTo;
-  const int made = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  m_Unnamed = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+  const int made = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (made < 0) return;
   const bool written = ::write(made, m_Bytes.data(), m_Bytes.size()) == static_cast<ssize_t>(m_Bytes.size());
   ::close(made);
-  if (written) static_cast<void>(::rename(own.c_str(), path.c_str()));
+  if (written) static_cast<void>(::renameat(folder, own.c_str(), folder, at.c_str()));
 }
 
 int ZhTakenOverAtTheNaming::FlushData(int fd) {
@@ -126,6 +129,14 @@ int ZhTakenOverAtTheNaming::FlushData(int fd) {
 int ZhTakenOverAtTheNaming::Sync(int fd) {
   RenameOver(fd);
   return ZhForwardingCalls::Sync(fd);
+}
+
+int ZhTakenOverAtTheNaming::LinkUnnamed(int fd, int folder, const std::string& to) {
+  const int linked = ZhForwardingCalls::LinkUnnamed(fd, folder, to);
+  if (linked == 0 && !m_Done && m_How == How::kRenamedOver && to.rfind(zk_write::kTemporaryPrefix, 0) == 0) {
+    RenameOwnOver(fd, folder, to, m_MovedTo);
+  }
+  return linked;
 }
 
 int ZhTakenOverAtTheNaming::RenameExclusive(int folder, const std::string& from, const std::string& to) {

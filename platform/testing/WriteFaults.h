@@ -197,8 +197,9 @@ class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
     // just before the first step that names a file from a private name
     // onto another name (a move, a link, an exchange)
     kMovedAway,
-    // as the write's file at a private name is flushed, before its naming
-    // (its own file made at `movedTo` on its way there)
+    // as the write's file at a private name is flushed before its naming,
+    // or as an unnamed one is linked to a private name on its way to be
+    // named (its own file made at `movedTo` on its way there)
     kRenamedOver,
   };
   ZhTakenOverAtTheNaming(std::string movedTo, std::string bytes, How how = How::kMovedAway)
@@ -207,6 +208,7 @@ class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
 
   int RenameExclusive(int folder, const std::string& from, const std::string& to) override;
   int Link(int folder, const std::string& from, const std::string& to) override;
+  int LinkUnnamed(int fd, int folder, const std::string& to) override;
   int Rename(int folder, const std::string& from, const std::string& to) override;
   int Exchange(int folder, const std::string& one, const std::string& other) override;
   int FlushData(int fd) override;
@@ -220,6 +222,10 @@ class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
  private:
   void TakeOver(int folder, const std::string& from, const std::string& to);
   void RenameOver(int fd);
+  // Renames its own file, made at `own`, over `at` (both in the folder
+  // open at `folder`, AT_FDCWD for paths), the write's file open at `fd`
+  // kept open for Unnamed.
+  void RenameOwnOver(int fd, int folder, const std::string& at, const std::string& own);
 
   const std::string m_MovedTo;
   const std::string m_Bytes;

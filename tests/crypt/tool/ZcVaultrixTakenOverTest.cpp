@@ -55,6 +55,17 @@ bool SaysTakenOver(const std::vector<std::string>& lines) {
   return false;
 }
 
+// What a child that took a write's place says of the file written, where
+// the other program left it with no name.
+const std::string kNotCleared = "the file written was not cleared";
+
+// Whether `lines`, as a child took them, say the place was taken and
+// nothing of the file written left uncleared.
+void ExpectTakenOverAndCleared(const std::vector<std::string>& lines) {
+  EXPECT_TRUE(SaysTakenOver(lines)) << testing::PrintToString(lines);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), kNotCleared), 0) << testing::PrintToString(lines);
+}
+
 // The other program's file at the private name the write left in
 // `folder`, which the record of write folders keeps for the next start to
 // set aside (it is not the file the write recorded there).
@@ -82,10 +93,11 @@ class TakenOverTest : public FileNamesTest {
 // taken as it is named (the file written moved away first) or as it is
 // flushed (another file renamed over it, the file written left with no
 // name): the name stays free, the file written is zeros where the other
-// program left it, and the alert says what happened. (The step named the
-// other program's file: "Decryption complete", the output held its file,
-// and the decrypted text stayed whole at the name it chose, in no record;
-// renamed over, the text stayed in the disk's free blocks, uncleared.)
+// program left it, and the alert says what happened. Without the checks
+// the step would name the other program's file: "Decryption complete",
+// the output holding its file, and the decrypted text whole at the name
+// it chose, in no record; renamed over, the text would stay in the disk's
+// free blocks, uncleared.
 TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsFile) {
   using How = ZhTakenOverAtTheNaming::How;
   const Bytes text = Pattern(200000);
@@ -124,12 +136,12 @@ TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsF
           Bytes left(static_cast<size_t>(unnamed.st_size));
           const bool read = ::pread(other.Unnamed(), left.data(), left.size(), 0) == unnamed.st_size;
           if (!read || left.size() != (decrypt ? text.size() : left.size()) || left.empty() || !AllZeros(left)) {
-            lines.push_back("the file written was not cleared");
+            lines.push_back(kNotCleared);
           }
         }
         return lines;
       });
-      EXPECT_TRUE(SaysTakenOver(shown)) << testing::PrintToString(shown);
+      ExpectTakenOverAndCleared(shown);
       EXPECT_FALSE(fs::exists(target)) << "the name holds the other program's file";
       if (how == How::kMovedAway) {
         const Bytes left = ReadFileBytes(moved);
@@ -144,37 +156,55 @@ TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsF
 }
 
 // "Save text file" over the note, by an exchange of the two names and,
-// where the file system exchanges none, by a rename over it: the note
-// keeps its old text where the exchange is undone, and the alert says
-// what happened. (The save said "Encryption complete - file saved", the
-// note holding the other program's 22 bytes.)
+// where the file system exchanges none, by a rename over it, its place
+// taken as it is named (the file written moved away from its private name
+// first) or as it is linked to its private name (another file renamed over
+// that name, the file written left with no name): the note keeps its old
+// text (where the exchange is undone, or nothing was named), and the alert
+// says what happened. Without the checks the save would say "Encryption
+// complete - file saved", the note holding the other program's 22 bytes.
 TEST_F(TextTest, ASaveWhosePlaceIsTakenFailsAndKeepsTheNote) {
-  for (const bool exchanged : {true, false}) {
-    SCOPED_TRACE(exchanged ? "exchanged" : "renamed over");
-    fs::remove(File("notes.zcx"));
-    ASSERT_FALSE(TypeAndSave("the note as it was"));
-    const Bytes before = ReadFileBytes(File("notes.zcx"));
-    // By a copy of the program that then ends, as the next start finds it.
-    const std::vector<std::string> shown = RunInChild([&] {
-      struct NoExchange : ZhForwardingCalls {
-        int Exchange(int, const std::string&, const std::string&) override { return errno = EINVAL, -1; }
-      };
-      std::unique_ptr<NoExchange> none = exchanged ? nullptr : std::make_unique<NoExchange>();
-      const ZhTakenOverAtTheNaming other("theirs.zcx", kTheirs);
-      static_cast<void>(TypeAndSave("the note, edited"));
-      std::vector<std::string> lines = Messages();
-      if (!other.TookOver()) lines.push_back("never taken over");
-      return lines;
-    });
-    EXPECT_TRUE(SaysTakenOver(shown)) << testing::PrintToString(shown);
-    if (exchanged) {
-      EXPECT_EQ(ReadFileBytes(File("notes.zcx")), before);
-    } else {
-      EXPECT_FALSE(fs::exists(File("notes.zcx"))) << "the note's name holds the other program's file";
+  using How = ZhTakenOverAtTheNaming::How;
+  for (const How how : {How::kMovedAway, How::kRenamedOver}) {
+    for (const bool exchanged : {true, false}) {
+      SCOPED_TRACE(exchanged ? "exchanged" : "renamed over");
+      SCOPED_TRACE(how == How::kMovedAway ? "moved away as it is named" : "renamed over as it is linked");
+      fs::remove(File("notes.zcx"));
+      ASSERT_FALSE(TypeAndSave("the note as it was"));
+      const Bytes before = ReadFileBytes(File("notes.zcx"));
+      // By a copy of the program that then ends, as the next start finds it.
+      const std::vector<std::string> shown = RunInChild([&] {
+        struct NoExchange : ZhForwardingCalls {
+          int Exchange(int, const std::string&, const std::string&) override { return errno = EINVAL, -1; }
+        };
+        std::unique_ptr<NoExchange> none = exchanged ? nullptr : std::make_unique<NoExchange>();
+        const ZhTakenOverAtTheNaming other("theirs.zcx", kTheirs, how);
+        static_cast<void>(TypeAndSave("the note, edited"));
+        std::vector<std::string> lines = Messages();
+        if (!other.TookOver()) lines.push_back("never taken over");
+        // The file written, with no name left: zeros.
+        struct stat unnamed {};
+        if (other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0) {
+          Bytes left(static_cast<size_t>(unnamed.st_size));
+          const bool read = ::pread(other.Unnamed(), left.data(), left.size(), 0) == unnamed.st_size;
+          if (!read || left.empty() || !AllZeros(left)) lines.push_back(kNotCleared);
+        }
+        return lines;
+      });
+      ExpectTakenOverAndCleared(shown);
+      if (exchanged || how == How::kRenamedOver) {
+        EXPECT_EQ(ReadFileBytes(File("notes.zcx")), before);
+      } else {
+        EXPECT_FALSE(fs::exists(File("notes.zcx"))) << "the note's name holds the other program's file";
+      }
+      if (how == How::kMovedAway) {
+        EXPECT_TRUE(AllZeros(ReadFileBytes(File("theirs.zcx")))) << "the file written was not cleared";
+      } else {
+        EXPECT_FALSE(fs::exists(File("theirs.zcx")));
+      }
+      ExpectLeftRecorded(fs::path(File("notes.zcx")).parent_path().string());
+      fs::remove(File("theirs.zcx"));
     }
-    EXPECT_TRUE(AllZeros(ReadFileBytes(File("theirs.zcx")))) << "the file written was not cleared";
-    ExpectLeftRecorded(fs::path(File("notes.zcx")).parent_path().string());
-    fs::remove(File("theirs.zcx"));
   }
 }
 
@@ -216,10 +246,10 @@ std::map<std::string, Bytes> Beside(const std::string& encrypted) {
 //   ("away.txt") and now puts back over the private name, is not set aside
 //   and said as another's, but deleted; yet another file put there stays,
 //   and is said.
-// (Without the checks the other program's file had the original's name,
-// or its name beside, and the original's text was nowhere but where that
-// program had moved it; the original put back was kept as "a.txt.found",
-// whole, said as another program's file.)
+// Without the checks the other program's file would have the original's
+// name, or its name beside, and the original's text would be nowhere but
+// where that program moved it; the original put back would be kept as
+// "a.txt.found", whole, said as another program's file.
 TEST_F(DeleteOriginalTest, AFileTakingThePlaceOfAFileTheDeletionMovesGetsNoNameForIt) {
   services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
                                  "deleted under. That file was not deleted: it has a new name.";
