@@ -735,9 +735,9 @@ TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack)
 // put back over that name as the start's sweep sets the other program's
 // file aside: the set-aside's move checks that it moved the file it
 // judged, so the program's own goes back to its name, nothing is said,
-// and the next start clears it as what the name records. (Without the
-// check the killed copy's file went to "letter.txt.found", whole, said as
-// another program's, its name out of the record.)
+// and the next start clears it as what the name records. Without the
+// check the killed copy's file would go to "letter.txt.found", whole, said
+// as another program's, its name out of the record.
 TEST(KernelPrivateNames, TheProgramsOwnFilePutBackAsTheSweepSetsAnotherAsideIsNotSetAside) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("PellorySafeWriteFolders");

@@ -125,8 +125,9 @@ class RenamedOntoThePrivateName : public ZhForwardingCalls {
 // as it is overwritten in a FUSE folder, where the name's content tells
 // whether it still holds the original (read back with the original's
 // zeros, beside them), is that program's: it goes beside the original's
-// name, said, and the original goes. (Taken for the original's, the other
-// program's file lost the private name to the deletion's removal.)
+// name, said, and the original goes. Its size is the original's, so that
+// its bytes alone tell it apart. Taken for the original's, the other
+// program's file would lose the private name to the deletion's removal.
 TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside) {
   services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
                                  "deleted under. That file was not deleted: it has a new name.";
@@ -135,7 +136,7 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
     const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
     if (!missing.empty()) GTEST_SKIP() << missing;
     const Bytes text = Pattern(300001);
-    const std::string theirs = "another program's file";
+    const std::string theirs(text.size(), 'o');
     const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
       const std::string original = mount + "/a.txt", encrypted = mount + "/a.zcx";
       Prepare(original, text, encrypted);
