@@ -705,9 +705,9 @@ class RenamedOverBeforeTheMove : public ZhForwardingCalls {
 // between the sweep's look at the file there and its move to a name of its
 // own goes back to the recorded name: the sweep judged another file, and
 // says nothing of this one, which the next start judges for itself and
-// sets aside. (Without the look after the move, the sweep took the other
-// program's file to its own name, found it was not the file it had
-// opened, and said a file of the program's own could not be removed.)
+// sets aside. Without the look after the move, the sweep would take the
+// other program's file to its own name, find it was not the file it had
+// opened, and say a file of the program's own could not be removed.
 TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("PellorySafeWriteFolders");

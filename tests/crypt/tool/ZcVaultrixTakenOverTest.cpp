@@ -59,6 +59,23 @@ bool SaysTakenOver(const std::vector<std::string>& lines) {
 // the other program left it with no name.
 const std::string kNotCleared = "the file written was not cleared";
 
+// What a child that ran a write beside `other` says: the messages it
+// showed (`lines`), and where the other program did not take the place, or left the file
+// written with no name (kRenamedOver) but not cleared (of `size` bytes,
+// where given), a line that says so. A file with no name left holds its
+// bytes in the blocks it keeps until it is closed: they are zeros.
+std::vector<std::string> SaidBeside(std::vector<std::string> lines, const ZhTakenOverAtTheNaming& other,
+                                    size_t size = 0) {
+  if (!other.TookOver()) lines.push_back("never taken over");
+  struct stat unnamed {};
+  if (other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0) {
+    Bytes left(static_cast<size_t>(unnamed.st_size));
+    const bool read = ::pread(other.Unnamed(), left.data(), left.size(), 0) == unnamed.st_size;
+    if (!read || left.empty() || (size != 0 && left.size() != size) || !AllZeros(left)) lines.push_back(kNotCleared);
+  }
+  return lines;
+}
+
 // Whether `lines`, as a child took them, say the place was taken and
 // nothing of the file written left uncleared.
 void ExpectTakenOverAndCleared(const std::vector<std::string>& lines) {
@@ -127,19 +144,7 @@ TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsF
         ZkSetAnonymousWrites(false);
         const ZhTakenOverAtTheNaming other(fs::path(moved).filename().string(), kTheirs, how);
         static_cast<void>(decrypt ? Tool().DecryptFile() : Tool().EncryptFile());
-        std::vector<std::string> lines = Messages();
-        if (!other.TookOver()) lines.push_back("never taken over");
-        // The file written, with no name left: zeros, or its bytes still
-        // in the blocks it holds until it is closed.
-        struct stat unnamed {};
-        if (other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0) {
-          Bytes left(static_cast<size_t>(unnamed.st_size));
-          const bool read = ::pread(other.Unnamed(), left.data(), left.size(), 0) == unnamed.st_size;
-          if (!read || left.size() != (decrypt ? text.size() : left.size()) || left.empty() || !AllZeros(left)) {
-            lines.push_back(kNotCleared);
-          }
-        }
-        return lines;
+        return SaidBeside(Messages(), other, decrypt ? text.size() : 0);
       });
       ExpectTakenOverAndCleared(shown);
       EXPECT_FALSE(fs::exists(target)) << "the name holds the other program's file";
@@ -180,16 +185,7 @@ TEST_F(TextTest, ASaveWhosePlaceIsTakenFailsAndKeepsTheNote) {
         std::unique_ptr<NoExchange> none = exchanged ? nullptr : std::make_unique<NoExchange>();
         const ZhTakenOverAtTheNaming other("theirs.zcx", kTheirs, how);
         static_cast<void>(TypeAndSave("the note, edited"));
-        std::vector<std::string> lines = Messages();
-        if (!other.TookOver()) lines.push_back("never taken over");
-        // The file written, with no name left: zeros.
-        struct stat unnamed {};
-        if (other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0) {
-          Bytes left(static_cast<size_t>(unnamed.st_size));
-          const bool read = ::pread(other.Unnamed(), left.data(), left.size(), 0) == unnamed.st_size;
-          if (!read || left.empty() || !AllZeros(left)) lines.push_back(kNotCleared);
-        }
-        return lines;
+        return SaidBeside(Messages(), other);
       });
       ExpectTakenOverAndCleared(shown);
       if (exchanged || how == How::kRenamedOver) {
