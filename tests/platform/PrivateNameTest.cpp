@@ -705,9 +705,9 @@ class RenamedOverBeforeTheMove : public ZhForwardingCalls {
 // between the sweep's look at the file there and its move to a name of its
 // own goes back to the recorded name: the sweep judged another file, and
 // says nothing of this one, which the next start judges for itself and
-// sets aside. (Without the look after the move, the sweep took the other
-// program's file to its own name, found it was not the file it had
-// opened, and said a file of the program's own could not be removed.)
+// sets aside. Without the look after the move, the sweep would take the
+// other program's file to its own name, find it was not the file it had
+// opened, and say a file of the program's own could not be removed.
 TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("PellorySafeWriteFolders");
@@ -727,6 +727,36 @@ TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack)
   ASSERT_EQ(setAside.size(), 1u);
   EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));
   EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{"letter.txt.found", theirs}}));
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
+// The killed copy's own file at its recorded private name, which another
+// program had moved away (to "away") and replaced with a file of its own,
+// put back over that name as the start's sweep sets the other program's
+// file aside: the set-aside's move checks that it moved the file it
+// judged, so the program's own goes back to its name, nothing is said,
+// and the next start clears it as what the name records. Without the
+// check the killed copy's file would go to "letter.txt.found", whole, said
+// as another program's, its name out of the record.
+TEST(KernelPrivateNames, TheProgramsOwnFilePutBackAsTheSweepSetsAnotherAsideIsNotSetAside) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const ZhRecordKept recorded(record, false);
+  const std::string hidden = ".zk-write-dead";
+  const std::string own = "the killed copy's own";
+  ZcWriteTestFile(folder.File(hidden), own);
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+  ASSERT_EQ(::rename(folder.File(hidden).c_str(), folder.File("away").c_str()), 0);
+  ZcWriteTestFile(folder.File(hidden), "another program's file");
+  {
+    const RenamedOverBeforeTheMove other(hidden, folder.File("away"), folder.File(hidden));
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
+    EXPECT_TRUE(other.Done()) << "the sweep never moved the recorded name's file";
+  }
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, own}}));
+  EXPECT_FALSE(FoldersOf(record).empty());
+  EXPECT_TRUE(ZcNextStartsSweep().empty());
+  EXPECT_TRUE(Held(folder.Path()).empty());
   EXPECT_TRUE(FoldersOf(record).empty());
 }
 
