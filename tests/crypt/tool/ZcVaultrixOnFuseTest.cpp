@@ -63,14 +63,14 @@ class VaultrixOnFuseTest : public DeleteOriginalTest {
 };
 
 // "Delete original" of a file in a FUSE folder deletes it, as on any other
-// disk: the encrypted file, looked at just before the original goes and
-// again once it has, is judged by what the file system says of it asked
-// afresh, through its name both times. (The encrypted file's identity was
-// read through its descriptor as it was named, and compared with what the
-// kernel had cached for its name: on bindfs two links and an older status
-// change against one and a newer, so that every deletion there was refused,
-// "The original file was kept, because the encrypted file changed after it
-// was written"; where the file system numbers each name, its number too.)
+// disk: the encrypted file, looked at just before the original goes and again
+// once it has, is judged by what the file system says of it asked afresh,
+// through its name both times. (Were the encrypted file's identity read
+// through its descriptor as it is named and compared with what the kernel has
+// cached for its name, bindfs's two links and older status change against one
+// and a newer would refuse every deletion there, "The original file was kept,
+// because the encrypted file changed after it was written"; where the file
+// system numbers each name, its number too.)
 TEST_F(VaultrixOnFuseTest, DeleteOriginalInAFuseFolderDeletesIt) {
   for (const FuseFolder& through : FuseFolders()) {
     SCOPED_TRACE(through.what);
