@@ -406,6 +406,7 @@ void MarkColoursLeftOut(const std::vector<const DecidedDifference*>& rows, const
     const std::vector<uint8_t> named = row->leftOut(bytes, picture.width, picture.height);
     picture.coloursLeftOut.resize(named.size());
     for (size_t p = 0; p < named.size(); ++p) picture.coloursLeftOut[p] |= named[p];
+    picture.coloursLeftOutBy.emplace_back(row, named);
   }
 }
 
