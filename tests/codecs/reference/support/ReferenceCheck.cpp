@@ -438,15 +438,15 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
   return reading;
 }
 
-// Whether `other` reads the file as ours does: its picture held against
-// ours pixel by pixel and agreeing, under no row but a mend, a tolerance or
-// a form it refuses elsewhere (a row that takes alpha or the whole picture
-// out of the comparison, or excuses damage, lets ours differ from it too),
-// and, where the reference's verdict is of damage, a reader that judges cut
-// data of the format. One that decodes the file through our own library
-// agrees with ours by construction wherever the library errs (MagickCore
-// had made a JPEG contested that libjpeg decoded through a table the file
-// never defined, against stb_image's verdict of damage).
+// Whether `other` reads the file as ours does: its picture held against ours
+// pixel by pixel and agreeing, under no row but a mend, a tolerance or a form
+// it refuses elsewhere (a row that takes alpha or the whole picture out of
+// the comparison, or excuses damage, lets ours differ from it too), and,
+// where the reference's verdict is of damage, a reader that judges cut data
+// of the format. One that decodes the file through our own library agrees
+// with ours by construction wherever the library errs (MagickCore would call
+// a JPEG contested that libjpeg decodes through a table the file never
+// defined, against stb_image's verdict of damage).
 bool SidesWithOurs(const std::string& format, const std::string& bytes, const ReferenceReader& other,
                    const Reading& reading, const DifferentialVerdict& referenceVerdict,
                    const std::vector<size_t>& differing) {
