@@ -106,9 +106,10 @@ bool PumpWaitMessages(bool allowPause) {
     quitMet = !Drain();
     if (!quitMet && !gInPauseLoop && allowPause && Holding()) quitMet = !PauseLoop();
     // What the messages drew is on the screen before the work goes on: the
-    // step after a pump may block the program ("Cancelling" never showed
-    // while a cancelled run cleared its file, the screen kept "Encryption"
-    // and a frozen bar). A quit met paints nothing more: the program ends.
+    // step after a pump may block the program (otherwise "Cancelling" would
+    // never show while a cancelled run clears its file, the screen keeping
+    // "Encryption" and a frozen bar). A quit met paints nothing more: the
+    // program ends.
     if (!quitMet) ZuShowDrawnNow();
   }
   --gPumpDepth;

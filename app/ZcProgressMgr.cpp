@@ -112,9 +112,9 @@ ZcProgress* ZcProgressMgr::BeginProgress(const ZcString& text, int32_t stepCount
     ShowSecondary(report.Get(), true, true);
   }
   Send("PRGr", new ZcBoolEventData(true));
-  // What the report says is on the screen before the work it reports on
-  // goes on: its first pump may come seconds later (after the open of a file
-  // on a slow share, which showed nothing meanwhile).
+  // What the report says is on the screen before the work it reports on goes
+  // on: its first pump may come seconds later (after the open of a file on a
+  // slow share, which would show nothing meanwhile).
   ZuShowDrawnNow();
   return report.Get();
 }

@@ -302,10 +302,10 @@ endfunction()
 # A test program that starts other programs of the build (the tools it
 # runs, the program itself): each is linked before the test program is, so
 # that building the test program alone builds them too, while its sources
-# compile without waiting for them. (A target dependency held every source
-# of such a test program back until each program it runs had linked, that
-# is until every library those link had compiled: those test programs
-# compiled last, after the build's longest chain.)
+# compile without waiting for them. (A target dependency would hold every
+# source of such a test program back until each program it runs had linked,
+# that is until every library those link had compiled: those test programs
+# would compile last, after the build's longest chain.)
 #   zc_test_runs(<target> program...)
 function(zc_test_runs target)
   foreach(program IN LISTS ARGN)

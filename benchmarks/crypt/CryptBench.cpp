@@ -258,13 +258,13 @@ BENCHMARK(ZcxFileEngineDecryptFailed)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // "Encrypt file" with "Delete original", as the program makes them, on an
 // original of 256 MiB written anew (and flushed) before each run. The
-// argument says how the original goes: 0, its name alone (as before its
-// text went with it); 1, once both files were read again one after the
-// other (the encrypted file decrypted into its digest, then the original's
-// digest taken); 2, once they were read side by side
+// argument says how the original goes: 0, its name alone (neither file read
+// again nor its bytes overwritten); 1, once both files were read again one
+// after the other (the encrypted file decrypted into its digest, then the
+// original's digest taken); 2, once they were read side by side
 // (ZcxCheckAgainstOriginal); 3, that and its bytes overwritten and flushed,
-// each piece looked at before its zeros and the file read back after them
-// (as the program deletes it).
+// each piece looked at before its zeros and the file read back after them (as
+// the program deletes it).
 void ZcxEncryptAndDeleteOriginal(benchmark::State& state) {
   const FileInput& files = Files();
   const int64_t deletion = state.range(0);

@@ -167,8 +167,9 @@ void ReadResolution(ZcStream& stream, TiffDirectory& directory) {
 // that value repeated (the form libtiff's tools rewrite such files to). The
 // sum is held in a 32-bit int, never wrapped. A list of more values than the
 // samples gives the samples the first ones. A list of fewer values (but
-// one), or one holding a value past 16 bits, is refused; one that runs past
-// the end of the stream leaves the pixels' layout unknown.
+// one), or one holding a value past 16 bits, past the samples' too (as
+// libtiff judges it), is refused; one that runs past the end of the stream
+// leaves the pixels' layout unknown.
 TiffDirectoryResult SumBitsPerSample(ZcStream& stream, TiffDirectory& directory) {
   const TiffDirectoryEntry& entry = directory.BitsPerSampleEntry;
   if (entry.Count == 1 && directory.SamplesPerPixel > 1) {
@@ -184,10 +185,11 @@ TiffDirectoryResult SumBitsPerSample(ZcStream& stream, TiffDirectory& directory)
   TiffEntryValues values(stream, directory, entry);
   if (!values.Whole()) return TiffDirectoryResult::kUnreadable;
   int64_t sum = 0;
-  for (uint64_t i = 0; i < std::min(values.Readable(), samples); ++i) {
+  for (uint64_t i = 0; i < values.Readable(); ++i) {
     const uint32_t value = values.Next();
     const std::string refusal = TiffListValueRefusal(entry, value);
     if (!refusal.empty()) return Refuse(stream, refusal);
+    if (i >= samples) continue;
     const auto bits = static_cast<int32_t>(value);
     if (i > 0 && bits != directory.SampleBits) directory.SampleBitsDiffer = true;
     directory.SampleBitsLeast = i == 0 ? bits : std::min(directory.SampleBitsLeast, bits);

@@ -49,10 +49,10 @@ inline uint8_t LowByteOf(float v) { return zc_pixel::Low8(TruncToInt32(v)); }
 
 }  // namespace zc_typed
 
-// The exclusive-or drawing of the float pixels, which have no bits to flip:
-// a vector subtracts the colour's vector, a depth is divided by the
-// colour's (a colour depth of 0 leaves it: the division gave infinities).
-// The fixed pair flips its four bytes as every byte type does.
+// The exclusive-or drawing of the float pixels, which have no bits to flip: a
+// vector subtracts the colour's vector, a depth is divided by the colour's (a
+// colour depth of 0 leaves it: the division would give infinities). The fixed
+// pair flips its four bytes as every byte type does.
 namespace zc_aliased {
 inline void XorInto(ZcXyFloats& pixel, const ZcXyFloats& color) {
   pixel.x -= color.x;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Errors.h"
@@ -97,6 +99,10 @@ uint32_t UnreadPiece() {
   const uint32_t error = GetLastError();
   return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
 }
+
+// Why a move of another program's file from the private name was refused
+// (its errno): every name beside taken, or the system's reason.
+uint32_t MoveRefused(int cause) { return cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause); }
 
 // The names a file that must get its name back takes where another file
 // has taken it since: "<name>.kept", "<name>.2.kept" and on (another
@@ -286,31 +292,50 @@ bool ZkFileDeletion::OpenAtPrivateName(int& fd, int how) {
 ZkFileResult ZkFileDeletion::Keep(uint32_t why) { return Refuse(why); }
 
 void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
-  if (m_Private.empty() || zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
+  // What the overwrite's read back saw at the private name, where it
+  // looked there, stands for a look now.
+  const std::optional<bool> seen = std::exchange(m_PrivateHeld, std::nullopt);
+  if (m_Private.empty()) return;
+  if (seen ? *seen : zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
   const std::string at = m_Private;
   m_Private.clear();
-  struct stat there {};
-  if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return;
   // Another program's file, which is not the deletion's: it goes beside
-  // the original's name, under a name that says so.
+  // the original's name, under a name that says so, held open for the
+  // check of that move (judged by its number alone where it cannot be
+  // read).
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const zk_write::ScopedFd found(::openat(m_Folder, at.c_str(), O_RDONLY | kFlags));
+  struct stat there {};
+  const int looked =
+      found.Get() >= 0 ? ::fstat(found.Get(), &there) : ::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW);
+  if (looked != 0) return;
   std::string beside;
   bool confirmed = true;
-  if (zk_write::SetAside(m_Folder, at, m_Name, beside, confirmed)) {
+  const zk_write::Aside aside = zk_write::SetAside(m_Folder, at, found.Get(), there, m_Name, beside, confirmed);
+  if (aside == zk_write::Aside::kMoved) {
     m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
     // Where the disk did not confirm the move, a power cut may bring that
     // file back at the private name: the record keeps it for the next
     // start's sweep, which sets it aside again.
     m_FoundUnconfirmed = m_FoundUnconfirmed || !confirmed;
-  } else {
-    LeftAt(at, there);
+  } else if (aside == zk_write::Aside::kRefused) {
+    LeftAt(at, there, MoveRefused(errno));
+  } else if (zk_write::HoldsFile(m_Folder, at, m_Reader.m_Fd, open)) {
+    // The program that took the deletion's file away from its private name
+    // put it back there as the other file was moved: it is the deletion's
+    // again.
+    m_Private = at;
+  } else if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    // Yet another file there, which changed as it was moved: left, and
+    // said.
+    LeftAt(at, there, ERROR_FILE_CHANGED);
   }
 }
 
-void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file) {
-  const int cause = errno;
+void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file, uint32_t why) {
   if (!zk_write::NamesFile(m_Folder, name, file)) return;
   m_LeftAt = zk_write::FolderOf(m_Path) + "/" + name;
-  m_LeftBecause = cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause);
+  m_LeftBecause = why;
 }
 
 ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
@@ -388,10 +413,16 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
   if (!flushed && failed == 0) failed = errno;
   // Read back once the zeros are flushed: zeros up to where they stopped,
-  // from there the text as it was, and nothing after its end.
+  // from there the text as it was, and nothing after its end. Where the
+  // private name's content tells whether it still holds the file (numbers
+  // that are not the truth), it is compared beside, for the look after the
+  // overwrite (Delete), which the file is then not read a third time for.
+  std::optional<zk_write::NameContent> atPrivateName;
+  if (!m_Private.empty() && !ZkLinksAndNumbersKept(m_Folder)) atPrivateName.emplace(m_Folder, m_Private, size);
   for (uint64_t at = 0; at < size; at += kPiece) {
     const size_t length = PieceAt(at, size);
     if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
+    if (atPrivateName) atPrivateName->Compare(at, after.Get().data(), length);
     const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
     if (!AllZeros(after.Get().data(), zeros)) return ERROR_FILE_CHANGED;
     // The piece where the zeros stopped holds the rest of what was read
@@ -403,6 +434,7 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   }
   uint8_t extra = 0;
   if (::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size)) != 0) return ERROR_FILE_CHANGED;
+  if (atPrivateName) m_PrivateHeld = atPrivateName->Verdict() == zk_write::NameContent::Told::kSame;
   if (failed != 0) {
     overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
     overwrite.cause = ZkWinErrorFromErrno(failed);
@@ -421,6 +453,9 @@ void ZkFileDeletion::GiveBack() {
   // does not.
   if (known && !m_PrivateFromName) LookAtPrivateName(open);
   bool named = false;
+  // The file lost its way back to another program's file (taken over, as
+  // the step ended): it is written back.
+  bool lost = false;
   std::string stuck;  // the private name the file could not leave
   if (!m_Private.empty()) {
     const std::string moved = m_Private;
@@ -438,23 +473,41 @@ void ZkFileDeletion::GiveBack() {
     };
     const zk_write::PlaceholderRecord placeholder =
         moved == m_Recorded ? zk_write::PlaceholderRecorded(m_Folder, recorded, record) : nullptr;
+    std::string to = m_Name;
     named = zk_write::RenameNoReplaceIn(m_Folder, moved, m_Name, nullptr, placeholder);
     for (int attempt = 1; !named && errno == EEXIST && attempt <= zk_write::kBesideNames; ++attempt) {
-      const std::string beside = KeptName(m_Name, attempt);
-      named = zk_write::RenameNoReplaceIn(m_Folder, moved, beside);
-      if (named) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + beside;
+      to = KeptName(m_Name, attempt);
+      named = zk_write::RenameNoReplaceIn(m_Folder, moved, to);
     }
+    const int cause = errno;
+    // The name holds the file given back as the step ends (the one the
+    // deletion opened at the private name): another program that moved it
+    // away from there and renamed a file of its own over that name just
+    // before would otherwise have the original's name, or one beside it,
+    // for that file. Undone, that one is set aside as any found there.
+    struct stat given {};
+    if (named && known && ::fstat(m_Reader.m_Fd, &given) == 0 &&
+        !zk_write::MovedItsFile(m_Folder, moved, to, m_Reader.m_Fd, given, zk_write::NamingStep::kMoved, false)) {
+      named = false;
+      lost = !m_PrivateFromName;
+      m_Private = moved;
+      LookAtPrivateName(given);
+      m_Private.clear();
+    }
+    if (named && to != m_Name) m_KeptAs = zk_write::FolderOf(m_Path) + "/" + to;
     // The file the move took from the name in the original's place is
     // another program's, left where the sweep would clear it.
-    if (!named && found && m_PrivateFromName) LeftAt(moved, there);
-    if (!named && known && !m_PrivateFromName && zk_write::HoldsFile(m_Folder, moved, m_Reader.m_Fd, open)) {
+    if (!named && !lost && found && m_PrivateFromName) LeftAt(moved, there, MoveRefused(cause));
+    if (!named && !lost && known && !m_PrivateFromName &&
+        zk_write::HoldsFile(m_Folder, moved, m_Reader.m_Fd, open)) {
       stuck = moved;
     }
   }
   // A file left with no name of its own is written back: another program
-  // took its private name (renamed a file onto it, or removed it), or the
-  // disk refused it the way back.
-  if (known && !m_PrivateFromName && (!stuck.empty() || open.st_nlink == 0)) {
+  // took its private name (renamed a file onto it, or removed it, or took
+  // the file from it as it was given back), or the disk refused it the way
+  // back.
+  if (known && !m_PrivateFromName && (lost || !stuck.empty() || open.st_nlink == 0)) {
     WriteBack(static_cast<uint64_t>(open.st_size), stuck);
   }
   // A write back flushed its own name (NameWritten); a rename back is on
@@ -529,6 +582,7 @@ void ZkFileDeletion::Close() {
   m_Recorded.clear();
   m_EntryMayGo = true;
   m_PrivateFromName = false;
+  m_PrivateHeld.reset();
   CloseFile();
   if (m_Folder >= 0) ::close(m_Folder);
   m_Folder = -1;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/kernel/FileIdentity.h"
@@ -215,18 +216,25 @@ class ZkFileDeletion {
   uint32_t Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
   // Moves a claimed file back to its name, or beside it, the folder
   // flushed (KeptUnflushed where that fails): the record's entry for it
-  // goes once it is out of its private name. One that has no name of its
-  // own left (another program's file took its private one, or the disk
-  // refused the rename back) is written back (WriteBack).
+  // goes once it is out of its private name. The move checks as it ends
+  // that the name holds that file (zk_write::MovedItsFile): another
+  // program's file renamed over the private name just before, the file
+  // taken away, goes back there and is set aside (FoundAs). One that has
+  // no name of its own left (another program's file took its private one,
+  // or took the file from it as it was given back, or the disk refused the
+  // rename back) is written back (WriteBack).
   void GiveBack();
-  // Where the private name no longer names the file `open` describes: the
+  // Where the private name no longer holds the file `open` describes: the
   // deletion no longer holds it, and another program's file found there
-  // goes beside the file's name (FoundAs).
+  // goes beside the file's name (FoundAs). Where the deletion's own file
+  // is put back there as that one is moved, the move is undone
+  // (zk_write::SetAside) and the private name is the deletion's again;
+  // yet another file there is left, and said (LeftAtPrivateName).
   void LookAtPrivateName(const struct stat& open);
   // Notes another program's file that `file` describes as left at `name`
-  // in the folder (LeftAtPrivateName), errno saying why, where that name
-  // still names it.
-  void LeftAt(const std::string& name, const struct stat& file);
+  // in the folder (LeftAtPrivateName), `why` (a Win32 code) saying why,
+  // where that name still names it.
+  void LeftAt(const std::string& name, const struct stat& file, uint32_t why);
   // Writes the `size` bytes of the open file, which has no name of its own
   // left (`stuck`: the private name the disk would not let it leave, or
   // none), to a new file at its name (or beside it, KeptAs), or says why
@@ -261,6 +269,9 @@ class ZkFileDeletion {
   uint32_t m_LeftBecause = 0;  // ERROR_SUCCESS
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
   bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
+  // Whether the private name held the file as the overwrite read it back,
+  // where its content tells (Overwrite), for the look just after.
+  std::optional<bool> m_PrivateHeld;
   std::string m_Recorded;  // the private name the record holds for it (Claim)
   // false: the record's entry stays for the next start's sweep (the
   // folder's flush after the removal failed, or a private name is left)

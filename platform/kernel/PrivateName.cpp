@@ -113,11 +113,11 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
       return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
     }
     // Another file renamed over the recorded name between the open and the
-    // move goes back, for the next sweep to judge. Numbers that are not the
-    // truth (FAT's, FUSE's) say nothing: what is at a name it chose at
-    // random is the program's.
-    if (!afresh && !zk_write::NamesFile(folder, mine.name, info)) {
-      static_cast<void>(zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name));
+    // move goes back, for the next sweep to judge (MovedItsFile). Numbers
+    // that are not the truth (FAT's, FUSE's) say nothing: what is at a name
+    // it chose at random is the program's.
+    if (!afresh &&
+        !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false)) {
       zk_write::ForgetWriteFolder(folder, mine.name, zk_write::FlushFolder(folder));
       return Taken::kStays;
     }
@@ -224,19 +224,21 @@ std::string BesideName(const std::string& name, int attempt, const char* ending)
   return attempt == 1 ? name + ending : name + "." + std::to_string(attempt) + ending;
 }
 
-bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as, bool& confirmed) {
+Aside SetAside(int folder, const std::string& at, int fd, const struct stat& judged, const std::string& forName,
+               std::string& as, bool& confirmed) {
   const std::string beside = forName.empty() ? at.substr(1) : forName;
   for (int attempt = 1; attempt <= kBesideNames; ++attempt) {
     const std::string name = BesideName(beside, attempt, ".found");
     if (RenameNoReplaceIn(folder, at, name)) {
+      if (!MovedItsFile(folder, at, name, fd, judged, NamingStep::kMoved, false)) return Aside::kTakenOver;
       as = name;
       confirmed = FlushFolder(folder);
-      return true;
+      return Aside::kMoved;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) return Aside::kRefused;
   }
   errno = EEXIST;
-  return false;
+  return Aside::kRefused;
 }
 
 SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside,
@@ -274,12 +276,19 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
   }
   if (!setAside) return swept;
   // Not told for the program's: kept, at a name the user sees.
+  // Judged by its number: only where numbers are the truth is a file at a
+  // recorded name told for another's (`afresh`).
   std::string as;
   bool confirmed = true;
-  if (SetAside(folder, name.name, name.forName, as, confirmed)) {
+  const Aside aside = SetAside(folder, name.name, -1, at, name.forName, as, confirmed);
+  if (aside == Aside::kMoved) {
     swept.foundAs = folderPath + "/" + as;
     swept.done = confirmed;
     if (!confirmed) swept.notConfirmed = ERROR_MOVED_NOT_FLUSHED;
+  } else if (aside == Aside::kTakenOver) {
+    // Another file than the one judged: the next sweep judges it, and the
+    // name stays recorded for that.
+    return swept;
   } else if (NamesFile(folder, name.name, at)) {
     swept.done = true;
     swept.leftAt = folderPath + "/" + name.name;

@@ -53,6 +53,8 @@
 
 #include "platform/kernel/FileIdentity.h"
 
+struct stat;
+
 namespace zk_write {
 
 // A file recorded at a private name: the file itself, in whatever state (a
@@ -106,15 +108,29 @@ bool IsRecordedAt(const PrivateName& name, const ZkFileIdentity& found);
 inline constexpr int kBesideNames = 100;
 std::string BesideName(const std::string& name, int attempt, const char* ending);
 
+// What came of a move of another program's file beside the file it was
+// found for (SetAside).
+enum class Aside : uint8_t {
+  kMoved,      // it is beside the file, at a name of its own
+  kTakenOver,  // another file came to the private name just before the move: it is back there
+  kRefused,    // it could not be moved: errno says why (EEXIST: every such name taken)
+};
+
 // Moves another program's file found at the private name `at` in the folder
-// open at `folder` beside the file of `forName` there, to the first free
-// "<forName>.found" (BesideName, never over an earlier one), and flushes
-// the folder: true with that name in `as`, `confirmed` false where the
-// folder's flush failed (a power cut may bring the file back at `at`);
-// false with errno set where it could not be moved (EEXIST: every such
-// name taken). An empty `forName` takes the private name without its first
-// dot.
-bool SetAside(int folder, const std::string& at, const std::string& forName, std::string& as, bool& confirmed);
+// open at `folder` (the file open at `fd` that `judged` describes, as the
+// caller judged it there; `fd` -1 where the file system's numbers are the
+// truth and the caller judged it by its number) beside the file of
+// `forName` there, to the first free "<forName>.found" (BesideName, never
+// over an earlier one), and flushes the folder: kMoved with that name in
+// `as`, `confirmed` false where the folder's flush failed (a power cut may
+// bring the file back at `at`). The move checks as it ends that it moved
+// the file judged (MovedItsFile): another program that renamed a file of
+// its own over `at` just before it (the program's own file, put back
+// there) does not see that one set aside and said as another's, for it
+// goes back to `at`, for the caller to judge again (kTakenOver). An empty
+// `forName` takes the private name without its first dot.
+Aside SetAside(int folder, const std::string& at, int fd, const struct stat& judged, const std::string& forName,
+               std::string& as, bool& confirmed);
 
 // What the sweep of a private name came to.
 struct SweptName {

@@ -32,44 +32,30 @@ bool TakenIn(int folder, const std::string& name) {
 }
 
 // What the content of `name` in the folder open at `folder` tells of
-// whether it is the file open at `fd` (`file` describes it).
-enum class Content : uint8_t {
-  kSame,     // a regular file of its size with the same bytes
-  kOther,    // nothing there, another kind of file, another size or other bytes
-  kUnknown,  // it could not be read whole
-};
-Content ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
-  struct stat other {};
-  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? Content::kOther : Content::kUnknown;
+// whether it is the file open at `fd` (`file` describes it): the two read
+// side by side, a piece at a time.
+zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
+  const uint64_t size = static_cast<uint64_t>(file.st_size);
+  zk_write::NameContent at(folder, name, size);
+  // Cleared once compared: it may hold decrypted text.
+  ZkCleared<std::vector<uint8_t>> piece(zk_write::NameContent::kPiece);
+  std::vector<uint8_t>& mine = piece.Get();
+  for (uint64_t offset = 0; at.Alike() && offset < size;) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(mine.size(), size - offset));
+    if (::pread(fd, mine.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
+      return zk_write::NameContent::Told::kUnknown;
+    }
+    at.Compare(offset, mine.data(), length);
+    offset += length;
   }
-  if (!S_ISREG(other.st_mode) || other.st_size != file.st_size) return Content::kOther;
-  const zk_write::ScopedFd at(
-      ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (at.Get() < 0) return errno == ENOENT ? Content::kOther : Content::kUnknown;
-  // Pieces of the two side by side, cleared once compared: they may hold
-  // decrypted text.
-  constexpr size_t kPiece = 64 * 1024;
-  std::vector<unsigned char> mine(kPiece), theirs(kPiece);
-  Content content = Content::kSame;
-  for (off_t offset = 0; content == Content::kSame && offset < file.st_size;) {
-    const size_t length = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(kPiece), file.st_size - offset));
-    const bool read = ::pread(fd, mine.data(), length, offset) == static_cast<ssize_t>(length) &&
-                      ::pread(at.Get(), theirs.data(), length, offset) == static_cast<ssize_t>(length);
-    if (!read) content = Content::kUnknown;
-    if (read && std::memcmp(mine.data(), theirs.data(), length) != 0) content = Content::kOther;
-    offset += static_cast<off_t>(length);
-  }
-  ZkSecureZero(mine.data(), mine.size());
-  ZkSecureZero(theirs.data(), theirs.size());
-  return content;
+  return at.Verdict();
 }
 
 // Whether `name` in the folder open at `folder` may hold the file open at
 // `fd` (`file` describes it), as its content alone tells: the same bytes,
 // or a file that cannot be read whole (it may be).
 bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
-  return ContentAt(folder, name, fd, file) != Content::kOther;
+  return ContentAt(folder, name, fd, file) != zk_write::NameContent::Told::kOther;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -183,39 +169,32 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
   return ZkSameContent(read, ZkIdentityIn(folder, name));
 }
 
-// How a step that named a write's file from its private name put it
-// there, for the undoing of a step that named another's file
-// (NamedOwnFile).
-enum class Step : uint8_t {
-  kMoved,      // moved from its private name
-  kExchanged,  // exchanged with what was at the name
-};
+// Whether the write's file open at `fd`, in the folder open at `folder`,
+// has no name left just before the step that names it from its private
+// name: another program renamed a file of its own over that name (as the
+// file was written, or as it was linked there). The step would name that
+// one, and the check after it (NamedOwnFile) take the file for one named
+// and replaced since; nothing is named, the last error set.
+bool LostItsName(int fd, int folder) {
+  uint64_t links = 1;
+  if (!zk_write::FreshLinkCount(fd, folder, links) || links != 0) return false;
+  SetLastError(ERROR_NAME_TAKEN_OVER);
+  return true;
+}
 
 // Whether the step `how` that gave the write's file open at `fd` (`file`
 // describes it) the place's name, from its private name `temp`, named that
-// file as it ended (HoldsFile: its number where numbers are the truth, its
-// content elsewhere). A file of the write's that has no name left was
-// named, and replaced since by another program's (a later save): the step
-// named its own. One that still has a name the write did not give it was
-// taken from `temp` by another program, which renamed a file of its own
-// over `temp` as the file was written, and the step named that: it goes
-// back where the step took it from (an exchange is made again), for the
-// sweep to judge there (the record keeps `temp`, as it is not seen gone),
-// the file written is cleared (but on FAT, where a write through a
-// descriptor opened before a move is lost), and the write fails
-// (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the step
-// replaced a file.
+// file as it ended (zk_write::MovedItsFile; a file of the write's with no
+// name left was named and replaced since by a later save). Where it named another
+// program's file, renamed over `temp` as the file was written, that file
+// goes back there, for the sweep to judge (the record keeps `temp`, as it
+// is not seen gone), the file written is cleared (but on FAT, where a
+// write through a descriptor opened before a move is lost), and the write
+// fails (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the
+// step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
-                          Step how) {
-  if (zk_write::HoldsFile(place.folder, place.name, fd, file)) return ZkFileResult::kOk;
-  uint64_t links = 1;
-  if (zk_write::FreshLinkCount(fd, place.folder, links) && links == 0) return ZkFileResult::kOk;
-  ZkFileCalls& calls = ZkGetFileCalls();
-  if (how == Step::kExchanged) {
-    static_cast<void>(calls.Exchange(place.folder, temp, place.name));
-  } else if (how == Step::kMoved) {
-    static_cast<void>(zk_write::RenameNoReplaceIn(place.folder, place.name, temp));
-  }
+                          zk_write::NamingStep how) {
+  if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how, true)) return ZkFileResult::kOk;
   struct stat now {};
   const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
@@ -251,7 +230,9 @@ Exchanged ExchangeOver(int fd, const struct stat& file, const std::string& temp,
   }
   // The new file at the name first: what the exchange put at the temporary
   // name is the file read only where it took the new file from there.
-  if (NamedOwnFile(fd, file, temp, place, Step::kExchanged) != ZkFileResult::kOk) return Exchanged::kTakenOver;
+  if (NamedOwnFile(fd, file, temp, place, zk_write::NamingStep::kExchanged) != ZkFileResult::kOk) {
+    return Exchanged::kTakenOver;
+  }
   if (NamesTheFileRead(place.folder, temp, expected)) {
     ::unlinkat(place.folder, temp.c_str(), 0);
     return Exchanged::kReplaced;
@@ -338,7 +319,59 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
 
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
   if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
-  return ContentAt(folder, name, fd, file) == Content::kSame;
+  return ContentAt(folder, name, fd, file) == NameContent::Told::kSame;
+}
+
+NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {
+  struct stat other {};
+  if (::fstatat(folder, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) != 0) {
+    m_Told = errno == ENOENT ? Told::kOther : Told::kUnknown;
+    return;
+  }
+  if (!S_ISREG(other.st_mode) || static_cast<uint64_t>(other.st_size) != size) {
+    m_Told = Told::kOther;
+    return;
+  }
+  m_Fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (m_Fd < 0) m_Told = errno == ENOENT ? Told::kOther : Told::kUnknown;
+}
+
+NameContent::~NameContent() {
+  if (m_Fd >= 0) ::close(m_Fd);
+}
+
+void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) {
+  if (!Alike()) return;
+  if (offset != m_Compared) {
+    m_Told = Told::kUnknown;
+    return;
+  }
+  std::vector<uint8_t>& theirs = m_Piece.Get();
+  if (theirs.size() < length) theirs.resize(length);
+  if (::pread(m_Fd, theirs.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
+    m_Told = Told::kUnknown;
+    return;
+  }
+  if (std::memcmp(theirs.data(), bytes, length) != 0) m_Told = Told::kOther;
+  m_Compared += length;
+}
+
+NameContent::Told NameContent::Verdict() const {
+  return Alike() && m_Compared != m_Size ? Told::kUnknown : m_Told;
+}
+
+bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
+                  NamingStep how, bool replacedSince) {
+  if (fd >= 0 ? HoldsFile(folder, to, fd, file) : NamesFile(folder, to, file)) return true;
+  uint64_t links = 1;
+  if (replacedSince && fd >= 0 && FreshLinkCount(fd, folder, links) && links == 0) return true;
+  if (how == NamingStep::kExchanged) {
+    static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
+  } else {
+    static_cast<void>(RenameNoReplaceIn(folder, to, from));
+  }
+  SetLastError(ERROR_NAME_TAKEN_OVER);
+  return false;
 }
 
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
@@ -422,6 +455,9 @@ ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp
   }
   const ZkFileResult replaceable = ReplaceableAt(place.folder, place.name, expected);
   if (replaceable != ZkFileResult::kOk) return replaceable;
+  // A file written that lost its private name (named or unnamed before it
+  // was linked there) replaces nothing: the other file stays there.
+  if (LostItsName(fd, place.folder)) return ZkFileResult::kWriteError;
   if (expected != nullptr) {
     switch (ExchangeOver(fd, file, temp, place, *expected)) {
       case Exchanged::kReplaced: return ZkFileResult::kOk;
@@ -433,7 +469,7 @@ ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp
   }
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
-    return NamedOwnFile(fd, file, temp, place, Step::kMoved);
+    return NamedOwnFile(fd, file, temp, place, NamingStep::kMoved);
   }
   SetLastError(ZkPathError(errno, place.path));
   return ZkFileResult::kWriteError;
@@ -474,8 +510,15 @@ ZkFileResult MoveNamedTemporary(int fd, const std::string& temp, const WritePlac
     if (!name.placeholderFile.identity.known) notRecorded = !taken;
     return taken;
   });
+  // A file written that lost its private name is not named: it is
+  // cleared, and the other file stays at the private name, which the
+  // record keeps for the next start to set aside.
+  if (LostItsName(held.Get(), place.folder)) {
+    DropWritten(held.Release(), place.folder, temp, place.name);
+    return ZkFileResult::kWriteError;
+  }
   if (RenameNoReplaceIn(place.folder, temp, place.name, nullptr, record)) {
-    const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, Step::kMoved);
+    const ZkFileResult named = NamedOwnFile(held.Get(), file, temp, place, NamingStep::kMoved);
     if (named != ZkFileResult::kOk) {
       DropWritten(held.Release(), place.folder, temp, place.name);
       return named;

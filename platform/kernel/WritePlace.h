@@ -19,9 +19,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/FileIdentity.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/SecureZero.h"
 
 struct stat;
 
@@ -111,6 +113,69 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // (ZkLinksAndNumbersKept); elsewhere (FUSE, a network's, FAT) its content,
 // a regular file of its size with its bytes, read whole.
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
+
+// The content of a name in a folder, compared with the bytes of a file
+// the caller reads (through a descriptor of its own) piece by piece as it
+// reads them: where a file system's numbers are not the truth (FUSE, a
+// network's, FAT), whether the name holds that file (HoldsFile), told
+// without reading the file a second time where the caller reads it
+// whole anyway. The pieces read at the name are cleared: they may hold
+// decrypted text.
+class NameContent {
+ public:
+  // What the content told.
+  enum class Told : uint8_t {
+    kSame,     // a regular file of the size, with every byte alike
+    kOther,    // nothing there, another kind of file, another size or other bytes
+    kUnknown,  // it could not be read whole (it may be the file)
+  };
+  // The pieces in which HoldsFile compares.
+  static constexpr size_t kPiece = 64 * 1024;
+
+  // Opens `name` in the folder open at `folder`, unfollowed, for the
+  // comparison with a file of `size` bytes.
+  NameContent(int folder, const std::string& name, uint64_t size);
+  ~NameContent();
+  NameContent(const NameContent&) = delete;
+  NameContent& operator=(const NameContent&) = delete;
+
+  // Compares the `length` bytes at `offset` of the file with the name's,
+  // the pieces in order from the file's start.
+  void Compare(uint64_t offset, const uint8_t* bytes, size_t length);
+  // Whether every piece so far was alike.
+  bool Alike() const { return m_Told == Told::kSame; }
+  // What the comparison told: kSame only once every byte was compared.
+  Told Verdict() const;
+
+ private:
+  int m_Fd = -1;
+  uint64_t m_Size;
+  uint64_t m_Compared = 0;
+  Told m_Told = Told::kSame;
+  ZkCleared<std::vector<uint8_t>> m_Piece;
+};
+
+// How a step moved a file from one name to another (MovedItsFile).
+enum class NamingStep : uint8_t {
+  kMoved,      // from its name to the other (a rename, a link and a removal, a rename over a placeholder)
+  kExchanged,  // the two names exchanged
+};
+
+// The check every step that moves a file's name makes as it ends: whether
+// the step `how` that moved the file open at `fd` (`file` describes it)
+// from `from` to `to`, both in the folder open at `folder`, put that file
+// at `to` (HoldsFile; with `fd` -1, where the caller judged the file by
+// its number alone, NamesFile). Where `replacedSince` (a write's naming,
+// which a later save may replace), a file that has no name left was moved
+// and replaced at `to` since: the step moved its own. Anything else at
+// `to` is another program's, which took the file away from `from` (moved
+// it elsewhere, or renamed one of its own over it) and put one of its own
+// there just before the step (a member of a group that may write in the
+// folder, a watcher of the folder's changes): the step is undone, what it
+// moved going back to `from` (an exchange made again), for the caller to
+// judge there, and false with ERROR_NAME_TAKEN_OVER as the last error.
+bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
+                  NamingStep how, bool replacedSince);
 
 // True when the file open at `fd` (`file` describes it) can be reached by
 // no name but `temporary` in the folder open at `folder` (by none at all
@@ -276,8 +341,10 @@ bool PlaceTaken(const WritePlace& place);
 // changes) would otherwise have the name: it goes back where the step
 // took it from (at the private name, which the record keeps, the next
 // start sets it aside), the file written is cleared, and the write fails
-// (ERROR_NAME_TAKEN_OVER). An unnamed file linked to its name straight
-// names itself.
+// (ERROR_NAME_TAKEN_OVER). A file written that has no name left just
+// before the step (another file renamed over its private name, leaving it
+// none) is not named, and fails so. An unnamed file linked to its name
+// straight names itself.
 ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 

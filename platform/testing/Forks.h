@@ -1,15 +1,15 @@
 #pragma once
-// Children a test forks to run the program's own code in (a copy killed at
-// a step, a copy of another user's, a writer that stands at a step): such a
+// Children a test forks to run the program's own code in (a copy killed at a
+// step, a copy of another user's, a writer that stands at a step): such a
 // child allocates and takes locks, so it is forked only while the test's
-// process has no other thread. A fork copies the memory of every thread
-// but runs only the one that called it: a lock another thread held at that
-// moment (one of the program's, the allocator's, stdio's, the sanitizers')
-// stays held in the child for good, and the child's next use of it waits
-// for ever (a copy killed at a rename was seen so, waiting for the write
-// record's lock a sweep's thread of the test before held, and its test
-// with it until ctest's limit). A child that only calls async-signal-safe
-// functions before it execs or ends needs none of this.
+// process has no other thread. A fork copies the memory of every thread but
+// runs only the one that called it: a lock another thread held at that moment
+// (one of the program's, the allocator's, stdio's, the sanitizers') stays
+// held in the child for good, and the child's next use of it waits for ever
+// (a copy killed at a rename would wait so for the write record's lock that a
+// sweep's thread of the test before held, and its test with it until ctest's
+// limit). A child that only calls async-signal-safe functions before it execs
+// or ends needs none of this.
 
 #include <sys/types.h>
 

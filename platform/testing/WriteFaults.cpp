@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -78,9 +79,13 @@ int ZhKilledAtTheRename::Exchange(int folder, const std::string& one, const std:
   return ZkFileCalls::Exchange(folder, one, other);
 }
 
+ZhTakenOverAtTheNaming::~ZhTakenOverAtTheNaming() {
+  if (m_Unnamed >= 0) ::close(m_Unnamed);
+}
+
 void ZhTakenOverAtTheNaming::TakeOver(int folder, const std::string& from, const std::string& to) {
   const auto isPrivate = [](const std::string& name) { return name.rfind(zk_write::kTemporaryPrefix, 0) == 0; };
-  if (m_Done || !isPrivate(from) || isPrivate(to)) return;
+  if (m_Done || m_How != How::kMovedAway || !isPrivate(from) || isPrivate(to)) return;
   m_Done = true;
   const std::string own = m_MovedTo + ".new";
   const int fd = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -89,6 +94,49 @@ void ZhTakenOverAtTheNaming::TakeOver(int folder, const std::string& from, const
   ::close(fd);
   if (!written || ::renameat(folder, from.c_str(), folder, m_MovedTo.c_str()) != 0) return;
   static_cast<void>(::renameat(folder, own.c_str(), folder, from.c_str()));
+}
+
+void ZhTakenOverAtTheNaming::RenameOver(int fd) {
+  if (m_Done || m_How != How::kRenamedOver) return;
+  char link[PATH_MAX];
+  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(fdPath.c_str(), link, sizeof link - 1);
+  if (length <= 0) return;
+  const std::string path(link, static_cast<size_t>(length));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || path.compare(slash + 1, std::strlen(zk_write::kTemporaryPrefix),
+                                                 zk_write::kTemporaryPrefix) != 0) {
+    return;
+  }
+  RenameOwnOver(fd, AT_FDCWD, path, path.substr(0, slash + 1) + m_MovedTo);
+}
+
+void ZhTakenOverAtTheNaming::RenameOwnOver(int fd, int folder, const std::string& at, const std::string& own) {
+  m_Done = true;
+  m_Unnamed = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+  const int made = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (made < 0) return;
+  const bool written = ::write(made, m_Bytes.data(), m_Bytes.size()) == static_cast<ssize_t>(m_Bytes.size());
+  ::close(made);
+  if (written) static_cast<void>(::renameat(folder, own.c_str(), folder, at.c_str()));
+}
+
+int ZhTakenOverAtTheNaming::FlushData(int fd) {
+  RenameOver(fd);
+  return ZhForwardingCalls::FlushData(fd);
+}
+
+int ZhTakenOverAtTheNaming::Sync(int fd) {
+  RenameOver(fd);
+  return ZhForwardingCalls::Sync(fd);
+}
+
+int ZhTakenOverAtTheNaming::LinkUnnamed(int fd, int folder, const std::string& to) {
+  const int linked = ZhForwardingCalls::LinkUnnamed(fd, folder, to);
+  if (linked == 0 && !m_Done && m_How == How::kRenamedOver && to.rfind(zk_write::kTemporaryPrefix, 0) == 0) {
+    RenameOwnOver(fd, folder, to, m_MovedTo);
+  }
+  return linked;
 }
 
 int ZhTakenOverAtTheNaming::RenameExclusive(int folder, const std::string& from, const std::string& to) {

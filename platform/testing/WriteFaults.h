@@ -187,30 +187,51 @@ class ZhKilledAtStep : public ZhForwardingCalls {
 
 // Another program that takes a write's place as it is named (a member of
 // a group that may write in the folder, a watcher of the folder's
-// changes): just before the first step that names a file from one of the
-// program's private names (".zk-write-") onto another name (a move, a
-// link, an exchange), it moves the file at the private name to `movedTo`
-// (a name in its folder) and renames a file of its own holding `bytes`
-// over the private name. Every call goes on to the calls installed before
-// it.
+// changes), once: it renames a file of its own holding `bytes` over one of
+// the program's private names (".zk-write-"), the file there moved to
+// `movedTo` first (a name in its folder, kMovedAway) or left with no name
+// (kRenamedOver). Every call goes on to the calls installed before it.
 class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
  public:
-  ZhTakenOverAtTheNaming(std::string movedTo, std::string bytes)
-      : m_MovedTo(std::move(movedTo)), m_Bytes(std::move(bytes)) {}
+  enum class How : uint8_t {
+    // just before the first step that names a file from a private name
+    // onto another name (a move, a link, an exchange)
+    kMovedAway,
+    // as the write's file at a private name is flushed before its naming,
+    // or as an unnamed one is linked to a private name on its way to be
+    // named (its own file made at `movedTo` on its way there)
+    kRenamedOver,
+  };
+  ZhTakenOverAtTheNaming(std::string movedTo, std::string bytes, How how = How::kMovedAway)
+      : m_MovedTo(std::move(movedTo)), m_Bytes(std::move(bytes)), m_How(how) {}
+  ~ZhTakenOverAtTheNaming() override;
 
   int RenameExclusive(int folder, const std::string& from, const std::string& to) override;
   int Link(int folder, const std::string& from, const std::string& to) override;
+  int LinkUnnamed(int fd, int folder, const std::string& to) override;
   int Rename(int folder, const std::string& from, const std::string& to) override;
   int Exchange(int folder, const std::string& one, const std::string& other) override;
+  int FlushData(int fd) override;
+  int Sync(int fd) override;
   // Whether it took the place (false: no such step came).
   bool TookOver() const { return m_Done; }
+  // The file it left with no name (kRenamedOver), open for reading: what
+  // became of its bytes; -1 where none.
+  int Unnamed() const { return m_Unnamed; }
 
  private:
   void TakeOver(int folder, const std::string& from, const std::string& to);
+  void RenameOver(int fd);
+  // Renames its own file, made at `own`, over `at` (both in the folder
+  // open at `folder`, AT_FDCWD for paths), the write's file open at `fd`
+  // kept open for Unnamed.
+  void RenameOwnOver(int fd, int folder, const std::string& at, const std::string& own);
 
   const std::string m_MovedTo;
   const std::string m_Bytes;
+  const How m_How;
   bool m_Done = false;
+  int m_Unnamed = -1;
 };
 
 // Flushes that answer at once, done, for a test that does not look at what

@@ -1,12 +1,11 @@
 #pragma once
-// One round of dispatching what waits in the queue, as a pump or a wait
-// takes it: each timer's tick and each window's paint goes once a round.
-// Both come again for as long as a timer runs or a window has something
-// to paint, so a round that ran until the queue was empty never ended on
-// a busy machine once one took longer than it takes to come again (the
-// editor's paint of a long text outlasted the caret's blink, every 530
-// ms, and a step of the work hung in its pump). One that comes again
-// waits for the next round.
+// One round of dispatching what waits in the queue, as a pump or a wait takes
+// it: each timer's tick and each window's paint goes once a round. Both come
+// again for as long as a timer runs or a window has something to paint, so a
+// round that ran until the queue was empty would never end on a busy machine
+// once one takes longer than it takes to come again (the editor's paint of a
+// long text outlasting the caret's blink, every 530 ms, a step of the work
+// would hang in its pump). One that comes again waits for the next round.
 
 #include <vector>
 

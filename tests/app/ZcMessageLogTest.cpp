@@ -105,9 +105,9 @@ TEST_F(MessageLogTest, WithTheFrameTheWholeLogGoesToTheEditorAndTheLogWaits) {
   EXPECT_TRUE(HeadlessBoxes().empty());
 }
 
-// A class the registry does not know, met while a layout is read, is shown
-// in the log; under a frame that keeps its timers to itself the wait for it
-// never ended.
+// A class the registry does not know, met while a layout is read, is shown in
+// the log; under a frame that keeps its timers to itself the wait for it ends
+// by the clock (one that waited for the frame's timer would never end).
 TEST_F(MessageLogTest, TheWaitEndsByTheClockUnderAFrameThatKeepsItsTimer) {
   HWND frame = CreateFrame();
   constexpr UINT_PTR kSafetyTimer = 8;

@@ -142,10 +142,10 @@ TEST_F(PumpTest, APumpThatMayNotPauseNeverBlocks) {
   report->End(false);
 }
 
-// A timer whose dispatch takes as long as its period is due again before
-// the queue is empty: as the caret's blink was, with an editor whose paint
-// took longer than the blink on a busy machine. The pump dispatches it
-// once and returns; the next pump takes it again.
+// A timer whose dispatch takes as long as its period is due again before the
+// queue is empty: as the caret's blink is, with an editor whose paint takes
+// longer than the blink on a busy machine. The pump dispatches it once and
+// returns; the next pump takes it again.
 TEST_F(PumpTest, APumpEndsThoughATimerComesDueAgainWhileItDispatches) {
   constexpr UINT kPeriod = 10;
   constexpr int kGiveUp = 50;  // the stop of a pump that would never end

@@ -427,13 +427,14 @@ TEST_F(PrefsFileTest, TheAlertsOfASaveAreShownOnceTheLockIsLetGo) {
   EXPECT_EQ(services.lockFree, (std::vector<bool>{true, true}));
 }
 
-// Another copy stopped (Ctrl+Z) while it held the settings lock: a save
-// waits a few seconds at most, then writes nothing over what that copy may
-// be writing and says who holds it; a save that a lock of this copy's
-// waiting meanwhile makes (a message its window dispatched, a typed salt's
-// pause) waits for the lock on its own, never goes through the one that
-// waits, and saves nothing either. (It went through it, as if it held the
-// lock, and wrote.) A lock of this copy's that is held is gone through.
+// Another copy stopped (Ctrl+Z) while it held the settings lock: a save waits
+// a few seconds at most, then writes nothing over what that copy may be
+// writing and says who holds it; a save that a lock of this copy's waiting
+// meanwhile makes (a message its window dispatched, a typed salt's pause)
+// waits for the lock on its own, never goes through the one that waits, and
+// saves nothing either. (Going through the one that waits, as if it held the
+// lock, it would write over what the other copy may be writing.) A lock of
+// this copy's that is held is gone through.
 TEST_F(PrefsFileTest, WithoutTheLockASaveWritesNothing) {
   LoadPrefs();
   ZcPrefs& store = *GetPrefList();
@@ -713,16 +714,17 @@ TEST_F(PrefsFileTest, WithoutAnyFolderForTheSettingsTheRunSaysSoAndWritesNothing
 
 // A settings folder another user could change is not used, as ssh and gpg
 // refuse theirs: with XDG_CONFIG_HOME in a folder all may write (sticky, as
-// /tmp is), a "Pellory" another user made there first (0777, hers, her
-// lock file in it, which she holds locked), one of the user's that all may
-// write, one reached through her link there. The start says so once,
-// naming the folder and why; nothing is read from it or written to it
-// (no settings, no lock file, no locks of saves, no record of write
-// folders); no lock of hers holds a save back, and each save says why it
-// wrote nothing. Without a record, a write of decrypted content onto a
-// file system without unnamed files, and "Delete original", make no
-// hidden name that no sweep would take: refused, each saying why; a write
-// of ciphertext goes on. (They made their hidden names unrecorded.)
+// /tmp is), a "Pellory" another user made there first (0777, hers, her lock
+// file in it, which she holds locked), one of the user's that all may write,
+// one reached through her link there. The start says so once, naming the
+// folder and why; nothing is read from it or written to it (no settings, no
+// lock file, no locks of saves, no record of write folders); no lock of hers
+// holds a save back, and each save says why it wrote nothing. Without a
+// record, a write of decrypted content onto a file system without unnamed
+// files, and "Delete original", make no hidden name that no sweep would take:
+// refused, each saying why; a write of ciphertext goes on. (Let go on, they
+// would make their hidden names unrecorded, the decrypted text left there for
+// good.)
 TEST_F(PrefsFileTest, ASettingsFolderAnotherUserCouldChangeIsNotUsedAndSaysWhy) {
   if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
   constexpr uid_t kNobody = 65534;
@@ -863,14 +865,14 @@ TEST_F(PrefsFileTest, TheSettingsFolderADesktopMakesIsUsed) {
   EXPECT_EQ(run, "saved |  | deletion possible | file");
 }
 
-// A desktop's settings folder with a slow user database, or one that
-// fails (a network directory's; here one of the test's own): the first use
-// of the settings (their load), while the database has not said who is in
-// the group that may write in "~/.config", says why, once; a later use,
-// once the database has answered, or where it answers a look asked again,
-// finds the folder, and from then on the settings are saved and "Delete
-// original" can record its private name. (The refusal of the first use
-// stood until the program started again.)
+// A desktop's settings folder with a slow user database, or one that fails (a
+// network directory's; here one of the test's own): the first use of the
+// settings (their load), while the database has not said who is in the group
+// that may write in "~/.config", says why, once; a later use, once the
+// database has answered, or where it answers a look asked again, finds the
+// folder, and from then on the settings are saved and "Delete original" can
+// record its private name. (A refusal kept from the first use would stand
+// until the program started again.)
 TEST_F(PrefsFileTest, ASlowUserDatabaseIsHeardAtALaterUseOfTheSettings) {
   const std::string home = m_Home.Path() + "/home";
   const std::string config = home + "/.config";

@@ -48,11 +48,11 @@ void TheProgramStarts() {
   ZkKeepNameLocks(std::string());
 }
 
-// A decryption killed once OUT is written and flushed, at the call that
-// names it, on a file system without unnamed files, leaves the whole
-// plaintext at a hidden name; the tool's next write into the folder clears
-// it, and so does the program's next start. (The tool recorded no name:
-// the plaintext stayed there for good.)
+// A decryption killed once OUT is written and flushed, at the call that names
+// it, on a file system without unnamed files, leaves the whole plaintext at a
+// hidden name; the tool's next write into the folder clears it, and so does
+// the program's next start. (Unrecorded, the plaintext would stay there for
+// good.)
 TEST_F(ZcxToolTest, AKilledDecryptionsHiddenPlaintextIsClearedByTheNextRunOrStart) {
   const Bytes plaintext = Pattern(64 * 1024);
   WriteFile(File("plain"), plaintext);
@@ -90,13 +90,13 @@ TEST_F(ZcxToolTest, AKilledDecryptionsHiddenPlaintextIsClearedByTheNextRunOrStar
   }
 }
 
-// Where no record can be kept (no settings folder, one that cannot be
-// made, one other users may write in), a decryption onto a file system
-// without unnamed files makes no hidden name: it is refused before it
-// writes a byte, exit code 4, and says why. Where the file system has
-// unnamed files it needs none, and goes on; so does an encryption, whose
-// name holds nothing decrypted. (The tool wrote the plaintext at a hidden
-// name that no sweep would ever take.)
+// Where no record can be kept (no settings folder, one that cannot be made,
+// one other users may write in), a decryption onto a file system without
+// unnamed files makes no hidden name: it is refused before it writes a byte,
+// exit code 4, and says why. Where the file system has unnamed files it needs
+// none, and goes on; so does an encryption, whose name holds nothing
+// decrypted. (At a hidden name no record holds, the plaintext would stay for
+// good: no sweep would take it.)
 TEST_F(ZcxToolTest, ADecryptionThatCannotRecordItsHiddenNameIsRefused) {
   WriteFile(File("plain"), Pattern(5000));
   ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);

@@ -678,9 +678,9 @@ TEST_F(ZcxToolTest, AGateCountsOnlyWhatItsChildWritesToFiles) {
   EXPECT_EQ(ReadFile(File("out")), TextBytes("abcdefgh"));
 }
 
-// A child that ended before it set its gate's filter (here it could not
-// even take its standard input) leaves the gate saying so, and the test
-// goes on: it waited for the filter for good.
+// A child that ended before it set its gate's filter (here it could not even
+// take its standard input) leaves the gate saying so, and the test goes on,
+// rather than wait for the filter for good.
 TEST_F(ZcxToolTest, AGateWhoseChildEndedBeforeItsFilterSaysSo) {
   ZcWriteGate gate(0);
   int input[2] = {-1, -1};

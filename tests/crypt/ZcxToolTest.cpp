@@ -944,13 +944,13 @@ void EncryptAndDecryptBehind(const ZcAllocatorInFront& allocator, const std::str
   EXPECT_EQ(ReadFile(folder.File("back")), plain);
 }
 
-// An allocator preloaded in front of the C library's serves the tool as the
-// C library's does (the sanitizers' allocator takes the place of both in
-// that build): it encrypts a file of several chunks on its workers and
-// decrypts it back, each block the tool frees, cleared, going back to the
-// allocator that gave it. Under the C library's own debugging allocator
-// with its heap checks every run died of a segmentation fault: the tool
-// handed that allocator's blocks to the C library's plain free.
+// An allocator preloaded in front of the C library's serves the tool as the C
+// library's does (the sanitizers' allocator takes the place of both in that
+// build): it encrypts a file of several chunks on its workers and decrypts it
+// back, each block the tool frees, cleared, going back to the allocator that
+// gave it. (Were its blocks handed to the C library's plain free, every run
+// under the C library's own debugging allocator with its heap checks would
+// die of a segmentation fault.)
 TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
   const Bytes plain = Pattern(size_t{3} << 20);
   WriteFile(File("plain"), plain);
@@ -963,9 +963,10 @@ TEST_F(ZcxToolTest, AnAllocatorPreloadedInFrontOfTheCLibraryServesTheTool) {
 // wrapper of malloc and free alone; the set the C library's manual calls
 // enough, without malloc_usable_size; one whose malloc_usable_size says 0),
 // nothing freed is cleared: the tool says so on standard error, once, as it
-// starts, and encrypts and decrypts. (Behind the set without
-// malloc_usable_size it died before main; behind the one that says 0 it
-// said nothing.)
+// starts, and encrypts and decrypts. (Were a block's size asked of the C
+// library's malloc_usable_size behind the set without one, the tool would die
+// before main, that allocator's header read as the C library's; were the one
+// that says 0 taken at its word, nothing would be cleared, and nothing said.)
 TEST_F(ZcxToolTest, BehindAnAllocatorOfUnknownSizesTheToolSaysFreedMemoryIsNotCleared) {
   const Bytes plain = Pattern(5000);
   WriteFile(File("plain"), plain);

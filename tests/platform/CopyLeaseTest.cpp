@@ -164,13 +164,13 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// A killed copy's record, its lease run out, that the start writes back
-// with what it could not take (a folder out of reach: a stick pulled) is
-// of a copy that has ended from then on: the next start says nothing of
-// another copy's leftovers there, and the one that finds the folder back
-// takes what is left at once. (Written back under the copy's own process
-// line, the record's new time renewed the dead copy's lease: its names
-// were said as another copy's, and left for two minutes more.)
+// A killed copy's record, its lease run out, that the start writes back with
+// what it could not take (a folder out of reach: a stick pulled) is of a copy
+// that has ended from then on: the next start says nothing of another copy's
+// leftovers there, and the one that finds the folder back takes what is left
+// at once. (Written back under the copy's own process line, the record's new
+// time would renew the dead copy's lease: its names would be said as another
+// copy's, and left for two minutes more.)
 TEST(KernelCopyLeases, ARecordTheStartWritesBackIsOfACopyThatHasEnded) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -220,8 +220,8 @@ int64_t ModifiedAt(const std::string& path) {
 // A copy's record on a share, renewed while it is the copy's, is renewed no
 // more once the copy keeps its record elsewhere (the settings folder found
 // elsewhere): its entries are the copy's no longer, and its lease runs out
-// for a sweep to take them. (Its renewals went on, and no sweep of another
-// machine ever took what it held.)
+// for a sweep to take them. (Were its renewals to go on, no sweep of another
+// machine would ever take what it holds.)
 TEST(KernelCopyLeases, ARecordKeptElsewhereFromNowOnIsRenewedNoMore) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -278,15 +278,14 @@ class HeldAsItLooksAt : public ZhForwardingCalls {
 };
 
 // A copy of another boot (a machine suspended, a cloned machine's ids)
-// stopped past its lease, with a write standing in a folder of its own
-// that this machine cannot reach: a start here takes it for ended and
-// holds its record as it looks at that folder. The copy, let go on
-// meanwhile, finds its lease lapsed and stops relying on that record: the
-// write it begins then goes into a record of its own, which the start's
-// rewrite of the old one leaves whole, so that once the copy is killed the
-// next start takes that write's plaintext too. (Rewritten where it was,
-// its record was replaced by the start's, and the later write's plaintext
-// was recorded nowhere.)
+// stopped past its lease, with a write standing in a folder of its own that
+// this machine cannot reach: a start here takes it for ended and holds its
+// record as it looks at that folder. The copy, let go on meanwhile, finds its
+// lease lapsed and stops relying on that record: the write it begins then
+// goes into a record of its own, which the start's rewrite of the old one
+// leaves whole, so that once the copy is killed the next start takes that
+// write's plaintext too. (Rewritten where it is, its record would be replaced
+// by the start's, and the later write's plaintext recorded nowhere.)
 TEST(KernelCopyLeases, ACopyWhoseLeaseLapsedRecordsItsNextWriteWhereNoSweepHoldsIt) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;

@@ -165,14 +165,14 @@ class NamespacedCopy {
 };
 
 // Two copies of the program started in one tick of the clock, each in a
-// process namespace of its own (containers, sandboxes), where each is
-// process 1: told by their process id and start time, they are one. Both
-// write a decryption into one folder of a disk without unnamed files (a
-// FAT stick), and the first ends while the second runs; the second,
-// killed, leaves its plaintext, which the next start takes, and the first's
-// file stands whole. (They shared one entry of the record and one lock: the
-// second to record took the first's names for its own, the first to end
-// emptied the entry, and the other's plaintext stayed for good.)
+// process namespace of its own (containers, sandboxes), where each is process
+// 1: told by their process id and start time, they are one. Both write a
+// decryption into one folder of a disk without unnamed files (a FAT stick),
+// and the first ends while the second runs; the second, killed, leaves its
+// plaintext, which the next start takes, and the first's file stands whole.
+// (Sharing one entry of the record and one lock, the second to record would
+// take the first's names for its own, the first to end would empty the entry,
+// and the other's plaintext would stay for good.)
 TEST(KernelCopyRecords, TwoCopiesOfOneProcessIdAndStartTimeKeepEachTheirNames) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a process namespace";
   for (int attempt = 0; attempt < 200; ++attempt) {
@@ -245,12 +245,12 @@ bool In(int fd, const std::string& folder) {
   return at == canonical || at.rfind(canonical + "/", 0) == 0;
 }
 
-// A copy killed as it gives the record's new copy its name (the rename of
-// its second change, once the write's named temporary file was made) leaves
-// nothing of the record behind once the next start has swept: no copy of
-// it, no lock, no entry; and nothing of the write. (The record's new copy,
-// a hidden name in the settings folder, stayed there for good, with the
-// dead copy's lock file.)
+// A copy killed as it gives the record's new copy its name (the rename of its
+// second change, once the write's named temporary file was made) leaves
+// nothing of the record behind once the next start has swept: no copy of it,
+// no lock, no entry; and nothing of the write. (Left unswept, the record's
+// new copy, a hidden name in the settings folder, would stay there for good,
+// with the dead copy's lock file.)
 TEST(KernelCopyRecords, ACopyKilledAtTheRenameOfItsRecordsNewCopyLeavesNothingOfTheRecord) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -271,12 +271,12 @@ TEST(KernelCopyRecords, ACopyKilledAtTheRenameOfItsRecordsNewCopyLeavesNothingOf
   EXPECT_TRUE(ZcFolderNames(settings.Path()).empty()) << testing::PrintToString(ZcFolderNames(settings.Path()));
 }
 
-// A save over a note, on a disk without unnamed files, killed once its
-// named temporary file is made but before the record holds that file's
-// identity (the flush of that change of the record): the empty file there
-// is the save's, nothing of anyone's, and the next start removes it and
-// says nothing. (It was set aside as another program's: an empty
-// "notes.zcx.found", and "Another program's file was found".)
+// A save over a note, on a disk without unnamed files, killed once its named
+// temporary file is made but before the record holds that file's identity
+// (the flush of that change of the record): the empty file there is the
+// save's, nothing of anyone's, and the next start removes it and says
+// nothing. (Taken for another program's, it would be set aside as an empty
+// "notes.zcx.found", said as "Another program's file was found".)
 TEST(KernelCopyRecords, ASaveKilledBeforeItsFilesIdentityIsRecordedLeavesNothingToSay) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -303,13 +303,12 @@ TEST(KernelCopyRecords, ASaveKilledBeforeItsFilesIdentityIsRecordedLeavesNothing
 }
 
 // A killed decryption's private name, on a disk without unnamed files, at
-// which another program has put a file of its own: the start sets that
-// file aside, "letter.txt.found", and where the disk does not confirm the
-// move (the folder's flush fails) the name stays recorded and the sweep
-// says so, for a power cut may bring the file back there: the next start
-// sets it aside again. (The move was said done and the name taken out of
-// the record: after the power cut the file was back at its hidden name,
-// recorded nowhere.)
+// which another program has put a file of its own: the start sets that file
+// aside, "letter.txt.found", and where the disk does not confirm the move
+// (the folder's flush fails) the name stays recorded and the sweep says so,
+// for a power cut may bring the file back there: the next start sets it aside
+// again. (Were the move said done and the name taken out of the record, the
+// file back at its hidden name after a power cut would be recorded nowhere.)
 TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -347,15 +346,14 @@ TEST(KernelCopyRecords, ASetAsideTheDiskDoesNotConfirmStaysRecorded) {
 }
 
 // A living copy's record changes (its rename of the record's new copy over
-// the record, which lets the old file's lock go) just after a start's
-// sweep opened the record and before it takes the lock: the sweep finds
-// the lock free on a file the name no longer names, looks again, and
-// leaves the living copy and its record alone. The copy, killed later,
-// leaves nothing the next start does not take. (Without that look the
-// sweep took the old file's lock for a dead copy's, swept what the old
-// file held and renamed its rewrite of it over the living copy's record,
-// whose newest folder was then recorded nowhere: its plaintext stayed
-// there for good.)
+// the record, which lets the old file's lock go) just after a start's sweep
+// opened the record and before it takes the lock: the sweep finds the lock
+// free on a file the name no longer names, looks again, and leaves the living
+// copy and its record alone. The copy, killed later, leaves nothing the next
+// start does not take. (Without that look the sweep would take the old file's
+// lock for a dead copy's, sweep what the old file held and rename its rewrite
+// of it over the living copy's record, whose newest folder would then be
+// recorded nowhere, its plaintext there for good.)
 TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgain) {
   ZcTempFolder settings, first, second;
   const ZhRecordKept recorded(settings.File(kRecordName), false);
@@ -424,11 +422,11 @@ TEST(KernelCopyRecords, ARecordChangedBetweenTheSweepsOpenAndItsLockIsJudgedAgai
   EXPECT_TRUE(RecordedNames(settings.Path()).empty());
 }
 
-// A record's file name tells which machine made it by a digest of the
-// machine id that only this program makes, never by the id itself, which
-// may identify the machine (machine-id(5)): a killed decryption's record,
-// left in the settings folder, holds no trace of the id. (Its name held
-// the raw /etc/machine-id.)
+// A record's file name tells which machine made it by a digest of the machine
+// id that only this program makes, never by the id itself, which may identify
+// the machine (machine-id(5)): a killed decryption's record, left in the
+// settings folder, holds no trace of the id. (A name made of the raw
+// /etc/machine-id would carry the id itself.)
 TEST(KernelCopyRecords, ARecordsNameHoldsADigestOfTheMachineIdNotTheId) {
   const std::string id = "4f1a2b3c4d5e6f708192a3b4c5d6e7f8";
   const struct Machine {
@@ -486,15 +484,15 @@ std::vector<std::string> SweptAsTheUser() {
   return lines;
 }
 
-// The user's save over another user's note in a folder both may write,
-// killed just after the exchange of names that gave the note the save's
-// private name: the note as read is another user's, which the user may not
-// write (so not clear). It is the save's to remove, as the save would have:
-// the next start takes its name (ciphertext, the user's to replace); where
-// the folder no longer lets the user remove it (made sticky since), it is
-// said, where it is and why, and its name leaves the record, which no later
-// start could do better with. (It stayed at its hidden name, its entry kept
-// for good, and nothing was said.)
+// The user's save over another user's note in a folder both may write, killed
+// just after the exchange of names that gave the note the save's private
+// name: the note as read is another user's, which the user may not write (so
+// not clear). It is the save's to remove, as the save would have: the next
+// start takes its name (ciphertext, the user's to replace); where the folder
+// no longer lets the user remove it (made sticky since), it is said, where it
+// is and why, and its name leaves the record, which no later start could do
+// better with. (Left so, it would stay at its hidden name, its entry kept for
+// good, and nothing said.)
 TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   for (const bool sticky : {false, true}) {
@@ -541,16 +539,16 @@ TEST(KernelCopyRecords, AnotherUsersNoteLeftAtAPrivateNameIsTakenOrSaid) {
 }
 
 // On a FAT stick (here fusefat's), which numbers its files afresh at each
-// mount and gives no birth time: a decryption killed once its plaintext
-// was flushed at its named temporary file, and "Delete original" killed
-// just after it moved the original to its private name; the stick is
-// unplugged and plugged back before the next start. The start clears and
-// removes both, says nothing, and keeps the stick's other files: nothing
-// but the program writes a file at a name it chose at random and recorded,
-// on a disk that has no owners and exchanges no names. (Both inode numbers
-// had changed: both were set aside, "letter.txt.found" and
-// "original.txt.found", as another program's files, and no start took the
-// decrypted text again.)
+// mount and gives no birth time: a decryption killed once its plaintext was
+// flushed at its named temporary file, and "Delete original" killed just
+// after it moved the original to its private name; the stick is unplugged and
+// plugged back before the next start. The start clears and removes both, says
+// nothing, and keeps the stick's other files: nothing but the program writes
+// a file at a name it chose at random and recorded, on a disk that has no
+// owners and exchanges no names. (Judged by their inode numbers, which the
+// stick gives afresh, both would be set aside, "letter.txt.found" and
+// "original.txt.found", as another program's files, and no start would take
+// the decrypted text again.)
 TEST(KernelCopyRecords, WhatAKilledRunLeftOnAFatStickPluggedBackIsTaken) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -712,20 +710,19 @@ class OtherMachine {
 
 // A copy of the program on another machine that shares the home through a
 // share that carries no locks between machines (sshfs, SMB, NFS without
-// shared locks: here the share mounted through bindfs at the home's path
-// in two mount namespaces, one each machine's, so that a lock taken
-// through one mount is not seen through the other) writes a decryption
-// into a folder of that home: as this machine's copy starts and writes
-// there, its sweeps leave the other's record and file alone, however free
-// their locks look from here, and the other's write ends whole; whatever
-// machine id the other gives, its own or this one's (a cloned image,
-// containers of one image). Once the other copy is killed, this machine's
-// start still leaves its plaintext, and says which folder holds another
-// copy's leftovers; its own machine's next start once its lease has run
-// out takes it. (The start here took the free-looking lock for a dead
-// copy's, removed it and zeroed the living write's file: "Could not save
-// file. No such file or directory." With the machine id cloned the lock
-// alone was trusted.)
+// shared locks: here the share mounted through bindfs at the home's path in
+// two mount namespaces, one each machine's, so that a lock taken through one
+// mount is not seen through the other) writes a decryption into a folder of
+// that home: as this machine's copy starts and writes there, its sweeps leave
+// the other's record and file alone, however free their locks look from here,
+// and the other's write ends whole; whatever machine id the other gives, its
+// own or this one's (a cloned image, containers of one image). Once the other
+// copy is killed, this machine's start still leaves its plaintext, and says
+// which folder holds another copy's leftovers; its own machine's next start
+// once its lease has run out takes it. (Trusting the free-looking lock, the
+// start here would take it for a dead copy's, remove it and zero the living
+// write's file: "Could not save file. No such file or directory." With the
+// machine id cloned, the lock is all it would go by.)
 TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;

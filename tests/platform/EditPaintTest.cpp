@@ -166,9 +166,10 @@ TEST_F(EditPaintTest, APartialPaintLeavesWhatAWholeRepaintGives) {
   DeleteObject(parentBrush);
 }
 
-// A blink in a long text draws the caret's line and its neighbours, not
-// every line in view: one paint of a long text took longer than a blink's
-// period on a loaded machine, so the control never stopped painting.
+// A blink in a long text draws the caret's line and its neighbours, not every
+// line in view: were every line drawn, one paint of a long text could take
+// longer than a blink's period on a loaded machine, and the control would
+// never stop painting.
 TEST_F(EditPaintTest, ABlinkDrawsOnlyTheLinesAroundTheCaret) {
   const HWND top = CreateTopLevel(420, 640);
   std::string text;

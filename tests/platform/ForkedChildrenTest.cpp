@@ -39,11 +39,11 @@ std::string FailuresOf(const Statement& statement) {
   return said;
 }
 
-// A lock another thread holds as the test comes to fork a child whose
-// code takes it (the write record's, held by a sweep's thread a test
-// before left running): the child is forked once that thread has let it
-// go and ended, and takes it. (Forked at once, the child waited for it for
-// good, and the test for the child.)
+// A lock another thread holds as the test comes to fork a child whose code
+// takes it (the write record's, held by a sweep's thread a test before left
+// running): the child is forked once that thread has let it go and ended, and
+// takes it. (Forked at once, the child would wait for it for good, and the
+// test for the child.)
 TEST(TestForkedChildren, AChildIsForkedOnceTheThreadThatHeldItsLockHasEnded) {
   std::mutex lock;
   std::atomic<bool> held{false};

@@ -440,14 +440,15 @@ TEST(FreedBlocks, ALargeBlocksPagesNeverWrittenStayOutOfMemoryAsItIsLetGo) {
 // there (tests/support/allocation/FamilyInAConstructor.cpp).
 extern "C" const char* ZcFamilyFaultsInAConstructor();
 
-// Each member of the family serves the constructor of a library the
-// program needs (tests/support/allocation/FamilyInAConstructor.cpp), which
-// runs before an allocator preloaded in front of the C library's has set
-// itself up: every block keeps its bytes through a realloc that grows or
-// shrinks it, and is what its call says (aligned, zeroed, of whole pages,
-// no smaller than malloc_usable_size says). Under tcmalloc, which says no
-// size for its blocks until its set-up, each block grown there lost its
-// bytes (as GObject's tables did, and the program died at its start).
+// Each member of the family serves the constructor of a library the program
+// needs (tests/support/allocation/FamilyInAConstructor.cpp), which runs
+// before an allocator preloaded in front of the C library's has set itself
+// up: every block keeps its bytes through a realloc that grows or shrinks it,
+// and is what its call says (aligned, zeroed, of whole pages, no smaller than
+// malloc_usable_size says). Under tcmalloc, which says no size for its blocks
+// until its set-up, a realloc that copied as many bytes as it says would lose
+// every byte of a block grown there (GObject's tables among them: the program
+// would die at its start).
 TEST(FreedBlocks, EachMemberOfTheFamilyServesALibrarysConstructor) {
   EXPECT_STREQ(ZcFamilyFaultsInAConstructor(), "");
 }
@@ -681,18 +682,17 @@ TEST(FreedBlocksBehindAnotherAllocator, EveryWayABlockIsLetGoLeavesNothingOfIt) 
 
 // Behind an allocator whose blocks' sizes are not known (a heap profiler's
 // wrapper of malloc and free alone on the C library's; the set the C
-// library's manual calls enough, without malloc_usable_size, its headers
-// its own; one whose malloc_usable_size says 0), the program runs: a
-// realloc goes to the allocator's own, or the C library's where it has
-// none, as the program's calls would without its own, and the tests of
-// realloc's cost and of a library's constructor hold as with the C library
-// alone. That allocator's freed blocks are not cleared, and the program
-// says so as it starts, once; the clearing's own tests are not run again
-// there. (Behind the set without malloc_usable_size the program died
-// before main: a block the dynamic loader freed while the allocator was
-// looked up was measured by the C library's malloc_usable_size, which read
-// that allocator's header as its own; behind the one that says 0 it said
-// nothing.)
+// library's manual calls enough, without malloc_usable_size, its headers its
+// own; one whose malloc_usable_size says 0), the program runs: a realloc goes
+// to the allocator's own, or the C library's where it has none, as the
+// program's calls would without its own, and the tests of realloc's cost and
+// of a library's constructor hold as with the C library alone. That
+// allocator's freed blocks are not cleared, and the program says so as it
+// starts, once; the clearing's own tests are not run again there. (Were a
+// block the dynamic loader frees while the allocator is looked up measured by
+// the C library's malloc_usable_size, which reads that allocator's header as
+// its own, the program would die before main behind the set without one; were
+// the one that says 0 taken at its word, it would say nothing.)
 TEST(FreedBlocksBehindAnotherAllocator, OneOfUnknownSizesServesTheProgramWhichSaysSo) {
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);

@@ -258,12 +258,12 @@ TEST(KernelEnvironment, WithoutHomeThePasswordDatabaseGivesIt) {
   EXPECT_EQ(ZkSettingsFolder(), home + "/.config/Pellory");
 }
 
-// A password database that does not answer (a network directory's; here
-// a pipe that no one writes stands for its users) holds the look at the
-// home for a bounded time: without HOME, the user then has no home for
-// now, and the reason says the database did not say in time (it said
-// "gives this user no such home"), and a later look does not wait again.
-// (Without the bound, the start waited for good.)
+// A password database that does not answer (a network directory's; here a
+// pipe that no one writes stands for its users) holds the look at the home
+// for a bounded time: without HOME, the user then has no home for now, and
+// the reason says the database did not say in time (not "gives this user no
+// such home"), and a later look does not wait again. (Without the bound, the
+// start would wait for good.)
 TEST(KernelEnvironment, APasswordDatabaseThatDoesNotAnswerGivesNoHome) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   ZcUserDatabase hanging = zc_users::Desktop();

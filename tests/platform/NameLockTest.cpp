@@ -170,14 +170,14 @@ size_t DescriptorsOn(const std::string& file) {
 }
 
 // What a wait for a lock that another copy keeps for good (stopped in the
-// middle of its save) comes to: a name's lock, and a folder's (the
-// settings', the record of write folders'), is given up after the limit of
-// waits, and says who keeps it; inside an answering wait, the window is
-// pumped all along and a cancel ends the wait at once. A wait that ended
-// leaves nothing behind: no thread of the process asks for the lock any
-// more, and no descriptor is open on its file. (A folder's lock was waited
-// for until the holder let go, and a wait that ended left a thread with
-// the lock's file open asking for it.) The copy locked the name through
+// middle of its save) comes to: a name's lock, and a folder's (the settings',
+// the record of write folders'), is given up after the limit of waits, and
+// says who keeps it; inside an answering wait, the window is pumped all along
+// and a cancel ends the wait at once. A wait that ended leaves nothing
+// behind: no thread of the process asks for the lock any more, and no
+// descriptor is open on its file. (Unbounded, a folder's lock would be waited
+// for until the holder let go; and a wait that ended could leave a thread
+// with the lock's file open asking for it.) The copy locked the name through
 // another spelling of the folder's path (a link to it): one lock.
 TEST(KernelNameLock, AWaitForAStoppedHolderIsBoundedAnswersAndNamesIt) {
   const ZcNameLocksKept locks;
@@ -495,11 +495,11 @@ TEST(KernelNameLock, AKilledHoldersFileHoldsNothingBack) {
   EXPECT_TRUE(NamesInFolder(locks.Path()).empty());
 }
 
-// Each start removes the lock files killed copies left, whatever their
-// names (a note never saved again kept its file for good), under their
-// locks: a file a living copy holds (one stopped while it saves) stays,
-// and holds its name back still; a file of another name than a lock's
-// stays too.
+// Each start removes the lock files killed copies left, whatever their names
+// (else a note never saved again would keep its lock file for good), under
+// their locks: a file a living copy holds (one stopped while it saves) stays,
+// and holds its name back still; a file of another name than a lock's stays
+// too.
 TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
   const ZcNameLocksKept locks;
   ZcTempFolder place;
@@ -529,13 +529,12 @@ TEST(KernelNameLock, AStartRemovesWhatKilledCopiesLeftAndNothingHeld) {
   EXPECT_EQ(std::string(ZcLockOutcomeName(held.Outcome())), "busy");
 }
 
-// A start takes from the folder of the locks only the files of a lock's
-// name, sixteen lowercase hexadecimal digits and ".lock", as FileName
-// makes them: a file of any other name there (put there by hand, or by
-// another program) stays, however near the form, and so does every file
-// of that form a living copy holds. A file of the form that no one holds
-// goes. (Taken out, the check of the form let a start remove every file
-// of the folder no one held.)
+// A start takes from the folder of the locks only the files of a lock's name,
+// sixteen lowercase hexadecimal digits and ".lock", as FileName makes them: a
+// file of any other name there (put there by hand, or by another program)
+// stays, however near the form, and so does every file of that form a living
+// copy holds. A file of the form that no one holds goes. (Without the check
+// of the form, a start would remove every file of the folder no one holds.)
 TEST(KernelNameLock, AStartTakesOnlyTheFilesOfALocksName) {
   const ZcNameLocksKept locks;
   ZcTempFolder place;
@@ -608,9 +607,9 @@ TEST(KernelNameLock, ACopyWhoseFileAStartRemovedTakesTheFileAtTheName) {
 }
 
 // The holder a copy waited for removes the lock's file as it lets go: the
-// waiter, which then has the lock of a file no name reaches, takes the
-// file at the name instead, so that a third copy finds it locked. (It held
-// the removed file's lock alone, which no later copy asks for.)
+// waiter, which then has the lock of a file no name reaches, takes the file
+// at the name instead, so that a third copy finds it locked. (Holding the
+// removed file's lock alone, it would hold one no later copy asks for.)
 TEST(KernelNameLock, AWaiterWhoseFileWasRemovedTakesTheFileAtTheName) {
   const ZcNameLocksKept locks;
   ZcTempFolder place;

@@ -233,20 +233,21 @@ std::string Judged(const std::string& folder) {
 }
 
 // A folder is judged by who may write in it, as Debian's ssh judges: its
-// group may write where it is the user's private group (as Debian and
-// Ubuntu give each user one, which a desktop's umask of 002 lets write in
-// every folder she makes: "~/.config" drwxrwxr-x me:me, a home of 0770),
-// by its entry and hers: it bears her name, has no member but her, and is
-// her primary group (and no other user's:
-// HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt). Not where another user
-// is a member of it (root too, and one the database has no entry for), nor
-// a group she is in that is not her private one (another user may have it
-// as primary), nor one she is not in (a setgid program's), nor one of no
-// name. An access list by its entries and its mask: a named user or group
-// that may write, where the mask lets it, as the bits are judged
-// (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every folder
-// on the way, the user's or root's. (Every one of them that its group or a
-// list let write was refused: "other users may write in it".)
+// group may write where it is the user's private group (as Debian and Ubuntu
+// give each user one, which a desktop's umask of 002 lets write in every
+// folder she makes: "~/.config" drwxrwxr-x me:me, a home of 0770), by its
+// entry and hers: it bears her name, has no member but her, and is her
+// primary group (and no other user's:
+// HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt). Not where another user is
+// a member of it (root too, and one the database has no entry for), nor a
+// group she is in that is not her private one (another user may have it as
+// primary), nor one she is not in (a setgid program's), nor one of no name.
+// An access list by its entries and its mask: a named user or group that may
+// write, where the mask lets it, as the bits are judged
+// (AnAccessListIsJudgedByItsEntriesAndItsMask). The same for every folder on
+// the way, the user's or root's. (Judged by the bits alone, every one of them
+// that its group or a list lets write would be refused: "other users may
+// write in it".)
 TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -372,13 +373,13 @@ TEST(OwnFolderTest, AFolderIsJudgedByWhoMayWriteInIt) {
 }
 
 // Her primary group is her private one only where it bears her name and no
-// other user has it as primary: an account made into her group (`useradd
-// -g me -N second`), which its list of members does not name, may write in
-// a desktop's 0775 folder, and so may every user of a primary group they
-// share ("users"), though the database gives no other user in it. Another
-// name of her own number (an alias) is no other user. (The account made
-// into her group was missed, and then a primary group of another name taken
-// for hers, the folder used either way.)
+// other user has it as primary: an account made into her group (`useradd -g
+// me -N second`), which its list of members does not name, may write in a
+// desktop's 0775 folder, and so may every user of a primary group they share
+// ("users"), though the database gives no other user in it. Another name of
+// her own number (an alias) is no other user. (Judged by the group's list
+// alone, the account made into her group would be missed, and a primary group
+// of another name taken for hers; the folder would be used either way.)
 TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -413,10 +414,10 @@ TEST(OwnFolderTest, HerPrimaryGroupIsHersOnlyWhereNoOtherUserHasIt) {
 }
 
 // An access list is judged by its entries and its mask, whoever runs the
-// test: a named user other than the user and root that may write, where
-// the mask lets it, refuses the folder; the mask alone, which sets the
-// group's bits (drwxrwx---), does not, nor do named entries of the user
-// and root. (Each was refused by its group's bits.)
+// test: a named user other than the user and root that may write, where the
+// mask lets it, refuses the folder; the mask alone, which sets the group's
+// bits (drwxrwx---), does not, nor do named entries of the user and root.
+// (Judged by its group's bits alone, each would be refused.)
 TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
   const uid_t user = ::geteuid();
   const gid_t group = ::getegid();
@@ -443,9 +444,9 @@ TEST(OwnFolderTest, AnAccessListIsJudgedByItsEntriesAndItsMask) {
 }
 
 // An access list that cannot be read (its file system fails the read: a
-// failing disk, a share) may let anyone write whom its mask lets: the
-// folder is not taken for the user's, though its group is her private one.
-// (Without a list, the group alone would have been judged.)
+// failing disk, a share) may let anyone write whom its mask lets: the folder
+// is not taken for the user's, though its group is her private one. (Without
+// a list, the group alone would be judged.)
 TEST(OwnFolderTest, AFolderWhoseAccessListCannotBeReadIsNotTheUsers) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -486,15 +487,15 @@ TEST(OwnFolderTest, TheSettingsFolderADesktopMakesIsUsedWithItsLocks) {
   EXPECT_EQ(used, settings + " | own |  | held");
 }
 
-// A user database that does not answer (a network directory's; here a
-// pipe that no one writes stands for its groups or its users) holds each
-// look at it for a bounded time, and a later look does not wait again: a
-// folder its group may write in is then not taken for the user's, for now,
-// and why says so, naming the group where its entry came; a folder an
-// access list lets another user write in is refused all the same, naming
-// her by her number. (Without the bound, the start waited for good; with
-// the users not answering, the group was named "4343", its entry dropped
-// with the rest of the look.)
+// A user database that does not answer (a network directory's; here a pipe
+// that no one writes stands for its groups or its users) holds each look at
+// it for a bounded time, and a later look does not wait again: a folder its
+// group may write in is then not taken for the user's, for now, and why says
+// so, naming the group where its entry came; a folder an access list lets
+// another user write in is refused all the same, naming her by her number.
+// (Without the bound, the start would wait for good. With the users not
+// answering, the access list's entry still counts, its group named by its
+// number "4343", not dropped with the rest of the look.)
 TEST(OwnFolderTest, AUserDatabaseThatDoesNotAnswerHoldsEachLookForABoundedTime) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;
@@ -548,14 +549,13 @@ std::string SettingsFolderUsed(const ZkSettingsFolderUse& use, const std::string
 }
 
 // A desktop's settings folder ("~/.config" drwxrwxr-x me:me in a home of
-// 0770) with a slow user database, or one that fails (a network
-// directory's; here one of the test's own, in its own process): where the
-// group's looks or the user's are held past the limit, or fail, the folder
-// is not used for now, and why says so, naming the group where its entry
-// came; at the next use, once the database has answered, or asked again
-// where it failed, it is used, with its locks, rather than left refused
-// until the program starts again. (A failed look stayed failed: each
-// later one took its failure.)
+// 0770) with a slow user database, or one that fails (a network directory's;
+// here one of the test's own, in its own process): where the group's looks or
+// the user's are held past the limit, or fail, the folder is not used for
+// now, and why says so, naming the group where its entry came; at the next
+// use, once the database has answered, or asked again where it failed, it is
+// used, with its locks, rather than left refused until the program starts
+// again. (Were a failed look kept, each later one would take its failure.)
 TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
   // "@" stands for the home.
   const std::string notSaid = " may write in @, and the user database did not say in time who is in it";
@@ -620,12 +620,12 @@ TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
   }
 }
 
-// A directory of many users (two million here) takes long to walk through
-// to find who else has her private group as primary: the walk holds the
-// judgment no longer than a look's limit, the folder not taken for hers for
-// now, and its answer, once in, serves the judgments after it. (The walk
-// held the first judgment for as long as it took; left out, it missed a
-// user made into her group.)
+// A directory of many users (two million here) takes long to walk through to
+// find who else has her private group as primary: the walk holds the judgment
+// no longer than a look's limit, the folder not taken for hers for now, and
+// its answer, once in, serves the judgments after it. (Waited for, the walk
+// would hold the first judgment for as long as it takes; left out, it would
+// miss a user made into her group.)
 TEST(OwnFolderTest, ADirectoryOfManyUsersIsWalkedThroughBesideTheJudgment) {
   if (!ZcCanStandInForUserDatabase()) GTEST_SKIP() << "only root stands in for the user database";
   using namespace zc_users;

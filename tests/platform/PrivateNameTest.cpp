@@ -120,18 +120,18 @@ bool FoundIsSaid(const std::map<std::string, std::string>& held, const std::stri
 }
 
 // The save over a note it read ("Save text file"), killed at each step of
-// what it does to the disk (every write, flush, naming, exchange and
-// removal, its record's included, before and after each), then the next
-// start's sweep: no private name is left and the record holds nothing; the
-// note's name holds the note as read, or the save, or what another program
-// put there; nobody's file is lost or zeroed but the note the save
-// replaced. Another program's save renamed over the note just before the
-// exchange of names, and the note written in place then within its second
-// (its size kept), each come out at the save's private name with a kill
-// just after the exchange: the sweep keeps them beside the note,
-// "notes.zcx.found", and says so. (The sweep took every file of the user's
-// at a private name whose lock it could take: it cleared and removed the
-// other's finished save, and the note written in place.)
+// what it does to the disk (every write, flush, naming, exchange and removal,
+// its record's included, before and after each), then the next start's sweep:
+// no private name is left and the record holds nothing; the note's name holds
+// the note as read, or the save, or what another program put there; nobody's
+// file is lost or zeroed but the note the save replaced. Another program's
+// save renamed over the note just before the exchange of names, and the note
+// written in place then within its second (its size kept), each come out at
+// the save's private name with a kill just after the exchange: the sweep
+// keeps them beside the note, "notes.zcx.found", and says so. (A sweep that
+// took every file of the user's at a private name whose lock it could take
+// would clear and remove the other's finished save, and the note written in
+// place.)
 TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
   const std::string asRead = "the note as read";
   const std::string theirs = "another copy's save";
@@ -230,15 +230,15 @@ pid_t StartCopyStoppedAfterTheExchange(const std::string& note, const ZkFileIden
   return copy;
 }
 
-// A copy of the program stopped between the exchange of its save's names
-// and its look at what the exchange took (the note as read, at the save's
-// private name) as another copy starts and writes into the note's folder:
-// neither the start's sweep nor the write's takes the note from that name,
-// for its copy runs (it holds the lock of its record). Let go
-// on, the first copy finds the note there, removes it and has saved. (The
-// start took it: the first copy's save failed, "No such file or
-// directory", its text at the note's name all the same, and its next save
-// asked whether to replace the "changed" note.)
+// A copy of the program stopped between the exchange of its save's names and
+// its look at what the exchange took (the note as read, at the save's private
+// name) as another copy starts and writes into the note's folder: neither the
+// start's sweep nor the write's takes the note from that name, for its copy
+// runs (it holds the lock of its record). Let go on, the first copy finds the
+// note there, removes it and has saved. (Were the start to take it, the first
+// copy's save would fail, "No such file or directory", its text at the note's
+// name all the same, and its next save would ask whether to replace the
+// "changed" note.)
 TEST(KernelPrivateNames, AStoppedCopysPrivateNameIsNoOtherCopysToSweep) {
   for (const bool anonymous : {true, false}) {
     SCOPED_TRACE(anonymous ? "unnamed file" : "named temporary file");
@@ -326,17 +326,16 @@ class RemovedBeforeTheFirstLock : public ZhForwardingCalls {
   bool m_Removed = false;
 };
 
-// A copy of the program whose process the sweep cannot see (one in a
-// process namespace of its own: a container, a sandboxed desktop app,
-// where it is process 1) stands between the exchange of its save's names
-// and its look at what it took (the note as read, at its private name,
-// which no lock of a file guards): the other copy's start leaves the note
-// there, for that copy holds the lock of its record, and takes it once the
-// copy is killed; so too where another copy's sweep removed the file of
-// that lock between the copy's making of it and its lock. (Told by the
-// process's id and start time alone, the copy looked ended, and the note
-// was taken from under it; with the lock's file removed so, the copy ran
-// with no lock, and its note was taken 3 times of 3.)
+// A copy of the program whose process the sweep cannot see (one in a process
+// namespace of its own: a container, a sandboxed desktop app, where it is
+// process 1) stands between the exchange of its save's names and its look at
+// what it took (the note as read, at its private name, which no lock of a
+// file guards): the other copy's start leaves the note there, for that copy
+// holds the lock of its record, and takes it once the copy is killed; so too
+// where another copy's sweep removed the file of that lock between the copy's
+// making of it and its lock. (Told by the process's id and start time alone,
+// the copy would look ended and the note be taken from under it; with the
+// lock's file removed so, the copy would run with no lock, its note taken.)
 TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a process namespace";
   for (const bool removed : {false, true}) {
@@ -415,11 +414,11 @@ constexpr uid_t kThirdUser = 4321;
 
 // On a FAT stick mounted by root with umask=000 (every file root's, to be
 // read and written by everyone), a decryption of the user's killed once its
-// plaintext was flushed leaves it whole at its named temporary file (FAT
-// has no unnamed files): the user's next start clears and removes it, for
-// the record holds that name and the file's identity, and the owner the
-// disk shows says nothing. (The sweep took only the user's own files: the
-// plaintext stayed there, readable by every user, for good.) A file of
+// plaintext was flushed leaves it whole at its named temporary file (FAT has
+// no unnamed files): the user's next start clears and removes it, for the
+// record holds that name and the file's identity, and the owner the disk
+// shows says nothing. (A sweep that took only the user's own files would
+// leave the plaintext there, readable by every user, for good.) A file of
 // root's at a private name the record does not hold stays as it is.
 TEST(KernelPrivateNames, AFileOnADiskWhoseOwnersSayNothingIsSweptByItsRecordedIdentity) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes a disk of root's that the user writes to";
@@ -514,16 +513,16 @@ bool MadeWithTheInodeOf(const struct stat& removed, const std::string& path, con
 }
 
 // "Delete original" killed at each step of what it does in its folder (its
-// move to the private name, the folder's flushes, the zeros and their
-// flush, the removal), then the next start's sweep: the original is whole
-// at its name, or gone; no private name of the deletion's stays, nor its
-// entry in the record. A file another program put at the private name
-// while the program was killed is not the deletion's: the sweep keeps it
-// beside the original's name, "a.txt.found", and says so; one at another
-// private name it leaves as it is. (The sweep took whatever file had the
-// inode number the record listed, or was the user's, at any private name:
-// it zeroed and removed another program's file renamed onto the name, and
-// a third user's file that took the removed leftover's inode number.)
+// move to the private name, the folder's flushes, the zeros and their flush,
+// the removal), then the next start's sweep: the original is whole at its
+// name, or gone; no private name of the deletion's stays, nor its entry in
+// the record. A file another program put at the private name while the
+// program was killed is not the deletion's: the sweep keeps it beside the
+// original's name, "a.txt.found", and says so; one at another private name it
+// leaves as it is. (A sweep that took whatever file had the inode number the
+// record lists, or was the user's, at any private name, would zero and remove
+// another program's file renamed onto the name, and a third user's file that
+// took the removed leftover's inode number.)
 TEST(KernelPrivateNames, ADeletionKilledAtEachStepLeavesAnotherProgramsFileAtItsNameAlone) {
   const std::string text(3 * 4096, 't');
   const ZhFlushesAnsweredAtOnce disk;
@@ -705,9 +704,9 @@ class RenamedOverBeforeTheMove : public ZhForwardingCalls {
 // between the sweep's look at the file there and its move to a name of its
 // own goes back to the recorded name: the sweep judged another file, and
 // says nothing of this one, which the next start judges for itself and
-// sets aside. (Without the look after the move, the sweep took the other
-// program's file to its own name, found it was not the file it had
-// opened, and said a file of the program's own could not be removed.)
+// sets aside. Without the look after the move, the sweep would take the
+// other program's file to its own name, find it was not the file it had
+// opened, and say a file of the program's own could not be removed.
 TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("PellorySafeWriteFolders");
@@ -727,6 +726,36 @@ TEST(KernelPrivateNames, AFileRenamedOverARecordedNameAsTheSweepMovesItGoesBack)
   ASSERT_EQ(setAside.size(), 1u);
   EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));
   EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{"letter.txt.found", theirs}}));
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
+// The killed copy's own file at its recorded private name, which another
+// program had moved away (to "away") and replaced with a file of its own,
+// put back over that name as the start's sweep sets the other program's
+// file aside: the set-aside's move checks that it moved the file it
+// judged, so the program's own goes back to its name, nothing is said,
+// and the next start clears it as what the name records. Without the
+// check the killed copy's file would go to "letter.txt.found", whole, said
+// as another program's, its name out of the record.
+TEST(KernelPrivateNames, TheProgramsOwnFilePutBackAsTheSweepSetsAnotherAsideIsNotSetAside) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const ZhRecordKept recorded(record, false);
+  const std::string hidden = ".zk-write-dead";
+  const std::string own = "the killed copy's own";
+  ZcWriteTestFile(folder.File(hidden), own);
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+  ASSERT_EQ(::rename(folder.File(hidden).c_str(), folder.File("away").c_str()), 0);
+  ZcWriteTestFile(folder.File(hidden), "another program's file");
+  {
+    const RenamedOverBeforeTheMove other(hidden, folder.File("away"), folder.File(hidden));
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
+    EXPECT_TRUE(other.Done()) << "the sweep never moved the recorded name's file";
+  }
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, own}}));
+  EXPECT_FALSE(FoldersOf(record).empty());
+  EXPECT_TRUE(ZcNextStartsSweep().empty());
+  EXPECT_TRUE(Held(folder.Path()).empty());
   EXPECT_TRUE(FoldersOf(record).empty());
 }
 

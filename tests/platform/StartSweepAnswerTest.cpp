@@ -86,11 +86,11 @@ void LeaveAKilledDecryption(const ZcTempFolder& folder) {
   ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {".zk-write-killed01"}, "out.txt"));
 }
 
-// A folder that answers at once, whose leftover's clearing outlasts the
-// time the folders have to answer, is waited for until its clearing ends,
-// and is not said to have not answered: the leftover is gone, and so is
-// its entry. (It was said after the time to answer while the clearing
-// went on, and its entry kept.)
+// A folder that answers at once, whose leftover's clearing outlasts the time
+// the folders have to answer, is waited for until its clearing ends, and is
+// not said to have not answered: the leftover is gone, and so is its entry.
+// (Cut off at the time to answer, it would be said while its clearing goes
+// on, and its entry kept.)
 TEST(StartSweepAnswer, AClearingThatOutlastsTheTimeToAnswerIsNoFolderThatDidNotAnswer) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File("record"), false);
@@ -112,10 +112,10 @@ TEST(StartSweepAnswer, AClearingThatOutlastsTheTimeToAnswerIsNoFolderThatDidNotA
   EXPECT_EQ(ZhRecordedBytes(settings.File("record")), "");
 }
 
-// A copy that ends in the middle of the start's clearing (the user quits,
-// or it is killed) leaves the leftover at the sweep's own private name,
-// recorded: the next start clears it, and says nothing, of a folder or of
-// a file. (Left so, it stayed until a later write into the folder.)
+// A copy that ends in the middle of the start's clearing (the user quits, or
+// it is killed) leaves the leftover at the sweep's own private name,
+// recorded: the next start clears it, and says nothing, of a folder or of a
+// file. (Left so, it would stay until a later write into the folder.)
 TEST(StartSweepAnswer, ACopyEndedInTheMiddleOfAClearingLeavesItToTheNextStart) {
   ZcTempFolder settings, folder;
   const ZhRecordKept recorded(settings.File("record"), false);

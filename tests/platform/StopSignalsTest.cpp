@@ -342,12 +342,12 @@ TEST(KernelStopSignals, OnlyAKeyPressedAgainWellAfterTheFirstEndsTheProcessAtOnc
   }
 }
 
-// A stop signal stays heard for the rest of the process, and the first
-// wait that sees it fixes when the waits give up; a test that sends its own
+// A stop signal stays heard for the rest of the process, and the first wait
+// that sees it fixes when the waits give up; a test that sends its own
 // process one forgets both (ZkForgetStopSignal, after each test), so that a
-// wait of a later test has its whole grace again. Had the moment a wait
-// first saw it stayed, a lock wait of the next test gave up at once, as
-// if asked to stop.
+// wait of a later test has its whole grace again. (Were the moment a wait
+// first saw it kept, a lock wait of the next test would give up at once, as
+// if asked to stop.)
 TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
   std::string childRefused;
   const pid_t child = ZhForkAlone(
@@ -381,10 +381,10 @@ TEST(KernelStopSignals, AStopSignalForgottenIsForgottenByTheWaitsToo) {
 }
 
 // A copy of a watching process that fork made, and that runs on without
-// another program (a test's child, a library's child before its exec),
-// shares the descriptors the watcher's `heard` writes to: a signal sent to
-// the copy reached the watcher's loop as its own (a test's orphaned child,
-// sent SIGHUP by the kernel, ended the next test's session before its own
+// another program (a test's child, a library's child before its exec), shares
+// the descriptors the watcher's `heard` writes to: a signal sent to the copy
+// would reach the watcher's loop as its own (a test's orphaned child, sent
+// SIGHUP by the kernel, would end the next test's session before its own
 // signal came). The copy ends by the signal, and the watcher hears nothing.
 TEST(KernelStopSignals, ACopyMadeByForkEndsByTheSignalAndTheWatcherHearsNothing) {
   // The copy's end, as the watcher saw it.

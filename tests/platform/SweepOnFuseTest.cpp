@@ -146,13 +146,13 @@ bool DecryptionKilledAfter(const char* call, const std::string& path, const std:
 }
 
 // A decryption into a FUSE folder (bindfs: no unnamed files, and no
-// RENAME_NOREPLACE, so that the finished file is linked to its name and
-// its private name removed after) killed between the two: the next start,
-// or the next write into that folder, finds the file at the name the
-// record gives for it, and takes the private name alone. The file is whole.
-// (For about a second the FUSE node still said one link, so the sweep took
-// the file for one no other name held and zeroed it: 1,000,000 zero bytes
-// in place of the decrypted file, its only copy.)
+// RENAME_NOREPLACE, so that the finished file is linked to its name and its
+// private name removed after) killed between the two: the next start, or the
+// next write into that folder, finds the file at the name the record gives
+// for it, and takes the private name alone. The file is whole. (For about a
+// second the FUSE node still says one link: judged by that, the sweep would
+// take the file for one no other name holds and zero it, leaving zeros in
+// place of the decrypted file, its only copy.)
 TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -187,18 +187,18 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// A decryption into a FUSE folder killed mid-write, or at the rename that
-// is to give its file its name: the next start clears its plaintext
-// before the file goes, as a descriptor held on the file from beside the
-// FUSE folder shows, and says nothing; nor does the start after it. (The
-// sweep moves the file to its own private name first, on FUSE by a link
-// and a removal, after which the FUSE node at the new name still counts
-// the two links it was made with: judged by that count, the file went
-// uncleared, its plaintext left in the freed blocks. Asked afresh, the
-// file system says one. Where the FUSE library numbers each name's node,
-// the file had another number at the sweep's name: the first start moved
-// it back and said nothing, the second moved the whole plaintext to a
-// visible "m.bin.found", "it has a new name".)
+// A decryption into a FUSE folder killed mid-write, or at the rename that is
+// to give its file its name: the next start clears its plaintext before the
+// file goes, as a descriptor held on the file from beside the FUSE folder
+// shows, and says nothing; nor does the start after it. (The sweep moves the
+// file to its own private name first, on FUSE by a link and a removal, after
+// which the FUSE node at the new name still counts the two links it was made
+// with: judged by that count, the file would go uncleared, its plaintext left
+// in the freed blocks. Asked afresh, the file system says one. Where the FUSE
+// library numbers each name's node, the file has another number at the
+// sweep's name: judged by it, the first start would move it back and say
+// nothing, the second move the whole plaintext to a visible "m.bin.found",
+// "it has a new name".)
 TEST(SweepOnFuse, AKilledWritesPlaintextInAFuseFolderIsClearedBeforeItGoes) {
   struct Case {
     const char* what;
@@ -352,8 +352,8 @@ class ActsBeforeTheSweepsStep : public ZhForwardingCalls {
 // not see), held between its judgement and its clearing while the writer
 // names its file: the sweep first makes the name its own, so that the
 // writer's naming fails and no file of zeros takes the output's name. (A
-// sweep that cleared through the descriptor it judged by zeroed the file
-// the writer had named meanwhile.)
+// sweep that cleared through the descriptor it judged by would zero the file
+// the writer has named meanwhile.)
 TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -436,15 +436,14 @@ TEST(SweepOnFuse, DeletingAFileASecondNameWasJustGivenBehindAFuseFolderLeavesIts
   }
 }
 
-// A decryption into a FUSE folder whose connection is lost mid-write (a
-// stick pulled, a share's server gone): the write fails ("Transport
-// endpoint is not connected"), and its private name, which it could not
-// see go, stays in its record with the plaintext the folder holds. The
-// next start, the folder still away, keeps it and says which folder it
-// could not reach; the start after it says it no more; one that finds the
-// folder back clears it. (The write took its name out of the record as it
-// failed: 3,325,952 bytes of plaintext stayed for good, and no start said
-// a word.)
+// A decryption into a FUSE folder whose connection is lost mid-write (a stick
+// pulled, a share's server gone): the write fails ("Transport endpoint is not
+// connected"), and its private name, which it could not see go, stays in its
+// record with the plaintext the folder holds. The next start, the folder
+// still away, keeps it and says which folder it could not reach; the start
+// after it says it no more; one that finds the folder back clears it. (Were
+// the name taken out of the record as the write fails, the plaintext would
+// stay for good, and no start would say a word.)
 TEST(SweepOnFuse, AWriteWhoseFolderWasLostKeepsItsNameUntilAStartFindsTheFolderBack) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -524,11 +523,11 @@ class AfterThePrivateNameIsRecorded : public ZhForwardingCalls {
   bool m_Done = false;
 };
 
-// A write into a FUSE folder that fails where it cannot see its private
-// name go: the name stays in its record, and the first start that finds
-// the folder answering again takes it, and the file there. Each case fails
-// the write at another of its steps. (The write took the name out of its
-// record as it failed: whatever the folder kept at it stayed for good.)
+// A write into a FUSE folder that fails where it cannot see its private name
+// go: the name stays in its record, and the first start that finds the folder
+// answering again takes it, and the file there. Each case fails the write at
+// another of its steps. (Were the name taken out of the record as the write
+// fails, whatever the folder keeps at it would stay for good.)
 TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -627,13 +626,12 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
 
 // On a FAT stick (fusefat: no unnamed files, no RENAME_NOREPLACE, no hard
 // links) a new file gets its name through an empty placeholder made there
-// first, which the finished file is renamed over: a decryption killed
-// between the two leaves that empty file at the output's name. The next
-// start, or the next write into the stick's folder, removes it with the
-// hidden plaintext, and the decryption can be made again. (The start
-// cleared the plaintext and the record, not the placeholder: every later
-// "Decrypt file" said "Unencrypted file already exists", zcx-tool "output
-// exists", until the user deleted the empty file.)
+// first, which the finished file is renamed over: a decryption killed between
+// the two leaves that empty file at the output's name. The next start, or the
+// next write into the stick's folder, removes it with the hidden plaintext,
+// and the decryption can be made again. (Were the placeholder left, every
+// later "Decrypt file" would say "Unencrypted file already exists", zcx-tool
+// "output exists", until the user deleted the empty file.)
 TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -683,15 +681,14 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
 
 // Two FAT sticks of one label, plugged in turn at one mount point: a
 // decryption onto the first, killed at its rename over the placeholder,
-// leaves the plaintext at its private name and an empty file at the
-// output's name. With the second stick there, nothing at the recorded name
-// proves nothing: the name stays recorded, the second stick is left as it
-// is, and the start says the folder once, as one out of reach. With the
-// first stick back, the next start clears the plaintext and the
-// placeholder. (FUSE gives no identity of its volume, and the folder was
-// told by the file system's type alone: the start with the second stick
-// took "nothing at the name" for done, said nothing, and the first stick's
-// 5,000 lines stayed for good.)
+// leaves the plaintext at its private name and an empty file at the output's
+// name. With the second stick there, nothing at the recorded name proves
+// nothing: the name stays recorded, the second stick is left as it is, and
+// the start says the folder once, as one out of reach. With the first stick
+// back, the next start clears the plaintext and the placeholder. (FUSE gives
+// no identity of its volume: were the folder told by the file system's type
+// alone, the start with the second stick would take "nothing at the name" for
+// done and say nothing, and the first stick's plaintext would stay for good.)
 TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecorded) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -732,13 +729,13 @@ TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecord
 
 // A decryption onto a FAT stick killed as it makes its placeholder at the
 // output's name leaves the record holding that placeholder without its
-// identity; the stick is then unplugged and plugged back (which numbers
-// its files afresh). The next start removes an empty file at the name
-// only where it bears the mark the write gave its placeholder as it made
-// it: the user's own empty file there, or the placeholder the user
-// touched since, stays, and the plaintext goes in every case. (Any empty
-// file at the name was taken for the placeholder: the user's own
-// "touch out.txt" was removed without a word.)
+// identity; the stick is then unplugged and plugged back (which numbers its
+// files afresh). The next start removes an empty file at the name only where
+// it bears the mark the write gave its placeholder as it made it: the user's
+// own empty file there, or the placeholder the user touched since, stays, and
+// the plaintext goes in every case. (Were any empty file at the name taken
+// for the placeholder, the user's own "touch out.txt" would be removed
+// without a word.)
 TEST(SweepOnFuse, AnEmptyFileAtTheNameIsRemovedOnlyWhereItIsTheWritesPlaceholder) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -815,12 +812,12 @@ TEST(SweepOnFuse, AnOlderRecordOfAFuseFolderToldByItsTypeProvesNoVolume) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// "Delete original" on a FAT stick of a file that changed since it was
-// read: the deletion gives the file its name back, through an empty
-// placeholder made at the name (FAT), and is killed there. The next start
-// finishes what the kill left: no empty file stays at the user's name.
-// (The start took the file at the deletion's private name and left the
-// placeholder: an empty file where the user's file was, for good.)
+// "Delete original" on a FAT stick of a file that changed since it was read:
+// the deletion gives the file its name back, through an empty placeholder
+// made at the name (FAT), and is killed there. The next start finishes what
+// the kill left: no empty file stays at the user's name. (Were the
+// placeholder left, an empty file would stand where the user's file was, for
+// good.)
 TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyFile) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -850,12 +847,12 @@ TEST(SweepOnFuse, ADeletionKilledGivingAFileItsNameBackOnAFatStickLeavesNoEmptyF
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
-// An older program told a living writer by the lock on its file alone. In
-// a folder another machine may mount (a FUSE folder here, whose locks are
-// not carried to another machine's mount), an older program's entry's
-// hidden file whose lock is free from here is left whole, and so is the
-// entry. (The sweep took the free lock for a dead writer's and zeroed the
-// file an older copy on another machine was writing.)
+// An older program told a living writer by the lock on its file alone. In a
+// folder another machine may mount (a FUSE folder here, whose locks are not
+// carried to another machine's mount), an older program's entry's hidden file
+// whose lock is free from here is left whole, and so is the entry. (Trusting
+// the free lock, the sweep would take it for a dead writer's and zero the
+// file an older copy on another machine is writing.)
 TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;

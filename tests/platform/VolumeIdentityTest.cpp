@@ -94,17 +94,17 @@ TwoVolumes TwoTmpfs(const std::string& folder, const std::string& at) {
                     [at] { return ::umount2(at.c_str(), 0) == 0; }};
 }
 
-// A decryption into a folder on the first volume, killed in its middle;
-// the second volume at the folder's path: the start finds nothing at the
-// recorded name, keeps it, leaves the second volume as it is and says the
-// folder once, as out of reach. With the first volume back the next start
-// clears the plaintext. (On the kernel's FAT, whose f_fsid is its block
-// device's, the same for every stick in one port, and on a tmpfs where the
-// kernel gives none (Linux before 6.7), the folder was told by its type and
-// that f_fsid: the start with the second volume took nothing at the name
-// for done, and the first volume's plaintext stayed for good.) Each kind
-// the kernel here mounts from a loop device is tried; the others say why
-// not.
+// A decryption into a folder on the first volume, killed in its middle; the
+// second volume at the folder's path: the start finds nothing at the recorded
+// name, keeps it, leaves the second volume as it is and says the folder once,
+// as out of reach. With the first volume back the next start clears the
+// plaintext. (On the kernel's FAT, whose f_fsid is its block device's, the
+// same for every stick in one port, and on a tmpfs where the kernel gives
+// none (Linux before 6.7), a folder told by its type and that f_fsid would be
+// the same on both volumes: the start with the second would take nothing at
+// the name for done, and the first volume's plaintext would stay for good.)
+// Each kind the kernel here mounts from a loop device is tried; the others
+// say why not.
 TEST(KernelVolumeIdentity, ASecondVolumeAtTheFoldersPathLeavesTheFirstsNamesRecorded) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root mounts a volume here";
   struct Kind {

@@ -490,10 +490,11 @@ TEST(KernelWriteFolderRecord, AnEntryGoesOnlyWhenItsFolderWasSweptOnItsOwnFileSy
   EXPECT_EQ(ZhRecordedBytes(record), "!u" + std::string(1, '\0') + elsewhere);
 }
 
-// Entries of one folder and file system that a sweep leaves (the folder
-// away: a disk not plugged in) become one once their processes have ended,
-// listing every file their deletions moved there: a later start takes each
-// whoever owns it. (Merged, the entry kept the first one's files alone.)
+// Entries of one folder and file system that a sweep leaves (the folder away:
+// a disk not plugged in) become one once their processes have ended, listing
+// every file their deletions moved there: a later start takes each whoever
+// owns it. (Were the merged entry to keep the first one's files alone, no
+// later start would take the others' whoever owns them.)
 TEST(KernelWriteFolderRecord, EntriesOfOneFolderThatBecomeOneKeepEveryFileMovedThere) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
@@ -542,19 +543,18 @@ TEST(KernelWriteFolderRecord, AnEntryWhoseProcessIdWasTakenSinceIsAnEndedWriters
   }
 }
 
-// A folder that does not answer (a share whose server stopped: its open
-// never returns, here held so by the test's file calls until the test ends)
-// holds neither the sweep nor another copy's write: the sweep ends once
-// its time to answer is out, says the folder, and keeps its entry for a
-// later start; the record is not locked meanwhile, so a child writing
-// into another folder (another copy of the program) records it and goes
-// on. The start itself runs the sweep on a thread of its own. The other
-// copy writes once the start's sweep is inside its look at the folder (the
-// dead copy's record is the start's then), and this test's own sweep comes
-// once the start's has ended: a sweep that finds a record's lock taken
-// passes the record by as a living copy's. (Sweeps that met so, the other
-// copy's write's or this test's, left the start's with no folder to say,
-// or this test's, one run in ten on a busy machine.)
+// A folder that does not answer (a share whose server stopped: its open never
+// returns, here held so by the test's file calls until the test ends) holds
+// neither the sweep nor another copy's write: the sweep ends once its time to
+// answer is out, says the folder, and keeps its entry for a later start; the
+// record is not locked meanwhile, so a child writing into another folder
+// (another copy of the program) records it and goes on. The start itself runs
+// the sweep on a thread of its own. The other copy writes once the start's
+// sweep is inside its look at the folder (the dead copy's record is the
+// start's then), and this test's own sweep comes once the start's has ended:
+// a sweep that finds a record's lock taken passes the record by as a living
+// copy's. (Were they to meet so, one sweep would pass the other's record by:
+// the start's, or this test's, would have no folder to say.)
 TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAnotherCopy) {
   ZcTempFolder settings, hung, other;
   const std::string record = settings.File("record");
@@ -589,9 +589,10 @@ TEST(KernelWriteFolderRecord, AFolderThatDoesNotAnswerHoldsNeitherTheStartNorAno
 }
 
 // The start's sweep keeps to the record named as the start asked for it,
-// however late its thread runs: a record named after it (the next test's,
-// a later start's) is not its to sweep. (A sweep that read the name on its
-// thread took the next test's record, and its error went unsaid there.)
+// however late its thread runs: a record named after it (the next test's, a
+// later start's) is not its to sweep. (A sweep that read the name on its
+// thread would take the next test's record, and its error would go unsaid
+// there.)
 TEST(KernelWriteFolderRecord, TheStartsSweepKeepsToTheRecordNamedAsItStarts) {
   ZcTempFolder settings, swept;
   const std::string asked = settings.File("asked"), later = settings.File("later");
@@ -676,14 +677,14 @@ TEST(KernelWriteFolderRecord, AnEntryTheDiskMayNotHoldMakesNoFileAndGoesAgain) {
   }
 }
 
-// A copy of the program stopped (Ctrl+Z) in the middle of its write holds
-// no step of another copy's back: its record's lock says only that it
-// lives. Another copy's write records its folder and goes on at once, and
-// its start's sweep clears what ended copies left and leaves the stopped
-// copy's name and file. An older program's copy stopped while it held that
-// program's record's lock holds nothing back either: the sweep leaves that
-// record for a later start, after a wait of a few seconds at most, and
-// sweeps the rest. (Each waited for as long as the copy stood still.)
+// A copy of the program stopped (Ctrl+Z) in the middle of its write holds no
+// step of another copy's back: its record's lock says only that it lives.
+// Another copy's write records its folder and goes on at once, and its
+// start's sweep clears what ended copies left and leaves the stopped copy's
+// name and file. An older program's copy stopped while it held that program's
+// record's lock holds nothing back either: the sweep leaves that record for a
+// later start, after a wait of a few seconds at most, and sweeps the rest.
+// (Unbounded, each would wait for as long as the copy stood still.)
 TEST(KernelWriteFolderRecord, AStoppedCopyHoldsNoStepBack) {
   ZcTempFolder settings, swept, stopped, writing, older;
   const std::string record = settings.File("record");
@@ -777,15 +778,14 @@ TEST(KernelWriteFolderRecord, AWriteWhoseFolderCannotBeRecordedMakesNoFile) {
   ZkKeepWriteFolderRecord(std::string());
 }
 
-// Each record is replaced whole, never rewritten in place: a power cut at
-// any step of a change (of a sweep that takes an older program's record
-// in, sweeps it and lets it go; of a write that ends) leaves the records
-// as they were or as they were made, and never fewer of the folders both
-// hold, nor a piece of a path. (Rewritten in place, a cut between its
-// truncation and its flush left the new size over the old bytes: the
-// entry of a writer still running lost behind the ones a sweep took out
-// before it, or the last of 70 entries cut short after one a write took
-// out ahead of them.)
+// Each record is replaced whole, never rewritten in place: a power cut at any
+// step of a change (of a sweep that takes an older program's record in,
+// sweeps it and lets it go; of a write that ends) leaves the records as they
+// were or as they were made, and never fewer of the folders both hold, nor a
+// piece of a path. (Rewritten in place, a cut between its truncation and its
+// flush would leave the new size over the old bytes: the entry of a writer
+// still running lost behind the ones a sweep took out before it, or the last
+// of the entries cut short after one a write took out ahead of them.)
 TEST(KernelWriteFolderRecord, APowerCutAtAnyStepOfAChangeLeavesTheRecordAsItWasOrAsMade) {
   struct Case {
     const char* what;
@@ -872,20 +872,19 @@ std::string FileSystemOfEntries(const std::string& folder, const std::string& re
   return FileSystemIn(own);
 }
 
-// An older program's entry names its folder (and the inodes of the files
-// its deletions moved to a private name there), and no private name: the
-// sweep takes such a folder's leftovers as that program took them, and
-// never drops the entry while a file of that program's making stays there
-// that it did not take: another user's (a writer of that user's, or
-// another user's file the user may delete, moved there by a deletion that
-// was killed; one the user may not even open), one the user may not write
-// (so not clear), one whose name its folder keeps (append-only). A file of
-// an inode the entry lists it takes whoever owns it, but only on the file
-// system it was recorded on: a file of that number on the disk now at the
-// folder's path is another's. (It took only the user's own files, and
-// called every other file neither taken nor left: the entry went, and no
-// later start looked again.) The sweeps are the user's, children of
-// another user than root.
+// An older program's entry names its folder (and the inodes of the files its
+// deletions moved to a private name there), and no private name: the sweep
+// takes such a folder's leftovers as that program took them, and never drops
+// the entry while a file of that program's making stays there that it did not
+// take: another user's (a writer of that user's, or another user's file the
+// user may delete, moved there by a deletion that was killed; one the user
+// may not even open), one the user may not write (so not clear), one whose
+// name its folder keeps (append-only). A file of an inode the entry lists it
+// takes whoever owns it, but only on the file system it was recorded on: a
+// file of that number on the disk now at the folder's path is another's.
+// (Taking only the user's own files, and calling every other file neither
+// taken nor left, it would drop the entry, and no later start would look
+// again.) The sweeps are the user's, children of another user than root.
 TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTakeStays) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root makes files of another user's";
   constexpr uid_t kUser = 65534;
@@ -972,11 +971,11 @@ TEST(KernelWriteFolderRecord, ASweepKeepsTheEntryOfAFolderWhereAFileItDidNotTake
   EXPECT_TRUE(Recorded(settings.File("record")).empty());
 }
 
-// The record of a copy that ended while the sweep ran (its write there
-// after the sweep looked at its folder, a file there the look did not
-// see) stays for the next start: the sweep takes out only the entries of
-// the records it held as it looked. (Taking every entry of a folder swept
-// clean, it dropped one whose killed writer's file came after the look.)
+// The record of a copy that ended while the sweep ran (its write there after
+// the sweep looked at its folder, a file there the look did not see) stays
+// for the next start: the sweep takes out only the entries of the records it
+// held as it looked. (Taking every entry of a folder swept clean, it would
+// drop one whose killed writer's file came after the look.)
 TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) {
   ZcTempFolder settings, clean, hung;
   const std::string record = settings.File("record");
@@ -1002,9 +1001,10 @@ TEST(KernelWriteFolderRecord, AnEntryPutInWhileTheSweepRanStaysForTheNextStart) 
 
 // The start's sweep runs on a thread of its own: the start goes on at once
 // however long a folder takes to answer (a share whose server stopped, its
-// time to answer as long as a test's wait; here held so until the test
-// lets it answer), and the sweep ends once the folder has answered. (Run
-// on the caller's thread, the start waited 5 s for a hung share.)
+// time to answer as long as a test's wait; here held so until the test lets
+// it answer), and the sweep ends once the folder has answered. (Run on the
+// caller's thread, the sweep would hold the start for as long as a hung share
+// takes to answer.)
 TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolderTakes) {
   ZcTempFolder settings, hung;
   const std::string record = settings.File("record");
@@ -1022,13 +1022,13 @@ TEST(KernelWriteFolderRecord, TheStartsSweepRunsBesideTheStartHoweverLongAFolder
   EXPECT_EQ(Recorded(record), Folders({hung.Path()}));
 }
 
-// Writes that overlap in one folder share its entry: the record holds it
-// once while either runs, with each one's private name, keeps it and the
-// second's name while the second still runs after the first has ended,
-// and lets it go with the last; so with a deletion beside a write, whose
-// name the entry lists with the file it moves there. (Had each write its
-// own count of one, the first to end took the entry out under the
-// second's temporary file.)
+// Writes that overlap in one folder share its entry: the record holds it once
+// while either runs, with each one's private name, keeps it and the second's
+// name while the second still runs after the first has ended, and lets it go
+// with the last; so with a deletion beside a write, whose name the entry
+// lists with the file it moves there. (Had each write its own count of one,
+// the first to end would take the entry out under the second's temporary
+// file.)
 TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheLastEnds) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");
@@ -1099,11 +1099,11 @@ TEST(KernelWriteFolderRecord, OverlappingWritesInOneFolderShareItsEntryUntilTheL
 }
 
 // A replacing write that finds nothing to replace (a print to a new PDF's
-// name) gives its unnamed file the free name in one step, as a new file
-// does: no hidden name of its own on the way, which a kill would leave
-// with the whole text, and so no record of its folder. (Routed through a
-// hidden name and a rename, a kill at the rename left the printed text
-// there beside nothing.)
+// name) gives its unnamed file the free name in one step, as a new file does:
+// no hidden name of its own on the way, which a kill would leave with the
+// whole text, and so no record of its folder. (Routed through a hidden name
+// and a rename, a kill at the rename would leave the printed text there
+// beside nothing.)
 TEST(KernelWriteFolderRecord, AReplacingWriteWithNothingToReplaceTakesTheNameInOneStep) {
   ZcTempFolder settings, folder;
   const std::string record = settings.File("record");

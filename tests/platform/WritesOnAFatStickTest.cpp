@@ -85,14 +85,12 @@ ZkFileResult DeletedOnTheStick(const std::string& stick, const std::string& text
 
 // "Delete original" on a FAT stick, the file whole or changed since it was
 // read, and a decryption whose folder's flush fails once the file has its
-// name (the file then loses it again, cleared): each leaves the stick's
-// file system whole and none of the text in its bytes once it is
-// unplugged. (The deletion's zeros went through the descriptor it had
-// opened before it moved the file to its private name: fusefat wrote them
-// to a second entry "~1" of the file's size, over clusters its table
-// called free, and the file's own clusters kept the text; "Each "Delete
-// original" leaves one more", and a file copied on after took those
-// clusters.)
+// name (the file then loses it again, cleared): each leaves the stick's file
+// system whole and none of the text in its bytes once it is unplugged. (Zeros
+// written through a descriptor opened before the move to the private name
+// would go, on fusefat, to a second entry "~1" of the file's size over
+// clusters its table calls free, the file's own clusters keeping the text; a
+// file copied on after would take those clusters.)
 TEST(WritesOnAFatStick, EveryWriteAfterAMoveLeavesTheSticksFileSystemWholeAndNoText) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;

@@ -309,8 +309,9 @@ void NotePassRelease(const uint8_t* pixels, int64_t size) {
 }
 
 TEST_F(ZcPhotoPassTest, SettingsOutOfRangePrintBoundedAndThePictureStillGoesCleared) {
-  // Each copy holds the picture: 99,999 of them took its count past the
-  // mark of a destroyed object, and the picture was dropped uncleared.
+  // Each copy holds the picture: unbounded, 99,999 of them would take its
+  // count past the mark of a destroyed object, and the picture would be
+  // dropped uncleared.
   struct Case {
     const char* name;
     int32_t copies;

@@ -206,11 +206,11 @@ TEST_F(ZcPrintImageJobsTest, JobATurnsFitsAndCentresThePictureAboveItsCaption) {
 }
 
 // A picture printed alone ('PTsi', the Image View's Print): the print dialog
-// proposes the page the way the picture stands, landscape for one wider
-// than tall, and the picture prints unturned on the page the dialog showed
-// (a landscape picture came out turned a quarter turn on the portrait page
-// the dialog had shown, unsaid). The next print's dialog (a text's) shows
-// the orientation kept before, unless the user turned the page there.
+// proposes the page the way the picture stands, landscape for one wider than
+// tall, and the picture prints unturned on the page the dialog showed (else a
+// landscape picture would come out turned a quarter turn on a portrait page
+// the dialog showed, unsaid). The next print's dialog (a text's) shows the
+// orientation kept before, unless the user turned the page there.
 TEST_F(ZcPrintImageJobsTest, ThePrintDialogProposesThePageTheWayThePictureStands) {
   struct Case {
     const char* name;

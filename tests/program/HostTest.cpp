@@ -279,11 +279,11 @@ TEST_F(HostTest, ASaveThatFailsAtExitIsToldOnABoxAndFailsTheRun) {
   }
 }
 
-// The exit while another copy of the program keeps the settings lock
-// (stopped by Ctrl+Z in the middle of its save): the save waits a few
-// seconds at most, then writes nothing over what that copy may be writing
-// (a salt it made), says so on a box naming the holder, and fails the run.
-// (It waited for as long as the copy stood still.)
+// The exit while another copy of the program keeps the settings lock (stopped
+// by Ctrl+Z in the middle of its save): the save waits a few seconds at most,
+// then writes nothing over what that copy may be writing (a salt it made),
+// says so on a box naming the holder, and fails the run. (Unbounded, it would
+// wait for as long as the copy stood still.)
 TEST_F(HostTest, TheExitWhileAnotherCopyKeepsTheSettingsLockSavesNothingAndSaysSo) {
   const std::string path = PrefsFilePath();
   CMainApp app(hooks);
@@ -451,9 +451,9 @@ TEST_F(HostTest, MenuCommandsOfBothRangesReachTheMainWindowAndAboutOpensTheBox) 
 }
 
 // Where the About box finds the README: in the documentation folder of an
-// installation, which comes first (one installed inside its source tree
-// named the folder it was built in), or in the source tree a copy was built
-// in, below the source tree's top; another program's README in a folder
+// installation, which comes first (else one installed inside its source tree
+// would name the folder it was built in), or in the source tree a copy was
+// built in, below the source tree's top; another program's README in a folder
 // above is none of this program's.
 TEST(ReadmeFolderTest, FindsTheReadmeBuiltOrInstalled) {
   const struct {

@@ -733,9 +733,9 @@ TEST_F(ProductImageViewTest, TheZoomSliderFollowsTheWheelAndFit) {
 }
 
 // The slider follows the zoom a new picture or a turn leaves the view: a new
-// picture is shown fitted, so the slider goes back to its start (it stayed
-// where the picture before left it, past its end after the wheel); a turn
-// keeps the zoom, and the slider with it.
+// picture is shown fitted, so the slider goes back to its start (rather than
+// stay where the picture before left it, past its end after the wheel); a
+// turn keeps the zoom, and the slider with it.
 TEST_F(ProductImageViewTest, TheZoomSliderFollowsANewPictureAndATurn) {
   Encrypted("png-rgb8.png.zcx", ZcReadTestFile(CorpusFolder() + "/png-rgb8.png"));
   ASSERT_EQ(View().size(), 7u);

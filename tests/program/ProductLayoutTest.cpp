@@ -146,10 +146,10 @@ bool SamePixel(const ZcRgba32Pixel& a, const ZcRgba32Pixel& b) {
 }
 
 // The mark of the button with the keyboard leaves its caption readable: no
-// dot of it on a pixel of the caption's ink or next to one (the mark's
-// dotted line ran through the Image View's "Fit", between the "i"'s dot
-// and its stem, and it read "Flt"). Every button with a caption of the
-// main window, the Image View and Program Update.
+// dot of it on a pixel of the caption's ink or next to one (a dotted line
+// through the Image View's "Fit", between the "i"'s dot and its stem, would
+// make it read "Flt"). Every button with a caption of the main window, the
+// Image View and Program Update.
 TEST_F(ProductLayoutTest, TheFocusMarkOfAButtonLeavesItsCaptionClear) {
   ASSERT_NO_FATAL_FAILURE(Start());
   for (const ZcID shown : {ZcFourCC("QVes"), ZcFourCC("PPsh")})

@@ -145,15 +145,15 @@ TEST_F(ProductScenarioTest, NoOtherUserHoldsASaveBackAndAStoppedCopyOnlyForABoun
 }
 
 // The password a note was opened with is gone from memory as soon as
-// "Password:" is emptied (Ctrl+A, Delete), as the box's own deleted text
-// is: the note keeps the key made of it, not the password. "Save text
-// file" saves the edited note under that key, in the file's own options
-// (the salt and the hash as the file has them, whatever the boxes hold),
-// so that the password opens it as it did, and leaves no copy of the
-// password either. Without "Hash password" the key is the password's own
-// bytes, as the file format makes it: the note keeps those (the password's
-// first 48 bytes at most). (One copy of the password stayed in the note's
-// kept key, through the save, until the note was closed.)
+// "Password:" is emptied (Ctrl+A, Delete), as the box's own deleted text is:
+// the note keeps the key made of it, not the password. "Save text file" saves
+// the edited note under that key, in the file's own options (the salt and the
+// hash as the file has them, whatever the boxes hold), so that the password
+// opens it as it did, and leaves no copy of the password either. Without
+// "Hash password" the key is the password's own bytes, as the file format
+// makes it: the note keeps those (the password's first 48 bytes at most).
+// (Were the password kept beside its key, one copy of it would stay through
+// the save, until the note is closed.)
 TEST_F(ProductScenarioTest, ThePasswordANoteWasOpenedWithGoesWithItsBox) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTso"), nullptr, nullptr, true);

@@ -382,17 +382,16 @@ TEST_F(ProductScenarioTest, SpaceAndEnterPressTheControlWithTheKeyboard) {
   EXPECT_TRUE(encrypt.Sends().empty()) << encrypt.Sends().front();
 }
 
-// The texts the program puts into the editor are wrapped at what the
-// editor's font measures: no line runs past the pane, at the layout's size,
-// once the window has grown, and at its least size on a screen that shows
-// only 786 pixels of it across (800 x 600, less the frame and a bar), which
-// the window then fits across (its least was 844 pixels, the editor's 40
-// columns running past the screen's edge with every line of the welcome
-// text cut there); and the lines use the width. So for every text of the
-// Help menu and the welcome text of the start. A screen that shows 500
-// pixels across (1024 x 600 at a display scale of 2) cannot hold the left
-// panel beside the fewest columns: there the editor keeps its 40, the
-// window scrolled to it.
+// The texts the program puts into the editor are wrapped at what the editor's
+// font measures: no line runs past the pane, at the layout's size, once the
+// window has grown, and at its least size on a screen that shows only 786
+// pixels of it across (800 x 600, less the frame and a bar), which the window
+// then fits across (with the editor's 40 columns its least would be 844
+// pixels, past the screen's edge, every line of the welcome text cut there);
+// and the lines use the width. So for every text of the Help menu and the
+// welcome text of the start. A screen that shows 500 pixels across
+// (1024 x 600 at a display scale of 2) cannot hold the left panel beside the
+// fewest columns: there the editor keeps its 40, the window scrolled to it.
 TEST_F(ProductScenarioTest, EditorTextsFitThePaneAtEverySize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ZcTextBox* editor = Box("UTte");

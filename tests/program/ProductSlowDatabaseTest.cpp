@@ -54,14 +54,15 @@ class ProductSlowDatabaseTest : public ProductTest {
   uint32_t m_Limit = 0;
 };
 
-// The group's look held past its limit as the program starts, with a salt
-// an earlier run stored: no box stands alone before the window, which shows
-// and says in its alerts line that the settings folder is not used for
-// now. Once the database has answered, the next use of the salt (Copy
-// salt) takes the stored one as a start would, into its box, and says
-// nothing of another copy, for none ran. (The start's first window was the
-// modal box, still the only window after the answer came; then Copy salt
-// said "The salt was changed in another copy of the program".)
+// The group's look held past its limit as the program starts, with a salt an
+// earlier run stored: no box stands alone before the window, which shows and
+// says in its alerts line that the settings folder is not used for now. Once
+// the database has answered, the next use of the salt (Copy salt) takes the
+// stored one as a start would, into its box, and says nothing of another
+// copy, for none ran. (A start that waited on the database in a modal box
+// would leave that box the only window after the answer came, and a first
+// read of the salt taken for a change would make Copy salt say "The salt was
+// changed in another copy of the program".)
 TEST_F(ProductSlowDatabaseTest, AStartTheDatabaseHoldsBackShowsTheWindowAndTakesTheSettingsOnceHeard) {
   std::string stored;
   {

@@ -94,9 +94,9 @@ pid_t StartProgram(const std::vector<std::string>& words, const std::vector<std:
   return failed ? 0 : pid;
 }
 
-// Waits until the program listens for the signal. Fails at once, naming
-// how it ended, where it ended first (left unreaped, for ZcExitOf): a
-// program that died at its start was waited for the waits' whole limit;
+// Waits until the program listens for the signal. Fails at once, naming how
+// it ended, where it ended first (left unreaped, for ZcExitOf): else a
+// program that died at its start would be waited for the waits' whole limit;
 // and where it stood still without listening (ZhWaitFor).
 testing::AssertionResult WaitUntilListening(pid_t pid, int signal) {
   bool ended = false;
@@ -421,12 +421,12 @@ TEST_F(ProgramStartTest, SettingsThatCannotBeWrittenAreToldOnStandardErrorAndFai
 }
 
 // Another copy holds the settings lock for ever (stopped by Ctrl+Z in the
-// middle of its save) while the program starts and waits for it, its salt
-// box asking for the salt. Asked to end, the program ends as on any stop
-// signal, after a short grace for a holder about to let go: it makes no
-// salt and writes no settings without the lock, says so on standard error,
-// and its exit status says the settings were not saved. (It read and saved
-// them without the lock.)
+// middle of its save) while the program starts and waits for it, its salt box
+// asking for the salt. Asked to end, the program ends as on any stop signal,
+// after a short grace for a holder about to let go: it makes no salt and
+// writes no settings without the lock, says so on standard error, and its
+// exit status says the settings were not saved. (Were it to read and save
+// them without the lock, it could write over what that copy is writing.)
 TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
   const std::string folder = home.Path() + "/.config/Pellory";
   ASSERT_EQ(mkdir((home.Path() + "/.config").c_str(), 0700), 0);
@@ -451,23 +451,23 @@ TEST_F(ProgramStartTest, AStopSignalEndsTheWaitForTheSettingsLock) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// The program starts, runs and ends in order, saving its settings, with
-// each allocator a user may put in front of the C library's (the
-// sanitizers' allocator takes the place of both in that build). Its
-// libraries' constructors allocate before such an allocator has set itself
-// up: under tcmalloc, which says no size for its blocks until then, the
-// program's realloc copied none of a block's bytes, and it died of a
-// segmentation fault in GObject's constructor before any window. Behind an
-// allocator that cannot say how large its blocks are (a heap profiler's
-// wrapper of malloc and free alone; one of the set the C library's manual
-// calls enough, without malloc_usable_size; one whose malloc_usable_size
-// says 0 for every block) nothing freed is cleared, and the program says
-// so once as it starts. (Behind the set without malloc_usable_size every
-// start died of a segmentation fault before main, in free(): a block the
-// dynamic loader freed while the allocator was looked up was measured by
-// the C library's malloc_usable_size, which read that allocator's header
-// as its own; behind the one that says 0 nothing was cleared, and nothing
-// said so.)
+// The program starts, runs and ends in order, saving its settings, with each
+// allocator a user may put in front of the C library's (the sanitizers'
+// allocator takes the place of both in that build). Its libraries'
+// constructors allocate before such an allocator has set itself up: under
+// tcmalloc, which says no size for its blocks until then, a realloc that
+// copied as many bytes as it says would copy none of a block's, and the
+// program would die of a segmentation fault in GObject's constructor before
+// any window. Behind an allocator that cannot say how large its blocks are (a
+// heap profiler's wrapper of malloc and free alone; one of the set the C
+// library's manual calls enough, without malloc_usable_size; one whose
+// malloc_usable_size says 0 for every block) nothing freed is cleared, and
+// the program says so once as it starts. (Were a block the dynamic loader
+// frees while the allocator is looked up measured by the C library's
+// malloc_usable_size, which reads that allocator's header as its own, every
+// start behind the set without one would die of a segmentation fault before
+// main, in free(); were the one that says 0 taken at its word, nothing would
+// be cleared, and nothing would say so.)
 TEST_F(ProgramStartTest, EachAllocatorInFrontOfTheCLibraryServesTheProgram) {
   std::vector<ZcAllocatorInFront> allocators = ZcAllocatorsInFront();
   const size_t sizesKnownUpTo = allocators.size();

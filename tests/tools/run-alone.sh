@@ -9,7 +9,7 @@
 #   run-alone.sh PROGRAM... [--display PROGRAM...]
 # Programs after --display run on a private X server (with-xvfb.sh). The
 # programs run side by side, as many at a time as there are processors
-# (RUN_ALONE_JOBS sets another number): one after the other they took
+# (RUN_ALONE_JOBS sets another number): one after the other they would take
 # longer than any other test.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)

@@ -25,18 +25,19 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "tools", "test-entry.py")
 
-# Computes until it is killed, writing its processor time to the file it is
-# given every 20 ms.
+# Computes until it is killed, printing its processor time every 20 ms. A
+# pipe, not a file: a write to a file may wait on the disk, which a machine
+# busy with other work's files makes long, and such a wait is the entry's
+# time but no processor time, so the test would read the disk's load for
+# the wrapper's fault.
 SPIN = """
-import os, sys, time
-path = sys.argv[1]
+import sys, time
 last = 0.0
 while True:
     if time.monotonic() - last >= 0.02:
         last = time.monotonic()
-        with open(path + ".new", "w") as file:
-            file.write(str(time.process_time()))
-        os.replace(path + ".new", path)
+        sys.stdout.write(f"spent {time.process_time()}\\n")
+        sys.stdout.flush()
 """
 
 # Asleep but for a look every 0.1 s, as a hung test's watchdog looks.
@@ -218,13 +219,12 @@ def run_case(case, cpu, work):
     environment["ZC_TEST_MACHINE_SPEED"] = "1"
     environment["TMPDIR"] = work
     environment.update(case.get("environment", {}))
-    spent = os.path.join(work, "spent")
     command = case["command"]
     if command == "spin":
-        command = [sys.executable, "-c", SPIN, spent]
+        command = [sys.executable, "-c", SPIN]
     elif command == "spin beside three":
         command = ["sh", "-c", 'for i in 1 2 3; do (while :; do :; done) & done; exec "$@"', "sh",
-                   sys.executable, "-c", SPIN, spent]
+                   sys.executable, "-c", SPIN]
     elif command == "looks":
         command = [sys.executable, "-c", LOOKS]
     elif command == "sleep":
@@ -266,12 +266,10 @@ def run_case(case, cpu, work):
     wrong = []
     if status != case["status"]:
         wrong.append(f"ended with status {status}, not {case['status']}")
+    spent = re.findall(r"^spent ([0-9.]+)$", said, re.MULTILINE)
+    said = re.sub(r"^spent [0-9.]+\n", "", said, flags=re.MULTILINE)
     if "processor" in case:
-        try:
-            with open(spent) as file:
-                had = float(file.read())
-        except (OSError, ValueError):
-            had = 0.0
+        had = float(spent[-1]) if spent else 0.0
         least, most = case["processor"]
         if not least <= had <= most:
             wrong.append(f"had {had:.2f} s of processor time, not {least:g} to {most:g}")

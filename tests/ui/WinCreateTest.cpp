@@ -480,8 +480,8 @@ TEST_F(WinCreateTest, ABoundKeyIsConsumedAndSendsItsCode) {
   InstallKeys(nullptr);
 }
 
-// Activating makes the window's top-level window the active one (a pop-up
-// of its own had been); without a native window nothing happens.
+// Activating makes the window's top-level window the active one (not a pop-up
+// of its own); without a native window nothing happens.
 TEST_F(WinCreateTest, ActivatingMakesTheTopLevelWindowActiveOnlyWhenThereIsOne) {
   ProbeWin* popup = AddChild(*host);
   popup->FrameStyle().SetValue(ZcWindowFrameStyle::kPopup);

@@ -298,7 +298,8 @@ TEST_F(WinHoverTest, APressSuppressesTheHelpUntilThePointerEntersAgain) {
 }
 
 // The controls' own press handling takes a shown help back as the base
-// window's does (a button's help stood over the digest its press brought).
+// window's does (else a button's help would stand over the digest its press
+// brings).
 TEST_F(WinHoverTest, APressOnAButtonOrATickBoxTakesItsShownHelpBack) {
   ZcPopupHelpWindow* popup = AddPopup();
   const auto pressWhileShown = [&](ZcWin& helped) {

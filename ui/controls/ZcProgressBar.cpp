@@ -135,12 +135,12 @@ ZcPtr<ZcEventData> ZcProgressBar::HandleEvent(ZcID code, ZcEventRecipient* /*sen
 void ZcProgressBar::Begin(float /*startValue*/) {
   ResizeTo(ZcPoint(m_MinProgressWidth.Value(), Size().Value().y));
   ZcWin* parent = Parent();
-  // Where the work shows comes into sight as the work begins, in a window
-  // the screen shows only part of (the status bar below the screen's edge
-  // at 800 x 600): with its first bar. A bar begun beside another (the
-  // bytes' report of a running encryption) leaves the window where the user
-  // has it since (it was pulled back to the status bar the user had
-  // scrolled away from).
+  // Where the work shows comes into sight as the work begins, in a window the
+  // screen shows only part of (the status bar below the screen's edge at
+  // 800 x 600): with its first bar. A bar begun beside another (the bytes'
+  // report of a running encryption) leaves the window where the user has it
+  // since (rather than pull it back to the status bar the user scrolled away
+  // from).
   bool working = false;
   if (parent) {
     for (const ZcPtr<ZcWin>& sibling : parent->ChildWindows().List()) {
@@ -184,8 +184,8 @@ void ZcProgressBar::Finish() {
   if (!parent) return;
   parent->RefreshBuffer();
   // The form stays where the work brought it, the status bar in sight with
-  // the work's result: it went back where the user had it before, under a
-  // pointer left on Cancel, which then rested on another control.
+  // the work's result: sent back where the user had it before, it would move
+  // under a pointer left on Cancel, which would then rest on another control.
   RedrawParent();
 }
 

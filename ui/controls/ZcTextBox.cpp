@@ -382,8 +382,8 @@ ZcPtr<ZcEventData> ZcTextBox::HandleEvent(ZcID code, ZcEventRecipient* sender, Z
   // The box is made anew, so nothing the old control recorded outlives the
   // change; the user types on into the new one: the keyboard stays with it,
   // and the caret and the selection stay where he left them (a new control
-  // has its caret at the start, and the next letter went in before the
-  // rest of a password that had been typed whole).
+  // has its caret at the start: the next letter would go in before the rest
+  // of a password typed whole).
   const HWND old = NativeWindow();
   const bool focused = old && GetFocus() == old;
   DWORD selStart = 0;

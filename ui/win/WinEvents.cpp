@@ -117,9 +117,10 @@ void ZcWin::HandleSetImage(EventCall& call) {
     if (ZcImage* layer = m_TransparentCanvas.Get()) layer->Clear();
   }
   // On the screen before the send returns, not at the next paint message;
-  // unless a window above still has to paint over it (the alerts panel's
-  // first icon, set at start before the layout's first paint, stayed under
-  // the panel until a resize): then after that paint, in the paints' order.
+  // unless a window above still has to paint over it (drawn at once, the
+  // alerts panel's first icon, set at start before the layout's first paint,
+  // would stay under the panel until a resize): then after that paint, in the
+  // paints' order.
   Render(true);
   if (!AncestorPaintPending()) PaintWindow();
 }

@@ -120,9 +120,9 @@ void ZcWin::MeasureFitArea() {
   m_FittedPart = kEmptyRect;
   if (!m_NativeWindow) return;
   // The whole window's part, its scroll bars' room too: a picture fitted
-  // while zoomed (Fit) is placed with no zoom, which has no bars (the part
-  // measured without them left the picture 8 px off the middle of what the
-  // screen shows at 800 x 600).
+  // while zoomed (Fit) is placed with no zoom, which has no bars (measured
+  // without them, the part would leave the picture off the middle of what the
+  // screen shows).
   const RECT shown = ZuWindowPartShown(m_NativeWindow);
   const ZcPoint size = m_Size.Value();
   const RECT whole{0, 0, size.x, size.y};

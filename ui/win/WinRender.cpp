@@ -147,9 +147,10 @@ void ZcWin::RenderStandard() {
     const ZcRect clip = m_DirtyRect;
     // A lone member covers the whole target, which is the window's own area:
     // not the margin its buffers keep past it once it was resized (so that a
-    // resize seldom reallocates). Stretched over the margin too, a skin
-    // showed only its top-left corner in a window made smaller than its
-    // buffer: a progress bar that grew from nothing showed none of its bar.
+    // resize seldom reallocates). (Stretched over the margin too, a skin
+    // would show only its top-left corner in a window made smaller than its
+    // buffer: a progress bar that grows from nothing would show none of its
+    // bar.)
     const ZcRect own(0, 0, extent.x - 1, extent.y - 1);
     tiles.Draw(target.Get(), tiles.size() == 1 ? &own : nullptr, 1.0f, 0, &clip, &extent);
   }

@@ -426,12 +426,12 @@ void ZxGtkBackend::PresentNow() {
   ZxTakeUncovered();
   // A window whose new size is on its way to the window manager: GTK holds
   // its drawing until the answer is read, at a later turn of its loop, and
-  // lays it out at the size before, which the manager may have changed on
-  // the X server already (a part brought into sight at that size fell past
-  // the window's new edge: the status bar, scrolled to as work began, was
-  // cut off as the step blocked). The answers in, GTK lays the windows out
-  // at the sizes they were given, and the program's asks of the display are
-  // applied to them again; what GTK still holds is drawn without it.
+  // lays it out at the size before, which the manager may have changed on the
+  // X server already (a part brought into sight at that size would fall past
+  // the window's new edge: the status bar, scrolled to as work begins, cut
+  // off as the step blocks). The answers in, GTK lays the windows out at the
+  // sizes they were given, and the program's asks of the display are applied
+  // to them again; what GTK still holds is drawn without it.
   DrawAll();
   if (ANewSizeToAwait(sights) && TakeTheWindowManagersAnswers(sights)) {
     for (const auto& [hwnd, sight] : sights) {
@@ -455,11 +455,11 @@ void ZxGtkBackend::SurfaceActivated(HWND hwnd) {
 
 POINT ZxGtkBackend::ClientScroll(HWND topLevel) {
   const ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
-  // A window the display does not show yet, or shows no longer, comes on
-  // the screen at its layout's left and top (ZxSyncSurface): what is placed
-  // in it meanwhile is placed by that part, not by where it last stood (the
-  // Image View's next picture was fitted to the part scrolled to before it
-  // was closed, and stood off the screen).
+  // A window the display does not show yet, or shows no longer, comes on the
+  // screen at its layout's left and top (ZxSyncSurface): what is placed in it
+  // meanwhile is placed by that part, not by where it last stood (else the
+  // Image View's next picture would be fitted to the part scrolled to before
+  // it was closed, and stand off the screen).
   if (surface == nullptr || !surface->onScreen.Shown() || !IsWindowVisible(topLevel)) return POINT{0, 0};
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface->scroller);
   return POINT{static_cast<LONG>(gtk_adjustment_get_value(gtk_scrolled_window_get_hadjustment(scroller))),

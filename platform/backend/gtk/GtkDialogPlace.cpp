@@ -5,9 +5,9 @@
 // writes, a confirmation). GTK sizes a dialog by its content and by what it
 // remembers, and the window manager puts a dialog larger than the screen at
 // the screen's corner, its buttons past the screen's edge where nobody can
-// press them: at a display scale of 2 on a screen of 1024 x 600 the print
-// dialog took 1308 x 1057 of the screen's 1024 x 600 pixels, a file chooser
-// 1108 x 879.
+// press them: at a display scale of 2 on a screen of 1024 x 600, unheld, the
+// print dialog would take 1308 x 1057 of the screen's 1024 x 600 pixels, a
+// file chooser 1108 x 879.
 //
 // A dialog is held at its realization, before GTK first sizes and places
 // it: at most as large as the work area less the window manager's

@@ -168,15 +168,15 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   return false;
 }
 
-// The decorations the window manager gives the window, as it announces
-// them on the window itself (_NET_FRAME_EXTENTS: the frame's left, right,
-// top and bottom, in the X server's pixels), in the layer's pixels rounded
-// up; false while it announces none (it has not framed the window yet, or
-// there is no window manager). One reading: the frame's size less the
-// window's, read one after the other, took in whatever the window manager
-// resized in between (a help growing from one text to the next gave 20
-// pixels of decorations, kept as the largest for every window after it),
-// and at a display scale of 2 each rounded its own way.
+// The decorations the window manager gives the window, as it announces them
+// on the window itself (_NET_FRAME_EXTENTS: the frame's left, right, top and
+// bottom, in the X server's pixels), in the layer's pixels rounded up; false
+// while it announces none (it has not framed the window yet, or there is no
+// window manager). One reading: the frame's size less the window's, read one
+// after the other, would take in whatever the window manager resized in
+// between (a help growing from one text to the next would give its growth as
+// decorations, kept as the largest for every window after it), and at a
+// display scale of 2 each would round its own way.
 bool AnnouncedDecorations(GtkWidget* widget, SIZE& decorations) {
   GdkWindow* window = gtk_widget_get_window(widget);
   if (window == nullptr || gdk_window_is_destroyed(window)) return false;
@@ -548,12 +548,12 @@ void ZxSizedByUser(HWND hwnd, int width, int height) {
 // The layer hears once the part of the client area the window shows is of
 // another size than it was last told, its client area the same: what it
 // placed by the part (a picture fitted to it) it places again. The part
-// changes so where the window manager gives the window another size than
-// the layer's (held to its least size, the rest scrolled), where a scroll
-// bar comes or goes, and where the window is first laid out on the screen
-// a moment after it was measured (the first window after the window
-// manager starts got its bar late, and the Image View's picture stood off
-// the middle of the part shown).
+// changes so where the window manager gives the window another size than the
+// layer's (held to its least size, the rest scrolled), where a scroll bar
+// comes or goes, and where the window is first laid out on the screen a
+// moment after it was measured (the first window after the window manager
+// starts gets its bar late: not placed again, the Image View's picture would
+// stand off the middle of the part shown).
 void ZxTellPartShown(HWND hwnd) {
   ZxSurface* surface = ZxFindSurface(hwnd);
   if (surface == nullptr || !IsWindow(hwnd) || surface->partTold.cx < 0) return;
@@ -601,8 +601,8 @@ void ZxSyncSurface(ZxSurface& surface) {
   if (visible && !surface.onScreen.Shown()) {
     surface.onScreen.Show();
     // A window shown anew starts at its layout's left and top, wherever it
-    // was scrolled to when it went (the Image View came back cut at its
-    // left edge, "Fit", "Print" and "Zoom" out of sight).
+    // was scrolled to when it went (else the Image View would come back cut
+    // at its left edge, "Fit", "Print" and "Zoom" out of sight).
     GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
     for (GtkAdjustment* bar :
          {gtk_scrolled_window_get_hadjustment(scroller), gtk_scrolled_window_get_vadjustment(scroller)})
@@ -614,8 +614,8 @@ void ZxSyncSurface(ZxSurface& surface) {
     gtk_widget_show_all(surface.window);
     // Placed again once shown: a window shown again may otherwise come back
     // where the window manager last had it, not where the program moved it
-    // while it was hidden (the pop-up help, hidden as the window scrolled
-    // and placed again from the scrolled owner, came back far above its
+    // while it was hidden (the pop-up help, hidden as the window scrolls and
+    // placed again from the scrolled owner, would come back far above its
     // control). The window manager takes the move of a shown window.
     if (!ZuPlacedByDisplay(surface.hwnd) && !IsZoomed(surface.hwnd)) AskMove(surface, surface.placed);
     if (GetMenu(surface.hwnd)) gtk_widget_show_all(surface.menuBar);

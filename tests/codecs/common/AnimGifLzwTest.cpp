@@ -117,8 +117,8 @@ std::vector<LzwCase> LzwCases() {
       {"CodeAboveNextFreeAfterTheLastByte", At(3, {1, 7, 5}), 3, 1, 1, {1},
        "Warning: too much compressed data (2>1)\r\n", ""},
       // An output of no bytes: every code lies after its last byte, damaged
-      // or not (an image of no pixels whose first code names no entry was
-      // damage that ended the file's read).
+      // or not (else an image of no pixels whose first code names no entry
+      // would be damage that ends the file's read).
       {"NoCodeReadForNoBytes", At(3, {4, 7, 5}), 3, 0, 0, {}, "", ""},
       {"NoCodeReadForNoBytesOfGoodCodes", At(3, {4, 1, 5}), 3, 0, 0, {}, "", ""},
       {"TwelveBitsHeldUntilClear", FullTableThenClear(), 9, static_cast<int32_t>(FullTableOutput().size()),

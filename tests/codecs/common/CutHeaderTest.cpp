@@ -2,18 +2,18 @@
 // "View encrypted image file" reads it. One rule for every reader: a cut
 // before the bytes its format is told by is no file of any format ("Cannot
 // recognize image"); a cut inside its header, or anywhere before the first
-// byte of its pixel data (the first coded byte, where the pixels are
-// coded), gives "No picture could be read from it"; a cut from there on
-// "Only part of the picture could be read", until the picture is whole. No
-// reader says anything of its own of a cut file. (The faults: BMP cut at 34
-// to 54 bytes, Photoshop after its header fields, ILBM after its bitmap
-// header, SGI inside its run-length tables, a DPX or Cineon file before the
-// data its image data offset names, an icon entry before its rows, Targa
-// inside its colour map, a WAVE before its samples, a TIFF before its first
-// strip, an Iraw inside its sides, and PPM, PNG, GIF, JPEG, Utah RLE and
-// FLIC files one or a few bytes before their first pixel byte were told
-// "Only part of the picture could be read", the readers having made their
-// picture once the fields they check were there.)
+// byte of its pixel data (the first coded byte, where the pixels are coded),
+// gives "No picture could be read from it"; a cut from there on "Only part of
+// the picture could be read", until the picture is whole. No reader says
+// anything of its own of a cut file. (The forms a reader is most tempted to
+// call partial: BMP cut at 34 to 54 bytes, Photoshop after its header fields,
+// ILBM after its bitmap header, SGI inside its run-length tables, a DPX or
+// Cineon file before the data its image data offset names, an icon entry
+// before its rows, Targa inside its colour map, a WAVE before its samples, a
+// TIFF before its first strip, an Iraw inside its sides, and PPM, PNG, GIF,
+// JPEG, Utah RLE and FLIC files one or a few bytes before their first pixel
+// byte: a reader that made its picture once the fields it checks are there
+// would call them "Only part of the picture could be read".)
 //
 // The view's other codecs read no cut picture: PICT and QuickTime movies,
 // whose media layer this system has not, are refused by name however they

@@ -569,10 +569,10 @@ TEST(GifCodecRead, OneFrameLeavesTheFramesShownFlagClear) {
 }
 
 // Small frames that switch between opaque and transparent on a screen of
-// 5217 x 4096 once made every frame convert the whole canvas. Every read of
-// it fills 21 million pixels, so it is kept out of the regressions that the
-// damage test cuts at every byte: the whole file, its cut to 60 % and a few
-// cuts and changes, each within the time bound.
+// 5217 x 4096 must not make every frame convert the whole canvas. Every read
+// of it fills 21 million pixels, so it is kept out of the regressions that
+// the damage test cuts at every byte: the whole file, its cut to 60 % and a
+// few cuts and changes, each within the time bound.
 TEST(GifCodecRead, ManyFramesOfBothKindsOnALargeScreenReadInTime) {
   const std::string name = "screen-5217x4096-frames-of-both-kinds.gif";
   const std::string bytes = ZcReadTestFile(CorpusFolder() + "/large/gif/" + name);

@@ -283,8 +283,8 @@ TEST(IcoReaderTest, RowCountIsTheDirectorysHeightOrHalfTheHeaderHeight) {
 // A colour table's entries are opaque, whatever their fourth bytes hold (0
 // and 6, 0 and 255, PIL's grey level in its grey table): the AND mask is the
 // entry's transparency, as Windows, PIL, ImageMagick and icotool draw it.
-// Before, a fourth byte from 6 to 254 made every fourth byte alpha, and
-// PIL's grey icon showed each pixel as transparent as it is dark.
+// (Were a fourth byte from 6 to 254 to make every fourth byte alpha, PIL's
+// grey icon would show each pixel as transparent as it is dark.)
 TEST(IcoReaderTest, ColourTableEntriesAreOpaqueTheMaskTheirTransparencyAndEntriesPast256ArePassedOver) {
   // 4 bits, 2 x 2, only the bottom row checked; the mask's bit on the
   // right pixel of the top row.
@@ -431,9 +431,9 @@ TEST(IcoReaderTest, RunLengthBitmapsFillFromTheBottomAndTheMaskFollowsTheCodes) 
     s.colours = colours;
     s.coloursUsed = 3;
     s.imageSize = static_cast<uint32_t>(c.codes.size());
-    // The codes take the length the header gives, shorter than the rows
-    // (16 bytes); the mask follows them (it was looked for 16 bytes on, the
-    // entry read as cut and its mask from other bytes).
+    // The codes take the length the header gives, shorter than the rows (16
+    // bytes); the mask follows them (looked for 16 bytes on, it would leave
+    // the entry read as cut and its mask from other bytes).
     s.xorBitmap = c.codes;
     s.andMask = ByteText({0x10, 0, 0, 0}) + IcoZeros(12);  // column 3 of the bottom row
     const DirectRead read = ReadIco(Icon(s));
@@ -547,7 +547,8 @@ TEST(IcoReaderTest, FormsNotDecodedAreRefusedWithTheirReason) {
 }
 
 // A header longer than 40 bytes (the 108-byte one of later bitmaps): its
-// colour table follows it (it was read from inside the header).
+// colour table follows it (a reader that took the header for 40 bytes would
+// read the table from inside it).
 TEST(IcoReaderTest, TheColourTableFollowsAHeaderOfAnyLength) {
   IcoBitmapSpec s;  // 2 x 2 at 8 bits
   s.width = 2;

@@ -471,15 +471,15 @@ std::string WithScanSelectors(std::string file, Selectors selectors) {
 // Every table a scan names is one the file defines before it (or, where the
 // file defines no Huffman table at all, as a Motion-JPEG frame leaves them
 // out, the standard's table 0 or 1): the library stands its standard tables
-// in for Huffman tables 0 and 1 the file lacks, and called such a file's
-// picture whole however far from the file's it came (cjpeg -optimize's
+// in for Huffman tables 0 and 1 the file lacks, and would call such a file's
+// picture whole however far from the file's it comes (cjpeg -optimize's
 // tables, DC table 0 defined as 1: 66 of 255 off on average). Such a scan
 // stops the read as at any table the library cannot find, in its words:
 // before the picture where it is the first scan, a later one leaving the
-// picture partial. A quantisation table the frame names and the file does
-// not define is told so before the picture too (the library had stopped
-// once it was made, silently). A progressive scan names only the tables its
-// band uses, and an arithmetic-coded one's conditioning tables default.
+// picture partial. A quantisation table the frame names and the file does not
+// define is told so before the picture too (the library would stop once it is
+// made, silently). A progressive scan names only the tables its band uses,
+// and an arithmetic-coded one's conditioning tables default.
 TEST(JpegReaderTest, EveryTableAScanNamesIsOneTheFileDefines) {
   CodecChoiceScope codecs;
   enum class Read { kRefused, kPartial, kWhole };
@@ -779,7 +779,7 @@ class ReadCallCountingStream : public ZcMemoryStream {
 
 // Past the stream's end every refill of the library's buffer gives the two
 // bytes of an inserted end marker; a segment whose length runs past the end
-// is passed over at once, where it took a refill, a read and a warning for
+// is passed over at once, rather than take a refill, a read and a warning for
 // every two bytes of its length (32,767 for a file of six bytes).
 TEST(JpegReaderTest, ASegmentLongerThanTheFileIsPassedOverInAFewReads) {
   CodecChoiceScope codecs;

@@ -191,8 +191,8 @@ TEST_F(PsdImageDataTest, BlocksGiveTheirImageTypeChannelOrderAndLength) {
       {"16-bit two channels: grey in red, green and blue", 1, 16, 2, 1, 1, {}, "0000" "1234" "ff00", "ZcImageRgba64",
        "34123412341200ff", 6},
       // A grey document's channels past its grey and alpha are extra ones,
-      // never colours (the differential fuzzing's three-channel grey file
-      // was shown as RGB).
+      // never colours (else the differential fuzzing's three-channel grey
+      // file would be shown as RGB).
       {"grey of three channels: grey and alpha, the third not shown", 1, 8, 3, 1, 1, {}, "0000" "40" "80" "99",
        "ZcImageGrayA16", "4080", 5},
       {"duotone of four channels: grey and alpha", 8, 8, 4, 1, 1, {}, "0000" "40" "80" "99" "aa", "ZcImageGrayA16",

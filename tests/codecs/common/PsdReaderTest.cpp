@@ -447,10 +447,10 @@ PsdTestChannel TwoPixelLayerChannel(int16_t id, int32_t depth, uint8_t first, ui
 // The channel after the colours is the alpha in every colour mode and depth
 // the reader takes, a flat document's composite's and a layer's (of id -1,
 // first as Photoshop keeps it): 2 x 1 documents built by hand whose alpha
-// holds 0, then full (the faults: an 8-bit CMYK document's fifth channel was
-// never read, and a 16-bit one's image had no alpha at all, both shown
-// opaque and whole; an indexed document's second channel was dropped).
-// The forms it does not read are refused by name, an extra channel or not.
+// holds 0, then full (the channels a reader may miss: an 8-bit CMYK
+// document's fifth and a 16-bit one's alpha, without which either is shown
+// opaque and whole, and an indexed document's second). The forms it does not
+// read are refused by name, an extra channel or not.
 TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   const struct {
     const char* name;
@@ -528,10 +528,10 @@ TEST_F(PsdReaderTest, TheChannelAfterTheColoursIsTheAlphaInEveryModeAndDepth) {
   }
 }
 
-// A layer whose colour has no channel of id 0 takes it from its first
-// channel other than its alpha, the alpha kept (the alpha, first as
-// Photoshop keeps it, was taken for the colour too, its fourth place
-// written past the channel's three and the alpha lost: both pixels opaque).
+// A layer whose colour has no channel of id 0 takes it from its first channel
+// other than its alpha, the alpha kept (else the alpha, first as Photoshop
+// keeps it, would be taken for the colour too, its fourth place written past
+// the channel's three and the alpha lost: both pixels opaque).
 TEST_F(PsdReaderTest, ALayerWithoutItsColoursIdKeepsItsAlpha) {
   const struct {
     const char* name;
@@ -637,10 +637,10 @@ TEST(PsdCorpusTest, DocumentsOfOtherVersionsAreRefusedWithTheirReason) {
 }
 
 // A document of fewer channels than its colour mode has colours (the
-// differential fuzzing's one-pixel RGB document of two channels, which ours
-// showed as grey and alpha, stb_image as red and green) holds no picture of
-// its mode, nor one of more channels than the format's 56: refused, naming
-// the mode and the count.
+// differential fuzzing's one-pixel RGB document of two channels, which a
+// reader could show as grey and alpha, stb_image shows as red and green)
+// holds no picture of its mode, nor one of more channels than the format's
+// 56: refused, naming the mode and the count.
 TEST(PsdCorpusTest, DocumentsOfFewerChannelsThanTheirColoursOrMoreThan56AreRefused) {
   const auto document = [](uint16_t mode, uint16_t channels) {
     PsdTestDocument doc;
@@ -698,8 +698,9 @@ TEST(PsdCorpusTest, PackBitsRowsShortOfTheirWidthArePartial) {
 }
 
 // The differential fuzzing's grey document of three channels (grey 0, then
-// 0x70 and 0x7A), which ours showed as RGB (0, 0x70, 0x7A) where MagickCore
-// shows black: grey, the second channel its alpha, the third no colour.
+// 0x70 and 0x7A), which a reader could show as RGB (0, 0x70, 0x7A) where
+// MagickCore shows black: grey, the second channel its alpha, the third no
+// colour.
 TEST(PsdCorpusTest, AGreyDocumentsChannelsAfterItsGreyAreNoColours) {
   CodecChoiceScope codecs;
   ZcShellCapture shell;

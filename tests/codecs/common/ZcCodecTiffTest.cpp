@@ -350,6 +350,13 @@ TEST(TiffReadTest, AFieldInATypeOrOfAValueItCannotHoldIsRefusedWithItsReason) {
        "TIFF with BitsPerSample of type LONG and value 65544 is not supported"},
       {"BitsPerSample of two values for three samples", {rgb[1], rgb[2], {258, 3, 2, {8, 8}}},
        "TIFF with BitsPerSample of 2 values for 3 samples is not supported"},
+      // ... a list's values past the samples', which give no sample, judged
+      // as the samples' are (a fuzzed file's second of three BitsPerSample
+      // values, 262417, beside one sample read 1-bit grey).
+      {"BitsPerSample of LONGs past the one sample's, the second past 16 bits", {{258, 4, 3, {8, 65536 + 8, 8}}},
+       "TIFF with BitsPerSample of type LONG and value 65544 is not supported"},
+      {"SampleFormat of LONGs past the one sample's, the second past 16 bits", {{339, 4, 2, {1, 65536 + 1}}},
+       "TIFF with SampleFormat of type LONG and value 65537 is not supported"},
       {"ImageWidth of a FLOAT", {{256, 11, 1, {}, 0x41880000}}, "TIFF with ImageWidth of type FLOAT is not supported"},
       {"ImageLength of a DOUBLE", {{257, 12, 1, {}, 8}}, "TIFF with ImageLength of type DOUBLE is not supported"},
       {"ImageWidth of a type TIFF does not define", {{256, 34307, 1, {}, 17}},

@@ -276,9 +276,9 @@ TEST(DmfReadTest, RefusedFilesShowOneStopMessageAndLeaveTheCallersObject) {
     EXPECT_EQ(read.shown[0].text.Std(), "depths");
     EXPECT_EQ(read.shown[0].kind, kMessageStop);
   }
-  // 1,000,000 is a valid side; 10^12 pixels are beyond the program's cap,
-  // and the refusal says so with the size (it spoke of memory, though
-  // nothing was allocated).
+  // 1,000,000 is a valid side; 10^12 pixels are beyond the program's cap, and
+  // the refusal says so with the size (not of memory, as nothing is
+  // allocated).
   ZcPtr<ZcStreamable> before = DmfMapOf(1, 1, {42});
   const DmfRead huge = DmfReadBytes(DmfHeader(1000000, 1000000) + records, before);
   EXPECT_FALSE(huge.answer);

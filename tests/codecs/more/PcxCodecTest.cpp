@@ -210,9 +210,9 @@ TEST(PcxRunLengthTest, PlanesEncodeToRunsOfAtMost63AndDecodeBack) {
 }
 
 TEST(PcxRunLengthTest, ARunPastItsUnitGoesOnInTheNextAndZeroRunsGiveNothing) {
-  // C3 FF into units of 2: the third FF begins the next unit (it was
-  // dropped); C0 xx gives nothing; the data end inside the last unit, whose
-  // rest reads 0.
+  // C3 FF into units of 2: the third FF begins the next unit (not dropped);
+  // C0 xx gives nothing; the data end inside the last unit, whose rest reads
+  // 0.
   std::string data = PcxBytes({0xC3, 0xFF, 0xC0, 0x33, 0x01, 0x02, 0xC0, 0x44, 0x09, 0x0A});
   ZcMemoryStream stream(&data[0], static_cast<uint32_t>(data.size()), false);
   stream.Open();
@@ -326,9 +326,9 @@ TEST(PcxReadTest, TheWindowsFieldsAreSigned) {
 }
 
 // Where the signed fields turn the window inside out, they are unsigned: a
-// window of 0 to 40000 is 40,001 pixels wide (it was refused as an image of
-// -25535 pixels); one that ends before it begins either way is refused
-// with that reason.
+// window of 0 to 40000 is 40,001 pixels wide (read signed, it would be
+// refused as an image of -25535 pixels); one that ends before it begins
+// either way is refused with that reason.
 TEST(PcxReadTest, AWindowPast32767PixelsTakesItsFieldsUnsigned) {
   PcxSpec wide;  // 256 colours, one line of index 5
   wide.xMax = 40000;

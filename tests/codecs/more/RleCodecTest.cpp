@@ -263,9 +263,9 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
     std::vector<RleRgba> pixels;  // of the 3 x 3 image, top row first
     bool whole = true;
   } cases[] = {
-      // A sample outside the picture is dropped and leaves it partial (they
-      // were taken back to the bottom line or the line's first column, over
-      // pixels the file had given, and the picture called whole).
+      // A sample outside the picture is dropped and leaves it partial (rather
+      // than taken back to the bottom line or the line's first column, over
+      // pixels the file has given, with the picture called whole).
       {"samples after skips of lines past the top: dropped",
        RleBytes({1}) + RleSkipLines(3) + RleBytes({5}) + kRleEnd, {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
       {"skip lines go back to the first column", RleBytes({1}) + RleSkipLines(1) + RleBytes({2}) + kRleEnd,
@@ -283,8 +283,8 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
       {"set channel goes back to column 0", RleBytes({1, 2}) + RleChannel(2) + RleBytes({3}) + kRleEnd,
        {k, k, k, k, k, k, {1, 0, 3, 255}, {2, 0, 0, 255}, k}},
       // An operation the format does not define is damage: the read ends
-      // there, the picture partial (they were read past, and a file whose
-      // instructions had turned to noise read whole).
+      // there, the picture partial (read past, it would let a file whose
+      // instructions have turned to noise read whole).
       {"opcode 0x00 ends the read", RleBytes({6}) + std::string("\x00\x09", 2) + RleBytes({7}) + kRleEnd,
        {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
       {"opcode 0x04 ends the read", RleBytes({6}) + std::string("\x04\x09", 2) + RleBytes({7}) + kRleEnd,
@@ -302,13 +302,13 @@ TEST(RleReadTest, InstructionsMoveAndWriteAsTheFormatSays) {
       {"set channel with the long bit ends the read",
        RleBytes({6}) + std::string("\x42\x01\x00\x00", 4) + RleBytes({7}) + kRleEnd,
        {k, k, k, k, k, k, {6, 0, 0, 255}, k, k}, false},
-      // ... nor has the end of the image, after which nothing is read (a
-      // file ending at its two bytes was called partial for the missing
+      // ... nor has the end of the image, after which nothing is read (else a
+      // file ending at its two bytes would be called partial for the missing
       // operand).
       {"the end of image with the long bit ends the image", RleBytes({1}) + std::string("\x47\x00", 2),
        {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}},
-      // A channel the header does not declare is no part of the picture:
-      // its samples are dropped (they were written over red or alpha).
+      // A channel the header does not declare is no part of the picture: its
+      // samples are dropped (not written over red or alpha).
       {"channel 3 of a colour image: dropped", RleBytes({1}) + RleChannel(3) + RleBytes({9}) + kRleEnd,
        {k, k, k, k, k, k, {1, 0, 0, 255}, k, k}, false},
       {"channel 7 of a colour image: dropped", RleBytes({1}) + RleChannel(7) + RleRun(2, 9) + kRleEnd,

@@ -144,10 +144,10 @@ TEST(SgiReadTest, RunLengthPacketsAndTheirLimits) {
        {0x50, 0x40, 1, 255}, {0x50, 0x41, 3, 255}},
       {"two channels: grey from channel 0", SgiRunLength(3, 1, 2, {red, "\x03\x77"}), true, {1, 1, 1, 255},
        {3, 3, 3, 255}},
-      // Packets that do not give the width exactly are damage: the row
-      // keeps what fits, the picture is partial (it was read whole), said
-      // as every reader's partial picture is, with no alert of the SGI
-      // reader's own ("Problem reading file" before).
+      // Packets that do not give the width exactly are damage: the row keeps
+      // what fits, the picture is partial (not read whole), said as every
+      // reader's partial picture is, with no alert of the SGI reader's own
+      // (not "Problem reading file").
       {"packets past the width", SgiRunLength(3, 1, 1, {"\x85\x01\x02\x03\x04\x05\x7F\x09"}), false,
        {1, 1, 1, 255}, {3, 3, 3, 255}},
       {"a run past the width", SgiRunLength(3, 1, 1, {"\x83\x01\x02\x03\x01\x09"}), false, {1, 1, 1, 255},
@@ -264,11 +264,12 @@ TEST(SgiReadTest, RefusedHeadersShowTheirAlertsAndStoreNothing) {
       {"dithered", withColourMap(1), {"SGI with colour map type 1 is not supported"}},
       {"screen", withColourMap(2), {"SGI with colour map type 2 is not supported"}},
       {"a colour map", withColourMap(3), {"SGI with colour map type 3 is not supported"}},
-      // Dimensions the format does not define (they were not looked at).
+      // Dimensions the format does not define (refused, not passed over
+      // unread).
       {"dimension 0", withDimension(0), {"SGI with dimension 0 is not supported"}},
       {"dimension 4", withDimension(4), {"SGI with dimension 4 is not supported"}},
       // Up to four channels (grey, grey and alpha, RGB, RGBA) have a kind;
-      // more were shown as RGB from the first three, whole.
+      // more are refused, not shown as RGB from the first three, whole.
       {"5 channels", SgiHeader(0, 1, 1, 5) + std::string(5, '\1'), {"SGI with 5 channels is not supported"}},
       {"259 channels", SgiHeader(0, 1, 1, 259) + std::string(259, '\1'), {"SGI with 259 channels is not supported"}},
   };

@@ -83,12 +83,12 @@ TEST(UiScriptRun, TheToolAnswersTheUserThroughTheRunningProgram) {
   EXPECT_EQ(rest, expected);
 }
 
-// The start's sweep says what it found once it has ended, from a timer
-// after the start: a script waits for it ("sweep") and sees its alerts.
-// Here the record of an earlier run names a folder on a stick that is not
-// plugged in: the start says, once, which folder it could not reach, and a
-// second start says nothing of it. (A script ended before the timer, and
-// no scenario could see the sweep's words.)
+// The start's sweep says what it found once it has ended, from a timer after
+// the start: a script waits for it ("sweep") and sees its alerts. Here the
+// record of an earlier run names a folder on a stick that is not plugged in:
+// the start says, once, which folder it could not reach, and a second start
+// says nothing of it. (Were a script to end before the timer, no scenario
+// could see the sweep's words.)
 TEST(UiScriptRun, AScriptSeesWhatTheStartsSweepSays) {
   ZcTestHome home;
   const std::string settings = home.Path() + "/.config/Pellory";
@@ -123,7 +123,7 @@ TEST(UiScriptRun, AQuitAfterClearTextEnds) {
 // A script that ends with unsaved text whose save fails: the close box's
 // question is answered Yes, the save refused, and the program runs on with
 // only its timers to move the clock. The run stops, as its help says, with
-// exit status 2 and the reason, where it went on for ever.
+// exit status 2 and the reason, rather than run on for ever.
 TEST(UiScriptRun, AProgramThatDoesNotEndAfterTheScriptStopsTheRun) {
   ZcTestHome home;
   const ScriptRun run = RunScript("editor \"draft\"\n");

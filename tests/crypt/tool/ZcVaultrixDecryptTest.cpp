@@ -84,9 +84,9 @@ TEST_F(DecryptTest, DecryptsEveryFlagCombinationAndTheGoldenFiles) {
 
 // A file that does not end in the trailer has no digest, so a damaged one
 // (cut short, a bit of its tag flipped) reads as one of the older form: it is
-// decrypted, to a file or into memory, only when the user says Yes, and No
-// is the default. A No says the file was not decrypted (it said nothing: the
-// alerts line kept whatever it showed before).
+// decrypted, to a file or into memory, only when the user says Yes, and No is
+// the default. A No says the file was not decrypted (rather than say nothing,
+// the alerts line keeping whatever it showed before).
 TEST_F(DecryptTest, AFileWithoutADigestIsDecryptedOnlyOnYes) {
   const Bytes good = Encrypted(Pattern(5000), kStrongPassword, "", ZcxFlags::Defaults());
   Bytes flipped = good;
@@ -385,13 +385,14 @@ TEST_F(DecryptTest, ADecryptionKilledWithoutUnnamedFilesIsClearedAtTheNextStart)
   EXPECT_EQ(after, Bytes(before.size(), 0)) << "not cleared";
 }
 
-// Where the file system has no unnamed files, a decryption records its
-// folder in its copy's own record before it makes its named temporary
-// file: another copy of the program stopped by Ctrl+Z in the middle of its
-// own write (its record locked, an older program's record's lock held
-// too) holds it back not at all, and its file is left to it. (The
-// decryption waited a few seconds for the record's lock, then made no file
-// and said that another copy was using the record.)
+// Where the file system has no unnamed files, a decryption records its folder
+// in its copy's own record before it makes its named temporary file: another
+// copy of the program stopped by Ctrl+Z in the middle of its own write (its
+// record locked, an older program's record's lock held too) holds it back not
+// at all, and its file is left to it. (Were its folder recorded in a record
+// the other copy keeps locked, the decryption would wait a few seconds for
+// that lock, then make no file and say that another copy is using the
+// record.)
 TEST_F(DecryptTest, AnotherCopyStoppedInItsWriteHoldsNoDecryptionBack) {
   ZcString settings;
   GetPrefsFilePath(settings);

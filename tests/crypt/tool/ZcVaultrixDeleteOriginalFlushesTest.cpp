@@ -170,11 +170,12 @@ TEST_F(DeleteOriginalTest, AFolderFlushThatFailsAfterTheRemovalKeepsTheFolderRec
 }
 
 // An original kept once it had left its name (another program wrote to it
-// while it was overwritten) is back at its name, or beside it, only once
-// its folder is flushed: where that flush fails, a power cut may leave it
-// at its private name again, which the next sweep clears, and the alert
-// says so after the one of why it was kept, with the disk's reason and
-// where the file is. (It was said kept, the flush's failure dropped.)
+// while it was overwritten) is back at its name, or beside it, only once its
+// folder is flushed: where that flush fails, a power cut may leave it at its
+// private name again, which the next sweep clears, and the alert says so
+// after the one of why it was kept, with the disk's reason and where the file
+// is. (With the flush's failure dropped, it would be said kept, though a
+// power cut may leave it at its private name.)
 TEST_F(DeleteOriginalTest, AKeptOriginalWhoseFolderFlushFailsIsSaidToBeAtRisk) {
   const std::string original = File("a.txt");
   const Bytes text = Pattern(3 << 20);
@@ -211,23 +212,23 @@ TEST_F(DeleteOriginalTest, AKeptOriginalWhoseFolderFlushFailsIsSaidToBeAtRisk) {
   }
 }
 
-// A run killed while it overwrites the original (SIGKILL; a power cut
-// leaves the disk as the folder's last flush did, which the order above
-// holds: the original at its private name, whole) leaves no file at the
-// original's name, partly zeros or not: the original is under its private
-// name alone, its folder in the record of write folders, and the next
-// start's sweep of the record clears it and removes it. So also where the
-// original is another user's that the user may delete and write (root's,
-// group-writable, in a folder of the user's): the sweep takes the file its
-// own deletion moved, recorded by identity, whoever owns it. (It took
-// only the user's own files, and dropped the folder's entry: the whole
-// text stayed at the hidden name, readable by everyone, for good.) The
-// killed run is a child held at its second piece of zeros; the user's
-// runs, the killed one and the next start's sweep, are children of that
-// user's. A file another program renames onto the private name while the
-// program is killed is not the deletion's: the sweep keeps it beside the
-// original's name, "a.txt.found", and says so. (It was zeroed and removed
-// though the record held the original's inode.)
+// A run killed while it overwrites the original (SIGKILL; a power cut leaves
+// the disk as the folder's last flush did, which the order above holds: the
+// original at its private name, whole) leaves no file at the original's name,
+// partly zeros or not: the original is under its private name alone, its
+// folder in the record of write folders, and the next start's sweep of the
+// record clears it and removes it. So also where the original is another
+// user's that the user may delete and write (root's, group-writable, in a
+// folder of the user's): the sweep takes the file its own deletion moved,
+// recorded by identity, whoever owns it. (Were it to take only the user's own
+// files and drop the folder's entry, the whole text would stay at the hidden
+// name, readable by everyone, for good.) The killed run is a child held at
+// its second piece of zeros; the user's runs, the killed one and the next
+// start's sweep, are children of that user's. A file another program renames
+// onto the private name while the program is killed is not the deletion's:
+// the sweep keeps it beside the original's name, "a.txt.found", and says so.
+// (Taken for the deletion's by its name, it would be zeroed and removed
+// though the record holds the original's inode.)
 TEST_F(DeleteOriginalTest, AKilledDeletionIsFinishedByTheNextStartsSweep) {
   const Bytes text = Pattern(3 << 20);
   struct Case {

@@ -188,26 +188,25 @@ TEST_F(DeleteOriginalTest, WhatIsPutAtItsNameDuringTheDeletionStays) {
   EXPECT_EQ(ZcFolderNames(Folder()), (std::vector<std::string>{"a.txt", "a.txt.kept", "a.zcx"}));
 }
 
-// A file another program renames onto the private name the original left
-// its own for (mv -f other.txt .zk-write-...) is the other program's: it is
+// A file another program renames onto the private name the original left its
+// own for (mv -f other.txt .zk-write-...) is the other program's: it is
 // neither deleted nor given the original's name, but moved beside, under a
-// name that says so ("<name>.found"), and said. The original, which lost
-// that name to it, is the deletion's still: its text goes with the zeros,
-// and the outcome says it was deleted (its text in the encrypted file).
-// Where the original must be kept all the same (another program wrote to
-// it too, or the encrypted file changed as the move was flushed), it is
-// written back at its name, as it is; where the disk refuses that write
-// (full as it is written, the new file's flush failing, its naming refused,
-// the folder's flush failing once it is named), nothing is left at the
-// name, the new file is dropped, its bytes cleared, and the alert says that
-// it could not be kept, why, and where the text is: the encrypted file,
-// named (with how it changed, where that is what kept the original). The
-// other program's file leaves the private name as soon as it is seen
-// there, before the overwrite, which a sweep of the folder by another copy
-// may meet. (The file found at the private name was given the original's
-// name, and the original was said to be kept, its text nowhere but in the
-// encrypted file; then, where the write back failed, it was said kept with
-// nothing at its name.)
+// name that says so ("<name>.found"), and said. The original, which lost that
+// name to it, is the deletion's still: its text goes with the zeros, and the
+// outcome says it was deleted (its text in the encrypted file). Where the
+// original must be kept all the same (another program wrote to it too, or the
+// encrypted file changed as the move was flushed), it is written back at its
+// name, as it is; where the disk refuses that write (full as it is written,
+// the new file's flush failing, its naming refused, the folder's flush
+// failing once it is named), nothing is left at the name, the new file is
+// dropped, its bytes cleared, and the alert says that it could not be kept,
+// why, and where the text is: the encrypted file, named (with how it changed,
+// where that is what kept the original). The other program's file leaves the
+// private name as soon as it is seen there, before the overwrite, which a
+// sweep of the folder by another copy may meet. (Given the original's name,
+// the other program's file would stand in for the original, said kept with
+// its text nowhere but in the encrypted file; and, the write back failing,
+// said kept with nothing at its name.)
 TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGivenTheOriginalsName) {
   services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
                                  "deleted under. That file was not deleted: it has a new name.";
@@ -316,14 +315,14 @@ TEST_F(DeleteOriginalTest, AFileRenamedOntoThePrivateNameIsNeitherDeletedNorGive
   }
 }
 
-// Another program's file that cannot be moved from the private name (the
-// disk refuses the move to "<name>.found", or the move back to the name it
-// was taken from, just before the original's move) is left there, which
-// the next sweep of the folder clears: the alert says where, and why, for
-// the user to move it; one its program moves away as it is to be moved is
-// not said. The original goes, or stays where the other program put it, as
-// above. (Nothing was said, and the file was cleared by the next write into
-// the folder.)
+// Another program's file that cannot be moved from the private name (the disk
+// refuses the move to "<name>.found", or the move back to the name it was
+// taken from, just before the original's move) is left there, which the next
+// sweep of the folder clears: the alert says where, and why, for the user to
+// move it; one its program moves away as it is to be moved is not said. The
+// original goes, or stays where the other program put it, as above. (Unsaid,
+// the other program's file would be cleared by the next write into the
+// folder, before the user could move it.)
 TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
   services.table[Code("VxFs")] = "Another program's file is left at the hidden name the original was being deleted "
                                  "under: it could not be moved from there. Move it elsewhere, as the program clears "
@@ -408,18 +407,18 @@ TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
 }
 
 // An original that must be kept (another program wrote to it while it was
-// overwritten) and has no name of its own left but for that is written
-// back at its name too: where another program removed its private name
-// (a cleaner of hidden files), and where the disk refuses the rename back
-// from it, after which the private name goes, its bytes cleared (or,
-// refused that too, or the clearing not confirmed by the disk, stays for
-// the next start's sweep, its folder kept in the record: removed
-// uncleared, its text stayed on the disk with nothing to clear it). A name taken as it is written back puts it beside, as
-// "<name>.kept"; where the write back fails as well, it is said not kept.
-// (The one whose private name went was said kept, with nothing at its
-// name; the one the disk kept at the private name was said kept at its
-// own, its whole text left at a hidden name that the next write into the
-// folder clears.)
+// overwritten) and has no name of its own left but for that is written back
+// at its name too: where another program removed its private name (a cleaner
+// of hidden files), and where the disk refuses the rename back from it, after
+// which the private name goes, its bytes cleared (or, refused that too, or
+// the clearing not confirmed by the disk, stays for the next start's sweep,
+// its folder kept in the record: removed uncleared, its text would stay on
+// the disk with nothing to clear it). A name taken as it is written back puts
+// it beside, as "<name>.kept"; where the write back fails as well, it is said
+// not kept. (Otherwise the one whose private name went would be said kept
+// with nothing at its name, and the one the disk kept at the private name
+// said kept at its own, its whole text left at a hidden name until the next
+// write into the folder.)
 TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack) {
   const std::string original = File("a.txt");
   const std::string encrypted = File("a.zcx");
@@ -626,13 +625,13 @@ TEST_F(DeleteOriginalTest, AChangeWhileAnotherCopyHoldsTheSettingsLockKeepsTheOr
 
 // "Delete original" while another copy of the program keeps a lock the
 // deletion needs (stopped by Ctrl+Z while it held it): the settings' lock,
-// held from the look at the salt to the original's move. The deletion
-// waits a few seconds at most, the window answering all along; then the
-// original stays whole at its name, and the alert says why and names the
-// holder. Cancel during the wait keeps it too, said by the outcome alone.
-// (The deletion waited for as long as the copy stood still, the window
-// frozen.) The lock of an older program's record of write folders is none
-// the deletion waits for: this copy's folders go into its own record.
+// held from the look at the salt to the original's move. The deletion waits a
+// few seconds at most, the window answering all along; then the original
+// stays whole at its name, and the alert says why and names the holder.
+// Cancel during the wait keeps it too, said by the outcome alone. (Unbounded,
+// the deletion would wait for as long as the copy stood still, the window
+// frozen.) The lock of an older program's record of write folders is none the
+// deletion waits for: this copy's folders go into its own record.
 TEST_F(DeleteOriginalTest, ALockAnotherCopyKeepsKeepsTheOriginalWholeAndSaysWho) {
   services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
   const std::string original = File("a.txt");

@@ -285,14 +285,14 @@ TEST_F(DeleteOriginalTest, WhatTheFirstStepReliesOnIsLookedAtAsItIsTaken) {
   }
 }
 
-// A record of write folders full to its bound (its folders away: a disk
-// not plugged in, a share gone, as long as they stay so) refuses the
-// deletion, which the next start could not finish: not asked about where it
-// is full before the run, kept whole where it filled while the question
-// waited. The alert says its reason once, and what keeps the record full:
-// how many folders, and the first two of them. (It said "The folder could
-// not be recorded in the settings, ..." twice, title and detail, and
-// nothing of why.)
+// A record of write folders full to its bound (its folders away: a disk not
+// plugged in, a share gone, as long as they stay so) refuses the deletion,
+// which the next start could not finish: not asked about where it is full
+// before the run, kept whole where it filled while the question waited. The
+// alert says its reason once, and what keeps the record full: how many
+// folders, and the first two of them. (An alert without its reason would say
+// "The folder could not be recorded in the settings, ..." twice, title and
+// detail, and nothing of why.)
 TEST_F(DeleteOriginalTest, AFullRecordOfWriteFoldersRefusesTheDeletionNamingWhatKeepsItFull) {
   const std::string original = File("a.txt");
   const std::string encrypted = File("a.zcx");

@@ -144,8 +144,8 @@ TEST_F(EncryptTest, EncryptsWithTheDefaultOptionsIntoTheFormat) {
 }
 
 // Each refusal is one message, an original that cannot be opened its reason
-// once (a FIFO's alert said "Not a regular file" in its title and again in
-// its detail).
+// once (a FIFO's alert would otherwise say "Not a regular file" in its title
+// and again in its detail).
 TEST_F(EncryptTest, EveryRefusalHasItsMessageAndWritesNothing) {
   WriteFileBytes(File("a.txt"), Pattern(100));
   WriteFileBytes(File("taken.zcx"), Pattern(3));
@@ -286,8 +286,8 @@ class PaneAtEachFlush : public ZkFileCalls, public ZcEventRecipient {
 
 // A cancel while a file is encrypted or decrypted clears what was written
 // before the run ends (overwritten with zeros and flushed: seconds for
-// gigabytes, the window frozen meanwhile): the status bar says so as it
-// does, where it went on saying "Encryption" over a bar that stood still.
+// gigabytes, the window frozen meanwhile): the status bar says so as it does,
+// rather than go on saying "Encryption" over a bar that stands still.
 TEST_F(EncryptTest, ACancelledRunSaysItIsClearingWhatItWrote) {
   const Bytes plaintext = Pattern((size_t{6} << 20) + 3);
   WriteFileBytes(File("a.txt"), plaintext);

@@ -207,7 +207,8 @@ TEST_F(HashesTest, EveryHashThatEndsWithoutADigestLeavesTheBoxEmpty) {
        "1: File open cancelled | "},
       {"an empty file", hashOf("empty"), "1: File was empty | " + File("empty")},
       // One alert, titled by its reason, which names the file: the reason
-      // once (the FIFO's detail said "Not a regular file: ..." again).
+      // once (the FIFO's detail would otherwise say "Not a regular file: ..."
+      // again).
       {"a missing file", hashOf("missing"),
        "1: Could not open file. It may have been moved. | " + File("missing")},
       {"a FIFO", hashOf("fifo"), "1: Could not open file. Not a regular file. | " + File("fifo")},

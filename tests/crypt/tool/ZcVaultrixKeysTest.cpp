@@ -403,12 +403,11 @@ TEST_F(VaultrixTest, ASaltAnotherCopyWroteMeanwhileIsUsedAndKept) {
 }
 
 // Another machine's first start on a home shared over a share whose locks
-// that machine does not see: its save of the first salt it made lands
-// just after this copy's (its rename over this one's file). This copy
-// takes the salt the file holds, shows it, reminds of none (the other
-// copy does, of its own), and keeps it at its exit. (It reminded the user
-// to save its own salt, which the file no longer held and no encryption
-// used.)
+// that machine does not see: its save of the first salt it made lands just
+// after this copy's (its rename over this one's file). This copy takes the
+// salt the file holds, shows it, reminds of none (the other copy does, of its
+// own), and keeps it at its exit. (Reminding of its own salt, it would have
+// the user save one the file no longer holds and no encryption uses.)
 TEST_F(VaultrixTest, AFirstSaltAnotherMachineSavedJustAfterThisOnesIsTheOne) {
   ASSERT_NO_FATAL_FAILURE(AFirstStart());
   const ZcString theirs = ZcxProtectStoredSalt(ZcString("0x00112233445566778899aabbccddeeff"));
@@ -851,21 +850,22 @@ TEST_F(SaltInUseTest, AFailedFlushOfTheSettingsFolderIsSaidAsSuch) {
 
 // Every step with the salt while another copy of the program keeps the
 // settings lock (stopped by Ctrl+Z while it held it) changes no salt and
-// writes nothing without the lock: it waits a few seconds at most, the
-// window answering under a report of its own where the step has none,
-// then says so and names the holder. The first salt question waits for
-// nothing as the layout loads, before the window shows; once it shows the
-// salt's wait answers under a report, and makes no salt (the box stays
-// empty), said once, or "Cancelled" where Cancel ended it; a typed salt is not saved (the box keeps it, the file the salt
-// it held); "Encrypt file" with Use Salt encrypts nothing, and Cancel
-// during its wait does the same; Copy salt copies nothing; "Decrypt file"
-// goes on with the salt box's salt, and says so. Cancel during the wait of
-// Copy salt or "Decrypt file" is the user's answer: it copies or decrypts
-// nothing, and says only that it was cancelled. A copy that takes the
-// lock while a file is encrypted leaves the file encrypted, with its salt
-// shown to keep, and the original it would delete whole; so does one that
-// takes it once a note saved under its own key is written. (Each waited
-// for as long as the copy stood still, the window frozen.)
+// writes nothing without the lock: it waits a few seconds at most, the window
+// answering under a report of its own where the step has none, then says so
+// and names the holder. The first salt question waits for nothing as the
+// layout loads, before the window shows; once it shows the salt's wait
+// answers under a report, and makes no salt (the box stays empty), said once,
+// or "Cancelled" where Cancel ended it; a typed salt is not saved (the box
+// keeps it, the file the salt it held); "Encrypt file" with Use Salt encrypts
+// nothing, and Cancel during its wait does the same; Copy salt copies
+// nothing; "Decrypt file" goes on with the salt box's salt, and says so.
+// Cancel during the wait of Copy salt or "Decrypt file" is the user's answer:
+// it copies or decrypts nothing, and says only that it was cancelled. A copy
+// that takes the lock while a file is encrypted leaves the file encrypted,
+// with its salt shown to keep, and the original it would delete whole; so
+// does one that takes it once a note saved under its own key is written.
+// (Unbounded, each would wait for as long as the copy stood still, the window
+// frozen.)
 TEST_F(SaltInUseTest, ASettingsLockAnotherCopyKeepsChangesNoSaltAndSaysWho) {
   services.table[Code("VxSu")] = "Another copy of the program is using the settings.";
   services.table[Code("VxWs")] = "Waiting for the settings";

@@ -133,18 +133,18 @@ TEST_F(VaultrixTest, LateStartupWithTheBannerOffShowsNothing) {
   EXPECT_TRUE(Messages().empty());
 }
 
-// As the program starts, each folder the record of write folders holds
-// loses what killed writes and deletions left there: what the record holds
-// at each private name of a copy that has ended is cleared and removed, and
-// what an older program's entry leaves to its sweep (that user's files at
-// such names, but one whose writer holds it locked) goes as that program
-// took it; the other files there stay. Another program's file found at a
-// recorded name (renamed there once the copy was killed) is kept beside
-// the file the name was for, "<name>.found", and said. A private name the
-// record does not hold is no leftover of the program's, and stays: the
-// start swept the folders of the stored original and encrypted files and
-// the settings' of every such file of the user's, which took another
-// copy's, stopped between its two names, from under it.
+// As the program starts, each folder the record of write folders holds loses
+// what killed writes and deletions left there: what the record holds at each
+// private name of a copy that has ended is cleared and removed, and what an
+// older program's entry leaves to its sweep (that user's files at such names,
+// but one whose writer holds it locked) goes as that program took it; the
+// other files there stay. Another program's file found at a recorded name
+// (renamed there once the copy was killed) is kept beside the file the name
+// was for, "<name>.found", and said. A private name the record does not hold
+// is no leftover of the program's, and stays: were the start to sweep the
+// folders of the stored original and encrypted files and the settings' of
+// every such file of the user's, it would take another copy's, stopped
+// between its two names, from under it.
 TEST_F(VaultrixTest, LateStartupSweepsTheRecordedFoldersOfWhatKilledRunsLeftThere) {
   ZcTempFolder originals, sealed, older;
   const std::string settings = MadeSettingsFolder();
@@ -212,14 +212,14 @@ TEST_F(VaultrixTest, AFolderThatDoesNotAnswerAsTheProgramStartsIsSaid) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), said), shown.end()) << testing::PrintToString(shown);
 }
 
-// What the start's sweep found at a killed run's private names and did
-// not take is said in words that tell the user what it may hold: the
-// program's own file it could not remove (here one made immutable, which
-// root may not remove either) is its decrypted leftover, not another
-// program's; another program's file moved beside the file the name was
-// for, "notes.txt.found", is said so, and where the disk did not confirm
-// the move, that a power cut may bring it back. (Either word dropped, the
-// tool's tests still passed.)
+// What the start's sweep found at a killed run's private names and did not
+// take is said in words that tell the user what it may hold: the program's
+// own file it could not remove (here one made immutable, which root may not
+// remove either) is its decrypted leftover, not another program's; another
+// program's file moved beside the file the name was for, "notes.txt.found",
+// is said so, and where the disk did not confirm the move, that a power cut
+// may bring it back. (The tool's own tests pass with either word dropped:
+// this test is the one that holds them.)
 TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
   struct Case {
     const char* what;
@@ -274,10 +274,11 @@ TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
   }
 }
 
-// A recorded folder that cannot be reached as the program starts (a
-// stick not plugged in, a share away) keeps its entry, and is said by that
-// start: the next start, the folder still away, says nothing more. (Its
-// entry stayed without a word.)
+// A recorded folder that cannot be reached as the program starts (a stick not
+// plugged in, a share away) keeps its entry, and is said by that start: the
+// next start, the folder still away, says nothing more. (Kept without a word,
+// the entry would leave the user unaware that the folder may still hold
+// decrypted text.)
 TEST_F(VaultrixTest, AFolderOutOfReachAsTheProgramStartsIsSaidOnce) {
   ZcTempFolder place;
   const std::string away = place.File("stick");
@@ -297,10 +298,10 @@ TEST_F(VaultrixTest, AFolderOutOfReachAsTheProgramStartsIsSaidOnce) {
 }
 
 // An older program's copy stopped (Ctrl+Z) while it held that program's
-// record's lock as this one starts: the start waits a few seconds at most
-// to read that record, and then leaves it as it is for a later start,
-// saying nothing (nothing is lost), and sweeps what the records of this
-// program's ended copies hold. (The sweep waited for as long as the copy
+// record's lock as this one starts: the start waits a few seconds at most to
+// read that record, and then leaves it as it is for a later start, saying
+// nothing (nothing is lost), and sweeps what the records of this program's
+// ended copies hold. (Unbounded, the sweep would wait for as long as the copy
 // stood still.)
 TEST_F(VaultrixTest, TheStartsSweepLeavesTheRecordThatAStoppedCopyKeepsLocked) {
   ZcTempFolder older, swept;

@@ -4,13 +4,18 @@
 // afresh, and its content where it caches. Root only (FuseMounts.h).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "platform/kernel/WritePlace.h"
 #include "platform/testing/FuseMounts.h"
+#include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/DeleteOriginalTestSupport.h"
 #include "tests/support/PrivateNames.h"
 
@@ -66,14 +71,14 @@ class VaultrixOnFuseTest : public DeleteOriginalTest {
 };
 
 // "Delete original" of a file in a FUSE folder deletes it, as on any other
-// disk: the encrypted file, looked at just before the original goes and
-// again once it has, is judged by what the file system says of it asked
-// afresh, through its name both times. (The encrypted file's identity was
-// read through its descriptor as it was named, and compared with what the
-// kernel had cached for its name: on bindfs two links and an older status
-// change against one and a newer, so that every deletion there was refused,
-// "The original file was kept, because the encrypted file changed after it
-// was written"; where the file system numbers each name, its number too.)
+// disk: the encrypted file, looked at just before the original goes and again
+// once it has, is judged by what the file system says of it asked afresh,
+// through its name both times. (Were the encrypted file's identity read
+// through its descriptor as it is named and compared with what the kernel has
+// cached for its name, bindfs's two links and older status change against one
+// and a newer would refuse every deletion there, "The original file was kept,
+// because the encrypted file changed after it was written"; where the file
+// system numbers each name, its number too.)
 TEST_F(VaultrixOnFuseTest, DeleteOriginalInAFuseFolderDeletesIt) {
   for (const FuseFolder& through : FuseFolders()) {
     SCOPED_TRACE(through.what);
@@ -89,6 +94,69 @@ TEST_F(VaultrixOnFuseTest, DeleteOriginalInAFuseFolderDeletesIt) {
                                                      "deleted: " + original});
       EXPECT_FALSE(fs::exists(source + "/a.txt"));
       EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_TRUE(ZcPrivateNames(source).empty());
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+// Another program that renames a file of its own onto the private name of
+// an original being deleted as its zeros are flushed (the flush of a file
+// at a private name of `size` bytes): the file that takes the original's
+// private name from it, once.
+class RenamedOntoThePrivateName : public ZhForwardingCalls {
+ public:
+  RenamedOntoThePrivateName(uint64_t size, std::string theirs) : m_Size(size), m_Theirs(std::move(theirs)) {}
+  int FlushData(int fd) override {
+    const std::string at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), m_Failed).string();
+    struct stat file {};
+    if (!m_Done && !m_Failed && fs::path(at).filename().string().rfind(zk_write::kTemporaryPrefix, 0) == 0 &&
+        ::fstat(fd, &file) == 0 && static_cast<uint64_t>(file.st_size) == m_Size) {
+      const std::string other = fs::path(at).parent_path() / "other.txt";
+      ZcWriteTestFile(other, m_Theirs);
+      m_Done = ::rename(other.c_str(), at.c_str()) == 0;
+    }
+    return ZhForwardingCalls::FlushData(fd);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  const uint64_t m_Size;
+  const std::string m_Theirs;
+  std::error_code m_Failed;
+  bool m_Done = false;
+};
+
+// A file another program renames onto the private name of the original
+// as it is overwritten in a FUSE folder, where the name's content tells
+// whether it still holds the original (read back with the original's
+// zeros, beside them), is that program's: it goes beside the original's
+// name, said, and the original goes. Its size is the original's, so that
+// its bytes alone tell it apart. Taken for the original's, the other
+// program's file would lose the private name to the deletion's removal.
+TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside) {
+  services.table[Code("VxFo")] = "Another program moved a file of its own to the hidden name the original was being "
+                                 "deleted under. That file was not deleted: it has a new name.";
+  for (const FuseFolder& through : FuseFolders()) {
+    SCOPED_TRACE(through.what);
+    const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const Bytes text = Pattern(300001);
+    const std::string theirs(text.size(), 'o');
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      const std::string original = mount + "/a.txt", encrypted = mount + "/a.zcx";
+      Prepare(original, text, encrypted);
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      const RenamedOntoThePrivateName other(text.size(), theirs);
+      EXPECT_FALSE(Tool().EncryptFile());
+      EXPECT_TRUE(other.Done()) << "no private name's file of the original's size was flushed";
+      EXPECT_EQ(Messages(), (std::vector<std::string>{
+                                "4: Encryption complete - file saved | The original file was deleted: " + original,
+                                "1: " + services.table[Code("VxFo")] + " | " + original + ".found"}));
+      EXPECT_EQ(ZcReadTestFile(source + "/a.txt.found"), theirs);
+      EXPECT_FALSE(fs::exists(source + "/a.txt"));
       EXPECT_TRUE(ZcPrivateNames(source).empty());
       return !testing::Test::HasFailure();
     });

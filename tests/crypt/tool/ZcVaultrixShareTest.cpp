@@ -134,16 +134,17 @@ class VaultrixShareTest : public VaultrixTest {
   }
 };
 
-// Each case a decryption into a folder of the home killed in another boot,
-// or one that stands there: the start that finds the copy's lease run out
-// takes its plaintext and says nothing, even where the lease still ran as
-// it began (a restart quicker than the lease: the start waits it out);
-// another copy that renews its lease (a cloned machine's) keeps its file,
-// and is said once, as what that machine's start clears once it has ended,
-// which a start of this machine then does; an older version's copy, whose
-// record holds no lease, is said as what may stay for good. (After a
-// restart every start said "the machine that wrote them clears them at its
-// next start" and none did: all 5,000 lines stayed.)
+// Each case a decryption into a folder of the home killed in another boot, or
+// one that stands there: the start that finds the copy's lease run out takes
+// its plaintext and says nothing, even where the lease still ran as it began
+// (a restart quicker than the lease: the start waits it out); another copy
+// that renews its lease (a cloned machine's) keeps its file, and is said
+// once, as what that machine's start clears once it has ended, which a start
+// of this machine then does; an older version's copy, whose record holds no
+// lease, is said as what may stay for good. (Were a copy killed in another
+// boot taken for another machine's living one, every start after a restart
+// would say "the machine that wrote them clears them at its next start" and
+// none would: the plaintext would stay for good.)
 TEST_F(VaultrixShareTest, AKilledDecryptionsPlaintextInAHomeOnAShareIsClearedOnceItsLeaseRanOut) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;

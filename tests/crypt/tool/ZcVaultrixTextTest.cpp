@@ -114,9 +114,9 @@ TEST_F(TextTest, AnEmptyTextIsNeverSaved) {
 }
 
 // A save replaces without a word only the file the editor's text was loaded
-// from or last saved to; any other existing file is replaced only on Yes,
-// and No is the default. No, or the box closed, says that the text was not
-// saved and is still in the editor (it said nothing).
+// from or last saved to; any other existing file is replaced only on Yes, and
+// No is the default. No, or the box closed, says that the text was not saved
+// and is still in the editor, rather than say nothing.
 TEST_F(TextTest, SavingOverAnotherExistingFileAsksFirst) {
   const Bytes other = EncryptedText("other notes", kStrongPassword, ZcxFlags::Defaults());
   WriteFileBytes(File("other.zcx"), other);
@@ -306,16 +306,16 @@ TEST_F(TextTest, TwoCopiesSavingOneNoteAtOnceAskBeforeOneEditIsLost) {
   }
 }
 
-// A save while another copy keeps a lock it needs (stopped by Ctrl+Z in
-// the middle of its own save, just after its rename): the note's, or the
-// settings'. The save waits a few seconds at most, the window answering
-// all along; then it says which lock was kept (another program is saving
-// the file, or another copy is using the settings) and who, keeps the
-// text in the editor and the note as it was. Cancel during the
-// wait ends it at once. (The save waited for good, the window frozen.)
-// Once the copy is gone, the text saves: also as a new note (the note
-// taken away meanwhile), whose save leaves the last error as the
-// cancelled one left it, which tells nothing of it.
+// A save while another copy keeps a lock it needs (stopped by Ctrl+Z in the
+// middle of its own save, just after its rename): the note's, or the
+// settings'. The save waits a few seconds at most, the window answering all
+// along; then it says which lock was kept (another program is saving the
+// file, or another copy is using the settings) and who, keeps the text in the
+// editor and the note as it was. Cancel during the wait ends it at once.
+// (Unbounded, the save would wait for good, the window frozen.) Once the copy
+// is gone, the text saves: also as a new note (the note taken away
+// meanwhile), whose save leaves the last error as the cancelled one left it,
+// which tells nothing of it.
 TEST_F(TextTest, ASaveWhileAnotherCopyKeepsItsLocksSaysSoAndKeepsTheText) {
   const std::string notes = File("notes.zcx");
   ASSERT_FALSE(TypeAndSave("the saved text"));
@@ -418,11 +418,11 @@ TEST_F(TextTest, AFailedSaveKeepsTheOldFile) {
 }
 
 // With XDG_CONFIG_HOME in a folder all may write (sticky, as /tmp is), a
-// "Pellory" another user made there first (0777, hers), whose settings
-// lock file she holds locked: the program keeps nothing there, and her
-// lock holds no save back. The note saves at once, without a wait, and her
-// folder stays as she left it. (Every save was refused, "Another program
-// is saving this file.", after a wait.)
+// "Pellory" another user made there first (0777, hers), whose settings lock
+// file she holds locked: the program keeps nothing there, and her lock holds
+// no save back. The note saves at once, without a wait, and her folder stays
+// as she left it. (Were her lock one the save waits for, every save would be
+// refused after a wait: "Another program is saving this file.")
 TEST_F(TextTest, AnotherUsersSettingsFolderHoldsNoSaveBack) {
   if (geteuid() != 0) GTEST_SKIP() << "only root makes folders of another user's";
   constexpr uid_t kNobody = 65534;

@@ -164,8 +164,9 @@ TYPED_TEST_SUITE(CmykCompositeTest, CmykImages);
 
 // A colour composited into a CMYK image is written back as the colour the
 // read gives: black or white at alpha 1/255 moves no pixel of a grid of
-// opaque inks by more than a level. (Grey 129, black 200 alone, read 227
-// after black at 1/255 when the write put the whole grey into black.)
+// opaque inks by more than a level. (A write that put the whole grey into
+// black would read grey 129, black 200 alone, back as 227 after black at
+// 1/255.)
 TYPED_TEST(CmykCompositeTest, AFaintSourceMovesAPixelAtMostALevel) {
   using P = typed_image_test::PixelOf<TypeParam>;
   const int levels[] = {0, 40, 100, 160, 200, 255};

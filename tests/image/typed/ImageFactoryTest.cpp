@@ -97,8 +97,8 @@ TEST_F(ImageFactoryTest, TheBuiltClasses) {
 
 // A grey ramp makes a grey image only while its entries below the count are
 // all opaque: a grey image has no alpha, and a table's alpha must not depend
-// on its colours (a Targa map of a grey ramp whose fourth bytes were 128
-// was shown opaque, beside blue ones at 128).
+// on its colours (else a Targa map of a grey ramp whose fourth bytes are 128
+// would be shown opaque, beside blue ones at 128).
 TEST_F(ImageFactoryTest, AGreyRampIsGreyOnlyWhileEveryEntryIsOpaque) {
   ZcPalette ramp = GreyRamp();
   EXPECT_STREQ(ChooseImageClass(8, ZcFourCC("GraB"), false, 256, &ramp).typeName, "ZcImageGray8");

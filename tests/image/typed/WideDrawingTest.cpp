@@ -135,7 +135,8 @@ TEST(WideQuarterTurnTest, RowLengthsAfterTheTurn) {
 }
 
 // Float channels combine by division, channel by channel, alpha included; a
-// colour channel of 0 leaves its channel (the division gave infinities).
+// colour channel of 0 leaves its channel (the division would give
+// infinities).
 TEST(WideExclusiveOrTest, FloatChannelsDivide) {
   const ZcRgbaFloats start(0.5f, 0.5f, 0.5f, 1.0f);
   const struct {

@@ -155,9 +155,9 @@ TEST(WideComposeTest, EightBitOpacitiesAreLimitedToo) {
   ExpectOpacitiesLimited<ZcGray8Pixel>();
 }
 
-// Where nothing is laid over (a transparent source, opacity 0, coverage
-// that weighs nothing) no pixel is written: the way back from floats or
-// bytes would change it (a 48-bit word 1001 came back as 1000).
+// Where nothing is laid over (a transparent source, opacity 0, coverage that
+// weighs nothing) no pixel is written: the way back from floats or bytes
+// would change it (a 48-bit word 1001 would come back as 1000).
 TYPED_TEST(WideComposeTest, NothingLaidOverLeavesEveryStoredBit) {
   using Image = ZcTypedImage<TypeParam>;
   Image same(6, 4);

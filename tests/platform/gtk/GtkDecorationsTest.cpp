@@ -1,15 +1,14 @@
 // What the display takes the desktop's decorations around a window to be
-// until the window manager has framed it: the largest the window manager
-// gave a window so far. Each window with a caption comes on the screen at a
-// size and place that leave room for them, and a picture shown as its
-// window comes is fitted to the part of the window they leave on the
-// screen. They are the decorations the window manager gives, however a
-// window changed as the display read them: read as the frame's size less
-// the window's, one after the other, a window the window manager resized
-// in between (a busy machine's timing: a help growing from one text to the
-// next) once gave 20 units of decorations,
-// kept for every later window; the Image View's first picture then stood
-// 10 units off the middle of what the screen showed of it.
+// until the window manager has framed it: the largest the window manager gave
+// a window so far. Each window with a caption comes on the screen at a size
+// and place that leave room for them, and a picture shown as its window comes
+// is fitted to the part of the window they leave on the screen. They are the
+// decorations the window manager gives, however a window changed as the
+// display read them: read as the frame's size less the window's, one after
+// the other, a window the window manager resized in between (a busy machine's
+// timing: a help growing from one text to the next) would give its growth as
+// decorations, kept for every later window, and the Image View's first
+// picture would stand off the middle of what the screen shows of it.
 
 #include <gtest/gtest.h>
 

@@ -215,11 +215,11 @@ TEST_F(GtkDisplayTest, AYesNoBoxClosedByEscapeOrTheWindowManagerAnswersNo) {
 
 // What GTK shows of the frame is the layer's client area, whatever limits
 // hold it: dragged past the screen, the frame stops at its largest size and
-// the display shows that size; a frame whose smallest size is larger than
-// the screen (a large display scale: the layout's least size in fewer
-// pixels of the screen) and that the program placed smaller shows the size
-// it has (the display held its drawing area to the smallest size, and
-// showed black past the layer's client area), also after the user sized it.
+// the display shows that size; a frame whose smallest size is larger than the
+// screen (a large display scale: the layout's least size in fewer pixels of
+// the screen) and that the program placed smaller shows the size it has (else
+// the display would hold its drawing area to the smallest size, and show
+// black past the layer's client area), also after the user sized it.
 TEST_F(GtkDisplayTest, TheDisplayShowsTheClientAreaTheFramesLimitsLeaveIt) {
   const auto sameSize = [this] {
     RECT client{};
@@ -306,8 +306,8 @@ void DestroyTheBoxOnceShown(HWND, UINT, UINT_PTR id, DWORD) {
 // Every modal box whose window another program destroys is gone at once: its
 // call returns as closed without waiting for another message (nothing else
 // comes: no timer runs, no key is pressed), and no window of the program
-// comes on the screen in its place (the layer's dialog was shown again on a
-// new window until the next input reached the program).
+// comes on the screen in its place (rather than the layer's dialog shown
+// again on a new window until the next input reaches the program).
 TEST_F(GtkDisplayTest, EveryModalBoxAnotherProgramDestroysIsGoneWithoutWaitingForInput) {
   const auto gtkBoxShown = [] { return ZxProbe::OpenBoxCount() > 0 && ZxProbe::DestroyOpenDialogFromAnotherClient(); };
   struct Case {
@@ -585,9 +585,9 @@ TEST_F(GtkDisplayTest, TheConnectionsEndIsSeenBeforeTheLayersChangesReachGtk) {
       testing::ExitedWithCode(0), "lost the connection to the display .*title Fixture Frame, lost");
 }
 
-// The X server gone while GDK waits for its answer inside a call of its
-// own: Xlib's handler of the failure notes the loss there, and the process
-// lives on (GDK's own handler ended it at once, with the plaintext of a
+// The X server gone while GDK waits for its answer inside a call of its own:
+// Xlib's handler of the failure notes the loss there, and the process lives
+// on (GDK's own handler would end it at once, with the plaintext of a
 // decryption under way on the disk).
 TEST_F(GtkDisplayTest, AConnectionThatEndsInsideAGdkCallIsNotedThere) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

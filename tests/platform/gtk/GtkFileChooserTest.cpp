@@ -294,9 +294,9 @@ class GtkFileChooserTest : public testing::Test {
 
   static bool s_available;
   HWND owner = nullptr;
-  // Beside the test program, not in the system's temporary folder (one run
-  // in 24 took 33 s instead of 2 to 4 there, and a full run's Enter never
-  // came within the 60 s limit).
+  // Beside the test program, not in the system's temporary folder (there,
+  // among the thousands of entries other runs add and remove, a chooser on a
+  // busy machine may not catch up, and a typed Enter come past the limit).
   ZcTempFolder m_Root{ZcChooserFolder()};
   const std::string m_Docs = m_Root.Path() + "/Docs";
 

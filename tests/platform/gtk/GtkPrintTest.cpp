@@ -496,11 +496,10 @@ TEST_F(GtkPrintTest, ADocumentPrintedToAFileReadsAsTheHeadlessPrinterWritesIt) {
   GlobalFree(blocks.names);
 }
 
-// The headless display installed for a while (as above, to print as it
-// does) and the GTK display put back: the tick count runs on the GTK
-// display's clock again, as its timers do. It had stayed on the headless
-// display's virtual time, still where a later wait on the tick count never
-// ended.
+// The headless display installed for a while (as above, to print as it does)
+// and the GTK display put back: the tick count runs on the GTK display's
+// clock again, as its timers do. (Left on the headless display's virtual
+// time, still, it would hold a later wait on the tick count for ever.)
 TEST_F(GtkPrintTest, TheTickCountFollowsTheDisplayPutBackAfterTheHeadlessOne) {
   ZbBackend* gtk = ZbInstall(&ZhHeadlessBackend::Instance());
   ZhHeadlessBackend::Instance().Reset();
@@ -583,9 +582,9 @@ TEST_F(GtkPrintTest, AFileThatCannotBeWrittenFailsTheDocumentWithItsCauseAndTheN
 }
 
 // Print to File to a file of no folder of this machine's (a share's URI,
-// chosen in the dialog), which GIO alone would write, its own way and its
-// own temporary names and all, is refused, naming why; nothing is written.
-// (The job went to GTK, whose stream wrote there.)
+// chosen in the dialog), which GIO alone would write, its own way and its own
+// temporary names and all, is refused, naming why; nothing is written.
+// (Handed to GTK, the job's stream would write there.)
 TEST_F(GtkPrintTest, PrintToFileToAPlaceOfNoFolderHereIsRefused) {
   ZxPrintProbe::KeepSettingsWritingTo(kFilePrinter, "sftp://printer.invalid/notes.pdf");
   EXPECT_EQ(PrintTwoPages(CreateDCA("winspool", kFilePrinter, nullptr, nullptr)), ERROR_NOT_SUPPORTED);
@@ -593,16 +592,16 @@ TEST_F(GtkPrintTest, PrintToFileToAPlaceOfNoFolderHereIsRefused) {
   EXPECT_EQ(ZcFolderNames(m_Folder.Path()), std::vector<std::string>{});
 }
 
-// Print to File over an older file (a note's PDF printed before) and to a
-// new one, the run killed (SIGKILL: a crash, a power cut, a logout) at the
-// rename that gives the printed file its name, whoever makes it: a
-// library's stream or the program's own writer (a new file needs none
-// where the file system has unnamed files: that print ends). What such a
-// rename leaves at a hidden name holds the printed text: the next start
-// leaves nothing there, and the name holds the older file or the whole new
-// print. In a process of its own, which is killed. (GIO's replacing stream
-// left ".goutputstream-XXXXXX", the whole print, beside the older file or
-// an empty one, and no record named it, nor did any start take it.)
+// Print to File over an older file (a note's PDF printed before) and to a new
+// one, the run killed (SIGKILL: a crash, a power cut, a logout) at the rename
+// that gives the printed file its name, whoever makes it: a library's stream
+// or the program's own writer (a new file needs none where the file system
+// has unnamed files: that print ends). What such a rename leaves at a hidden
+// name holds the printed text: the next start leaves nothing there, and the
+// name holds the older file or the whole new print. In a process of its own,
+// which is killed. (GIO's replacing stream leaves ".goutputstream-XXXXXX",
+// the whole print, beside the older file or an empty one: recorded nowhere,
+// no start would take it.)
 TEST_F(GtkPrintTest, APrintToFileKilledAsItsFileTakesItsNameLeavesNothingAtAHiddenName) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The killed process runs the test anew up to its print: the folders are

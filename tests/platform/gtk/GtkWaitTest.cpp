@@ -77,10 +77,10 @@ TEST_F(GtkWaitTest, CaughtUpWaitsForAWorkerAtWorkAndWhatItHandsBack) {
 }
 
 // A timer whose tick takes as long as its period is due again before the
-// queue is empty, as the caret's blink was with an editor whose paint took
-// longer on a busy machine: the wait's round dispatches it once, and the
-// wait looks at what it waits for. (The round ran until the queue was
-// empty, and so for ever; this timer stops itself after 50 ticks.)
+// queue is empty, as the caret's blink is with an editor whose paint takes
+// longer on a busy machine: the wait's round dispatches it once, and the wait
+// looks at what it waits for. (A round that ran until the queue was empty
+// would run for ever; this timer stops itself after 50 ticks.)
 int s_ticks = 0;
 UINT_PTR s_tickTimer = 0;
 void CALLBACK TickAsLongAsThePeriod(HWND, UINT, UINT_PTR, DWORD) {
@@ -100,12 +100,12 @@ TEST_F(GtkWaitTest, ARoundDispatchesATimerDueAgainAsItTicksOnce) {
   EXPECT_EQ(s_ticks, 1) << "the round went on dispatching the timer due again";
 }
 
-// A frame its clock had begun when the wait asked for one, held between
-// its phases (GDK freezes a window's updates so) and let go after the ask,
-// ends with the phase asked for and answers the ask without a frame of its
-// own: the wait then ends with a frame begun after it asked, not at its
-// limit. (The decorations test, pinned to two busy cores, waited there 60 s
-// in about 2 of 100 runs.)
+// A frame its clock had begun when the wait asked for one, held between its
+// phases (GDK freezes a window's updates so) and let go after the ask, ends
+// with the phase asked for and answers the ask without a frame of its own:
+// the wait then ends with a frame begun after it asked, not at its limit.
+// (Pinned to two busy cores, a wait that ended only at its limit would hold
+// the decorations test there 60 s in about 2 of 100 runs.)
 TEST_F(GtkWaitTest, CaughtUpEndsWithAFrameBegunAfterItAskedForOne) {
   constexpr char kClass[] = "gtkWaitTest";
   ASSERT_TRUE(HaveTestWindowClass(kClass, &DefWindowProcA, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
@@ -125,10 +125,10 @@ TEST_F(GtkWaitTest, CaughtUpEndsWithAFrameBegunAfterItAskedForOne) {
   EXPECT_TRUE(ZxDisplayWait::Until(catchingUp)) << ZxDisplayWait::WhyNotCaughtUp();
 }
 
-// A wait that gave up on the window manager's answer says what the
-// manager's process stands in (one answer never came under a heavy load,
-// and the message could not tell a manager left stopped from one gone):
-// stopped while it is held, not so once let go, gone once ended.
+// A wait that gave up on the window manager's answer says what the manager's
+// process stands in (so that, where an answer never comes under a heavy load,
+// the message tells a manager left stopped from one gone): stopped while it
+// is held, not so once let go, gone once ended.
 TEST_F(GtkWaitTest, TheWindowManagersProcessIsToldAsItStands) {
   {
     WindowManagerOn manager;

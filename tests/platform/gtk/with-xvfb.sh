@@ -72,10 +72,10 @@ fi
 export DISPLAY=":$number"
 "$@"
 status=$?
-# The server is stopped within a limit too: Xvfb was seen asleep in its
-# wait for clients minutes after the SIGTERM sent as its tests had all
-# passed (the signal came just before the wait, which nothing then woke),
-# holding its ctest entry until the entry's limit. One still there after
+# The server is stopped within a limit too: Xvfb may sleep on in its wait
+# for clients minutes after the SIGTERM sent as its tests have all passed
+# (the signal come just before the wait, which nothing then wakes), and
+# would hold its ctest entry until the entry's limit. One still there after
 # 10 s of the machine's time is killed. (An ended server stays a
 # zombie until waited for, so its state is read, not whether it exists.)
 kill "$server" 2>/dev/null

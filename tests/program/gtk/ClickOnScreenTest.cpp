@@ -260,12 +260,12 @@ class ClickOnScreenTest : public ManagedProgramTest {
 
   // "Encrypt file" clicked as a user; once `running` says the work named
   // `what` runs (on the program's thread, inside its report's pump), the
-  // status bar's bars come into sight, and Cancel is clicked where the
-  // screen shows it. The work stops with "Cancelled", and the status bar
-  // stays in sight where Cancel was clicked. With `clears`, the work has
-  // written a file, which it clears before it ends: as the clearing's first
-  // write blocks the program, the screen shows the status bar as the
-  // program drew it, saying so (it showed "Encryption" and a frozen bar).
+  // status bar's bars come into sight, and Cancel is clicked where the screen
+  // shows it. The work stops with "Cancelled", and the status bar stays in
+  // sight where Cancel was clicked. With `clears`, the work has written a
+  // file, which it clears before it ends: as the clearing's first write
+  // blocks the program, the screen shows the status bar as the program drew
+  // it, saying so (rather than "Encryption" and a frozen bar).
   void ExpectCancelledWhereItStands(const char* what, const std::function<bool()>& running, bool clears) {
     SCOPED_TRACE(what);
     BlockingLook look(*this);
@@ -445,19 +445,18 @@ TEST_F(ClickOnScreenTest, EveryControlOfTheMainWindowTakesTheClickWhereTheScreen
   EXPECT_EQ(app.Run(), 0);
 }
 
-// While a file is encrypted, each pane and button of the status bar takes
-// a click where the screen shows it, its Cancel last: that one is let
-// through, and the encryption stops, leaving no encrypted file; the
-// window scrolled away from the status bar by the user as the encryption
-// began stays where the user put it as the bytes' report begins. The status
-// bar, brought into sight as an encryption begins, stays there with
-// "Cancelled" once Cancel, clicked where the screen showed it, has stopped
-// it, the window not scrolled; and so it does once "Encrypt file" with Use
-// Salt has waited for the settings another copy of the program holds,
-// under its report "Waiting for the settings", and Cancel has ended the
-// wait. (The window went back where it stood before the work, under the
-// pointer left on Cancel: at 800 x 600 a second click there opened
-// "Select encrypted file".)
+// While a file is encrypted, each pane and button of the status bar takes a
+// click where the screen shows it, its Cancel last: that one is let through,
+// and the encryption stops, leaving no encrypted file; the window scrolled
+// away from the status bar by the user as the encryption began stays where
+// the user put it as the bytes' report begins. The status bar, brought into
+// sight as an encryption begins, stays there with "Cancelled" once Cancel,
+// clicked where the screen showed it, has stopped it, the window not
+// scrolled; and so it does once "Encrypt file" with Use Salt has waited for
+// the settings another copy of the program holds, under its report "Waiting
+// for the settings", and Cancel has ended the wait. (Were the window to go
+// back where it stood before the work, under the pointer left on Cancel, a
+// second click there at 800 x 600 would open "Select encrypted file".)
 TEST_F(ClickOnScreenTest, TheStatusBarTakesTheClickWhileAFileIsEncryptedAndItsCancelStopsIt) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -611,15 +610,14 @@ void NameTheFileWithTheManagerBusy(HWND window, UINT message, UINT_PTR id, DWORD
 }
 
 // Each long step of the window is on the screen saying what it does as it
-// blocks the program: from inside the step's first call that may hold it
-// for seconds (the open of the file it reads, which a slow share holds; the
-// first write of the text it saves), the X server's screen shows the status
-// bar as the program drew it, nothing of it left to paint, with the step's
-// title and status. The report was drawn only at its first pump, after the
-// open ("Encryption", "Decryption" and "Hashing" never showed before it),
-// away from the status bar where the window scrolls to it, and the
-// chooser's picture stayed over the window while the file chosen in it was
-// opened.
+// blocks the program: from inside the step's first call that may hold it for
+// seconds (the open of the file it reads, which a slow share holds; the first
+// write of the text it saves), the X server's screen shows the status bar as
+// the program drew it, nothing of it left to paint, with the step's title and
+// status. (Drawn only at its first pump, the report would come after the open
+// ("Encryption", "Decryption" and "Hashing" never showing before it), away
+// from the status bar where the window scrolls to it, and the chooser's
+// picture would stay over the window while the file chosen in it is opened.)
 TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   CMainApp app(hooks);
   ZcTempFolder files{ZcChooserFolder()};  // typed into a chooser
@@ -714,19 +712,19 @@ TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-// A long step begun while the window manager has yet to answer the
-// window's new size is on the screen saying what it does as it blocks.
-// The window manager says the work area is smaller (as when a panel comes)
-// and tells the window where it stands; the window, held to the work area,
-// asks for its new size, and "Encrypt file" is begun, the form scrolled to
-// its top, before the manager, busy, answers. Twice: the manager answers
-// only once the step blocks (GTK held the window's drawing until the
-// answer came in: the status bar brought into sight as the work began was
-// not on the screen); and it answers while the program waits for it, the
-// step then blocking with the window at its new size (drawn and scrolled
-// at the size before, the status bar stood past the window's new bottom
-// edge, cut off). Both at 1024 x 600, on a busy machine, as the first
-// window's decorations, and so its size, came a moment late.
+// A long step begun while the window manager has yet to answer the window's
+// new size is on the screen saying what it does as it blocks. The window
+// manager says the work area is smaller (as when a panel comes) and tells the
+// window where it stands; the window, held to the work area, asks for its new
+// size, and "Encrypt file" is begun, the form scrolled to its top, before the
+// manager, busy, answers. Twice: the manager answers only once the step
+// blocks (GTK holds the window's drawing until the answer comes in: a status
+// bar brought into sight as the work begins would not be on the screen); and
+// it answers while the program waits for it, the step then blocking with the
+// window at its new size (drawn and scrolled at the size before, the status
+// bar would stand past the window's new bottom edge, cut off). Both at
+// 1024 x 600, on a busy machine, where the first window's decorations, and so
+// its size, come a moment late.
 TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsNewSizeIsOnTheScreen) {
   CMainApp app(hooks);
   ZcTempFolder files;
@@ -803,18 +801,18 @@ TEST_F(ClickOnScreenTest, ALongStepBegunBeforeTheWindowManagerAnswersTheWindowsN
   EXPECT_EQ(app.Run(), 0);
 }
 
-// A window manager slower to answer a new size than the program waits for
-// it: the work goes on meanwhile, and the window keeps the size it asked
-// for (GTK's size, still the one before, taken for the user's resize and
-// undone by the work area's hold, resized the window to and fro at every
-// pump, about every 16 ms, for as long as the manager was held). Twice: the step begun at once, and begun
-// once the program has been busy past the moment its own resize should
-// have arrived (500 ms), as on a busy machine. (The wait for the manager
-// used up that time, and past it GTK's size before was taken for the
-// user's resize, which the work area's hold undid, asking anew and waiting
-// again at every pump: the encryption stalled for as long as the manager
-// was held.) The manager is let go at the plain limit, so that a stalled
-// step ends.
+// A window manager slower to answer a new size than the program waits for it:
+// the work goes on meanwhile, and the window keeps the size it asked for
+// (were GTK's size, still the one before, taken for the user's resize, the
+// work area's hold would undo it and the window be resized to and fro at
+// every pump, about every 16 ms, for as long as the manager is held). Twice:
+// the step begun at once, and begun once the program has been busy past the
+// moment its own resize should have arrived (500 ms), as on a busy machine.
+// (Were the wait for the manager to use up that time, GTK's size before would
+// be taken past it for the user's resize, which the work area's hold undoes,
+// asking anew and waiting again at every pump: the encryption would stall for
+// as long as the manager is held.) The manager is let go at the plain limit,
+// so that a stalled step ends.
 TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize) {
   const struct {
     const char* what;

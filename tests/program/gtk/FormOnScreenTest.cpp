@@ -145,12 +145,12 @@ TEST_F(FormOnScreenTest, EditTextFileLeavesTheFormWhereTheUserSawIt) {
 }
 
 // "Edit text file" after "Encrypt file": the note's start with its caret
-// comes into sight with the message (at 800 x 600 the note's first line
-// stood under the menu bar, the editor looking empty), and a Tab then
-// moves nothing (it scrolled the form 54 pixels). A click in the editor
-// moves nothing either, where it puts the caret out of sight (below a short
-// note's end) or in sight, and nor does a letter typed at a caret in sight
-// (the form went to the editor's top edge each time).
+// comes into sight with the message (else at 800 x 600 the note's first line
+// would stand under the menu bar, the editor looking empty), and a Tab then
+// moves nothing (rather than scroll the form). A click in the editor moves
+// nothing either, where it puts the caret out of sight (below a short note's
+// end) or in sight, and nor does a letter typed at a caret in sight (rather
+// than take the form to the editor's top edge each time).
 TEST_F(FormOnScreenTest, EditTextFileAfterAnEncryptionLeavesTheStatusBarInSight) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -392,9 +392,9 @@ TEST_F(FormOnScreenTest, AMaximisedMainWindowShowsTheStatusBarWhole) {
 }
 
 // "Sha256 hash of text" pressed where the pointer rested on it long enough
-// for its help, which stands below the button, over the digest box: the
-// help goes with the press, none is on its way for the button, and nothing
-// of the program stands over the digest the press brought (the help stayed
+// for its help, which stands below the button, over the digest box: the help
+// goes with the press, none is on its way for the button, and nothing of the
+// program stands over the digest the press brought (else the help would stay
 // over it).
 TEST_F(FormOnScreenTest, APressTakesTheButtonsHelpFromWhatThePressBrings) {
   CMainApp app(hooks);

@@ -241,8 +241,8 @@ TEST_F(ImageFitOnScreenTest, FitFitsThePictureToWhatTheScreenShowsOfTheWindow) {
     if (testing::Test::HasFailure()) break;
   }
   // Shift and the wheel move it across from there, the way the wheel is
-  // turned, by what its scroll moved (its scroll was held to an end past the
-  // screen's edge, and the picture jumped the other way).
+  // turned, by what its scroll moved (rather than its scroll held to an end
+  // past the screen's edge, the picture jumping the other way).
   for (const int button : {5, 4}) {
     const double before = picture->HPos().Value();
     const POINT was = MarkSeen(view, middle());
@@ -423,8 +423,8 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross)
       {"the wheel tilted left", 6, false, 3, -1},
   };
   // Each notch's capture after it is the next one's before it: the pointer
-  // rests on the title bar, nothing helped, in both (the captures of the
-  // part shown, 8 MB each at 1921 x 1081, were most of the test's time).
+  // rests on the title bar, nothing helped, in both (the captures of the part
+  // shown, 8 MB each at 1921 x 1081, are most of the test's time).
   ZxProbe::Capture before;
   for (const auto& turn : turns) {
     SCOPED_TRACE(turn.what);
@@ -466,12 +466,12 @@ TEST_F(ImageFitOnScreenTest, ShiftAndTheWheelAndItsTiltMoveAZoomedPictureAcross)
 // (800 x 600, 1024 x 600 at a display scale of 2) and closed by Escape, the
 // Image View shown again starts at its layout's left and top: the screen
 // shows its buttons and the zoom slider where the layout has them, as they
-// were drawn (it came back scrolled, "Fit", "Print" and "Zoom" cut at its
-// left edge), and the picture it shows, the same one again or another
-// wide or tall one, is fitted to the part the screen shows now (it was
-// placed by the part the view showed before it was closed: at 800 x 600 a
-// wide picture's centre stood 224 px right of the part's, its right part
-// cut off, and at 1024 x 600 at a scale of 2 none of it was in sight).
+// were drawn (rather than come back scrolled, "Fit", "Print" and "Zoom" cut
+// at its left edge), and the picture it shows, the same one again or another
+// wide or tall one, is fitted to the part the screen shows now (placed by the
+// part the view showed before it was closed, a wide picture's centre would
+// stand right of the part's at 800 x 600, its right part cut off, and at
+// 1024 x 600 at a scale of 2 none of it would be in sight).
 TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));
@@ -532,14 +532,14 @@ TEST_F(ImageFitOnScreenTest, TheViewShownAnewStartsAtItsLayoutsLeftAndTop) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-// The part the screen shows of the Image View changed after the picture
-// was fitted, the view's own size the same: the window manager held the
-// view to a narrower work area (as it holds the first window after it
-// starts to the size it gives it a moment late), the view's layout kept at
-// its least width and scrolled, a scroll bar across come with it. The
-// picture the user has not zoomed is fitted again to the part shown now
-// (it stayed fitted to the part before, off its middle, its right cut off);
-// zoomed, it stays where the user put it as the part grows again.
+// The part the screen shows of the Image View changed after the picture was
+// fitted, the view's own size the same: the window manager held the view to a
+// narrower work area (as it holds the first window after it starts to the
+// size it gives it a moment late), the view's layout kept at its least width
+// and scrolled, a scroll bar across come with it. The picture the user has
+// not zoomed is fitted again to the part shown now (rather than stay fitted
+// to the part before, off its middle, its right cut off); zoomed, it stays
+// where the user put it as the part grows again.
 TEST_F(ImageFitOnScreenTest, APictureNotZoomedIsFittedAgainAsThePartShownChanges) {
   CMainApp app(hooks);
   ASSERT_TRUE(PictureShown(app));

@@ -138,11 +138,11 @@ LONG LeastScroll(LONG value, LONG page, LONG lower, LONG upper) {
 // coordinates; as much of it as the part shown holds), as a user scrolls to
 // it; true once the screen shows it so, with what it shows of it in `seen`.
 // Asked again where something else of the display scrolled the window
-// meanwhile (the control that took the keyboard as the window was
-// activated, brought into sight late on a busy machine), and aimed anew
-// where the part shown changed meanwhile (a scroll bar that came as the
-// window was laid out again, after a form was filled in, takes its room:
-// the place worked out before never showed the control).
+// meanwhile (the control that took the keyboard as the window was activated,
+// brought into sight late on a busy machine), and aimed anew where the part
+// shown changed meanwhile (a scroll bar that came as the window was laid out
+// again, after a form was filled in, takes its room: the place worked out
+// before would never show the control).
 bool ScrolledToShow(HWND window, const RECT& at, RECT& seen) {
   return ZxDisplayWait::Until([&] {
     const SIZE shown = ZxProbe::ClientPartShown(window);
@@ -243,14 +243,14 @@ class ManagedProgramTest : public ProgramWindowsTest {
   HWND NativeOf(const char (&code)[5], bool byEvent = true) { return NativeOf(ZcFourCC(code), byEvent); }
   // Screen pixels to a client pixel.
   int Scale() const { return std::max(1, ZxProbe::ScaleFactor(frame)); }
-  // The pointer leaves the form for the title bar, and no help of a
-  // control stands over the part shown or is on its way (a capture comes
-  // only then). The form may have moved under the resting pointer since the
-  // press (scrolled to what the press brought into sight): a control with
-  // help that came under it shows that help after the help's delay, which a
-  // busy machine lets pass before a look at the screen (a look at the
-  // status bar once waited the whole limit under the help of a control the
-  // form had scrolled under the pointer).
+  // The pointer leaves the form for the title bar, and no help of a control
+  // stands over the part shown or is on its way (a capture comes only then).
+  // The form may have moved under the resting pointer since the press
+  // (scrolled to what the press brought into sight): a control with help that
+  // came under it shows that help after the help's delay, which a busy
+  // machine lets pass before a look at the screen (else a look at the status
+  // bar could wait the whole limit under the help of a control the form has
+  // scrolled under the pointer).
   void PointerOffTheForm() {
     ZcWin* popup = FindWindowByClass(*root, "ZcPopupHelpWindow");
     ASSERT_TRUE(popup && popup->NativeWindow());

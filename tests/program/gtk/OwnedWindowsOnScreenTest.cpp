@@ -201,13 +201,12 @@ void CALLBACK HelpsDelayPassed(HWND, UINT, UINT_PTR timer, DWORD) {
 // An earlier run left the pointer resting on a control with help, and the
 // frame started again at its stored place comes up under it. The start takes
 // the pointer off the program before the test acts: no help comes at a time
-// of its own, over what a test waits for or acts on (a help the test hid
-// came back at once and stayed, where a loaded machine held the test past
-// the help's delay). A help on its way would have had its timer set as the
-// frame came up under the pointer, before the test's own timer of the same
-// delay: the layer hands out the timer that came due first, so once the
-// test's has fired and the program has caught up, that help is on the
-// screen.
+// of its own, over what a test waits for or acts on (else a help the test hid
+// could come back at once and stay, where a loaded machine holds the test
+// past the help's delay). A help on its way would have had its timer set as
+// the frame came up under the pointer, before the test's own timer of the
+// same delay: the layer hands out the timer that came due first, so once the
+// test's has fired and the program has caught up, that help is on the screen.
 TEST_F(OwnedWindowsOnScreenTest, AFrameStartedUnderTheRestingPointerBringsNoHelp) {
   {
     CMainApp app(hooks);
@@ -337,12 +336,12 @@ ZcWin* CornerControlWithHelp(ZcWin& window, HWND frame, ZcWin* nearest = nullptr
   return nearest;
 }
 
-// A control's help on the screen, the pointer resting on the control, and
-// a window opened the way the user opens it without moving the pointer
-// (from the menu by its keys, the program's own steps): once that window is
-// on the screen, the help is gone from it (it stayed over Program Update
-// and About), and stays gone while that window is open. Program Update and
-// the Image View, which the main window owns; About, in its own loop; the
+// A control's help on the screen, the pointer resting on the control, and a
+// window opened the way the user opens it without moving the pointer (from
+// the menu by its keys, the program's own steps): once that window is on the
+// screen, the help is gone from it (rather than stay over Program Update and
+// About), and stays gone while that window is open. Program Update and the
+// Image View, which the main window owns; About, in its own loop; the
 // question the main window's close asks about unsaved text, a box of the
 // desktop's; and About over Program Update, whose control's help shows.
 TEST_F(OwnedWindowsOnScreenTest, NoHelpStaysOverAWindowOpenedAfterIt) {

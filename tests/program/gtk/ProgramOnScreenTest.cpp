@@ -945,8 +945,9 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
 
 // "Save text file" with no encrypted file named asks for one in a save
 // chooser (its button "Save"), which takes a name of a file that does not
-// exist yet, typed and ended with Enter: the text is saved under it. (An
-// open chooser asked, whose Enter on a new name did nothing.)
+// exist yet, typed and ended with Enter: the text is saved under it. (An open
+// chooser, whose Enter on a new name does nothing, would leave the text
+// unsaved.)
 TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASaveChooser) {
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());

@@ -190,11 +190,11 @@ TEST_F(TextsWholeOnScreenTest, TheEditorsTextsStandWholeInThePaneOnTheScreen) {
 
 // "Copy salt" while another copy of the program keeps the settings lock
 // (stopped by Ctrl+Z in the middle of its settings save): the status bar's
-// title says "Waiting for the settings" whole (it showed "Waiting for the
-// se"), and once the wait is over the alert says every sentence of what
-// became of the salt in the alerts line, whole ("Held by ... The salt was
-// not copied: it could not be read again from the settings." was cut in its
-// middle, where it said what was kept).
+// title says "Waiting for the settings" whole (not "Waiting for the se"), and
+// once the wait is over the alert says every sentence of what became of the
+// salt in the alerts line, whole ("Held by ... The salt was not copied: it
+// could not be read again from the settings." not cut in its middle, where it
+// says what was kept).
 TEST_F(TextsWholeOnScreenTest, TheWaitForTheSettingsAndItsAlertStandWhole) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));

@@ -215,10 +215,10 @@ class WindowsInsideTheScreenTest : public ManagedProgramTest {
 };
 
 // Program Update, the program's own window opened from the main window's
-// menu, opens centred on the main window as About does (it stood at its
+// menu, opens centred on the main window as About does (rather than at its
 // layout's place, below and left of the middle), inside the work area with
-// its OK button, the main window where it started and moved across the
-// work area.
+// its OK button, the main window where it started and moved across the work
+// area.
 TEST_F(WindowsInsideTheScreenTest, ProgramUpdateOpensCentredOnTheMainWindow) {
   CMainApp app(hooks);
   ASSERT_TRUE(Started(app));

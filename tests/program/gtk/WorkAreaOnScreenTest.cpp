@@ -504,9 +504,9 @@ TEST_F(WorkAreaOnScreenTest, PopUpsStandByTheirControlAsTheScreenShowsItNow) {
 // scrolling it in both directions, by the wheel and by the keyboard.
 
 // Every window of the layout below `window` that has a native window and is
-// shown lies whole inside its parent's client area, and no two such
-// siblings overlap: the layout stands as designed (a child moved to keep
-// it on a small screen lay over its neighbour). Counts the windows seen.
+// shown lies whole inside its parent's client area, and no two such siblings
+// overlap: the layout stands as designed (no child moved to keep it on a
+// small screen lies over its neighbour). Counts the windows seen.
 void ExpectLayoutStandsWhole(ZcWin& window, int& seen) {
   std::vector<std::pair<ZcWin*, RECT>> placed;
   RECT inside{};
@@ -765,11 +765,12 @@ TEST_F(ScreenSizeOnScreenTest, EachWindowsWholeLayoutStandsPaintedAndInReach) {
   EXPECT_EQ(app.Run(), 0);
 }
 
-// A size stored narrower than the main window's layout (as a run on a
-// smaller screen, or at another display scale, stored it): laid out at that
-// size as it was read, squeezed below its least size, the layout lost its
+// A size stored narrower than the main window's layout (as a run on a smaller
+// screen, or at another display scale, stored it): laid out at that size as
+// it was read, squeezed below its least size, the layout would lose its
 // windows' places and sizes for good, and at a display scale of 2 the window
-// went on resizing itself without end. The layout stands whole as designed.
+// would go on resizing itself without end. The layout stands whole as
+// designed.
 TEST_F(ScreenSizeOnScreenTest, ASizeStoredNarrowerThanTheLayoutLeavesItWhole) {
   ZcString prefs;
   GetPrefsFilePath(prefs);

@@ -1,11 +1,11 @@
 // Where the user works, under a window manager as on a desktop. A command
 // that hands the user a place to work hands it the keyboard too: "Edit text
 // file" gives the editor the keyboard once the note is in it, its caret at
-// the start, where the keyboard stayed in the name box typed last (the
-// words went into the encrypted file's name); "View image file" makes the
+// the start, rather than leave the keyboard in the name box typed last (the
+// words would go into the encrypted file's name); "View image file" makes the
 // Image View the active window, the keyboard in it. A new main window goes
-// where the window manager puts it, unless a place stored for it lies on
-// the screen: every copy of the program opened at 0,0, over the others.
+// where the window manager puts it, unless a place stored for it lies on the
+// screen: else every copy of the program would open at 0,0, over the others.
 
 #include <gtest/gtest.h>
 

@@ -180,8 +180,8 @@ TEST_F(BezierCurveTest, TheWorkedExampleIsWrittenByteForByteAndReadsBackWhole) {
   EXPECT_TRUE(back->SubCurve->IsAllDefault());
 }
 
-// The point list's own Read once read nothing, so a curve lost its points and
-// every field written after them.
+// (Were the point list's own Read to read nothing, a curve would lose its
+// points and every field written after them.)
 TEST_F(BezierCurveTest, EveryFieldAfterThePointsSurvivesAReadBack) {
   ZcPtr<ZcBezierCurve> curve = WorkedExample();
   curve->Closed = true;

@@ -24,11 +24,11 @@
 namespace {
 
 // One key through the test extension: its keycode going down or up. A key
-// pressed does not repeat unless `repeats` asks for it: its own repeat is
-// off on the X server from its press to its release, set on the same
-// connection just before the press, so that the server has it first. (A
-// key pressed and released at once repeated too: an X server held from
-// the processor between the two, on a busy machine, fires the key's
+// pressed does not repeat unless `repeats` asks for it: its own repeat is off
+// on the X server from its press to its release, set on the same connection
+// just before the press, so that the server has it first. (With its repeat
+// on, a key pressed and released at once would repeat too: an X server held
+// from the processor between the two, on a busy machine, fires the key's
 // repeat before it reads the release.)
 void FakeKey(Display* display, KeyCode code, bool press, bool repeats = false) {
   ZxProbeParts::SetKeyRepeats(display, code, !press || repeats);
@@ -284,11 +284,11 @@ bool TypeText(const KeyTarget& to, const std::string& utf8) {
   if (!CodePoints(utf8, codePoints)) return false;
   for (const uint32_t c : codePoints) {
     // By its key where the keyboard has one for it, with or without Shift
-    // (ASCII on every Latin keyboard; "ç" and "à" on a French one), as a
-    // user types it; else through the input method. (Typed by its code
-    // point where the keyboard's digits need Shift, a French keyboard's,
-    // the release of Shift after a digit ended the sequence, and the space
-    // meant to end it was typed after the character.)
+    // (ASCII on every Latin keyboard; "ç" and "à" on a French one), as a user
+    // types it; else through the input method. (Typed by its code point where
+    // the keyboard's digits need Shift, a French keyboard's, the release of
+    // Shift after a digit would end the sequence, and the space meant to end
+    // it would be typed after the character.)
     const bool sent = WhileHoldingTheKeyboard(to, [c](Display* display) {
       const KeySym keysym = static_cast<KeySym>(gdk_unicode_to_keyval(c));
       bool shifted = false;

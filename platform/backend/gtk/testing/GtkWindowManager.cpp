@@ -151,17 +151,17 @@ WindowTree Tree(Display* display, Window window) {
   return tree;
 }
 
-// Whether the manager takes a window mapped now into a frame of its own:
-// its name on the root comes before it has ended its start, and a window
-// mapped meanwhile (a frame shown at once, by a program warmed up by an
-// earlier run) was left unmanaged and off the screen until some later event
-// woke the manager. A window of our own is mapped until the manager
-// reparents it, mapped again now and then (which wakes a manager that let
-// its request wait), then destroyed; and the manager has let it go (its
-// frame is gone). The next connection to open takes over this one's window
-// ids: another program's first window has the probe's id, and a manager
-// still letting the probe go would put that window back where the probe
-// stood, at the probe's size.
+// Whether the manager takes a window mapped now into a frame of its own: its
+// name on the root comes before it has ended its start, and a window mapped
+// meanwhile (a frame shown at once, by a program warmed up by an earlier run)
+// would be left unmanaged and off the screen until some later event wakes the
+// manager. A window of our own is mapped until the manager reparents it,
+// mapped again now and then (which wakes a manager that let its request
+// wait), then destroyed; and the manager has let it go (its frame is gone).
+// The next connection to open takes over this one's window ids: another
+// program's first window has the probe's id, and a manager still letting the
+// probe go would put that window back where the probe stood, at the probe's
+// size.
 bool ManagesNewWindows(Display* display, const ZhDeadline& limit) {
   const Window root = DefaultRootWindow(display);
   const Window probe = XCreateSimpleWindow(display, root, 0, 0, 20, 20, 0, 0, 0);

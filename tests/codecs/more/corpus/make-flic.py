@@ -272,21 +272,21 @@ notes = {
 # A regression case, not in the manifest: one frame of a 256-colour palette
 # and a byte-run chunk of 4 bytes for a 3000 x 3000 picture, which needs at
 # least 49 bytes a row; a reader that made the frame buffer and the picture
-# before finding the data short took 18 MB for a file of 932 bytes (192 MB
-# at 9800 x 9800). The size is kept small: the damage test reads this file's
-# variants, and one that turns the byte run into a clear chunk is a flat
-# frame of that size, which is taken.
+# before finding the data short would take 18 MB for a file of 932 bytes
+# (192 MB at 9800 x 9800). The size is kept small: the damage test reads this
+# file's variants, and one that turns the byte run into a clear chunk is a
+# flat frame of that size, which is taken.
 regressions = os.path.join(out, "regressions", "flic")
 os.makedirs(regressions, exist_ok=True)
 short = main_header(0xAF12, 1, 3000, 3000, 5) + frame([palette_chunk(colors(256, 0, 1), 0), chunk(15, bytes([1, 2, 0, 1]))])
 open(os.path.join(regressions, "byte-run-3000x3000-in-4-bytes.flc"), "wb").write(le32(len(short)) + short[4:])
 # Regression cases, not in the manifest, of a few bytes declaring a large
 # picture, each refused before the frame buffer and the picture are made: a
-# main header cut at 14 bytes declaring no frames (once read whole as a
-# 10000 x 10000 picture of 498 MB); one BLACK frame at depth 2, for which
-# the factory makes a 4-byte RGBA picture (400 MB) beside the 100 MB frame
-# buffer; a first frame whose word delta declares one line holding only a
-# skip of 8000 lines (at 9000 x 9000 it made 164 MB before the decoder found
+# main header cut at 14 bytes declaring no frames (read whole, it would be a
+# 10000 x 10000 picture of 498 MB); one BLACK frame at depth 2, for which the
+# factory makes a 4-byte RGBA picture (400 MB) beside the 100 MB frame buffer;
+# a first frame whose word delta declares one line holding only a skip of 8000
+# lines (at 9000 x 9000 a reader would make 164 MB before the decoder found
 # the line's packet count missing; kept at 3000 x 3000, 18 MB, for the damage
 # test, whose variants that decode are flat frames of that size).
 open(os.path.join(regressions, "header-10000x10000-cut-at-14-bytes.flc"), "wb").write(
@@ -298,10 +298,10 @@ skip = main_header(0xAF12, 1, 3000, 3000, 5) + frame([chunk(7, le16(1) + le16(0x
 open(os.path.join(regressions, "word-delta-3000x3000-one-line-only-a-skip.flc"), "wb").write(le32(len(skip)) + skip[4:])
 # A regression case, not in the manifest: a first frame header of no chunks
 # whose FRM Size, 0, is below its own 16 bytes, refused before anything is
-# made (at 20000 x 10000, 144 bytes made a black picture of 200 MB beside
-# its frame buffer before the frame read refused the frame). Kept at 1000 x
-# 1000 for the damage test, whose variants with a FRM Size of 16 or more
-# are flat frames of that size.
+# made (at 20000 x 10000, 144 bytes would make a black picture of 200 MB
+# beside its frame buffer before the frame read refused the frame). Kept at
+# 1000 x 1000 for the damage test, whose variants with a FRM Size of 16 or
+# more are flat frames of that size.
 short_frame = main_header(0xAF12, 1, 1000, 1000, 5) + le32(0) + le16(0xF1FA) + le16(0) + bytes(8)
 open(os.path.join(regressions, "first-frame-of-0-bytes-1000x1000-without-chunks.flc"), "wb").write(
     le32(len(short_frame)) + short_frame[4:])

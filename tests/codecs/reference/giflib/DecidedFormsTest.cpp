@@ -137,6 +137,11 @@ const char* const kSentencesTheRowsStandOn[] = {
     "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
     "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "
     "them (stb_image does).",
+    "A progressive refinement scan whose code makes a coefficient non-zero after a run of zeros that passes the "
+    "end of its band, which the format does not allow (only a damaged or fuzzed file holds one), is read as the "
+    "JPEG library reads it, which says nothing of it: the coefficient lands where libjpeg puts it, the place after "
+    "the band's last in zig-zag order (the block's last where the band ends there), and the picture is whole "
+    "(stb_image drops the coefficient).",
     "A component of half the width whose rows hold at most two samples (a picture of 1 to 4 columns) is "
     "repeated, not interpolated: each sample covers its two columns, and at half the height its two rows, as "
     "libjpeg upsamples it (cjpeg, PIL and ImageMagick write 4:2:2 and 4:2:0 so, and djpeg shows them so; "
@@ -157,6 +162,9 @@ const char* const kSentencesTheRowsStandOn[] = {
     "Colour channels of fewer than 8 bits (16-bit pixels, bit fields) are widened by a shift: their low bits are 0 "
     "(a 5-bit 31 is 248), as MagickCore widens bit fields at 32 bits; stb_image repeats their high bits.",
     "Every storage value but 0 is run-length, 1 and those past it alike.",
+    "A bitmap entry's header height counts its rows and its AND mask's, or its rows alone, as the directory's "
+    "height field tells (a 32 × 16 entry's doubled height equals its width); where the directory's width is not "
+    "the header's, a header height equal to the width counts the rows alone.",
     "Letters after a width's or height's digits (\"5 3tif\") are passed over to the next delimiter.",
     "Of two or more extra samples without ExtraSamples none is alpha.",
     "The alpha channel (the second of two, the fourth of four) is never read: the picture is opaque.",
@@ -266,9 +274,13 @@ TEST(DecidedDifferences, EachRowIsAReferencesQuirkOrARuleOfOursThePictureNotesSt
 // fields, held against its picture: the bitmap of the icon entry shown has
 // the width and rows of the picture ours reads whole (a 32 x 16 entry,
 // whose doubled height equals its width, has 16 rows, as the directory
-// says), and a GIF ours shows with a pixel no image drew (transparent)
+// says); a GIF ours shows with a pixel no image drew (transparent)
 // falls in the form of such pixels (a first image disposed of to the
-// picture before it brings back the bare screen).
+// picture before it brings back the bare screen); and the codes of a GIF
+// ours reads whole give every pixel by the facts too (a pixel of the
+// transparent index past its image's table is no pixel left out: taken
+// for one, it kept the forms of damage a reference sees past the last
+// pixel from a file of such pixels).
 TEST(DecidedForms, TheFactsOfAFormAreTheReadersOwnReading) {
   CodecChoiceScope codecs;
   const std::map<std::string, std::vector<FieldWalkCase>> walks = WalkCasesByFormat();
@@ -302,6 +314,17 @@ TEST(DecidedForms, TheFactsOfAFormAreTheReadersOwnReading) {
     EXPECT_TRUE(Named(FormsOf("gif", bytes), "pixels no image draws")) << name;
   }
   EXPECT_GT(bare, 0);
+  int32_t gifs = 0;
+  for (const auto& [name, bytes] : filesOf("gif")) {
+    const DecodedPicture ours = ReadWithOurs(bytes, "walk.gif");
+    // (Of a GIF behind another program's header, the facts read none.)
+    if (ours.outcome != ReadOutcome::kWhole || ours.readAs.rfind("GIF", 0) != 0 || bytes.rfind("GIF", 0) != 0) {
+      continue;
+    }
+    ++gifs;
+    EXPECT_TRUE(form_facts::GifImageCodesOf(bytes).whole) << name;
+  }
+  EXPECT_GT(gifs, 0);
 }
 
 }  // namespace

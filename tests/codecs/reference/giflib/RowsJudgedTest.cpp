@@ -163,4 +163,31 @@ TEST(RowsJudged, AStaleRowIsSaidAndPassesAndOneWiderThanItsDifferenceFails) {
   }
 }
 
+// Two rows that leave pixels out of one file, the first one's pixel the
+// one that differs: each is judged without its own pixels, the other's
+// left out still, so that the first is needed and the second stale.
+// (Judged with both rows' pixels marked, neither was needed.)
+TEST(RowsJudged, EachOfTwoRowsThatLeavePixelsOutIsJudgedWithoutItsOwn) {
+  const DecidedDifference first{"a format of no table", "stb", "a form", DifferenceKind::kPixelsLeftOut, 0, kQuirk,
+                                "a reason"};
+  const DecidedDifference second{"a format of no table", "stb", "another form", DifferenceKind::kPixelsLeftOut, 0,
+                                 kQuirk, "a reason"};
+  RowsRecord record;
+  ReferenceRun run(kStb, false, record);
+  CheckedFile file;
+  file.ours = TwoPixels();
+  file.reference = TwoPixels(20 * kStep);
+  file.reference.coloursLeftOut = {1, 1};
+  file.reference.coloursLeftOutBy = {{&first, {1, 0}}, {&second, {0, 1}}};
+  file.rows = {&first, &second};
+  file.verdict = CompareWithRows(file.rows, file.ours, file.reference);
+  ASSERT_FALSE(file.verdict.fault) << file.verdict.message;
+  run.Add(first.format, "a file", file, false);
+  EXPECT_TRUE(run.Conclude().empty());
+  const RowsJudged judged = record.Judge(true);
+  EXPECT_TRUE(judged.wider.empty());
+  ASSERT_EQ(judged.stale.size(), 1u);
+  EXPECT_EQ(judged.stale.front().rfind(RowName(second), 0), 0u) << judged.stale.front();
+}
+
 }  // namespace

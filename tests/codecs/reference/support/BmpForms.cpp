@@ -12,6 +12,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "tests/codecs/reference/support/DecidedForms.h"
 #include "tests/codecs/reference/support/FormFacts.h"
+#include "tests/codecs/reference/support/ReferenceMends.h"
 
 using form_facts::Byte;
 using form_facts::Le16;
@@ -316,12 +317,14 @@ const FormRow<BmpFacts> kBmpForms[] = {
     {"RLE8 runs or literals past their row's end",
      [](const BmpFacts& f) { return f.runLength && f.bits == 8 && f.codes.Whole() && f.codes.runPastARow; }},
     // ... carrying into its picture an index past its colour count (the
-    // count, or every index of the bits), which it calls an invalid
-    // colormap index; ours drops what passes a row's end.
+    // count it is given, mended to the entries before the pixels where the
+    // header's lies past them, or every index of the bits), which it calls
+    // an invalid colormap index; ours drops what passes a row's end.
     {"RLE8 runs past their row's end, MagickCore carrying an index past the colour count into its picture",
      [](const BmpFacts& f) {
        if (!f.runLength || f.bits != 8) return false;
-       const uint32_t magickColours = f.colours != 0 ? f.colours : 256;
+       const uint32_t given = BmpColourCountTaken(f.b);
+       const uint32_t magickColours = given != 0 ? given : 256;
        return f.codes.Whole() && f.codes.runPastARow && f.carried.highestIndex >= magickColours;
      }},
     {"RLE4, an end of line or a move after a code past its row's end",
@@ -414,9 +417,9 @@ const FormRow<IcoFacts> kIcoForms[] = {
        return width != f.shownBitmap.width || height != f.shownBitmap.rows;
      }},
     // The entry shown: its size in the directory larger than the whole
-    // file, its bitmap (a 40-byte header, stored rows under a colour table
-    // of any count, or run-length codes) within it, every pixel naming an
-    // entry of its table; a PNG picture whose size
+    // file, its bitmap (a header of any length, stored rows under a colour
+    // table of any count, or run-length codes) within it, every pixel
+    // naming an entry of its table; a PNG picture whose size
     // runs past the file, which MagickCore is given to the file's end and
     // judges itself.
     {"an entry's size larger than the file, its bitmap within it",
@@ -424,8 +427,7 @@ const FormRow<IcoFacts> kIcoForms[] = {
        if (!f.ShownIsBitmap() || f.ShownSize() <= f.b.size()) return false;
        const form_facts::IcoBitmapEntry& e = f.shownBitmap;
        const bool form = e.compression == 0 || e.RunLength();
-       return e.header == 40 && form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 &&
-              f.Whole(f.shownBitmap);
+       return form && e.width <= 256 && e.rows <= 256 && e.bits >= 1 && e.bits <= 32 && f.Whole(f.shownBitmap);
      }},
     // A PNG entry is read by its chunks: a size the directory gives past the
     // file, or one that ends before the chunks, says nothing of it.
@@ -478,6 +480,30 @@ const FormRow<IcoFacts> kIcoForms[] = {
        const uint64_t rows = Le32(f.b, f.shownAt + 8) / 2;
        return e.codesAt + ((e.bits * width + 31) / 32 * 4 + (width + 31) / 32 * 4) * rows > f.b.size();
      }},
+    // ... such rows, as far as the file holds them, holding a pixel at or
+    // past a colour count the header gives below the depth's own (each
+    // byte, or half byte, an index into the table from byte 40 of the
+    // header), which MagickCore calls an invalid colormap index.
+    {"a run-length entry shown whose codes, read as stored rows, name an index past its colour count",
+     [](const IcoFacts& f) {
+       const form_facts::IcoBitmapEntry& e = f.shownBitmap;
+       if (!f.ShownIsBitmap() || !e.RunLength() || !f.Whole(e) || e.width <= 0) return false;
+       const uint64_t count = Le32(f.b, f.shownAt + 32);
+       if (count == 0 || count >= (uint64_t{1} << e.bits)) return false;
+       const uint64_t width = static_cast<uint64_t>(e.width);
+       const uint64_t stride = (e.bits * width + 31) / 32 * 4;
+       const uint64_t pixels = f.shownAt + 40 + 4 * count;
+       for (uint64_t row = 0; row < Le32(f.b, f.shownAt + 8) / 2; ++row) {
+         for (uint64_t x = 0; x < width; ++x) {
+           const uint64_t at = pixels + stride * row + x * e.bits / 8;
+           if (at >= f.b.size()) return false;
+           const uint32_t byte = Byte(f.b, static_cast<size_t>(at));
+           const uint32_t index = e.bits == 8 ? byte : x % 2 == 0 ? byte >> 4 : byte & 15;
+           if (index >= count) return true;
+         }
+       }
+       return false;
+     }},
     {"a colour table past 256 entries",
      [](const IcoFacts& f) {
        return f.AnyWhole([&f](uint64_t at, const auto& e) { return e.bits <= 8 && Le32(f.b, at + 32) > 256; });
@@ -495,9 +521,14 @@ const FormRow<IcoFacts> kIcoForms[] = {
      }},
     {"a header longer than 40 bytes",
      [](const IcoFacts& f) { return f.AnyWhole([](uint64_t, const auto& e) { return e.header != 40; }); }},
+    // A header height our reader counts as the rows alone (the directory's
+    // height, or the width where the directory's width is another),
+    // which MagickCore halves.
     {"a height not doubled",
      [](const IcoFacts& f) {
-       return f.AnyWhole([&f](uint64_t at, const auto&) { return Le32(f.b, at + 8) == Le32(f.b, at + 4); });
+       return f.AnyWhole([&f](uint64_t at, const auto& e) {
+         return e.rows != 0 && e.rows == std::llabs(int64_t{static_cast<int32_t>(Le32(f.b, at + 8))});
+       });
      }},
     // The entry shown a PNG picture whose chunks after its image data hold
     // one of an unknown type marked critical (its first letter upper-case),

@@ -2,6 +2,7 @@
 // runs the mends take out of them lie.
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,6 +33,7 @@ GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b) {
     }
     between.emptyExtensions.emplace_back(block.start, block.start + 3);
     if (Byte(b, block.start + 1) == 0xF9) between.emptyControls.emplace_back(block.start, block.start + 3);
+    if (Byte(b, block.start + 1) == 0xFF) between.emptyApplications.emplace_back(block.start, block.start + 3);
   });
   return between;
 }
@@ -119,12 +121,15 @@ GifComposition GifCompositionOf(const std::string& b) {
   // The disposal the nearest control asks for, and the last two images'.
   uint32_t nearestDisposal = 0;
   uint32_t disposals[2] = {0, 0};
-  // A control before the nearest, since the last image, named a
-  // transparent colour in a sub-block; the nearest names one in any, or in
-  // another than its first of 4 bytes.
-  bool namedBefore = false;
-  bool nearestNamesAny = false;
-  bool nearestNamesOutside = false;
+  // Each image's transparent colour as ours takes it (the nearest
+  // control's, from the 4 bytes of its first sub-block), and the next
+  // one's as MagickCore does: from the last control since the image before
+  // whose last sub-block, of any size, names one (its first byte's flag,
+  // its fourth byte; of a sub-block shorter than 4 bytes a byte left from
+  // another, kUnknown). -1: none.
+  const std::map<size_t, int32_t> oursTransparent = GifTransparentIndices(b);
+  constexpr int32_t kUnknown = -2;
+  int32_t magickTransparent = -1;
   // The last image's area held a pixel no image before it drew.
   bool lastBare = false;
   // The disposal MagickCore takes from the last control: its last
@@ -147,15 +152,14 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.backgroundDisposal = composition.backgroundDisposal || (whole && disposal == 2);
       disposalAsked = disposalAsked || (whole && (disposal == 2 || disposal == 3));
       nearestDisposal = whole ? disposal : 0;
-      namedBefore = namedBefore || nearestNamesAny;
-      nearestNamesAny = false;
-      nearestNamesOutside = false;
       magickDisposal = 0;
+      size_t last = 0;
       for (size_t p = at + 2; p < block.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+        last = p;
         magickDisposal = Byte(b, p + 1) >> 2 & 7;
-        if ((Byte(b, p + 1) & 1) == 0) continue;
-        nearestNamesAny = true;
-        nearestNamesOutside = nearestNamesOutside || p != at + 2 || !whole;
+      }
+      if (last != 0 && (Byte(b, last + 1) & 1) != 0) {
+        magickTransparent = Byte(b, last) >= 4 ? static_cast<int32_t>(Byte(b, last + 4)) : kUnknown;
       }
     }
     if (block.kind != GifBlock::Kind::kImage) return;
@@ -168,11 +172,16 @@ GifComposition GifCompositionOf(const std::string& b) {
       composition.firstImageLeavesBare = Byte(b, 11) > 0 && (!covers || nearestTransparent);
     }
     composition.emptyControlAfterAnother = composition.emptyControlAfterAnother || (controls >= 2 && nearestEmpty);
-    composition.transparencyOutsideTheControl =
-        composition.transparencyOutsideTheControl || (controls > 0 && (namedBefore || nearestNamesOutside));
-    namedBefore = false;
-    nearestNamesAny = false;
-    nearestNamesOutside = false;
+    // (A colour ours alone takes for transparent shows where the image
+    // lies over one drawn before it: over the bare screen a pixel ours
+    // leaves transparent is composed otherwise by a row of its own.)
+    const bool overAnImage = std::any_of(rects.begin(), rects.end(), [&r](const GifRect& e) {
+      return e.left < r.right && r.left < e.right && e.top < r.bottom && r.top < e.bottom;
+    });
+    composition.transparencyTakenOtherwise =
+        composition.transparencyTakenOtherwise ||
+        (oursTransparent.at(at) != magickTransparent && (magickTransparent != -1 || overAnImage));
+    magickTransparent = -1;
     // (Its own controls are of no data: a transparent colour named is an
     // earlier image's.)
     composition.emptyControlsAfterATransparentColour = composition.emptyControlsAfterATransparentColour ||
@@ -219,11 +228,12 @@ namespace {
 
 // The code table of an image's LZW codes, kept from image to image: each
 // entry's length (a literal's is 1, never looked up), its string's first
-// index and its highest.
+// index, and whether the string holds an index of no colour (past the
+// image's colour table, and not the transparent index its control names).
 struct GifCodeTable {
   std::vector<uint64_t> lengths = std::vector<uint64_t>(4096, 1);
   std::vector<uint32_t> firsts = std::vector<uint32_t>(4096);
-  std::vector<uint32_t> highest = std::vector<uint32_t>(4096);
+  std::vector<bool> noColour = std::vector<bool>(4096);
 };
 
 // What one image's codes hold, walked by the format's rules (the strings'
@@ -246,7 +256,11 @@ struct GifCodesOfAnImage {
   size_t lastPixelSubBlockEnd = 0;
 };
 
-GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table) {
+// `transparent` is the index the image's control names transparent, which
+// our reader takes for the file's word for no colour, inside the colour
+// table or past it (-1: none, or a reader that knows no such index).
+GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table,
+                             int32_t transparent = -1) {
   GifCodesOfAnImage found;
   const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
   const uint32_t minimum = Byte(b, image.codeSize);
@@ -265,7 +279,10 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
   const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
   const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
   const uint32_t clear = 1u << minimum;
-  for (uint32_t i = 0; i < clear && i < 4096; ++i) table.firsts[i] = table.highest[i] = i;
+  for (uint32_t i = 0; i < clear && i < 4096; ++i) {
+    table.firsts[i] = i;
+    table.noColour[i] = i >= entries && static_cast<int32_t>(i) != transparent;
+  }
   uint32_t width = minimum + 1;
   uint32_t nextFree = clear + 2;
   // The bits read as codes so far, and those taken from the bytes but not
@@ -323,12 +340,12 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
     if (previous > 0 && nextFree < 4096) {
       table.lengths[nextFree] = previous + 1;
       table.firsts[nextFree] = table.firsts[previousCode];
-      table.highest[nextFree] = std::max(table.highest[previousCode], head);
+      table.noColour[nextFree] = table.noColour[previousCode] || table.noColour[head];
       ++nextFree;
     }
     // ... and at a pixel of no entry of the colour table (past the last
     // pixel too, where its string runs on).
-    if (!past && table.highest[code] >= entries) reading = false;
+    if (!past && table.noColour[code]) reading = false;
     if (nextFree == (1u << width) && width < 12) ++width;
     previous = length;
     previousCode = static_cast<uint32_t>(code);
@@ -356,15 +373,35 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
 
 }  // namespace
 
+std::map<size_t, int32_t> GifTransparentIndices(const std::string& b) {
+  using fuzz_bytes::GifBlock;
+  std::map<size_t, int32_t> indices;
+  // The transparent index of the control our reader gives the next image:
+  // the nearest before it, of a first sub-block of 4 bytes.
+  int32_t transparent = -1;
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    const size_t at = block.start;
+    if (block.kind == GifBlock::Kind::kExtension && Byte(b, at + 1) == 0xF9) {
+      const bool control = Byte(b, at + 2) == 4 && at + 8 <= b.size();
+      transparent = control && (Byte(b, at + 3) & 1) != 0 ? static_cast<int32_t>(Byte(b, at + 6)) : -1;
+    }
+    if (block.kind != GifBlock::Kind::kImage) return;
+    indices[at] = transparent;
+    transparent = -1;
+  });
+  return indices;
+}
+
 GifImageCodes GifImageCodesOf(const std::string& b) {
   using fuzz_bytes::GifBlock;
   GifImageCodes found;
   // Every image's codes give all its pixels.
   bool whole = true;
   GifCodeTable table;
+  const std::map<size_t, int32_t> transparent = GifTransparentIndices(b);
   const bool toTheTrailer = fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
     if (block.kind != GifBlock::Kind::kImage) return;
-    const GifCodesOfAnImage codes = GifCodesOf(b, block, table);
+    const GifCodesOfAnImage codes = GifCodesOf(b, block, table, transparent.at(block.start));
     whole = whole && codes.whole;
     found.subBlocksPastTheLastPixel = found.subBlocksPastTheLastPixel || codes.subBlocksPastTheLastPixel;
   });
@@ -502,25 +539,68 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
 // step with ours: it reads the blocks as ours does but ends an image's data
 // after the sub-block its last pixel's code ends in, reading the bytes after
 // it as blocks (a byte that starts none passed over, as ours passes one
-// over); it stops at an image of no pixels ("negative or zero image size"),
-// and calls an image damaged whose codes do not give every pixel, each of
-// an entry of its colour table ("corrupt image", "invalid colormap index").
-bool MagickGifDamagedOutOfStep(const std::string& b) {
-  const std::set<size_t> ours = GifImageStarts(b);
-  form_facts::GifCodeTable table;
+// over), and takes an extension labelled 0x2C, the image separator's byte,
+// for one an image follows, whose descriptor it reads right after the
+// extension's sub-blocks; it stops at an image of no pixels ("negative or
+// zero image size"), and calls an image damaged whose codes do not give
+// every pixel, each of an entry of its colour table ("corrupt image",
+// "invalid colormap index"). Whether such an extension came before the
+// image it calls damaged.
+struct MagickGifOutOfStep {
   bool damaged = false;
-  ForEachGifBlockAsRead(b, [&](const GifBlock& block, size_t& restart) {
-    if (block.kind != GifBlock::Kind::kImage) return true;
-    if (Le16(b, block.start + 5) == 0 || Le16(b, block.start + 7) == 0) return false;
-    const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(b, block, table);
-    if (!codes.whole) {
-      damaged = ours.count(block.start) == 0;
+  bool afterASeparatorLabel = false;
+};
+
+MagickGifOutOfStep MagickGifDamagedOutOfStep(const std::string& b) {
+  const std::set<size_t> ours = GifImageStarts(b);
+  // (An image ours reads takes the transparent index ours gives it, which
+  // MagickCore reads as no colour too, inside the table or past it.)
+  const std::map<size_t, int32_t> transparent = form_facts::GifTransparentIndices(b);
+  form_facts::GifCodeTable table;
+  MagickGifOutOfStep found;
+  // The bytes as MagickCore reads them: the terminator of such an
+  // extension read as an image's separator.
+  std::string read = b;
+  bool labelled = false;
+  for (size_t at = fuzz_bytes::GifFirstBlockAt(read); at != std::string::npos;) {
+    size_t restart = std::string::npos;
+    fuzz_bytes::ForEachGifBlockFrom(read, at, [&](const GifBlock& block) {
+      if (block.kind == GifBlock::Kind::kExtension) {
+        if (Byte(read, block.start + 1) != 0x2C || block.end < block.start + 3 || Byte(read, block.end - 1) != 0) {
+          return true;
+        }
+        restart = block.end - 1;
+        read[restart] = 0x2C;
+        labelled = true;
+        return false;
+      }
+      if (block.kind != GifBlock::Kind::kImage) return true;
+      if (Le16(read, block.start + 5) == 0 || Le16(read, block.start + 7) == 0) return false;
+      const auto own = transparent.find(block.start);
+      const bool inStep = ours.count(block.start) != 0 && own != transparent.end();
+      const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(read, block, table, inStep ? own->second : -1);
+      if (!codes.whole) {
+        found.damaged = !inStep;
+        found.afterASeparatorLabel = labelled;
+        return false;
+      }
+      restart = codes.lastPixelSubBlockEnd;
       return false;
-    }
-    restart = codes.lastPixelSubBlockEnd;
-    return false;
+    });
+    at = restart;
+  }
+  return found;
+}
+
+// Whether an extension of ours' walk is labelled 0x2C, its sub-blocks
+// ending in the file.
+bool GifExtensionLabelledAsASeparator(const std::string& b) {
+  bool found = false;
+  fuzz_bytes::ForEachGifBlock(b, [&](const GifBlock& block) {
+    found = found || (block.kind == GifBlock::Kind::kExtension && Byte(b, block.start + 1) == 0x2C &&
+                      block.end >= block.start + 3 && Byte(b, block.end - 1) == 0);
   });
-  return damaged;
+  return found;
 }
 
 struct GifFacts {
@@ -530,7 +610,7 @@ struct GifFacts {
   form_facts::GifImageCodes codes;
   // Only of a file ours reads whole (codes.whole).
   StbGifDamage stbDamage = StbGifDamage::kNone;
-  bool magickDamagedOutOfStep = false;
+  MagickGifOutOfStep magickOutOfStep;
   explicit GifFacts(const std::string& bytes)
       : b(bytes),
         between(form_facts::WalkGifBetweenBlocks(bytes)),
@@ -538,7 +618,7 @@ struct GifFacts {
         codes(form_facts::GifImageCodesOf(bytes)) {
     if (!codes.whole) return;
     stbDamage = StbGifDamageOf(bytes);
-    magickDamagedOutOfStep = MagickGifDamagedOutOfStep(bytes);
+    magickOutOfStep = MagickGifDamagedOutOfStep(bytes);
   }
   // A control whose data (its first sub-block) are neither empty nor 4
   // bytes, in a file whose blocks and codes are whole.
@@ -569,6 +649,9 @@ const FormRow<GifFacts> kGifForms[] = {
     // (given to it mended, so that it judges the rest, cut data too).
     {"a stray byte between blocks", [](const GifFacts& f) { return !f.between.strayBytes.empty(); }},
     {"an extension of no data", [](const GifFacts& f) { return !f.between.emptyExtensions.empty(); }},
+    // ... of an application extension, after whose terminator MagickCore
+    // reads on.
+    {"an application extension of no data", [](const GifFacts& f) { return !f.between.emptyApplications.empty(); }},
     {"an image of no pixels", [](const GifFacts& f) { return !f.between.imagesOfNoPixels.empty(); }},
     // Where the rules by which the images are composed decide the picture,
     // which stb_image and MagickCore compose otherwise than ours.
@@ -592,8 +675,8 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.composition.restoredAfterDisposal; }},
     {"a disposal to the background of an image after the first, and an image after it",
      [](const GifFacts& f) { return f.composition.clearedOverAnImage; }},
-    {"a transparent colour named before an image outside its control's 4 bytes",
-     [](const GifFacts& f) { return f.composition.transparencyOutsideTheControl; }},
+    {"a transparent colour MagickCore takes otherwise than from an image's control's 4 bytes",
+     [](const GifFacts& f) { return f.composition.transparencyTakenOtherwise; }},
     {"a disposal named before an image outside its control's 4 bytes, another image after it",
      [](const GifFacts& f) { return f.composition.disposalOutsideTheControl; }},
     // Blocks stb_image reads out of step: a control of another size than
@@ -615,7 +698,14 @@ const FormRow<GifFacts> kGifForms[] = {
     {"data sub-blocks after the one of an image's last pixel",
      [](const GifFacts& f) { return f.codes.subBlocksPastTheLastPixel; }},
     {"an image short of its pixels or its colour table after the sub-block of an image's last pixel",
-     [](const GifFacts& f) { return f.magickDamagedOutOfStep; }},
+     [](const GifFacts& f) { return f.magickOutOfStep.damaged && !f.magickOutOfStep.afterASeparatorLabel; }},
+    // An extension labelled as an image separator, which MagickCore takes
+    // for one an image follows: what it reads there, and the image it calls
+    // damaged after it.
+    {"an extension labelled as an image separator",
+     [](const GifFacts& f) { return f.codes.whole && GifExtensionLabelledAsASeparator(f.b); }},
+    {"an image short of its pixels or its colour table after an extension labelled as an image separator",
+     [](const GifFacts& f) { return f.magickOutOfStep.damaged && f.magickOutOfStep.afterASeparatorLabel; }},
     // Codes of 1 bit a pixel, which MagickCore keeps at 2 bits past the
     // first after a clear code, where ours widens them: an image of more
     // pixels than its first code gives before them.
@@ -819,8 +909,11 @@ const FormRow<PsdFacts> kPsdForms[] = {
     {"a channel after grey's, RGB's or a duotone's colours",
      [](const PsdFacts& f) { return ((f.mode == 1 || f.mode == 8) && f.channels > 1) || (f.mode == 3 && f.channels > 3); }},
     {"a channel after CMYK's inks", [](const PsdFacts& f) { return f.mode == 4 && f.channels > 4; }},
+    // ... and of an indexed document's indices, which MagickCore reads
+    // only beside a third channel, and shows opaque.
+    {"a channel after an indexed document's indices", [](const PsdFacts& f) { return f.mode == 2 && f.channels > 1; }},
     {"channels past the fourth cut off or short", [](const PsdFacts& f) { return f.ChannelsPastTheFourthNotWhole(); }},
-    {"indexed colour", [](const PsdFacts& f) { return f.mode == 2; }},
+    {"indexed colour of other than three channels", [](const PsdFacts& f) { return f.mode == 2 && f.channels != 3; }},
     {"a colour mode but RGB", [](const PsdFacts& f) { return f.mode != 3; }},
     // PackBits rows of the first four channels, whole: of 16-bit samples, or
     // of codes past a row, which stb_image unpacks as one stream a channel
@@ -846,7 +939,9 @@ const FormRow<FileBytes> kPngForms[] = {
 // What a JPEG's segments before its first scan say: its frame's marker,
 // the frame's size and component count, each component's sampling
 // factors (of the first four), and the transform an Adobe marker names (-1
-// without one).
+// without one), as libjpeg takes the marker (by the name "Adobe") and as
+// stb_image does (by the name and a zero byte after it, the first of the
+// marker's version).
 struct JpegHead {
   uint32_t frame = 0;
   uint32_t width = 0;
@@ -855,6 +950,9 @@ struct JpegHead {
   uint32_t horizontal[4] = {};
   uint32_t vertical[4] = {};
   int32_t adobeTransform = -1;
+  int32_t stbAdobeTransform = -1;
+  // Where the first byte of the Adobe marker's version lies (0: none).
+  size_t adobeVersionAt = 0;
 
   // Whether a component is upsampled from half the width of the widest,
   // at its full height, as stb_image reckons it (the widest's factor over
@@ -936,7 +1034,11 @@ JpegHead JpegHeadOf(const std::string& b) {
         head.vertical[c] = factors & 15;
       }
     }
-    if (marker == 0xEE && length >= 14 && b.compare(data, 5, "Adobe") == 0) head.adobeTransform = Byte(b, data + 11);
+    if (marker == 0xEE && length >= 14 && b.compare(data, 5, "Adobe") == 0) {
+      head.adobeTransform = Byte(b, data + 11);
+      head.adobeVersionAt = data + 5;
+      if (Byte(b, data + 5) == 0) head.stbAdobeTransform = head.adobeTransform;
+    }
     at += 2 + length;
   }
   return head;
@@ -978,6 +1080,10 @@ const FormRow<FileBytes> kJpegForms[] = {
            head.NarrowChromaInterpolated(static_cast<int32_t>(head.width), static_cast<int32_t>(head.height));
        return std::find(pixels.begin(), pixels.end(), 1) != pixels.end();
      }},
+    // A refinement scan's coefficient past its band, which libjpeg places
+    // and stb_image drops.
+    {"a refinement scan's run of zeros past its band",
+     [](const FileBytes& f) { return !form_facts::JpegRefinementRunsPastTheBand(f.b).empty(); }},
     // Coefficients no block of samples gives, where libjpeg's transform,
     // in 16-bit steps, is not bound to the exact one.
     {"a block of coefficients no samples give",
@@ -986,6 +1092,13 @@ const FormRow<FileBytes> kJpegForms[] = {
      [](const FileBytes& f) {
        const JpegHead head = JpegHeadOf(f.b);
        return Byte(f.b, 0) == 0xFF && head.components == 4 && head.adobeTransform < 0;
+     }},
+    // An Adobe marker stb_image does not know by its name, the first byte
+    // of its version not 0.
+    {"an Adobe marker whose version's first byte is not 0",
+     [](const FileBytes& f) {
+       const JpegHead head = JpegHeadOf(f.b);
+       return Byte(f.b, 0) == 0xFF && head.adobeTransform >= 0 && head.stbAdobeTransform < 0;
      }},
     {"four components under an Adobe transform neither 0 nor 2",
      [](const FileBytes& f) {
@@ -1016,9 +1129,12 @@ std::vector<uint8_t> JpegNarrowChromaInterpolated(const std::string& bytes, int3
   return JpegHeadOf(bytes).NarrowChromaInterpolated(width, height);
 }
 
-std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
+namespace {
+
+// The flags of the pixels of `blocks` in a `width` x `height` picture.
+std::vector<uint8_t> JpegPixelsOf(const std::vector<form_facts::JpegPixels>& blocks, int32_t width, int32_t height) {
   std::vector<uint8_t> leftOut(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (const form_facts::JpegPixels& block : form_facts::JpegBlocksNoSamplesGive(bytes)) {
+  for (const form_facts::JpegPixels& block : blocks) {
     for (int64_t y = std::max<int64_t>(block.y0, 0); y < std::min<int64_t>(block.y1, height); ++y) {
       for (int64_t x = std::max<int64_t>(block.x0, 0); x < std::min<int64_t>(block.x1, width); ++x) {
         leftOut[static_cast<size_t>(y * width + x)] = 1;
@@ -1028,5 +1144,21 @@ std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, i
   return leftOut;
 }
 
+}  // namespace
+
+std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegPixelsOf(form_facts::JpegBlocksNoSamplesGive(bytes), width, height);
+}
+
+std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegPixelsOf(form_facts::JpegRefinementRunsPastTheBand(bytes), width, height);
+}
+
 std::vector<std::string> JpegFormNames() { return FormNamesOf(kJpegForms); }
+
+namespace form_facts {
+
+size_t JpegAdobeVersionAt(const std::string& b) { return JpegHeadOf(b).adobeVersionAt; }
+
+}  // namespace form_facts
 std::vector<std::string> JpegForms(const std::string& bytes) { return FormsFallenIn(kJpegForms, FileBytes{bytes}); }

@@ -181,8 +181,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "into that colour table; ours reads them as colours, as a bitmap's 16-bit pixels are"},
     {"ico", "magick", "a header longer than 40 bytes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore takes an entry's colour table from byte 40 of its header, whatever the header's length"},
-    {"ico", "magick", "a height not doubled", DifferenceKind::kReferenceMisreads, 0, kQuirk,
-     "MagickCore halves the height of an entry whose height field equals its width"},
+    {"ico", "magick", "a height not doubled", DifferenceKind::kFieldMendedForReference, 0,
+     OurRule("A bitmap entry's header height counts its rows and its AND mask's, or its rows alone, as the "
+             "directory's height field tells"),
+     "an entry's header height counts its rows alone where the directory's height equals it (or, the directory's "
+     "width another, where the width does); MagickCore halves every entry's header height, so it is given the "
+     "shown entry's doubled",
+     IcoShownHeightDoubled},
     {"ico", "magick", "a bitmap of more than 256 pixels a side", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "an entry's bitmap of more than 256 pixels a side, which no directory can give: ours reads it by its header (up "
      "to 1024 a side), MagickCore before Debian's 8:6.9.11.60+dfsg-1.6+deb12u17 takes no more than the directory's "
@@ -194,6 +199,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore reads run-length codes as stored rows, of half the header's height, and the AND mask after them, "
      "and calls the file cut where they pass its end; ours reads the codes, every pixel and the mask from the file"},
+    {"ico", "magick", "a run-length entry shown whose codes, read as stored rows, name an index past its colour count",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore reads run-length codes as stored rows, each byte (or half byte) an index, and calls one at or past "
+     "the header's colour count an invalid colormap index; ours reads the codes, each pixel naming an entry of the "
+     "table"},
     {"ico", "magick", "16-bit colours beside a colour count above 256 or one of them reaches",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
      "MagickCore calls a 16-bit pixel at or past the entry's colour count an invalid colormap index, and a count "
@@ -310,12 +320,12 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a control holds for the one image after it: an image without a control is not disposed of (giflib's own rule "
      "gives it no control, as GIF89a does); MagickCore keeps the disposal an earlier control asked for (an earlier "
      "transparent colour it does not keep for it, as ours)"},
-    {"gif", "magick", "a transparent colour named before an image outside its control's 4 bytes",
+    {"gif", "magick", "a transparent colour MagickCore takes otherwise than from an image's control's 4 bytes",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
      "an image's control is the one nearest it, its fields the 4 bytes of its first sub-block (a control of another "
-     "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, and keeps a "
-     "transparent colour any control before the image named"},
+     "size asks for nothing); MagickCore takes them from a control's last sub-block of any size, none where that "
+     "one names no transparent colour, and keeps the one an earlier control before the image named"},
     {"gif", "magick", "a disposal named before an image outside its control's 4 bytes, another image after it",
      DifferenceKind::kComposedOtherwise, 0,
      OurRule("A graphic control block is read from the 4 bytes of its first sub-block"),
@@ -328,6 +338,21 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "last pixel's code and takes the bytes after it for blocks, and where it reads an image there whose codes do not "
      "give every pixel, each of an entry of its colour table, calls the file damaged (\"corrupt image\", \"invalid "
      "colormap index\")"},
+    {"gif", "magick", "an application extension of no data", DifferenceKind::kFieldMendedForReference, 0, kQuirk,
+     "an application extension whose terminator follows its label ends there, as giflib reads it; MagickCore reads "
+     "the bytes after that terminator as its sub-blocks up to a length of 0, taking in the blocks after it (a "
+     "control and the image after it, left out of its picture), and is given the file without it",
+     GifEmptyApplicationExtensionsLeftOut},
+    {"gif", "magick", "an extension labelled as an image separator", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "an extension's label names its kind, and one of a label ours does not know is passed over with its "
+     "sub-blocks; MagickCore takes an extension labelled 0x2C, the image separator's byte, for one an image "
+     "follows, and reads an image descriptor right after its sub-blocks"},
+    {"gif", "magick",
+     "an image short of its pixels or its colour table after an extension labelled as an image separator",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0, kQuirk,
+     "MagickCore takes an extension labelled 0x2C for one an image follows, reads that image's descriptor right "
+     "after its sub-blocks, and where the image it so reads does not give every pixel, each of an entry of its "
+     "colour table, calls the file damaged (\"corrupt image\"); ours passes over the extension"},
     {"gif", "magick", "data sub-blocks after the one of an image's last pixel",
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
@@ -395,9 +420,10 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
     {"psd", "stb", "PackBits codes past a row", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image decodes a channel's PackBits rows as one stream: where no code crosses a channel's end in it, it "
      "shows the rows after a run past its row moved along by the run's excess"},
-    {"psd", "magick", "indexed colour", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
-     "MagickCore 6.9.11 refuses indexed documents ('improper image header'), its own writer's among them; PIL reads "
-     "them, and its decodes are the corpus references"},
+    {"psd", "magick", "indexed colour of other than three channels", DifferenceKind::kFormNotReadByReference, 0,
+     kQuirk,
+     "MagickCore 6.9.11 refuses indexed documents of other than three channels ('improper image header'), its own "
+     "writer's among them; PIL reads them, and its decodes are the corpus references"},
     {"psd", "magick", "image resources of blocks past their section or of a name and no data",
      DifferenceKind::kFieldMendedForReference, 0, kQuirk,
      "image resources the reader passes over by their section's length, which MagickCore parses and calls damaged "
@@ -425,6 +451,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "a layer section with a negative count says so, as the format gives it, and is given the document with such a "
      "section (one empty layer), so that it compares that alpha with ours",
      PsdAlphaNamedByTheLayerSection},
+    {"psd", "magick", "a channel after an indexed document's indices", DifferenceKind::kAlphaIgnored, 0,
+     OurRule("The composite's channel after its colours is its alpha in every colour mode, a flat document's too"),
+     "ours takes an indexed document's second channel as its alpha; MagickCore reads an indexed document of three "
+     "channels (of one, two or four it calls the header improper) and shows it opaque, and refuses it under a layer "
+     "section whose negative count names that alpha, so that no reference compares it"},
     {"psd", "magick", "channels past the fourth cut off or short",
      DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
      OurRule("The composite's channels past its first four are not read"),
@@ -624,6 +655,19 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "which ours reads with, works in 16-bit steps and may wrap them to the other end (a fuzzed CMYK file's -50,688 "
      "became 255), where stb_image's clamps them as an exact transform does",
      nullptr, JpegPixelsOfBlocksNoSamplesGive},
+    {"jpeg", "stb", "a refinement scan's run of zeros past its band", DifferenceKind::kPixelsLeftOut, 0,
+     OurRule("the coefficient lands where libjpeg puts it"),
+     "a coefficient a progressive refinement scan makes non-zero after a run of zeros past its band's end, which "
+     "the format does not allow, lands where libjpeg, which ours reads with, puts it (past the band in zig-zag "
+     "order); stb_image drops it, and the colours of its block lie up to 24 steps apart in a fuzzed file",
+     nullptr, JpegPixelsOfRefinementRunsPastTheBand},
+    {"jpeg", "stb", "an Adobe marker whose version's first byte is not 0", DifferenceKind::kFieldMendedForReference, 0,
+     kQuirk,
+     "libjpeg, which ours reads with, knows an Adobe marker by its name; stb_image knows it only by its name and a "
+     "zero byte after it (the first of its version, which the format does not fix), and reads the components as if "
+     "there were none (three of ids other than 'R', 'G', 'B' as YCbCr, four as YCbCr and a fourth passed over): it "
+     "is given the marker with that byte 0",
+     JpegAdobeVersionOfStb},
     {"jpeg", "stb", "four components without an Adobe marker", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "stb_image takes the first three of four components without an Adobe marker as YCbCr and passes over the "
      "fourth, where libjpeg, which ours reads with, reads them as CMYK (a fuzzed file whose marker's name lost its "
@@ -712,6 +756,9 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, OurRule("The alpha is the extra sample ExtraSamples first names alpha"),
      "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; libtiff takes the first extra "
      "sample after RGB (in rows or in planes) or inks as associated alpha"},
+    {"tiff", "libtiff", "8-bit inks in rows and an alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "libtiff's RGBA interface shows CMYK inks opaque whatever alpha the file gives them, their colours as stored "
+     "(under an associated alpha, not divided by it)"},
     {"tiff", "libtiff", "WhiteIsZero under associated alpha", DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "libtiff complements WhiteIsZero under associated alpha before it divides by the alpha"},
     {"tiff", "libtiff", "WhiteIsZero in separate planes", DifferenceKind::kReferenceMisreads, 0, kQuirk,
@@ -802,6 +849,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the alpha is the extra sample ExtraSamples names alpha, wherever it stands; MagickCore takes the first extra "
      "sample after RGB or inks in rows as alpha, and after RGB in planes without RowsPerStrip, which it reads through "
      "libtiff's RGBA interface"},
+    {"tiff", "magick",
+     "colours in rows, or RGB in planes without RowsPerStrip, and alphas of both kinds ExtraSamples names, the last "
+     "of another than the first",
+     DifferenceKind::kReferenceMisreads, 0, kQuirk,
+     "MagickCore shows the first extra sample after RGB or inks as an alpha of the kind the last one ExtraSamples "
+     "names alpha has (ExtraSamples 1, 2: unassociated, the colours not divided by it); the alpha is the one "
+     "ExtraSamples names first, of the kind it names (TIFF 6.0), as libtiff and ours take it"},
     {"tiff", "magick",
      "colours in planes MagickCore reads itself under an associated alpha ExtraSamples names after an unspecified "
      "extra sample",

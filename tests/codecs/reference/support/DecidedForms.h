@@ -80,6 +80,9 @@ std::vector<uint8_t> JpegNarrowChromaInterpolated(const std::string& bytes, int3
 // The pixels of the blocks of coefficients no samples give, and of the
 // blocks beside them (form_facts::JpegBlocksNoSamplesGive).
 std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height);
+// The pixels of the blocks of a refinement scan's run past its band, and of
+// the blocks beside them (form_facts::JpegRefinementRunsPastTheBand).
+std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& bytes, int32_t width, int32_t height);
 std::vector<std::string> PnmFormNames();
 std::vector<std::string> PnmForms(const std::string& bytes);
 std::vector<std::string> PcxFormNames();

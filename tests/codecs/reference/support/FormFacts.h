@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,7 @@ struct TiffFacts {
   bool extraSamplesGiven = false;
   uint16_t firstExtraSample = 0;  // the kind of the first extra sample named alpha (1, 2), else 0
   int32_t alphaExtraSample = -1;  // its place among the extra samples, else -1
+  uint16_t lastAlphaKind = 0;     // the kind of the last extra sample named alpha, else 0
   uint32_t offsetsNamed = 0;  // StripOffsets' count
   bool countsGiven = false;   // a StripByteCounts entry
   std::vector<uint64_t> offsets;
@@ -127,6 +129,7 @@ struct GifBetweenBlocks {
   std::vector<Run> strayBytes;
   std::vector<Run> emptyExtensions;
   std::vector<Run> emptyControls;
+  std::vector<Run> emptyApplications;  // application extensions (0xFF) of no data
   std::vector<Run> imagesOfNoPixels;
 };
 GifBetweenBlocks WalkGifBetweenBlocks(const std::string& b);
@@ -165,10 +168,13 @@ struct GifComposition {
   // An image disposed of to the picture before it, another after it, and
   // under it a pixel no image before it drew (a first image's whole area).
   bool previousPictureBare = false;
-  // Among the controls before an image, a transparent colour named
-  // elsewhere than in the 4 bytes of the nearest one's first sub-block (a
-  // later sub-block, a control of another size, an earlier control).
-  bool transparencyOutsideTheControl = false;
+  // An image whose transparent colour MagickCore takes otherwise than ours
+  // (the 4 bytes of the nearest control's first sub-block): from the last
+  // control before it since the image before whose last sub-block, of any
+  // size, names one (a later sub-block, a control of another size, an
+  // earlier control), or none where that sub-block names none (over an
+  // image drawn before it, where that shows).
+  bool transparencyTakenOtherwise = false;
   // An image before the last whose own controls give MagickCore, which
   // takes a control's fields from its last sub-block of any size, another
   // disposal (to the background, to the picture before, or none) than
@@ -187,6 +193,9 @@ struct GifImageCodes {
   bool subBlocksPastTheLastPixel = false;
 };
 GifImageCodes GifImageCodesOf(const std::string& b);
+// The transparent index each image our reader reads takes (-1: none), by
+// where its block starts: its nearest control's, of 4 bytes.
+std::map<size_t, int32_t> GifTransparentIndices(const std::string& b);
 
 // --- JPEG --------------------------------------------------------------------
 
@@ -200,6 +209,14 @@ struct JpegPixels {
 // a fuzzed or broken file holds one), with the blocks beside it; none for a
 // file whose coefficients libjpeg does not read (JpegFacts.cpp).
 std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b);
+// The pixels of each block of a progressive JPEG, with the blocks beside
+// it, where a refinement scan's code makes a coefficient non-zero after a
+// run of zeros past its band's end, as libjpeg decodes the scan (which the
+// format does not allow: only a damaged or fuzzed file holds one).
+std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b);
+// Where the first byte of the version of a JPEG's Adobe marker (before its
+// first scan) lies; 0 without one.
+size_t JpegAdobeVersionAt(const std::string& b);
 
 // --- PNG ---------------------------------------------------------------------
 

@@ -1,11 +1,15 @@
-// JpegBlocksNoSamplesGive: a JPEG's blocks read through libjpeg's own
-// coefficient reading, the library ours decodes with.
+// JpegBlocksNoSamplesGive and JpegRefinementRunsPastTheBand: a JPEG's
+// blocks read through libjpeg's own coefficient reading, the library ours
+// decodes with.
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/codecs/reference/support/FormFacts.h"
@@ -71,26 +75,351 @@ bool ReadBlocks(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors
   return true;
 }
 
-}  // namespace
-
-std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
-  // The forms and the pixels a row leaves out ask of one file in turn: its
-  // blocks are read once.
-  static std::string lastFile;
-  static std::vector<JpegPixels> found;
-  if (b == lastFile && !lastFile.empty()) return found;
-  lastFile = b;
-  found.clear();
-  if (b.size() < 4 || Byte(b, 0) != 0xFF || Byte(b, 1) != 0xD8) return found;
+// Hands `read` a decompressor whose errors jump back to where it set them
+// and whose messages go nowhere, and destroys it after.
+template <typename Read>
+bool WithDecompressor(Read read) {
   jpeg_decompress_struct cinfo;
   FactsErrors errors;
   cinfo.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = LeaveOnError;
   errors.manager.emit_message = SayNothing;
   cinfo.mem = nullptr;
-  ReadBlocks(b, cinfo, errors, found);
+  const bool done = read(cinfo, errors);
   if (cinfo.mem != nullptr) jpeg_destroy_decompress(&cinfo);
+  return done;
+}
+
+// The blocks `find` gives of a JPEG, kept for the last file asked of (in
+// `lastFile` and `found`): the forms and the pixels a row leaves out ask of
+// one file in turn, which is read once.
+template <typename Find>
+const std::vector<JpegPixels>& FoundOnce(const std::string& b, std::string& lastFile, std::vector<JpegPixels>& found,
+                                         Find find) {
+  if (b == lastFile && !lastFile.empty()) return found;
+  lastFile = b;
+  found.clear();
+  if (b.size() >= 4 && Byte(b, 0) == 0xFF && Byte(b, 1) == 0xD8) find(found);
   return found;
+}
+
+}  // namespace
+
+std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
+  static std::string lastFile;
+  static std::vector<JpegPixels> found;
+  return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) {
+    WithDecompressor(
+        [&](jpeg_decompress_struct& cinfo, FactsErrors& errors) { return ReadBlocks(b, cinfo, errors, blocks); });
+  });
+}
+
+namespace {
+
+// Zig-zag order: the place in a block of each coefficient a scan's band
+// counts.
+constexpr int kNaturalOrder[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                   12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                   35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                   58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// A Huffman table of a DHT segment: each code's symbol, by its length and
+// value.
+using HuffmanCodes = std::map<std::pair<int, uint32_t>, uint32_t>;
+
+HuffmanCodes HuffmanCodesAt(const std::string& b, size_t counts) {
+  HuffmanCodes codes;
+  uint32_t code = 0;
+  size_t symbol = counts + 16;
+  for (int length = 1; length <= 16; ++length) {
+    for (uint32_t n = 0; n < Byte(b, counts + static_cast<size_t>(length) - 1); ++n) {
+      codes[{length, code++}] = Byte(b, symbol++);
+    }
+    code <<= 1;
+  }
+  return codes;
+}
+
+// One scan's entropy-coded data, unstuffed, in its restart intervals.
+class ScanBits {
+ public:
+  ScanBits(const std::string& b, size_t at) {
+    intervals.emplace_back();
+    for (; at + 1 < b.size(); ++at) {
+      const uint32_t byte = Byte(b, at);
+      if (byte != 0xFF) {
+        intervals.back().push_back(static_cast<uint8_t>(byte));
+        continue;
+      }
+      const uint32_t next = Byte(b, at + 1);
+      if (next == 0) {
+        intervals.back().push_back(0xFF);
+      } else if (next >= 0xD0 && next <= 0xD7) {
+        intervals.emplace_back();
+      } else {
+        return;
+      }
+      ++at;
+    }
+  }
+  // Starts the interval `n`; false past the last.
+  bool Start(size_t n) {
+    if (n >= intervals.size()) return false;
+    m_Interval = n;
+    m_Bit = 0;
+    return true;
+  }
+  // The next `count` bits, high first; -1 where the interval has no more.
+  int64_t Take(int count) {
+    const std::vector<uint8_t>& bytes = intervals[m_Interval];
+    int64_t value = 0;
+    for (int i = 0; i < count; ++i, ++m_Bit) {
+      if (m_Bit / 8 >= bytes.size()) return -1;
+      value = value << 1 | (bytes[m_Bit / 8] >> (7 - m_Bit % 8) & 1);
+    }
+    return value;
+  }
+  int64_t Decode(const HuffmanCodes& codes) {
+    uint32_t code = 0;
+    for (int length = 1; length <= 16; ++length) {
+      const int64_t bit = Take(1);
+      if (bit < 0) return -1;
+      code = code << 1 | static_cast<uint32_t>(bit);
+      const auto found = codes.find({length, code});
+      if (found != codes.end()) return found->second;
+    }
+    return -1;
+  }
+  std::vector<std::vector<uint8_t>> intervals;
+
+ private:
+  size_t m_Interval = 0;
+  size_t m_Bit = 0;
+};
+
+// The coefficients libjpeg has read from `b` up to the scan whose marker
+// stands at `scan`: a block a component, in rows of blocks; empty where it
+// reads none.
+struct CoefficientsBefore {
+  int hMax = 1;
+  int vMax = 1;
+  struct Component {
+    int id = 0;
+    int h = 1;
+    int v = 1;
+    int across = 0;  // blocks a row
+    int down = 0;
+    std::vector<std::vector<int32_t>> blocks;  // 64 each, natural order
+  };
+  std::vector<Component> components;
+};
+
+bool ReadCoefficientsBefore(const std::string& head, jpeg_decompress_struct& cinfo, FactsErrors& errors,
+                            CoefficientsBefore& read) {
+  if (setjmp(errors.resume) != 0) return false;
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(head.data()), static_cast<unsigned long>(head.size()));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || !cinfo.progressive_mode || cinfo.arith_code) return false;
+  if (int64_t{cinfo.image_width} * cinfo.image_height > kReferenceMostPixels) return false;
+  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
+  if (coefficients == nullptr) return false;
+  read.hMax = cinfo.max_h_samp_factor;
+  read.vMax = cinfo.max_v_samp_factor;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& info = cinfo.comp_info[c];
+    CoefficientsBefore::Component component;
+    component.id = info.component_id;
+    component.h = info.h_samp_factor;
+    component.v = info.v_samp_factor;
+    component.across = static_cast<int>(info.width_in_blocks);
+    component.down = static_cast<int>(info.height_in_blocks);
+    for (JDIMENSION row = 0; row < info.height_in_blocks; ++row) {
+      JBLOCKARRAY blocks =
+          (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), coefficients[c], row, 1, FALSE);
+      for (JDIMENSION column = 0; column < info.width_in_blocks; ++column) {
+        component.blocks.emplace_back(blocks[0][column], blocks[0][column] + DCTSIZE2);
+      }
+    }
+    read.components.push_back(std::move(component));
+  }
+  return true;
+}
+
+// The blocks of one AC refinement scan (`band` its first and last
+// coefficient, `low` its bit) whose codes make a coefficient non-zero after
+// a run of zero-history coefficients that passes the band's end, decoded
+// as libjpeg decodes them over the coefficients read before the scan.
+std::vector<int> RunsPastTheBand(ScanBits& bits, const HuffmanCodes& codes, CoefficientsBefore::Component& component,
+                                 int first, int last, int low, uint32_t restartInterval) {
+  std::vector<int> found;
+  const int32_t plus = 1 << low;
+  const int32_t minus = -plus;
+  const int blocks = static_cast<int>(component.blocks.size());
+  int64_t endOfBands = 0;
+  size_t interval = 0;
+  bool more = bits.Start(0);
+  for (int n = 0; n < blocks && more; ++n) {
+    if (restartInterval != 0 && n > 0 && n % static_cast<int>(restartInterval) == 0) {
+      more = bits.Start(++interval);
+      endOfBands = 0;
+      if (!more) break;
+    }
+    std::vector<int32_t>& block = component.blocks[static_cast<size_t>(n)];
+    const auto refine = [&](int32_t& coefficient) {
+      const int64_t bit = bits.Take(1);
+      if (bit < 0) return false;
+      if (bit != 0 && (coefficient & plus) == 0) coefficient += coefficient >= 0 ? plus : minus;
+      return true;
+    };
+    int k = first;
+    if (endOfBands == 0) {
+      for (; k <= last && more; ++k) {
+        const int64_t symbol = bits.Decode(codes);
+        if (symbol < 0) {
+          more = false;
+          break;
+        }
+        int run = static_cast<int>(symbol >> 4);
+        int32_t value = 0;
+        if ((symbol & 15) != 0) {
+          const int64_t sign = bits.Take(1);
+          if (sign < 0) {
+            more = false;
+            break;
+          }
+          value = sign != 0 ? plus : minus;
+        } else if (run != 15) {
+          endOfBands = int64_t{1} << run;
+          const int64_t extra = run > 0 ? bits.Take(run) : 0;
+          if (extra < 0) more = false;
+          endOfBands += extra;
+          break;
+        }
+        for (; k <= last && more; ++k) {
+          int32_t& coefficient = block[static_cast<size_t>(kNaturalOrder[k])];
+          if (coefficient != 0) {
+            more = refine(coefficient);
+          } else if (--run < 0) {
+            break;
+          }
+        }
+        if (value == 0 || !more) continue;
+        if (k > last) {
+          found.push_back(n);
+        } else {
+          block[static_cast<size_t>(kNaturalOrder[k])] = value;
+        }
+      }
+    }
+    if (endOfBands > 0 && more) {
+      for (; k <= last && more; ++k) {
+        int32_t& coefficient = block[static_cast<size_t>(kNaturalOrder[k])];
+        if (coefficient != 0) more = refine(coefficient);
+      }
+      --endOfBands;
+    }
+  }
+  return found;
+}
+
+// The blocks of the refinement scans' runs past their bands
+// (JpegRefinementRunsPastTheBand) added to `found`.
+void FindRefinementRunsPastTheBand(const std::string& b, std::vector<JpegPixels>& found) {
+  // The segments in order: the AC tables as they stand at each scan, the
+  // restart interval, and each AC refinement scan.
+  HuffmanCodes tables[4];
+  uint32_t restartInterval = 0;
+  // The coefficients so placed: each one's component, block and place in
+  // zig-zag order (libjpeg's table of places goes on past 63 with 63).
+  struct Placed {
+    int component;
+    int block;
+    int place;
+  };
+  std::vector<Placed> placed;
+  // Each scan looked at reads the file up to it once more: a fuzzed file of
+  // thousands of scans is looked at in its first ones (a writer's
+  // progressive file has ten or so).
+  constexpr int kMostScansLookedAt = 64;
+  int looked = 0;
+  for (size_t at = 2; at + 4 <= b.size();) {
+    if (Byte(b, at) != 0xFF) return;
+    const uint32_t marker = Byte(b, at + 1);
+    if (marker == 0xD9) break;
+    if (marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += marker == 0xFF ? 1 : 2;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(Byte(b, at + 2)) << 8 | Byte(b, at + 3);
+    const size_t data = at + 4;
+    if (length < 2 || at + 2 + length > b.size()) return;
+    if (marker == 0xC4) {
+      for (size_t t = data; t + 17 <= at + 2 + length;) {
+        size_t symbols = 0;
+        for (size_t i = 0; i < 16; ++i) symbols += Byte(b, t + 1 + i);
+        if ((Byte(b, t) >> 4) == 1 && (Byte(b, t) & 15) < 4) tables[Byte(b, t) & 15] = HuffmanCodesAt(b, t + 1);
+        t += 17 + symbols;
+      }
+    }
+    if (marker == 0xDD && length >= 4) restartInterval = static_cast<uint32_t>(Byte(b, data)) << 8 | Byte(b, data + 1);
+    if (marker != 0xDA) {
+      at += 2 + length;
+      continue;
+    }
+    const uint32_t count = Byte(b, data);
+    const size_t spectral = data + 1 + 2 * count;
+    const int first = static_cast<int>(Byte(b, spectral));
+    const int last = static_cast<int>(Byte(b, spectral + 1));
+    const int high = static_cast<int>(Byte(b, spectral + 2) >> 4);
+    const int low = static_cast<int>(Byte(b, spectral + 2) & 15);
+    const size_t entropy = at + 2 + length;
+    if (count == 1 && first > 0 && last <= 63 && first <= last && high > 0 && looked++ < kMostScansLookedAt) {
+      CoefficientsBefore before;
+      const std::string head = b.substr(0, at) + "\xFF\xD9";
+      const bool read = WithDecompressor([&](jpeg_decompress_struct& cinfo, FactsErrors& errors) {
+        return ReadCoefficientsBefore(head, cinfo, errors, before);
+      });
+      const uint32_t id = Byte(b, data + 1);
+      const uint32_t table = Byte(b, data + 2) & 15;
+      for (CoefficientsBefore::Component& component : before.components) {
+        if (!read || component.id != static_cast<int>(id) || table >= 4 || component.across <= 0) continue;
+        ScanBits bits(b, entropy);
+        const int64_t across = 8 * (before.hMax / component.h);
+        const int64_t down = 8 * (before.vMax / component.v);
+        // A coefficient placed before, in this scan's band: libjpeg reads
+        // a correction bit for it where stb_image counts it among the
+        // zeros of a run, and the two read the rest of the scan apart, from
+        // its block's row on (with the row of blocks above, which
+        // upsampling takes from).
+        for (const Placed& p : placed) {
+          if (p.component != component.id || p.place < first || p.place > last) continue;
+          const int64_t row = p.block / component.across;
+          found.push_back(JpegPixels{0, (row - 1) * down, INT32_MAX, INT32_MAX});
+        }
+        for (const int n : RunsPastTheBand(bits, tables[table], component, first, last, low, restartInterval)) {
+          const int64_t column = n % component.across;
+          const int64_t row = n / component.across;
+          // With the blocks beside it, which upsampling takes from.
+          found.push_back(JpegPixels{(column - 1) * across, (row - 1) * down, (column + 2) * across, (row + 2) * down});
+          placed.push_back(Placed{component.id, n, std::min(last + 1, 63)});
+        }
+      }
+    }
+    // On past the scan's data to the next marker.
+    at = entropy;
+    while (at + 1 < b.size() && !(Byte(b, at) == 0xFF && Byte(b, at + 1) != 0 &&
+                                   !(Byte(b, at + 1) >= 0xD0 && Byte(b, at + 1) <= 0xD7))) {
+      ++at;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
+  static std::string lastFile;
+  static std::vector<JpegPixels> found;
+  return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) { FindRefinementRunsPastTheBand(b, blocks); });
 }
 
 }  // namespace form_facts

@@ -275,17 +275,19 @@ const FormRow<SgiFacts> kSgiForms[] = {
        }
        return unreadBroken;
      }},
-    // Run-length rows of the channels ours reads whole, one row longer than
-    // 4 bytes a pixel and 10 bytes, which MagickCore refuses (any of the
-    // width needs 2 bytes a pixel and the end packet at most).
+    // Run-length rows of the channels ours reads (grey's of one or two, the
+    // first three of three or four) whole, one row longer than 4 bytes a
+    // pixel and 10 bytes, which MagickCore refuses (any of the width needs 2
+    // bytes a pixel and the end packet at most).
     {"run-length rows padded past 4 bytes a pixel and 10",
      [](const SgiFacts& f) {
        if (Byte(f.b, 2) == 0 || f.channels == 0 || f.channels > 4 || f.height * f.channels * 8 + 512 > f.b.size()) {
          return false;
        }
+       const uint64_t read = f.channels <= 2 ? 1 : 3;
        bool padded = false;
        for (uint64_t row = 0; row < f.channels * f.height; ++row) {
-         if (row < std::min<uint64_t>(f.channels, 3) * f.height && !f.RowWhole(row)) return false;
+         if (row < read * f.height && !f.RowWhole(row)) return false;
          padded = padded || f.RowLength(row) > 4 * f.width + 10;
        }
        return padded;

@@ -420,16 +420,29 @@ void ReferenceRun::NoteRowsNeeded(const std::string& caseName, const CheckedFile
     if (!Narrowed(*row, narrower)) continue;
     if (!heldTo(*row)) continue;
     RowsRecord::BoundNeeded& needed = m_Record.m_Bounds[row];
+    // The reference's picture without the pixels the row alone leaves out:
+    // another row's pixels stay out (before, a file under two such rows
+    // needed neither, each row's pixels still marked).
+    DecodedPicture without;
+    const bool ownPixels = row->kind == DifferenceKind::kPixelsLeftOut && !file.reference.coloursLeftOutBy.empty();
+    if (ownPixels) {
+      without = file.reference;
+      std::fill(without.coloursLeftOut.begin(), without.coloursLeftOut.end(), 0);
+      for (const auto& [other, named] : file.reference.coloursLeftOutBy) {
+        if (other == row) continue;
+        for (size_t p = 0; p < named.size() && p < without.coloursLeftOut.size(); ++p) without.coloursLeftOut[p] |= named[p];
+      }
+    }
+    const DecodedPicture& reference = ownPixels ? without : file.reference;
     std::vector<const DecidedDifference*> rows = file.rows;
     if (!needed.atItsWidth) {
       std::replace(rows.begin(), rows.end(), row, static_cast<const DecidedDifference*>(&narrower));
-      needed.atItsWidth = CompareWithRows(rows, held, file.reference, CompareReach::kFirstDifference).fault;
+      needed.atItsWidth = CompareWithRows(rows, held, reference, CompareReach::kFirstDifference).fault;
     }
     if (!needed.atAll) {
       rows = file.rows;
       rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-      needed.atAll =
-          needed.atItsWidth || CompareWithRows(rows, held, file.reference, CompareReach::kFirstDifference).fault;
+      needed.atAll = needed.atItsWidth || CompareWithRows(rows, held, reference, CompareReach::kFirstDifference).fault;
     }
   }
 }

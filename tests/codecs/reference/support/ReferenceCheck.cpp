@@ -406,6 +406,7 @@ void MarkColoursLeftOut(const std::vector<const DecidedDifference*>& rows, const
     const std::vector<uint8_t> named = row->leftOut(bytes, picture.width, picture.height);
     picture.coloursLeftOut.resize(named.size());
     for (size_t p = 0; p < named.size(); ++p) picture.coloursLeftOut[p] |= named[p];
+    picture.coloursLeftOutBy.emplace_back(row, named);
   }
 }
 
@@ -437,15 +438,15 @@ Reading ReadAgainst(const std::string& format, const std::vector<std::string>& n
   return reading;
 }
 
-// Whether `other` reads the file as ours does: its picture held against
-// ours pixel by pixel and agreeing, under no row but a mend, a tolerance or
-// a form it refuses elsewhere (a row that takes alpha or the whole picture
-// out of the comparison, or excuses damage, lets ours differ from it too),
-// and, where the reference's verdict is of damage, a reader that judges cut
-// data of the format. One that decodes the file through our own library
-// agrees with ours by construction wherever the library errs (MagickCore
-// had made a JPEG contested that libjpeg decoded through a table the file
-// never defined, against stb_image's verdict of damage).
+// Whether `other` reads the file as ours does: its picture held against ours
+// pixel by pixel and agreeing, under no row but a mend, a tolerance or a form
+// it refuses elsewhere (a row that takes alpha or the whole picture out of
+// the comparison, or excuses damage, lets ours differ from it too), and,
+// where the reference's verdict is of damage, a reader that judges cut data
+// of the format. One that decodes the file through our own library agrees
+// with ours by construction wherever the library errs (MagickCore would call
+// a JPEG contested that libjpeg decodes through a table the file never
+// defined, against stb_image's verdict of damage).
 bool SidesWithOurs(const std::string& format, const std::string& bytes, const ReferenceReader& other,
                    const Reading& reading, const DifferentialVerdict& referenceVerdict,
                    const std::vector<size_t>& differing) {

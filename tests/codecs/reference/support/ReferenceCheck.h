@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class ReadOutcome {
@@ -34,6 +35,8 @@ enum class ReadOutcome {
 };
 
 const char* OutcomeName(ReadOutcome outcome);
+
+struct DecidedDifference;
 
 // One reader's result, in one form for every reader: RGBA, 16 bits a
 // sample (8-bit values widened by 257), grey spread over the three
@@ -70,8 +73,10 @@ struct DecodedPicture {
   bool sizeRuledByOurs = false;
   // A reference's picture: the pixels whose colours a row of the file
   // leaves out of the comparison (kPixelsLeftOut), one flag a pixel, none
-  // where no row does.
+  // where no row does; and each such row's own, whose union that is (a
+  // row's need is judged without its pixels, beside another row's).
   std::vector<uint8_t> coloursLeftOut;
+  std::vector<std::pair<const DecidedDifference*, std::vector<uint8_t>>> coloursLeftOutBy;
 
   bool HasPicture() const { return outcome != ReadOutcome::kRefused; }
   bool ColoursLeftOut(size_t p) const { return p < coloursLeftOut.size() && coloursLeftOut[p] != 0; }
@@ -94,8 +99,6 @@ enum class VerdictKind {
 };
 
 const char* VerdictKindName(VerdictKind kind);
-
-struct DecidedDifference;
 
 struct DifferentialVerdict {
   VerdictKind kind = VerdictKind::kAgree;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "tests/codecs/reference/support/FormFacts.h"
@@ -206,17 +207,21 @@ std::string BmpFileSizeMended(const std::string& bytes) {
 // A bitmap's colour count as ours takes it: at most the entries its bits
 // index and those that lie before the pixel data, none beside pixels of 16
 // bits or more.
-std::string BmpColourCountMended(const std::string& bytes) {
+uint32_t BmpColourCountTaken(const std::string& bytes) {
   const uint32_t header = form_facts::Le32(bytes, 14);
-  if (header < 40 || bytes.size() < 50) return bytes;
-  const uint32_t bits = form_facts::Le32(bytes, 28) & 0xFFFF;
-  if (bits > 8) return WithLe32At(bytes, 46, 0);
-  const int64_t beforePixels = (static_cast<int64_t>(form_facts::Le32(bytes, 10)) - 14 - header) / 4;
   const uint32_t count = form_facts::Le32(bytes, 46);
+  if (header < 40 || bytes.size() < 50) return count;
+  const uint32_t bits = form_facts::Le32(bytes, 28) & 0xFFFF;
+  if (bits > 8) return 0;
+  const int64_t beforePixels = (static_cast<int64_t>(form_facts::Le32(bytes, 10)) - 14 - header) / 4;
   int64_t taken = std::min<int64_t>(count != 0 ? count : 1u << bits, 1u << bits);
   if (beforePixels > 0) taken = std::min(taken, beforePixels);
-  if (count == 0 && taken == int64_t{1} << bits) return bytes;
-  return taken != count ? WithLe32At(bytes, 46, static_cast<uint32_t>(taken)) : bytes;
+  return count == 0 && taken == int64_t{1} << bits ? 0 : static_cast<uint32_t>(taken);
+}
+
+std::string BmpColourCountMended(const std::string& bytes) {
+  const uint32_t taken = BmpColourCountTaken(bytes);
+  return taken != form_facts::Le32(bytes, 46) ? WithLe32At(bytes, 46, taken) : bytes;
 }
 
 // A Photoshop document's image resources cut back to their whole blocks,
@@ -275,6 +280,14 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes) {
   return WithRunsReplaced(bytes, {{26, static_cast<size_t>(30 + length)}}, std::string(4, '\0'));
 }
 
+std::string JpegAdobeVersionOfStb(const std::string& bytes) {
+  const size_t at = form_facts::JpegAdobeVersionAt(bytes);
+  if (at == 0 || at >= bytes.size() || bytes[at] == 0) return bytes;
+  std::string mended = bytes;
+  mended[at] = 0;
+  return mended;
+}
+
 // A GIF without the bytes between its blocks that start none, which ours
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes) {
@@ -292,6 +305,10 @@ std::string GifEmptyExtensionsLeftOut(const std::string& bytes) {
   const std::string controls =
       WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).emptyControls, ControlOfOneByte());
   return WithRunsReplaced(controls, form_facts::WalkGifBetweenBlocks(controls).emptyExtensions);
+}
+
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes) {
+  return WithRunsReplaced(bytes, form_facts::WalkGifBetweenBlocks(bytes).emptyApplications);
 }
 
 // A GIF whose images of no pixels are each one transparent pixel at the
@@ -395,6 +412,19 @@ std::string IcoShownEntryAlone(const std::string& bytes) {
     }
   }
   return alone;
+}
+
+std::string IcoShownHeightDoubled(const std::string& bytes) {
+  using namespace form_facts;
+  const int32_t shown = IcoShownEntry(bytes);
+  if (shown < 0) return bytes;
+  const IcoBitmapEntry bitmap = IcoBitmapAt(bytes, 6 + 16 * static_cast<size_t>(shown));
+  const int64_t height = static_cast<int32_t>(Le32(bytes, bitmap.at + 8));
+  if (bitmap.at + 12 > bytes.size() || Byte(bytes, bitmap.at) == 0x89 || bitmap.rows <= 0 ||
+      bitmap.rows != std::llabs(height) || bitmap.rows > (int64_t{1} << 30)) {
+    return bytes;
+  }
+  return WithLe32At(bytes, bitmap.at + 8, static_cast<uint32_t>(height * 2));
 }
 
 // An icon whose shown entry's size in the directory runs past the file,

@@ -5,6 +5,7 @@
 
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // A bitmap's file-size field set to the file's own size.
@@ -12,7 +13,9 @@ std::string BmpFileSizeMended(const std::string& bytes);
 
 // A bitmap's colour count as ours takes it: at most the entries its bits
 // index and those that lie before the pixel data, none beside pixels of 16
-// bits or more.
+// bits or more (the header's own count where it has none); and the bitmap
+// with its count so, as MagickCore is given it.
+uint32_t BmpColourCountTaken(const std::string& bytes);
 std::string BmpColourCountMended(const std::string& bytes);
 
 // A Photoshop document's image resources cut back to their whole blocks,
@@ -35,11 +38,19 @@ std::string PsdColourModeDataLeftOut(const std::string& bytes);
 // passes over.
 std::string GifStrayBytesLeftOut(const std::string& bytes);
 
+// A JPEG whose Adobe marker's version begins with a byte of 0, where it
+// begins with another.
+std::string JpegAdobeVersionOfStb(const std::string& bytes);
+
 // A GIF without its extensions of no data (label and terminator), which
 // ours passes over; a control of no data, which leaves the image after it
 // no control (an earlier one's transparent colour does not hold), becomes
 // one that asks for nothing.
 std::string GifEmptyExtensionsLeftOut(const std::string& bytes);
+
+// A GIF without its application extensions of no data (label and
+// terminator).
+std::string GifEmptyApplicationExtensionsLeftOut(const std::string& bytes);
 
 // A GIF whose images of no pixels are each one transparent pixel at the
 // screen's corner, under a control of its own that asks for no disposal:
@@ -80,6 +91,11 @@ std::string TgaUnusedMapLeftOut(const std::string& bytes);
 // height those of the entry's bitmap (our reader lays a bitmap out by its
 // own header, whatever the directory gives).
 std::string IcoShownEntryAlone(const std::string& bytes);
+// An icon whose shown bitmap entry's header height counts its rows alone
+// (as our reader takes it, by the directory's height), that height given
+// doubled: MagickCore, which halves every header height, then reads the
+// rows and the AND mask ours reads.
+std::string IcoShownHeightDoubled(const std::string& bytes);
 
 // An icon whose shown PNG entry's size in the directory runs past the file
 // or ends before the PNG's chunks, given the size of its chunks (past its

@@ -71,6 +71,12 @@ TiffFacts TiffFactsOf(const std::string& bytes) {
   facts.offsets = TiffReadStripOffsets(*stream, directory, wanted);
   facts.counts = TiffReadStripByteCounts(
       *stream, directory, std::min<uint64_t>(directory.StripByteCountsEntry.Count, kMostStripValues));
+  // The ExtraSamples values as the reader's own entry reading gives them.
+  TiffEntryValues extra(*stream, directory, directory.ExtraSamplesEntry);
+  for (uint64_t i = 0; i < extra.Readable(); ++i) {
+    const uint32_t kind = extra.Next();
+    if (kind == 1 || kind == 2) facts.lastAlphaKind = static_cast<uint16_t>(kind);
+  }
   facts.photometricGiven = TiffTagGiven(bytes, kTiffTagPhotometric);
   facts.rowsPerStripGiven = TiffTagGiven(bytes, kTiffTagRowsPerStrip);
   facts.bitsPerSampleGiven = TiffTagGiven(bytes, kTiffTagBitsPerSample);
@@ -360,6 +366,24 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
        return t.read && (t.photometric == 2 || (t.photometric == 5 && t.planar == 1)) && t.alphaExtraSample > 0;
+     }},
+    // Inks in rows of 8 bits and an alpha, which libtiff's RGBA interface
+    // does not read: it shows the inks opaque, as stored.
+    {"8-bit inks in rows and an alpha",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       const bool alpha = t.extraSamplesGiven ? t.alphaExtraSample >= 0 : t.samples == 5;
+       return t.read && t.photometric == 5 && t.planar == 1 && t.sampleBits == 8 && alpha;
+     }},
+    // Colours an alpha of each kind follows (ExtraSamples 1, 2 or 2, 1):
+    // MagickCore, in rows and in RGB planes without RowsPerStrip, shows the
+    // first extra sample as the alpha of the last one's kind.
+    {"colours in rows, or RGB in planes without RowsPerStrip, and alphas of both kinds ExtraSamples names, the last "
+     "of another than the first",
+     [](const TiffFileFacts& f) {
+       const TiffFacts& t = f.tiff;
+       return t.read && (t.photometric == 2 || t.photometric == 5) && t.alphaExtraSample >= 0 &&
+              t.lastAlphaKind != t.firstExtraSample && (t.planar == 1 || (t.photometric == 2 && !t.rowsPerStripGiven));
      }},
     {"colours in rows, or RGB in planes without RowsPerStrip, and an alpha ExtraSamples names after an unspecified "
      "extra sample",

@@ -522,6 +522,16 @@ const BmpWalkRow kRows[] = {
          .Codes(ByteText({5, 1, 3, 6, 0, 0, 0, 2, 3, 0, 2, 2, 0, 0, 5, 3, 0, 1}))
          .Drawn({3, 3, 3, 3, 3, 0, 0, 0, 2, 2, 1, 1, 1, 1, 1}),
      kWalkWhole, ""},
+    // ... under a colour count of 256, past the palette's entries before
+    // the pixels: MagickCore is given the count of 5 ours takes, and calls
+    // the carried index invalid as above.
+    {"RLE8, a run past its row's end of an index past a palette of 5 and a colour count of 256",
+     B(40, 8, 1)
+         .Palette(5)
+         .ColoursUsed(256)
+         .Codes(ByteText({5, 1, 3, 6, 0, 0, 0, 2, 3, 0, 2, 2, 0, 0, 5, 3, 0, 1}))
+         .Drawn({3, 3, 3, 3, 3, 0, 0, 0, 2, 2, 1, 1, 1, 1, 1}),
+     kWalkWhole, ""},
     {"RLE8, a run past its row's end beside an index past a palette of 5",
      B(40, 8, 1).Palette(5).Codes(ByteText({2, 7, 8, 3, 0, 0, 5, 4, 0, 0, 5, 1, 0, 1})), kWalkPartial, ""},
     // A literal past its row's end goes on at the next row's start, and the

@@ -155,6 +155,10 @@ struct GifWalkFile {
   size_t cutPast = 0;
   size_t dropLast = 0;
   std::vector<uint8_t> appended;
+  // The bytes of a file whose picture this one's is (it adds bytes ours
+  // passes over that giflib does not): the picture the case states is the
+  // one giflib decodes from them.
+  std::vector<uint8_t> pictureFrom;
 
   GifWalkFile Data(int32_t image, std::vector<uint8_t> bytes) const {
     return With([&](GifWalkFile& f) { f.dataImage = image, f.data = std::move(bytes); });
@@ -235,6 +239,12 @@ std::vector<uint8_t> WalkBytes(const GifWalkFile& f) {
   return bytes;
 }
 
+// `f` stating the picture of `other`'s bytes.
+GifWalkFile WithPictureOf(GifWalkFile f, const GifWalkFile& other) {
+  f.pictureFrom = WalkBytes(other);
+  return f;
+}
+
 // "GIF8" as a FLIC file's size: the FLIC magic behind it makes the bytes a
 // one-frame 2 x 2 FLI file (a black frame).
 std::vector<uint8_t> FlicUnderTheGifSignature() {
@@ -267,6 +277,17 @@ std::vector<uint8_t> ImageInTheSubBlocksAfterTheLastPixel(const std::vector<uint
   nested.insert(nested.end() - 1, static_cast<uint8_t>(inner.size()));
   nested.insert(nested.end() - 1, inner.begin(), inner.end());
   return nested;
+}
+
+// An extension labelled 0x2C of no data, then the bytes of a 2 x 2 image
+// at the screen's origin without its separator, of the codes of
+// `indices`, and the trailer.
+std::vector<uint8_t> ImageAfterALabelledExtension(const std::vector<uint8_t>& indices) {
+  std::vector<uint8_t> bytes = {0x21, 0x2C, 0, 0, 0, 0, 0, 2, 0, 2, 0, 0};
+  const std::vector<uint8_t> data = GifLiteralImageData(indices, 2);
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  bytes.push_back(0x3B);
+  return bytes;
 }
 
 // A control whose data are 5 bytes, then a sub-block of 44 bytes whose
@@ -396,6 +417,15 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       {"a control block of further sub-blocks",
        F(Still()).Insert(0, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 2, 2, 0xA0, 0, 0}), kWalkWhole, ""},
+      // ... of an image over an earlier one, whose transparent colour 1
+      // shows that one through it, a further sub-block naming none,
+      // another or the same (MagickCore reads the last sub-block's).
+      {"a control's transparent colour 1 over an image, a further sub-block of none",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 1, 4, 0, 0, 0, 0, 0}), kWalkWhole, ""},
+      {"a control's transparent colour 1 over an image, a further sub-block of colour 0",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 1, 4, 1, 0, 0, 0, 0}), kWalkWhole, ""},
+      {"a control's transparent colour 1 over an image, a further sub-block of the same",
+       F(ImageBetween()).Insert(1, At::kSeparator, {0x21, 0xF9, 4, 1, 0, 0, 1, 4, 1, 0, 0, 1, 0}), kWalkWhole, ""},
       // ... and so for a disposal: an image of colours of its own over the
       // still one, its control asking for one outside the 4 bytes (in a
       // control of 5 bytes, in a later sub-block) or for another there
@@ -614,6 +644,17 @@ const std::vector<GifWalkRow>& Rows() {
                     4,    0,    1,   1,   0,   1,   2,   'h', 'i', 0,    0x21, 0x99, 3, 1, 2, 3, 0}),
        kWalkWhole, ""},
       {"a stray byte before the image", F(Still()).Insert(0, At::kSeparator, {0x00}), kWalkWhole, ""},
+      // An extension labelled 0x2C, the image separator's byte, passed
+      // over with its sub-blocks (MagickCore reads an image descriptor
+      // after them) before the trailer: the bytes after it a 2 x 2 image
+      // of its own to MagickCore, whole or of codes short of its pixels,
+      // and stray bytes to ours.
+      {"an extension labelled as an image separator before 2 x 2 pixels' bytes",
+       WithPictureOf(F(Still()).DropLast(1).Append(ImageAfterALabelledExtension({1, 1, 1, 1})), F(Still())),
+       kWalkWhole, ""},
+      {"an extension labelled as an image separator before the bytes of 3 of 2 x 2 pixels",
+       WithPictureOf(F(Still()).DropLast(1).Append(ImageAfterALabelledExtension({1, 1, 1})), F(Still())),
+       kWalkWhole, ""},
       {"a stray byte 0xF9 before the image", F(Still()).Insert(0, At::kSeparator, {0xF9}), kWalkWhole, ""},
       {"a stray byte 0x55 before its control", F(TwoImages(1, 3)).Insert(1, At::kBeforeItsControl, {0x55}),
        kWalkWhole, ""},
@@ -629,10 +670,19 @@ const std::vector<GifWalkRow>& Rows() {
        ""},
       {"an application extension of no data", F(ThreeImages()).Insert(2, At::kSeparator, {0x21, 0xFF, 0x00}),
        kWalkWhole, ""},
+      {"an application extension of no data before a control",
+       F(ThreeImages()).Insert(2, At::kBeforeItsControl, {0x21, 0xFF, 0x00}), kWalkWhole, ""},
   };
   return rows;
 }
 
 }  // namespace gif_walk
 
-std::vector<FieldWalkCase> GifFieldWalkCases() { return WalkCasesOf(gif_walk::Rows(), gif_walk::WalkBytes); }
+std::vector<FieldWalkCase> GifFieldWalkCases() {
+  std::vector<FieldWalkCase> cases = WalkCasesOf(gif_walk::Rows(), gif_walk::WalkBytes);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::vector<uint8_t>& from = gif_walk::Rows()[i].file.pictureFrom;
+    if (!from.empty()) cases[i].picture = ReadWithGiflib(std::string(from.begin(), from.end()));
+  }
+  return cases;
+}

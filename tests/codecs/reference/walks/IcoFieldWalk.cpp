@@ -23,9 +23,11 @@ std::string IcoWalkLe(uint32_t value, int bytes) {
   return out;
 }
 
-// One bitmap entry: the fields a case sets; the picture is `side` square.
+// One bitmap entry: the fields a case sets; the picture is `side` wide and
+// `rows` high (0: square).
 struct IcoEntryFields {
   int side = 6;
+  int rows = 0;
   uint32_t headerSize = 40;  // past 40, zeros after the 40 bytes
   int bits = 8;
   int compression = 0;  // 1 RLE8, 2 RLE4, 3 bit fields
@@ -38,6 +40,8 @@ struct IcoEntryFields {
   bool greyTable = false;                        // entry i grey level i (its index's colour)
   int fourth = 0;                                // the table's fourth bytes; -1 each entry's grey level (PIL)
 };
+
+int IcoWalkRows(const IcoEntryFields& f) { return f.rows > 0 ? f.rows : f.side; }
 
 int IcoWalkIndex(const IcoEntryFields& f, int x, int y) {
   const int colours = f.bits == 1 ? 2 : f.bits == 4 ? 16 : 256;
@@ -56,8 +60,8 @@ std::string IcoWalkXor(const IcoEntryFields& f) {
   std::string rows;
   if (f.compression == 1 || f.compression == 2) {
     const bool four = f.compression == 2;
-    for (int r = 0; r < f.side; ++r) {
-      const int y = f.side - 1 - r;
+    for (int r = 0; r < IcoWalkRows(f); ++r) {
+      const int y = IcoWalkRows(f) - 1 - r;
       if (f.flat) {
         const int index = IcoWalkIndex(f, 0, y);
         rows += {static_cast<char>(f.side), static_cast<char>(four ? index << 4 | index : index)};
@@ -72,8 +76,8 @@ std::string IcoWalkXor(const IcoEntryFields& f) {
     return rows + std::string{0, 1};
   }
   const int stride = (f.bits * f.side + 31) / 32 * 4;
-  for (int r = 0; r < f.side; ++r) {
-    const int y = f.side - 1 - r;
+  for (int r = 0; r < IcoWalkRows(f); ++r) {
+    const int y = IcoWalkRows(f) - 1 - r;
     std::string row(static_cast<size_t>(stride), '\0');
     for (int x = 0; x < f.side; ++x) {
       const int index = IcoWalkIndex(f, x, y);
@@ -108,7 +112,7 @@ std::string IcoWalkBitmap(const IcoEntryFields& f) {
   const bool palette = f.bits <= 8;
   const uint32_t colours = palette ? (f.coloursUsed != 0 ? f.coloursUsed : 1u << f.bits) : f.coloursUsed;
   std::string entry = IcoWalkLe(f.headerSize, 4) + IcoWalkLe(static_cast<uint32_t>(f.side), 4) +
-                      IcoWalkLe(static_cast<uint32_t>(f.heightDoubled ? 2 * f.side : f.side), 4) + IcoWalkLe(1, 2) +
+                      IcoWalkLe(static_cast<uint32_t>(f.heightDoubled ? 2 * IcoWalkRows(f) : IcoWalkRows(f)), 4) + IcoWalkLe(1, 2) +
                       IcoWalkLe(static_cast<uint32_t>(f.bits), 2) + IcoWalkLe(static_cast<uint32_t>(f.compression), 4) +
                       IcoWalkLe(static_cast<uint32_t>(xorBitmap.size()), 4) + IcoWalkLe(0, 4) + IcoWalkLe(0, 4) +
                       IcoWalkLe(f.coloursUsed, 4) + IcoWalkLe(0, 4);
@@ -123,9 +127,9 @@ std::string IcoWalkBitmap(const IcoEntryFields& f) {
   }
   entry += xorBitmap;
   const int maskStride = (f.side + 31) / 32 * 4;
-  for (int r = 0; r < f.side; ++r) {
+  for (int r = 0; r < IcoWalkRows(f); ++r) {
     std::string row(static_cast<size_t>(maskStride), '\0');
-    const int y = f.side - 1 - r;
+    const int y = IcoWalkRows(f) - 1 - r;
     if (f.maskSet) row[static_cast<size_t>(y / 8)] = static_cast<char>(0x80 >> (y % 8));
     entry += row;
   }
@@ -133,18 +137,19 @@ std::string IcoWalkBitmap(const IcoEntryFields& f) {
 }
 
 // The directory and its entries' data, each entry given as its directory
-// side (0 for 256) and its bytes.
+// side (0 for 256), or width and height, and its bytes.
 struct IcoWalkEntry {
   int side;
   int bits;
   std::string data;
+  int height = -1;  // -1: the side
 };
 
 std::string IcoWalkFile(const std::vector<IcoWalkEntry>& entries, size_t cut = 0) {
   std::string file = IcoWalkLe(0, 2) + IcoWalkLe(1, 2) + IcoWalkLe(static_cast<uint32_t>(entries.size()), 2);
   uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
   for (const IcoWalkEntry& e : entries) {
-    file += {static_cast<char>(e.side), static_cast<char>(e.side), 0, 0};
+    file += {static_cast<char>(e.side), static_cast<char>(e.height >= 0 ? e.height : e.side), 0, 0};
     file += IcoWalkLe(1, 2) + IcoWalkLe(static_cast<uint32_t>(e.bits), 2) +
             IcoWalkLe(static_cast<uint32_t>(e.data.size()), 4) + IcoWalkLe(offset, 4);
     offset += static_cast<uint32_t>(e.data.size());
@@ -154,7 +159,7 @@ std::string IcoWalkFile(const std::vector<IcoWalkEntry>& entries, size_t cut = 0
 }
 
 std::string IcoWalkOne(const IcoEntryFields& f, size_t cut = 0) {
-  return IcoWalkFile({{f.side == 256 ? 0 : f.side, f.bits, IcoWalkBitmap(f)}}, cut);
+  return IcoWalkFile({{f.side == 256 ? 0 : f.side, f.bits, IcoWalkBitmap(f), IcoWalkRows(f) % 256}}, cut);
 }
 
 // The picture a single bitmap entry's fields make, as the walk writes it
@@ -164,7 +169,7 @@ std::string IcoWalkOne(const IcoEntryFields& f, size_t cut = 0) {
 // where the AND mask is set (the diagonal) below 32 bits, whatever the
 // colour table's fourth bytes hold.
 DecodedPicture IcoWalkPicture(const IcoEntryFields& f) {
-  return WalkPicture(f.side, f.side, [&f](int32_t x, int32_t y) {
+  return WalkPicture(f.side, IcoWalkRows(f), [&f](int32_t x, int32_t y) {
     const int index = IcoWalkIndex(f, x, y);
     // A 32-bit entry of stored rows keeps its alpha (255) under the mask.
     const bool masked = f.maskSet && x == y && !(f.bits == 32 && f.compression == 0);
@@ -215,6 +220,11 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
   // ... of run-length codes of 4 bits, and of 32 bits with the AND mask set.
   std::string sizePastRle4 = IcoWalkOne(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }));
   sizePastRle4.replace(14, 4, IcoWalkLe(4000000, 4));
+  // ... after a header of 108 bytes (MagickCore takes the colour table from
+  // its byte 40, and calls the file cut all the same).
+  const IcoEntryFields longHeader = IcoWith(eight, [](IcoEntryFields& f) { f.headerSize = 108; });
+  std::string sizePastLongHeader = IcoWalkOne(longHeader);
+  sizePastLongHeader.replace(14, 4, IcoWalkLe(4000000, 4));
   // (16 bytes past its end, within the file's size: MagickCore reads such an
   // entry whole).
   std::string sizePast32 = IcoWalkOne(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }));
@@ -234,6 +244,17 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
   const size_t idatLength = static_cast<size_t>(static_cast<uint8_t>(damagedPng[idat - 2]) << 8 |
                                                 static_cast<uint8_t>(damagedPng[idat - 1]));
   damagedPng[idat + 4 + idatLength] = static_cast<char>(damagedPng[idat + 4 + idatLength] ^ 0x55);
+  // Run-length codes of one run a row under a table of 3 colours, and
+  // zeros after the mask: read as stored rows (MagickCore), the run
+  // lengths of 6 name indices past the table, within the file; of 2 (a
+  // picture of 2 x 2), none does.
+  const auto runsOfThree = [&eight](const char* name, int bitCount, int side) {
+    const IcoEntryFields f = IcoWith(eight, [bitCount, side](IcoEntryFields& e) {
+      e.bits = bitCount, e.compression = bitCount == 8 ? 1 : 2, e.flat = true, e.coloursUsed = 3, e.side = side;
+    });
+    return FieldWalkCase{name, IcoWalkFile({{side, bitCount, IcoWalkBitmap(f) + std::string(64, '\0')}}),
+                         ReadOutcome::kWhole, "", IcoWalkPicture(f)};
+  };
   std::vector<FieldWalkCase> cases = {
       // Bits a pixel.
       whole("1 bit", bits(1)),
@@ -271,6 +292,9 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
       // Colours used, the height, the AND mask, sizes.
       whole("300 colours used", IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 300; })),
       whole("3 colours used", IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3, f.flat = true; })),
+      runsOfThree("run-length, 8 bits, flat, 3 colours used, zeros after the mask", 8, 6),
+      runsOfThree("run-length, 4 bits, flat, 3 colours used, zeros after the mask", 4, 6),
+      runsOfThree("run-length, 8 bits, 2 x 2, flat, 3 colours used, zeros after the mask", 8, 2),
       // Indices past the colours used name no colour of the file (MagickCore:
       // an invalid colormap index): left out, the entry partial.
       walk("3 colours used, indices past them", IcoWalkOne(IcoWith(eight, [](IcoEntryFields& f) { f.coloursUsed = 3; })),
@@ -288,7 +312,15 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
       whole("16 bits, a colour count past every pixel", IcoWith(bits(16), [](IcoEntryFields& f) { f.coloursUsed = 8, f.pixelValue = 5; })),
       whole("24 bits, a colour count given", IcoWith(bits(24), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
       whole("32 bits, a colour count given", IcoWith(bits(32), [](IcoEntryFields& f) { f.coloursUsed = 2; })),
-      whole("height not doubled", IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false; })),
+      // A header height of the rows alone, its AND mask after them.
+      whole("height not doubled",
+            IcoWith(eight, [](IcoEntryFields& f) { f.heightDoubled = false, f.maskSet = true; })),
+      // An entry taller than wide: its header's height doubled, or the
+      // directory's (the rows alone, which MagickCore halves).
+      whole("16 x 32", IcoWith(bits(1), [](IcoEntryFields& f) { f.side = 16, f.rows = 32; })),
+      whole("16 x 32, height not doubled", IcoWith(bits(1), [](IcoEntryFields& f) {
+              f.side = 16, f.rows = 32, f.heightDoubled = false, f.maskSet = true;
+            })),
       whole("AND mask", IcoWith(eight, [](IcoEntryFields& f) { f.maskSet = true; })),
       // The colour table's fourth bytes are reserved, whatever the colours:
       // the entries are opaque, the AND mask their transparency.
@@ -323,6 +355,8 @@ std::vector<FieldWalkCase> IcoFieldWalkCases() {
            ReadOutcome::kWhole),
       FieldWalkCase{"run-length, 4 bits, an entry's size larger than the file", sizePastRle4, ReadOutcome::kWhole, "",
                     IcoWalkPicture(IcoWith(bits(4), [](IcoEntryFields& f) { f.compression = 2; }))},
+      FieldWalkCase{"header of 108 bytes, an entry's size larger than the file", sizePastLongHeader,
+                    ReadOutcome::kWhole, "", IcoWalkPicture(longHeader)},
       FieldWalkCase{"32 bits, AND mask set, an entry's size past the file", sizePast32, ReadOutcome::kWhole, "",
                     IcoWalkPicture(IcoWith(bits(32), [](IcoEntryFields& f) { f.maskSet = true; }))},
       // Damage in the entry shown, which MagickCore is given alone.

@@ -284,7 +284,7 @@ DecodedPicture PictureOf(const PsdWalkFile& f) {
         switch (f.mode) {
           case 2: {
             const int i = sample(0, x, y);
-            std::array<int32_t, 4> rgba = {0, 0, 0, 255};
+            std::array<int32_t, 4> rgba = {0, 0, 0, alpha};
             for (int plane = 0; plane < 3; ++plane) rgba[static_cast<size_t>(plane)] = (i * (37 + plane * 22) + plane) % 256;
             return rgba;
           }
@@ -327,6 +327,11 @@ const PsdWalkRow kRows[] = {
     {"grey and alpha, 16 bits, PackBits", P(1, 2, 16).PackBits().Alpha(), kWalkWhole, ""},
     {"indexed, 8 bits, raw", P(2, 1, 8), kWalkWhole, ""},
     {"indexed, 8 bits, PackBits", P(2, 1, 8).PackBits(), kWalkWhole, ""},
+    // ... its second channel the alpha, and a third beside it (which
+    // MagickCore reads, showing it opaque: a decided row).
+    {"indexed and alpha, 8 bits, raw", P(2, 2, 8).Alpha(), kWalkWhole, ""},
+    {"indexed, alpha and an extra channel, 8 bits, raw", P(2, 3, 8), kWalkWhole, ""},
+    {"indexed, alpha and an extra channel, 8 bits, PackBits", P(2, 3, 8).PackBits(), kWalkWhole, ""},
     {"RGB, 8 bits, raw", P(3, 3, 8), kWalkWhole, ""},
     {"RGB, 8 bits, PackBits", P(3, 3, 8).PackBits(), kWalkWhole, ""},
     {"RGB, 16 bits, raw", P(3, 3, 16), kWalkWhole, ""},

@@ -33,6 +33,7 @@ struct SgiFields {
   size_t rowPadding = 0;   // run-length: bytes after each row's end packet, within its length
   int longRow = -1;        // run-length: the row (in file order) whose packet gives two pixels past the width
   int shortRow = -1;       // run-length: the row whose packet gives one pixel short of it
+  int packetAfterRow = -1;  // run-length: the row whose width a literal of two pixels follows before its end
 };
 
 uint8_t SgiWalkSample(int x, int y, int c) { return static_cast<uint8_t>(40 * x + 90 * y + 60 * c + 7); }
@@ -76,7 +77,11 @@ std::string SgiWalkFile(const SgiFields& f) {
                                                : rows[r] + std::string(static_cast<size_t>((pixels - f.width) * step), '\x55');
       const std::string count = f.bytesPerSample == 2 ? std::string("\0", 1) + static_cast<char>(0x80 | pixels)
                                                       : std::string(1, static_cast<char>(0x80 | pixels));
-      packed = count + row + std::string(static_cast<size_t>(step), '\0') + std::string(f.rowPadding, '\0');
+      const std::string after = static_cast<int>(r) == f.packetAfterRow
+                                    ? std::string(static_cast<size_t>(step - 1), '\0') + '\x82' +
+                                          std::string(static_cast<size_t>(2 * step), '\x55')
+                                    : std::string();
+      packed = count + row + after + std::string(static_cast<size_t>(step), '\0') + std::string(f.rowPadding, '\0');
       offsets += SgiWalkBig(at, 4);
       lengths += SgiWalkBig(static_cast<uint32_t>(packed.size()), 4);
       data += packed;
@@ -145,6 +150,11 @@ std::vector<FieldWalkCase> SgiFieldWalkCases() {
       {"run-length rows padded past their packets", with(runLength, [](SgiFields& f) { f.rowPadding = 40; }),
        ReadOutcome::kWhole, ""},
       {"run-length rows padded 10 bytes past their packets", with(runLength, [](SgiFields& f) { f.rowPadding = 10; }),
+       ReadOutcome::kWhole, ""},
+      // ... beside a second channel, which the reader does not read, whose
+      // row goes on past the width (where MagickCore stops).
+      {"two channels, rows padded past their packets, a row of the second going on past the width",
+       with(runLength, [](SgiFields& f) { f.channels = 2, f.rowPadding = 40, f.packetAfterRow = f.height; }),
        ReadOutcome::kWhole, ""},
       {"two bytes a sample", with(verbatim, [](SgiFields& f) { f.bytesPerSample = 2; }), ReadOutcome::kRefused,
        "SGI with 16 bits a sample is not supported"},

@@ -300,6 +300,7 @@ std::vector<WalkCase> ExtraSamplesCases() {
       {"8-bit RGB in planes, ExtraSamples 0, 1", Planar(NamedAfter(rgb, 8, {0, 1}), 2)},
       {"8-bit RGB in planes, ExtraSamples 2, 0", Planar(NamedAfter(rgb, 8, {2, 0}), 2)},
       {"8-bit CMYK, ExtraSamples 0, 1", NamedAfter(cmyk, 8, {0, 1})},
+      {"8-bit CMYK, ExtraSamples 1, 2", NamedAfter(cmyk, 8, {1, 2})},
       {"8-bit grey, ExtraSamples 0, 1", NamedAfter(Grey(8), 8, {0, 1})},
       {"8-bit grey, ExtraSamples 1, 0", NamedAfter(Grey(8), 8, {1, 0})},
       {"8-bit grey, ExtraSamples 0, 0, 1", NamedAfter(Grey(8), 8, {0, 0, 1})},
@@ -1181,6 +1182,20 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
       whole("8-bit CMYK in planes, ExtraSamples 0, 1, RowsPerStrip absent", withoutRowsPerStrip(Planar(NamedAfter(cmyk, 8, {0, 1}), 2))),
       whole("8-bit CMYK, ExtraSamples 0, 1", NamedAfter(cmyk, 8, {0, 1})),
       whole("8-bit CMYK, ExtraSamples 0, 2", NamedAfter(cmyk, 8, {0, 2})),
+      // Inks and an alpha, which libtiff's RGBA interface shows opaque (a
+      // decided row): MagickCore reads them as ours; but where an alpha of
+      // the other kind follows the first, in rows and in RGB planes
+      // without RowsPerStrip, it shows the first of the last one's kind (a
+      // decided row).
+      whole("8-bit CMYK, ExtraSamples 1", WithExtra(cmyk, 8, 1)),
+      whole("8-bit CMYK, ExtraSamples 2", WithExtra(cmyk, 8, 2)),
+      whole("8-bit CMYK, ExtraSamples 1, 1", NamedAfter(cmyk, 8, {1, 1})),
+      whole("8-bit CMYK, ExtraSamples 1, 2", NamedAfter(cmyk, 8, {1, 2})),
+      whole("8-bit CMYK, ExtraSamples 2, 1", NamedAfter(cmyk, 8, {2, 1})),
+      whole("8-bit RGB, ExtraSamples 2, 2", NamedAfter(Rgb(8), 8, {2, 2})),
+      whole("8-bit RGB, ExtraSamples 1, 2", NamedAfter(Rgb(8), 8, {1, 2})),
+      whole("8-bit RGB in planes, ExtraSamples 2, 1, RowsPerStrip absent",
+            withoutRowsPerStrip(Planar(NamedAfter(Rgb(8), 8, {2, 1}), 2))),
       whole("8-bit CMYK, ExtraSamples 0, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 0))),
       whole("8-bit CMYK, ExtraSamples 2, RowsPerStrip absent", withoutRowsPerStrip(WithExtra(cmyk, 8, 2))),
       whole("8-bit CMYK and two spots, RowsPerStrip absent", withoutRowsPerStrip(spots)),
