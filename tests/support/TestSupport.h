@@ -24,7 +24,7 @@
 // the test program: GTK lists and watches every folder a typed path passes
 // through, and a shared machine's temporary folder holds thousands of
 // entries that other runs add and remove all the time, which a chooser on
-// a busy machine never caught up with.)
+// a busy machine may never catch up with.)
 // Another user a test acts as (a child of its that becomes that user, in
 // that group alone), whose fixtures must be where that user can reach them.
 struct ZcReachableBy {
