@@ -84,6 +84,12 @@ std::string ZhFuseMountsMissing(const char* program) {
 
 const char* ZhNumberedByNodeProgram() { return ZC_FUSE_PASS_THROUGH; }
 
+std::vector<std::string> ZhNumberedByPathOptions() { return {"-o", "inodecalc=path-hash,minfreespace=0"}; }
+
+bool ZhSmallFileSystemAt(const std::string& folder) {
+  return ::mount("zc-small", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=0755") == 0;
+}
+
 bool ZhInAMountNamespaceOfItsOwn(const std::function<bool()>& run) {
   std::string refused;
   const pid_t child = ZhForkAlone(

@@ -33,6 +33,19 @@ std::string ZhFuseMountsMissing(const char* program);
 // number there).
 const char* ZhNumberedByNodeProgram();
 
+// mergerfs's options for a folder whose two names of one file have two
+// numbers (each file numbered by its path), which creates files however
+// little room its folder's file system has left: by default mergerfs
+// creates none on one of under 4 GB free (a checkout on a small tmpfs had
+// every write there refused).
+std::vector<std::string> ZhNumberedByPathOptions();
+
+// Mounts a small file system (a tmpfs of 64 MB) at `folder`, from a process
+// in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn): the file
+// system a checkout may stand on, with little room left. False where it
+// could not be.
+bool ZhSmallFileSystemAt(const std::string& folder);
+
 // Runs `run` in a child process (a fork of this one) in a mount namespace
 // of its own, the mounts it inherits private to it: true where `run`
 // returned true, false where it returned false or the child ended

@@ -94,13 +94,15 @@ bool KilledAfterCall(const std::function<bool(const char*, const std::string&)>&
 // that two names of one file have two numbers; and a pass-through of
 // libfuse's path interface without use_ino, as many FUSE file systems
 // run, which numbers the node it keeps for each name (a file linked to a
-// new name gets a new number there).
+// new name gets a new number there). The folder mergerfs serves is on a
+// small file system of its own, as a checkout may be.
 struct FuseFolder {
   const char* program;
   std::vector<std::string> options;
+  bool onASmallFileSystem = false;
 };
 const FuseFolder kBindfs{"bindfs", {}};
-const FuseFolder kNumberedByPath{"mergerfs", {"-o", "inodecalc=path-hash"}};
+const FuseFolder kNumberedByPath{"mergerfs", ZhNumberedByPathOptions(), true};
 const FuseFolder kNumberedByNode{ZhNumberedByNodeProgram(), {}};
 
 // Runs `run` in a mount namespace of its own (ZhInAMountNamespaceOfItsOwn)
@@ -116,6 +118,10 @@ bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run, const 
   argv.push_back(source);
   argv.push_back(folder);
   return ZhInAMountNamespaceOfItsOwn([&] {
+    if (through.onASmallFileSystem && !ZhSmallFileSystemAt(source)) {
+      ADD_FAILURE() << "no small file system could be mounted at " << source;
+      return false;
+    }
     ZhFuseMount mount(argv, folder);
     if (!mount.Mount()) {
       ADD_FAILURE() << "the folder could not be mounted";

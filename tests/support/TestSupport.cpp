@@ -277,6 +277,14 @@ testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected) {
 
 std::string ZcTestProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
 
+std::string ZcChooserFolder() {
+  const std::string folder = ZcTestProgramFolder() + "/ça et là";
+  std::error_code error;
+  std::filesystem::create_directory(folder, error);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+  return folder;
+}
+
 std::string ZcTestSourceDir() {
   const char* dir = getenv("ZC_TEST_SOURCE_DIR");
   return dir ? dir : ZC_TESTS_FOLDER;

@@ -20,11 +20,11 @@
 
 // A fresh temporary folder, removed with its contents at the end of the test:
 // in the system's temporary folder, or in `parent`. (A folder whose paths a
-// test types or browses in GTK's chooser is made beside the test program,
-// ZcTestProgramFolder: GTK lists and watches every folder a typed path
-// passes through, and a shared machine's temporary folder holds thousands
-// of entries that other runs add and remove all the time, which a chooser
-// on a busy machine never caught up with.)
+// test types or browses in GTK's chooser is made in ZcChooserFolder, beside
+// the test program: GTK lists and watches every folder a typed path passes
+// through, and a shared machine's temporary folder holds thousands of
+// entries that other runs add and remove all the time, which a chooser on
+// a busy machine may never catch up with.)
 // Another user a test acts as (a child of its that becomes that user, in
 // that group alone), whose fixtures must be where that user can reach them.
 struct ZcReachableBy {
@@ -154,6 +154,11 @@ testing::AssertionResult ZcWindowRectIs(HWND window, const RECT& expected);
 
 // The folder of the running test program, in its build tree.
 std::string ZcTestProgramFolder();
+// The folder of the fixtures whose paths a test types or browses in a
+// chooser (made as it is first asked for): in the test program's folder,
+// named with a space and letters beyond ASCII, as a user's home may be, so
+// that every run types and shows such a path wherever the checkout is.
+std::string ZcChooserFolder();
 
 // The folder of the test sources (for fixtures): ZC_TEST_SOURCE_DIR, else the
 // source tree the tests were built from.

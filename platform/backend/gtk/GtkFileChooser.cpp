@@ -113,6 +113,19 @@ GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction
   return dialog;
 }
 
+// The entries whose input method is composing a letter (a dead key, or
+// Ctrl+Shift+U and the digits of its code point) hold this mark.
+constexpr char kComposing[] = "zc-composing";
+
+gboolean NoteComposing(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count >= 2 && G_VALUE_HOLDS_OBJECT(&values[0])) {
+    const gchar* preedit = G_VALUE_HOLDS_STRING(&values[1]) ? g_value_get_string(&values[1]) : nullptr;
+    g_object_set_data(static_cast<GObject*>(g_value_get_object(&values[0])), kComposing,
+                      GINT_TO_POINTER(preedit != nullptr && *preedit != '\0'));
+  }
+  return TRUE;  // the hook stays
+}
+
 // GTK's completion of a chooser's name box: once the box's folder is listed
 // while the box has the keyboard, GTK fills in the start that every name
 // there shares (a folder's one file: its whole name), and it does so also
@@ -121,19 +134,45 @@ GtkWidget* NewChooser(HWND owner, const std::string& title, GtkFileChooserAction
 // holiday.png.zcx), then names a file that is there, which its Save would
 // write over; whether the listing ended before the window manager gave the
 // chooser the keyboard (a quiet machine) or after (a busy one) decided it.
-// Such a box is left as the program and the user made it.
+// Such a box is left as the program and the user made it. Nor is a box
+// filled in while its input method composes a letter: GTK's selection of
+// what it fills in ends the composing, and its keys are then typed as
+// they are ("É" by its code point became "c9 ").
 gboolean InsertPrefixOnlyInline(GtkEntryCompletion* completion, const gchar* prefix) {
   if (!gtk_entry_completion_get_inline_completion(completion)) return TRUE;  // taken: nothing inserted
+  GtkWidget* entry = gtk_entry_completion_get_entry(completion);
+  if (entry != nullptr && g_object_get_data(G_OBJECT(entry), kComposing) != nullptr) return TRUE;
   gboolean taken = FALSE;
   g_signal_chain_from_overridden_handler(completion, prefix, &taken);
   return taken;
+}
+
+// A chooser's location entry that finds the folder its text names is not
+// there (a name mistyped, a folder of another user's) lets its list of
+// names go and yet completes inline, with no names: GTK's completion of
+// each letter typed after then looks for names in no list, a critical of
+// GTK's. Before the completion hears a letter, such an entry completes
+// inline no longer, until GTK has the names of a folder again.
+gboolean NoInlineCompletionWithoutNames(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  GObject* instance = count >= 1 && G_VALUE_HOLDS_OBJECT(&values[0]) ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
+  GtkEntryCompletion* completion = instance && GTK_IS_ENTRY(instance) ? gtk_entry_get_completion(GTK_ENTRY(instance)) : nullptr;
+  if (completion != nullptr && gtk_entry_completion_get_model(completion) == nullptr &&
+      gtk_entry_completion_get_inline_completion(completion))
+    gtk_entry_completion_set_inline_completion(completion, FALSE);
+  return TRUE;  // the hook stays
 }
 
 }  // namespace
 
 void ZxCompleteNamesOnlyInline() {
   g_type_class_ref(GTK_TYPE_ENTRY_COMPLETION);  // its signals, kept for good
+  g_type_class_ref(GTK_TYPE_ENTRY);
   g_signal_override_class_handler("insert-prefix", GTK_TYPE_ENTRY_COMPLETION, G_CALLBACK(&InsertPrefixOnlyInline));
+  // Emission hooks run before every handler of the signal: the
+  // completion's own of "insert-text" among them.
+  g_signal_add_emission_hook(g_signal_lookup("preedit-changed", GTK_TYPE_ENTRY), 0, &NoteComposing, nullptr, nullptr);
+  g_signal_add_emission_hook(g_signal_lookup("insert-text", GTK_TYPE_EDITABLE), 0, &NoInlineCompletionWithoutNames,
+                             nullptr, nullptr);
 }
 
 bool ZxGtkBackend::ChooseFile(HWND owner, const ZbFileChooser& request, std::string& chosen) {

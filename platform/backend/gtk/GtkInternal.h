@@ -254,7 +254,9 @@ void ZxCloseDialog(GtkWidget* dialog);
 // File choosers (GtkFileChooser.cpp). From now on a box that GTK's
 // completion of file names serves (a chooser's name box or location entry,
 // those of GTK's own choosers too) is filled in by it only where it
-// completes names as the user types: never a save chooser's name box.
+// completes names as the user types (never a save chooser's name box), and
+// never while its input method composes a letter; and one whose folder is
+// not there completes nothing inline.
 void ZxCompleteNamesOnlyInline();
 
 // Printing (GtkPrinting.cpp). A GLib timeout that raises `flag` once `ms`

@@ -27,14 +27,18 @@ namespace vaultrix_on_fuse_test {
 // each file the number of the folder's own file system; mergerfs numbering
 // each file by its path (as sshfs numbers each name); and a pass-through
 // of libfuse's path interface that numbers the node it keeps for each
-// name.
+// name. The folder mergerfs serves is on a small file system of its own,
+// as a checkout may be.
 struct FuseFolder {
   const char* what;
   std::vector<std::string> argv;  // the program and its options, before the folder and the mount point
+  bool onASmallFileSystem = false;
 };
 std::vector<FuseFolder> FuseFolders() {
+  std::vector<std::string> byPath{"mergerfs", "-f"};
+  for (const std::string& option : ZhNumberedByPathOptions()) byPath.push_back(option);
   return {{"bindfs", {"bindfs", "-f"}},
-          {"numbered by path", {"mergerfs", "-f", "-o", "inodecalc=path-hash"}},
+          {"numbered by path", byPath, true},
           {"numbered by node", {ZhNumberedByNodeProgram(), "-f"}}};
 }
 
@@ -52,6 +56,10 @@ class VaultrixOnFuseTest : public DeleteOriginalTest {
     argv.push_back(source);
     argv.push_back(mount);
     return ZhInAMountNamespaceOfItsOwn([&] {
+      if (through.onASmallFileSystem && !ZhSmallFileSystemAt(source)) {
+        ADD_FAILURE() << "no small file system could be mounted at " << source;
+        return false;
+      }
       ZhFuseMount mounted(argv, mount);
       if (!mounted.Mount()) {
         ADD_FAILURE() << "the folder could not be mounted";

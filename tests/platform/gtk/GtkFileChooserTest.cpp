@@ -47,6 +47,13 @@ constexpr UINT_PTR kChooserDriveTimer = 7;
 // found its file), or presses Escape.
 struct ChooserScript {
   std::string typed;  // then Enter; empty: Escape unless `enter`
+  // Where in `typed` the user pauses until the chooser's location entry
+  // has looked at the folder that what it holds names, as a person stops
+  // to look (byte offsets, in order).
+  std::vector<size_t> pauses;
+  size_t typedUpTo = 0;
+  bool escapeOnceTyped = false;  // Escape once `typed` is in, until the chooser closes, not Enter
+  bool escaped = false;
   bool locationKey = false;  // Ctrl+L before typing
   int selectFilter = -1;     // a filter to select first
   bool enter = false;
@@ -104,10 +111,25 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     // Typed once the chooser holds the keyboard, and once: a text the
     // focus left part-way stays as it went, and the script is not done.
     if (!ZxProbe::FocusOpenChooser() || !ZxProbe::HoldsTheKeyboard(ZxProbe::OpenDialog())) return;
-    script->step = ZxChooserProbe::Type(script->typed) ? 2 : 3;
+    // Without a pause the text is typed from itself, never copied: it may
+    // be a password a test watches for.
+    script->typedUpTo = script->pauses.empty() ? script->typed.size() : script->pauses.front();
+    const bool typed = script->pauses.empty() ? ZxChooserProbe::Type(script->typed)
+                                              : ZxChooserProbe::Type(script->typed.substr(0, script->typedUpTo));
+    script->step = typed ? 2 : 3;
     return;
   }
   if (script->step == 3) return;
+  if (script->typedUpTo < script->typed.size()) {
+    if (ZxChooserProbe::TypedText().compare(0, script->typedUpTo, script->typed, 0, script->typedUpTo) != 0 ||
+        !ZxChooserProbe::LocationFolderLooked() || ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow())
+      return;
+    const auto next = std::upper_bound(script->pauses.begin(), script->pauses.end(), script->typedUpTo);
+    const size_t end = next == script->pauses.end() ? script->typed.size() : *next;
+    if (!ZxChooserProbe::Type(script->typed.substr(script->typedUpTo, end - script->typedUpTo))) script->step = 3;
+    script->typedUpTo = end;
+    return;
+  }
   // Closed as soon as the text has reached the chooser's entry.
   if (script->closeAsTyped) {
     // The entry's text may be a password a test watches for: cleared.
@@ -115,6 +137,12 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     const bool typed = inTheEntry.find(script->typed) != std::string::npos;
     std::fill(inTheEntry.begin(), inTheEntry.end(), '\0');
     if (typed) script->done = script->closeAsTyped();
+    return;
+  }
+  // Escape again until the chooser closes: the first may end no more than
+  // the completion's offer.
+  if (script->escaped) {
+    ZxChooserProbe::Press("Escape");
     return;
   }
   // Enter once the text has reached the chooser's entry (GTK's completion
@@ -130,6 +158,10 @@ void Drive(HWND, UINT, UINT_PTR, DWORD) {
     if (!found) return;
   }
   if (ZxChooserProbe::TimersLeft() || !ZxDisplayWait::CaughtUpNow()) return;
+  if (script->escapeOnceTyped) {
+    script->escaped = ZxChooserProbe::Press("Escape");
+    return;
+  }
   script->done = ZxChooserProbe::Press("Return");
 }
 
@@ -242,12 +274,30 @@ class GtkFileChooserTest : public testing::Test {
     return ofn;
   }
 
+  // The owner's folder picker, started on `start`: the folder picked, or
+  // empty where none was.
+  std::string FolderPickedFrom(const std::string& start) const {
+    BROWSEINFOA info{};
+    info.hwndOwner = owner;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
+      if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
+      return 0;
+    };
+    info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    char path[MAX_PATH] = "";
+    const bool chosen = item != nullptr && SHGetPathFromIDListA(item, path);
+    ILFree(item);
+    return chosen ? std::string(path) : std::string();
+  }
+
   static bool s_available;
   HWND owner = nullptr;
   // Beside the test program, not in the system's temporary folder (there,
   // among the thousands of entries other runs add and remove, a chooser on a
   // busy machine may not catch up, and a typed Enter come past the limit).
-  ZcTempFolder m_Root{ZcTestProgramFolder()};
+  ZcTempFolder m_Root{ZcChooserFolder()};
   const std::string m_Docs = m_Root.Path() + "/Docs";
 
  private:
@@ -606,23 +656,7 @@ TEST_F(GtkFileChooserTest, AChoiceIsNotRecordedAmongTheRecentlyUsedFiles) {
          ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER;
          return GetSaveFileNameA(&ofn) && std::string(name) == Docs() + "/new.txt";
        }},
-      {"folder", "Sub",
-       [this] {
-         const std::string start = Docs();
-         BROWSEINFOA info{};
-         info.hwndOwner = owner;
-         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-         info.lpfn = [](HWND picker, UINT message, LPARAM, LPARAM data) {
-           if (message == BFFM_INITIALIZED) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, data);
-           return 0;
-         };
-         info.lParam = reinterpret_cast<LPARAM>(start.c_str());
-         PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
-         char path[MAX_PATH] = "";
-         const bool chosen = item != nullptr && SHGetPathFromIDListA(item, path);
-         ILFree(item);
-         return chosen && std::string(path) == Docs() + "/Sub";
-       }},
+      {"folder", "Sub", [this] { return FolderPickedFrom(Docs()) == Docs() + "/Sub"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chooser);
@@ -683,6 +717,59 @@ TEST_F(GtkFileChooserTest, APasswordTypedIntoTheNameBoxLeavesNoFreedBlockHolding
   // GIO by their frees, to GLib by its allocation in the sanitizer build):
   // each was seen, then cleared.
   EXPECT_FALSE(found.libraries.empty()) << "the toolkit's copies of the typed text were not seen freed";
+}
+
+// A path typed into the location entry of an open or folder chooser by a
+// user who pauses at each folder, once the entry has looked at it, through
+// folders whose names hold a space and letters beyond ASCII, as a user's
+// home may, and one typed into a folder that is not there. GTK's inline
+// completion of the names of a folder it found was not there ran with no
+// names to complete from at each letter typed after (a critical of GTK's),
+// and a folder's names, come in as a letter was being composed (the input
+// method's Ctrl+Shift+U and its digits, as a dead key), were put in the
+// entry in the middle of it, which ended it: "É" became "c9 ".
+TEST_F(GtkFileChooserTest, APathTypedWithPausesIsTakenAsTyped) {
+  const std::string folder = m_Root.Path() + "/Lettres à lire";
+  const std::string inner = folder + "/Été 2026";
+  fs::create_directories(inner);
+  std::ofstream(inner + "/lettre à Zoé.txt") << "a";
+  const auto open = [this](const std::string& start) {
+    char name[4096] = "";
+    OPENFILENAMEA ofn = AnyFileIn(start, name, sizeof name);
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+    return GetOpenFileNameA(&ofn) ? std::string(name) : std::string();
+  };
+  const auto pickFolder = [this](const std::string& start) { return FolderPickedFrom(start); };
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // each typed once the entry has looked at the folder of those before
+    bool chosen;                      // Enter, else Escape
+    std::function<std::string(const std::string& start)> choose;  // what it returned
+  };
+  const Case cases[] = {
+      {"an open chooser's file", {m_Root.Path(), "/Lettres à lire", "/Été 2026", "/lettre à Zoé.txt"}, true, open},
+      {"a folder chooser's folder", {m_Root.Path(), "/Lettres à lire", "/Été 2026"}, true, pickFolder},
+      {"a folder that is not there", {folder, "/Nulle part", "/", "x"}, false, open},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChooserScript script;
+    script.locationKey = true;
+    for (const std::string& piece : c.pieces) {
+      if (!script.typed.empty()) script.pauses.push_back(script.typed.size());
+      script.typed += piece;
+    }
+    script.escapeOnceTyped = !c.chosen;
+    g_script = &script;
+    ZxProbe::CollectToolkitWarnings();
+    std::string chosen;
+    EXPECT_TRUE(ZxDisplayWait::Ends([&] { chosen = c.choose(m_Root.Path()); })) << "the chooser stayed open";
+    g_script = nullptr;
+    EXPECT_TRUE(c.chosen ? script.done : script.escaped) << "the user never answered the chooser";
+    EXPECT_EQ(script.typed.substr(0, script.typedUpTo), script.typed) << "the entry never looked at its folder";
+    EXPECT_EQ(chosen, c.chosen ? script.typed : "");
+    EXPECT_EQ(ZxProbe::ToolkitWarnings(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(GtkFileChooserTest, SelectingAFilterInTheSaveDialogRenamesTheFile) {

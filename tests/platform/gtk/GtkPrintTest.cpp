@@ -224,7 +224,7 @@ class GtkPrintTest : public testing::Test {
   static bool s_available;
   HWND owner = nullptr;
   // Beside the test program: Print to File's chooser lists it.
-  ZcTempFolder m_Folder{ZcTestProgramFolder()};
+  ZcTempFolder m_Folder{ZcChooserFolder()};
 
  private:
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;
@@ -611,7 +611,7 @@ TEST_F(GtkPrintTest, APrintToFileKilledAsItsFileTakesItsNameLeavesNothingAtAHidd
     std::optional<ZcTempFolder> made;
     Place() {
       if (std::getenv(kPlace) != nullptr) return;
-      made.emplace(ZcTestProgramFolder());
+      made.emplace(ZcChooserFolder());
       setenv(kPlace, made->Path().c_str(), 1);
     }
     ~Place() {

@@ -620,7 +620,7 @@ void NameTheFileWithTheManagerBusy(HWND window, UINT message, UINT_PTR id, DWORD
 // picture would stay over the window while the file chosen in it is opened.)
 TEST_F(ClickOnScreenTest, EachLongStepIsOnTheScreenSayingWhatItDoesAsItBlocks) {
   CMainApp app(hooks);
-  ZcTempFolder files{ZcTestProgramFolder()};  // typed into a chooser
+  ZcTempFolder files{ZcChooserFolder()};  // typed into a chooser
   std::string plain;
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));
@@ -873,7 +873,7 @@ TEST_F(ClickOnScreenTest, WorkGoesOnWhileTheWindowManagerHasYetToAnswerANewSize)
 // with the chooser's frame still over the window.
 TEST_F(ClickOnScreenTest, AChoosersFrameIsOffTheWindowAsTheStepItChoseForBlocks) {
   CMainApp app(hooks);
-  ZcTempFolder files{ZcTestProgramFolder()};  // typed into a chooser
+  ZcTempFolder files{ZcChooserFolder()};  // typed into a chooser
   std::string plain;
   HWND bar = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartWithAForm(app, files, 256 * 1024, plain, bar));

@@ -960,7 +960,7 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   ZcEventQue::Get()->Send(ZcFourCC("FilB"), nullptr, ZcMake<ZcStringEventData>(ZcString()), false);
   ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
   ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("a new note\n")), false);
-  ZcTempFolder files{ZcTestProgramFolder()};  // typed into a chooser
+  ZcTempFolder files{ZcChooserFolder()};  // typed into a chooser
   s_saveChooser = SaveChooserSeen{};
   s_saveChooser.name = files.File("new-note.txt.zcx");
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
@@ -1086,7 +1086,7 @@ TEST_F(ProgramOnScreenTest, TheChoosersOfAFileToReadTakeAPathTypedAtOnce) {
   ASSERT_NE(root, nullptr);
   // Each opens on a file picked before, whose name a name box would hold;
   // another is typed.
-  ZcTempFolder files{ZcTestProgramFolder()};  // typed into a chooser
+  ZcTempFolder files{ZcChooserFolder()};  // typed into a chooser
   const std::string picked = files.File("picked.txt");
   std::ofstream(picked) << "x";
   ZcString pickedPath(picked.c_str());
@@ -1197,7 +1197,7 @@ TEST_F(ProgramOnScreenTest, YesAtTheCloseForATextOfNoFileAsksForANewFileInASaveC
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
-  ZcTempFolder files{ZcTestProgramFolder()};  // the save chooser lists it
+  ZcTempFolder files{ZcChooserFolder()};  // the save chooser lists it
   const std::string picture = files.File("holiday.png.zcx");
   ZcWriteTestFile(picture, "the picture's encrypted bytes");
   // The name as the box sends what is typed into it: in its own name.

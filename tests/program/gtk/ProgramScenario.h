@@ -178,7 +178,7 @@ class ProgramScenarioTest : public testing::Test {
   void TypePassword(const std::string& ascii, const std::vector<std::string>& throughInputMethod = {});
 
   // Beside the test program: its paths are typed into choosers.
-  ZcTempFolder m_Files{ZcTestProgramFolder()};
+  ZcTempFolder m_Files{ZcChooserFolder()};
   HWND m_Frame = nullptr;
   Found m_Password;
 

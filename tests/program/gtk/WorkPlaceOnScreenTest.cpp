@@ -247,7 +247,7 @@ void LookWhereTheHashChooserStarts(HWND, UINT, UINT_PTR, DWORD) {
 // that of the encrypted file, where it opened in the current folder.
 TEST_F(WorkPlaceOnScreenTest, TheHashChooserStartsWhereTheUserWorks) {
   // Beside the test program: the chooser opens in them.
-  ZcTempFolder hashed{ZcTestProgramFolder()}, original{ZcTestProgramFolder()}, encrypted{ZcTestProgramFolder()};
+  ZcTempFolder hashed{ZcChooserFolder()}, original{ZcChooserFolder()}, encrypted{ZcChooserFolder()};
   for (ZcTempFolder* folder : {&hashed, &original, &encrypted}) ZcWriteTestFile(folder->File("a.txt"), "x");
   const struct {
     const char* how;

@@ -31,6 +31,18 @@ GtkTreeView* FileListView() {
   return list && GTK_IS_TREE_VIEW(list) ? GTK_TREE_VIEW(list) : nullptr;
 }
 
+// GTK's location entry: the chooser's one text entry of its own kind (the
+// search box is another kind).
+GtkWidget* LocationEntry(GtkWidget* widget) {
+  if (std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkFileChooserEntry") return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c && found == nullptr; c = c->next) found = LocationEntry(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
 // Its model; null while it has none.
 GtkTreeModel* FileList() {
   GtkTreeView* list = FileListView();
@@ -167,6 +179,14 @@ std::string TypedText() {
   return focus != nullptr && GTK_IS_ENTRY(focus) ? gtk_entry_get_text(GTK_ENTRY(focus)) : "";
 }
 
+bool LocationFolderLooked() {
+  GtkWidget* chooser = OpenChooser();
+  GtkWidget* entry = chooser ? LocationEntry(chooser) : nullptr;
+  GtkEntryCompletion* completion = entry ? gtk_entry_get_completion(GTK_ENTRY(entry)) : nullptr;
+  // GTK completes inline once it has looked, and only then.
+  return completion != nullptr && gtk_entry_completion_get_inline_completion(completion);
+}
+
 std::string AcceptLabel() {
   GtkWidget* chooser = OpenChooser();
   GtkWidget* button =
@@ -247,22 +267,6 @@ bool FocusOpenDialog() {
 }
 
 bool FocusOpenChooser() { return FocusDialog(OpenChooser()); }
-
-namespace {
-
-// GTK's location entry: the chooser's one text entry of its own kind (the
-// search box is another kind).
-GtkWidget* LocationEntry(GtkWidget* widget) {
-  if (std::string(G_OBJECT_TYPE_NAME(widget)) == "GtkFileChooserEntry") return widget;
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GtkWidget* found = nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c && found == nullptr; c = c->next) found = LocationEntry(GTK_WIDGET(c->data));
-  g_list_free(children);
-  return found;
-}
-
-}  // namespace
 
 std::string ChooserLocationText() {
   GtkWidget* chooser = OpenChooser();

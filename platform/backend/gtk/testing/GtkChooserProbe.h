@@ -58,6 +58,11 @@ bool ListShowsOnly(const std::string& fileName);
 // name box, the location entry or the search entry); empty when no entry
 // does.
 std::string TypedText();
+// Whether the open chooser's location entry has looked at the folder its
+// text names: read its names, or found it is not there (where GTK's open
+// and folder choosers complete what is typed; a save chooser's never
+// does); false without a location entry.
+bool LocationFolderLooked();
 // The label of the open chooser's button that takes the choice ("_Save",
 // "_Open"); empty when none is open.
 std::string AcceptLabel();
