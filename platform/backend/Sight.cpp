@@ -73,3 +73,27 @@ POINT ZbSightScroll(const RECT& shown, const ZbSight& sight) {
   }
   return to;
 }
+
+POINT ZbSightMoves::Scroll(const RECT& shown, const ZbSight& sight) {
+  const bool workInSight = m_workShown && m_work.top >= shown.top && m_work.bottom <= shown.bottom;
+  POINT to{shown.left, shown.top};
+  bool acrossOnly = false;
+  if (sight.endsAStep && workInSight) {
+    for (const RECT& place : sight.messagePlaces) {
+      const RECT needed = IsEmpty(sight.produced) ? place : Joined(sight.produced, place);
+      if (!Holds(shown, needed) || needed.top < shown.top || needed.bottom > shown.bottom) continue;
+      const POINT start = Showing(shown, needed);
+      if (!acrossOnly || MoveOf(shown, start) < MoveOf(shown, to)) to = start;
+      acrossOnly = true;
+    }
+  }
+  if (!acrossOnly) {
+    const POINT from = sight.endsAStep && workInSight ? m_before : POINT{shown.left, shown.top};
+    to = ZbSightScroll(RECT{from.x, from.y, from.x + shown.right - shown.left, from.y + shown.bottom - shown.top},
+                       sight);
+  }
+  if (!sight.endsAStep && !workInSight) m_before = POINT{shown.left, shown.top};
+  m_workShown = !sight.endsAStep;
+  m_work = sight.produced;
+  return to;
+}

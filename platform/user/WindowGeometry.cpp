@@ -363,6 +363,7 @@ void ZuBringIntoSight(HWND hwnd) {
 
 void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlaces) {
   ZbSight sight;
+  sight.endsAStep = true;
   HWND top = nullptr;
   for (const HWND place : messagePlaces) {
     RECT at{};

@@ -474,4 +474,45 @@ TEST(SightScrollTest, ThePartShownMovesAsLittleAsBringsInWhatIsNeeded) {
   }
 }
 
+// Where a step's work brought its progress into sight and the window still
+// stands there as the step ends, the result comes in by a move across only
+// where one shows a message place whole, not back up to the nearer alerts;
+// where none does (what the step produced stands at the top), by the least
+// move from where the user had the window before the work; after a scroll
+// of the user's in between, or with no work shown, by the least move.
+TEST(SightScrollTest, AResultAfterTheWorksProgressMovesAcrossOnlyWhereThatShowsIt) {
+  const RECT progress{0, 90, 80, 100}, alerts{0, 2, 80, 10}, line{60, 90, 160, 100};
+  const struct Case {
+    const char* name;
+    bool work;       // the step's progress brought into sight first
+    POINT movedTo;   // where the part was moved next by another; {-1, -1}: nowhere
+    RECT produced;   // what the step handed a box
+    POINT to;
+  } cases[] = {
+      {"after the work, across to the status line", true, POINT{-1, -1}, RECT{}, POINT{60, 50}},
+      {"after the work, a result at the top: back where the user had it", true, POINT{-1, -1}, RECT{10, 5, 20, 15},
+       POINT{0, 0}},
+      {"the user's scroll after the work: the nearer place", true, POINT{0, 30}, RECT{}, POINT{0, 2}},
+      {"no work shown: the nearer place", false, POINT{0, 50}, RECT{}, POINT{0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZbSightMoves moves;
+    RECT shown{0, 0, 100, 50};
+    const auto moveTo = [&shown](POINT at) { shown = RECT{at.x, at.y, at.x + 100, at.y + 50}; };
+    if (c.work) {
+      moveTo(moves.Scroll(shown, ZbSightOf(progress)));
+      EXPECT_EQ(shown.top, 50) << "the progress did not come into sight";
+    }
+    if (c.movedTo.x >= 0) moveTo(c.movedTo);
+    ZbSight result;
+    result.endsAStep = true;
+    result.produced = c.produced;
+    result.messagePlaces = {alerts, line};
+    const POINT to = moves.Scroll(shown, result);
+    EXPECT_EQ(to.x, c.to.x);
+    EXPECT_EQ(to.y, c.to.y);
+  }
+}
+
 }  // namespace

@@ -70,6 +70,7 @@ struct ZxSurface {
   // its client area at the layer's size (ZuBringIntoSight).
   bool sightWanted = false;
   ZbSight sight;
+  ZbSightMoves sightMoves;
 
   // Geometry last agreed with GTK: the window's top-left (layer screen
   // coordinates) and the content size requested (client area plus menu bar).

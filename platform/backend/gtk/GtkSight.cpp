@@ -33,13 +33,15 @@ RECT PartShown(ZxSurface& surface) {
   return RECT{value(across), value(down), value(across) + page(across), value(down) + page(down)};
 }
 
-// The part shown moves as ZbSightScroll has it. At once, not eased in:
-// what is needed shows where the keys left it.
-void ShowPart(ZxSurface& surface, const ZbSight& sight) {
+// The part shown moves as ZbSightScroll has it (a part the program asks for
+// as ZbSightMoves has it). At once, not eased in: what is needed shows
+// where the keys left it.
+void ShowPart(ZxSurface& surface, const ZbSight& sight, bool askedByTheProgram = false) {
   GtkScrolledWindow* scroller = GTK_SCROLLED_WINDOW(surface.scroller);
   GtkAdjustment* across = gtk_scrolled_window_get_hadjustment(scroller);
   GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(scroller);
-  const POINT to = ZbSightScroll(PartShown(surface), sight);
+  const RECT shown = PartShown(surface);
+  const POINT to = askedByTheProgram ? surface.sightMoves.Scroll(shown, sight) : ZbSightScroll(shown, sight);
   if (to.x != static_cast<LONG>(gtk_adjustment_get_value(across))) gtk_adjustment_set_value(across, to.x);
   if (to.y != static_cast<LONG>(gtk_adjustment_get_value(down))) gtk_adjustment_set_value(down, to.y);
 }
@@ -113,7 +115,7 @@ void ZxScrollToSight() {
     ZxSurface& surface = *entry.second;
     if (!surface.sightWanted || !ShowsTheLayersClientArea(surface)) continue;
     surface.sightWanted = false;
-    ShowPart(surface, surface.sight);
+    ShowPart(surface, surface.sight, true);
   }
 }
 

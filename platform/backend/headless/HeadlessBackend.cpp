@@ -85,7 +85,7 @@ void ZhHeadlessBackend::BringIntoSight(HWND topLevel, const ZbSight& sight) {
   const auto found = m_PartsShown.find(topLevel);
   if (found == m_PartsShown.end()) return;
   RECT& part = found->second;
-  const POINT moved = ZbSightScroll(part, sight);
+  const POINT moved = m_SightMoves[topLevel].Scroll(part, sight);
   part = RECT{moved.x, moved.y, moved.x + part.right - part.left, moved.y + part.bottom - part.top};
 }
 

@@ -189,6 +189,7 @@ class ZhHeadlessBackend : public ZbBackend {
   bool m_RealTime = false;
   SIZE m_Screen{1920, 1080};
   std::map<HWND, RECT> m_PartsShown;
+  std::map<HWND, ZbSightMoves> m_SightMoves;
   HWND m_PointerHolder = nullptr;
   std::vector<int> m_Answers;
   std::vector<ZhMessageBoxRecord> m_Boxes;
