@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/Sight.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/platform/WindowTestSupport.h"
 
@@ -513,6 +515,30 @@ TEST(SightScrollTest, AResultAfterTheWorksProgressMovesAcrossOnlyWhereThatShowsI
     EXPECT_EQ(to.x, c.to.x);
     EXPECT_EQ(to.y, c.to.y);
   }
+}
+
+
+// The display's sights of a window last until its Reset, as the parts shown
+// do: a window of the next test, at the same handle and standing where an
+// earlier test's work left one, gets its result by the least move, as a
+// window with no work shown does.
+TEST(SightScrollTest, TheHeadlessDisplaysSightsEndWithItsReset) {
+  ZhHeadlessBackend& display = ZhHeadlessBackend::Instance();
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x51647));
+  display.Reset();
+  display.SetClientPartShown(window, RECT{0, 0, 100, 50});
+  display.BringIntoSight(window, ZbSightOf(RECT{0, 90, 80, 100}));  // the work's progress
+  ASSERT_EQ(display.ClientPartShown(window).top, 50);
+  display.Reset();
+  display.SetClientPartShown(window, RECT{0, 50, 100, 100});
+  ZbSight result;
+  result.endsAStep = true;
+  result.messagePlaces = {RECT{0, 2, 80, 10}, RECT{60, 90, 160, 100}};
+  display.BringIntoSight(window, result);
+  const RECT part = display.ClientPartShown(window);
+  EXPECT_EQ(part.left, 0);
+  EXPECT_EQ(part.top, 2);
+  display.Reset();
 }
 
 }  // namespace

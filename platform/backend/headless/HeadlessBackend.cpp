@@ -55,6 +55,7 @@ void ZhHeadlessBackend::Reset() {
   m_RealTime = false;
   m_Screen = SIZE{1920, 1080};
   m_PartsShown.clear();
+  m_SightMoves.clear();
   m_PointerHolder = nullptr;
   m_Answers.clear();
   m_Boxes.clear();
