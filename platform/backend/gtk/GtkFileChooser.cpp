@@ -154,8 +154,10 @@ gboolean InsertPrefixOnlyInline(GtkEntryCompletion* completion, const gchar* pre
 // GTK's. Before the completion hears a letter, such an entry completes
 // inline no longer, until GTK has the names of a folder again.
 gboolean NoInlineCompletionWithoutNames(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
-  GObject* instance = count >= 1 && G_VALUE_HOLDS_OBJECT(&values[0]) ? static_cast<GObject*>(g_value_get_object(&values[0])) : nullptr;
-  GtkEntryCompletion* completion = instance && GTK_IS_ENTRY(instance) ? gtk_entry_get_completion(GTK_ENTRY(instance)) : nullptr;
+  GObject* instance = nullptr;
+  if (count >= 1 && G_VALUE_HOLDS_OBJECT(&values[0])) instance = static_cast<GObject*>(g_value_get_object(&values[0]));
+  GtkEntryCompletion* completion = nullptr;
+  if (instance != nullptr && GTK_IS_ENTRY(instance)) completion = gtk_entry_get_completion(GTK_ENTRY(instance));
   if (completion != nullptr && gtk_entry_completion_get_model(completion) == nullptr &&
       gtk_entry_completion_get_inline_completion(completion))
     gtk_entry_completion_set_inline_completion(completion, FALSE);
