@@ -10,6 +10,7 @@
 #include "codecs/common/ZcCodecBmp.h"
 #include "codecs/common/ZcCodecGif.h"
 #include "codecs/common/ZcCodecIco.h"
+#include "codecs/common/ZcCodecJpeg.h"
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "foundation/ZcCodec.h"
@@ -46,6 +47,12 @@ ZcPtr<ZcCodec> NarrowingTga() { return ZcMake<ZcCodecTga>(); }
 ZcPtr<ZcCodec> NarrowingPsd() { return ZcMake<ZcCodecPsd>(); }
 ZcPtr<ZcCodec> NarrowingGif() { return ZcMake<ZcCodecGif>(); }
 ZcPtr<ZcCodec> NarrowingIco() { return ZcMake<ZcCodecIco>(); }
+// At quality 100 a block of one grey comes back as that grey.
+ZcPtr<ZcCodec> NarrowingJpeg() {
+  ZcPtr<ZcCodecJpeg> jpeg = ZcMake<ZcCodecJpeg>();
+  jpeg->SetQuality(100);
+  return jpeg;
+}
 
 TEST(WritersNarrowingTest, SixteenBitSamplesAreWrittenAsTheirNearestBytes) {
   CodecChoiceScope scope;
@@ -55,6 +62,7 @@ TEST(WritersNarrowingTest, SixteenBitSamplesAreWrittenAsTheirNearestBytes) {
     const char* type;  // the picture written
     bool grey;
     bool keepsAlpha;
+    int32_t side = 1;  // of each of the two pixels' squares
   } cases[] = {
       {"back.bmp", NarrowingBmp, "ZcImageRgb48", false, false},
       {"back.bmp", NarrowingBmp, "ZcImageRgba64", false, true},
@@ -65,20 +73,25 @@ TEST(WritersNarrowingTest, SixteenBitSamplesAreWrittenAsTheirNearestBytes) {
       {"back.psd", NarrowingPsd, "ZcImageRgba64", false, true},
       {"back.gif", NarrowingGif, "ZcImageRgb48", false, false},
       {"back.ico", NarrowingIco, "ZcImageRgb48", false, false},
+      {"back.jpg", NarrowingJpeg, "ZcImageGray16", true, false, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " of " << c.type);
-    ZcPtr<ZcImage> image = NewImage(c.type, 2, 1);
+    ZcPtr<ZcImage> image = NewImage(c.type, 2 * c.side, c.side);
     ASSERT_TRUE(image);
-    for (int32_t x = 0; x < 2; ++x) image->PutPixelRgba64(c.grey ? kNarrowedGreys[x] : kNarrowedColours[x], x, 0);
+    for (int32_t y = 0; y < c.side; ++y) {
+      for (int32_t x = 0; x < 2 * c.side; ++x) {
+        image->PutPixelRgba64(c.grey ? kNarrowedGreys[x / c.side] : kNarrowedColours[x / c.side], x, y);
+      }
+    }
     bool answer = false;
     ZcPtr<ZcCodec> codec = c.codec();
     const std::string file = WrittenBy(*codec, *image, &answer);
     ASSERT_TRUE(answer);
     const CodecReadResult back = ReadThroughCodecChoice(file, c.name);
     ASSERT_NE(back.Image(), nullptr);
-    // An icon holds the picture resampled to 64 pixels: its first and last
-    // columns are the two.
+    // Its first and last columns are the two (an icon holds the picture
+    // resampled to 64 pixels).
     const int32_t last = back.Image()->GetSizePoint().x - 1;
     for (int32_t x = 0; x < 2; ++x) {
       Bgra expected = c.grey ? kNarrowedGreyBytes[x] : kNarrowedColourBytes[x];
