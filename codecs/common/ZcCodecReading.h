@@ -190,8 +190,8 @@ inline uint8_t SampleToByte(uint32_t value, int32_t bits) {
 // (1 and 255); any other picture gives its pixels as the model does. A
 // reader that takes a picture of another reader into bytes (an icon's PNG
 // entry) and every writer of bytes (BMP, Targa, PCX, Photoshop, JPEG, GIF,
-// FLIC, icons) take them so, and a 16-bit picture written and read back in bytes
-// gives what a reader of the 16-bit picture narrowing it would.
+// FLIC, icons) take them so: a 16-bit picture written in bytes and read
+// back gives what reading it into bytes gives.
 class ZcPixelsInBytes {
  public:
   explicit ZcPixelsInBytes(ZcImage& image);
