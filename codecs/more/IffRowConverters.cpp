@@ -23,9 +23,8 @@ constexpr int32_t kDeepProgressRows = 16;
 constexpr int16_t kHalfBritePlanes = 6;
 constexpr int32_t kHalfBriteRegisters = 32;
 
-// A modify code's six bits widened to a byte by every reader's rule
-// (v x 255 / 63, rounded: 63 is 255).
-inline uint8_t IffWidenSix(int32_t value) { return SampleToByte(static_cast<uint32_t>(value), 6); }
+// Six bits widened to eight, the top two repeated below.
+inline uint8_t IffWidenSix(int32_t value) { return static_cast<uint8_t>(value * 4 + value / 16); }
 
 inline void IffPutColor(ZcRgba32Pixel& pixel, uint8_t red, uint8_t green, uint8_t blue) {
   pixel.red = red;
@@ -203,7 +202,7 @@ void ZcCodecIff::ConvertHamRow() {
     const int32_t index = indices[x];
     const int32_t value = six ? index & 0x0F : index & 0x3F;
     const int32_t control = six ? (index >> 4) & 3 : index >> 6;
-    const uint8_t modify = SampleToByte(static_cast<uint32_t>(value), six ? 4 : 6);
+    const auto modify = static_cast<uint8_t>(six ? value * 17 : IffWidenSix(value));
     switch (control) {
       case 0: {
         const ZcRgba32Pixel& entry = m_Palette.entries[value];

@@ -391,19 +391,20 @@ TEST(IffBodyTest, HoldAndModifyRowsOfSixAndEightPlanes) {
   EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {4, 0x50, 0x40, 255}));
 }
 
-// A modify code's level becomes a byte by the rule every reader widens and
-// narrows by, v x 255 / top rounded: HAM8's six bits as v x 255 / 63 (11 is
-// 45 and 48 is 194, where repeating the top two bits below gives 44 and
-// 195), HAM6's four bits as v x 17.
-TEST(IffBodyTest, HoldAndModifyLevelsBecomeTheirNearestBytes) {
+// A modify code's level becomes a byte by repeating its bits, as the format
+// widens them and ilbmtoppm reads them: HAM6's four bits v are v x 17 (the
+// nearest byte of v x 255 / 15), HAM8's six bits v x 4 + v / 16, which for
+// 10 of the 64 levels is a step off the nearest byte of v x 255 / 63 (11 is
+// 44, not 45; 48 is 195, not 194).
+TEST(IffBodyTest, HoldAndModifyLevelsRepeatTheirBits) {
   ZcShellCapture shell;
   const struct {
     int32_t planes;
     uint32_t level;
     int green;
   } cases[] = {
-      {8, 0, 0},    {8, 1, 4},     {8, 11, 45},   {8, 12, 49},   {8, 15, 61},   {8, 16, 65},  {8, 31, 125},
-      {8, 48, 194}, {8, 52, 210},  {8, 62, 251},  {8, 63, 255},  {6, 1, 17},    {6, 7, 119},  {6, 15, 255},
+      {8, 0, 0},    {8, 1, 4},     {8, 11, 44},   {8, 12, 48},   {8, 15, 60},   {8, 16, 65},  {8, 31, 125},
+      {8, 48, 195}, {8, 52, 211},  {8, 62, 251},  {8, 63, 255},  {6, 1, 17},    {6, 7, 119},  {6, 15, 255},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.planes << " planes, level " << c.level);
@@ -579,7 +580,7 @@ TEST(IffBodyTest, HoldAndModifyHameRowsLoadSixtyEntriesAndModifyTheHeldColour) {
   EXPECT_TRUE(PixelIs(*read.Image(), 9, 3, {65, 255, 125, 255}));              // control 1, value 16: blue 65
   EXPECT_TRUE(PixelIs(*read.Image(), 11, 3, Rgb(Bank0(60))));                 // entry 60 kept
   const Bgra e60 = Rgb(Bank0(60));
-  EXPECT_TRUE(PixelIs(*read.Image(), 13, 3, {e60.blue, e60.green, 45, 255}));  // control 2, value 11: red 45
+  EXPECT_TRUE(PixelIs(*read.Image(), 13, 3, {e60.blue, e60.green, 44, 255}));  // control 2, value 11: red 44
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 2, Rgb(Other(0))));
 }
 

@@ -239,9 +239,9 @@ fixed_times "$here/cin-rgb8-17x13.cin"
 # ByteRun1, and HAM6, HAM8 and 24-plane files of a picture of many colours.
 # References: ilbmtoppm's decode as PAM. For hold-and-modify files netpbm
 # keeps the low bits of the held colour where the reader widens a modified
-# channel to its nearest byte (v x 255 / 15 at six planes, which is v x 17,
-# v x 255 / 63 at eight), so their reference is unpacked by the script
-# below, which stops unless every channel has ilbmtoppm's top bits.
+# channel by repeating its top bits (x 17 at six planes, x 4 + x / 16 at
+# eight), so their reference is unpacked by the script below, which stops
+# unless every channel has ilbmtoppm's top bits.
 iff_picture() {  # WIDTH HEIGHT PLANES(0: many colours) OUT
   python3 - "$@" <<'PY'
 import sys
@@ -293,7 +293,7 @@ for y in range(height):
     for x in range(width):
         v = sum(((rows[k][x // 8] >> (7 - x % 8)) & 1) << k for k in range(planes))
         value, control = (v & 15, v >> 4) if six else (v & 63, v >> 6)
-        modify = value * 17 if six else (value * 255 + 31) // 63
+        modify = value * 17 if six else value * 4 + value // 16
         if control == 0: held = list(cmap[3 * value:3 * value + 3])
         else: held[{1: 2, 2: 0, 3: 1}[control]] = modify
         pixels += held
