@@ -446,6 +446,7 @@ bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
                      (withAlpha && dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr));
   const uint8_t padding[4] = {0, 0, 0, 0};
   const uint32_t paddingBytes = static_cast<uint32_t>(rowSize - static_cast<int64_t>(pixelBytes));
+  const ZcPixelsInBytes bytes(image);
   for (int32_t k = 0; k < height; ++k) {
     const int32_t y = height - 1 - k;
     if (rows) {
@@ -453,7 +454,7 @@ bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
     } else {
       uint8_t* out = row.get();
       for (int32_t x = 0; x < width; ++x) {
-        const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+        const ZcRgba32Pixel pixel = bytes.At(x, y);
         *out++ = pixel.blue;
         *out++ = pixel.green;
         *out++ = pixel.red;

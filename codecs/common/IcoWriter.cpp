@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcRect.h"
 #include "foundation/ZcStream.h"
@@ -99,11 +100,21 @@ void WriteImage(ZcStream& stream, const IcoWrittenEntry& entry, ZcImage& working
 
 }  // namespace
 
-bool WriteIcoFile(ZcStream& stream, ZcImage& source) {
+bool WriteIcoFile(ZcStream& stream, ZcImage& picture) {
   int32_t width = 0;
   int32_t height = 0;
-  source.GetSize(width, height);
+  picture.GetSize(width, height);
   if (width < 1 || height < 1) return false;
+  // A picture of 16-bit samples is resampled from its nearest bytes, as
+  // every writer of bytes narrows them.
+  const ZcPixelsInBytes bytes(picture);
+  ZcPtr<ZcImage> inBytes;
+  if (bytes.Narrows()) {
+    inBytes = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, 32, ZcFourCC("Rgba"), false, 0, nullptr));
+    if (!inBytes) return false;
+    bytes.CopyInto(*inBytes);
+  }
+  ZcImage& source = inBytes ? *inBytes : picture;
   // Every working image is made before the first byte, so a failure leaves
   // the stream as it was.
   ZcPtr<ZcImage> working[kEntryCount];

@@ -8,6 +8,7 @@
 
 #include "codecs/common/PsdRecords.h"
 #include "codecs/common/ZcCodecPsd.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -93,7 +94,8 @@ bool PlanLayers(const ZcImageList& list, ZcPsdLayerInfo& info) {
 }
 
 // The image itself when it is Rgba32 or has no pixels to read, else its
-// Rgba32 copy; null when no copy can be made.
+// Rgba32 copy (16-bit samples narrowed by the readers' rule); null when no
+// copy can be made.
 ZcPtr<ZcImage> Rgba32Pixels(ZcImage& image) {
   int32_t width = 0;
   int32_t height = 0;
@@ -102,7 +104,12 @@ ZcPtr<ZcImage> Rgba32Pixels(ZcImage& image) {
     return ZcPtr<ZcImage>(&image);
   ZcPtr<ZcImage> copy = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(width, height);
   if (copy->GetPixelBase() == nullptr) return nullptr;
-  copy->CopyContentsFrom(image);
+  const ZcPixelsInBytes bytes(image);
+  if (bytes.Narrows()) {
+    bytes.CopyInto(*copy);
+  } else {
+    copy->CopyContentsFrom(image);
+  }
   return copy;
 }
 

@@ -243,8 +243,9 @@ void GatherRow(ZcImage& image, int32_t y, int32_t width, uint32_t bytesPerPixel,
     image.GetRow(out, 0, y, width);
     return;
   }
+  const ZcPixelsInBytes bytes(image);
   for (int32_t x = 0; x < width; ++x) {
-    const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+    const ZcRgba32Pixel pixel = bytes.At(x, y);
     *out++ = pixel.blue;
     *out++ = pixel.green;
     *out++ = pixel.red;
@@ -263,11 +264,12 @@ void TgaWriteExtensionArea(ZcStream& stream, ZcImage& image, uint32_t bytesPerPi
   stampBytes[0] = static_cast<uint8_t>(stamp.width);
   stampBytes[1] = static_cast<uint8_t>(stamp.height);
   uint8_t* out = stampBytes.data() + 2;
+  const ZcPixelsInBytes bytes(image);
   for (int32_t r = 0; r < stamp.height; ++r) {
     const int32_t y = static_cast<int32_t>(int64_t{r} * height / stamp.height);
     for (int32_t c = 0; c < stamp.width; ++c) {
       const int32_t x = static_cast<int32_t>(int64_t{c} * width / stamp.width);
-      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
+      const ZcRgba32Pixel pixel = bytes.At(x, y);
       *out++ = pixel.blue;
       *out++ = pixel.green;
       *out++ = pixel.red;

@@ -334,7 +334,13 @@ bool ZcCodecGif::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreaming
   }
   ZcPtr<ZcImage> colours = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(width, height);
   if (colours->GetPixelBase() == nullptr) return false;
-  colours->CopyContentsFrom(*image);
+  // 16-bit samples become their nearest bytes, as every reader narrows them.
+  const ZcPixelsInBytes bytes(*image);
+  if (bytes.Narrows()) {
+    bytes.CopyInto(*colours);
+  } else {
+    colours->CopyContentsFrom(*image);
+  }
 
   ZcColorTable table;
   if (table.Build(*colours, 0, 1, 0, 100, 256) == nullptr) return false;

@@ -337,9 +337,9 @@ ZcPtr<ZcImage> ReadPngEntry(ZcStream& stream, bool& complete) {
   decoded->GetSize(width, height);
   ZcPtr<ZcImage> image = NewRgbaImage(width, height);
   if (!image) return nullptr;
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < width; ++x) image->PutPixelRgba32(decoded->GetPixelRgba32(x, y), x, y);
-  }
+  // A 16-bit entry's samples become their nearest bytes, as every reader
+  // narrows them.
+  ZcPixelsInBytes(*decoded).CopyInto(*image);
   return image;
 }
 

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/ZcFourCC.h"
 #include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
 #include "foundation/ZcStream.h"
+#include "image/core/ZcImage.h"
 
 namespace {
 
@@ -121,4 +123,43 @@ bool PixelDataInFile(ZcStream& stream, int64_t dataStart) {
 void SeekWithinStream(ZcStream& stream, int64_t position) {
   const int64_t size = stream.GetSize();
   stream.Seek(static_cast<uint32_t>(std::max<int64_t>(0, std::min(position, size))));
+}
+
+namespace {
+
+// The pixel kinds of 16-bit samples the model narrows by their high bytes:
+// grey and colour (the depth and coordinate maps of 16 bits are no samples
+// of light, and keep the model's own conversion).
+bool HasSixteenBitSamples(const ZcImage& image) {
+  const uint32_t family = image.GetPixelFamily();
+  return image.GetBitsPerChannel() == 16 && (family == ZcFourCC("Rgba") || family == ZcFourCC("GraB"));
+}
+
+}  // namespace
+
+ZcPixelsInBytes::ZcPixelsInBytes(ZcImage& image) : m_Image(image), m_Narrows(HasSixteenBitSamples(image)) {}
+
+ZcRgba32Pixel ZcPixelsInBytes::At(int32_t x, int32_t y) const {
+  if (!m_Narrows) return m_Image.GetPixelRgba32(x, y);
+  const ZcRgba64Pixel wide = m_Image.GetPixelRgba64(x, y);
+  ZcRgba32Pixel pixel;
+  pixel.red = SixteenBitsToByte(wide.red);
+  pixel.green = SixteenBitsToByte(wide.green);
+  pixel.blue = SixteenBitsToByte(wide.blue);
+  pixel.alpha = SixteenBitsToByte(wide.alpha);
+  return pixel;
+}
+
+void ZcPixelsInBytes::CopyInto(ZcImage& to) const {
+  int32_t width = 0;
+  int32_t height = 0;
+  m_Image.GetSize(width, height);
+  int32_t toWidth = 0;
+  int32_t toHeight = 0;
+  to.GetSize(toWidth, toHeight);
+  width = std::min(width, toWidth);
+  height = std::min(height, toHeight);
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) to.PutPixelRgba32(At(x, y), x, y);
+  }
 }

@@ -8,7 +8,8 @@
 //  - the results a still-image reader reports;
 //  - the size check before an image is allocated from header values;
 //  - whether a cut file holds any of its pixels;
-//  - a sample of any range scaled to a byte, by one rounding rule.
+//  - a sample of any range scaled to a byte, by one rounding rule, and a
+//    picture's pixels in bytes by that rule, for readers and writers alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,9 @@
 #include "foundation/ZcReferenceCounted.h"
 #include "foundation/ZcStreamingInfo.h"
 #include "image/core/ZcPictureMemory.h"
+#include "image/core/ZcRgba32Pixel.h"
 
+class ZcImage;
 class ZcStream;
 
 // The bytes between the stream's position and its end; 0 at or past the end.
@@ -179,3 +182,30 @@ inline uint8_t SampleToByte(uint32_t value, int32_t bits) {
   if (bits == 8) return static_cast<uint8_t>(value);
   return LevelToByte(value, static_cast<uint32_t>((uint64_t{1} << bits) - 1));
 }
+
+// A picture's pixels in bytes, as a file of 8-bit samples holds them: a
+// picture of 16-bit samples (grey, grey and alpha, RGB, RGBA, CMYK inks'
+// colours) gives each sample narrowed by SixteenBitsToByte (511 is 2,
+// 65280 is 254), where the image model's own conversion keeps the high byte
+// (1 and 255); any other picture gives its pixels as the model does. A
+// reader that takes a picture of another reader into bytes (an icon's PNG
+// entry) and every writer of bytes (BMP, Targa, PCX, Photoshop, JPEG, GIF,
+// FLIC, icons) take them so: a 16-bit picture written in bytes and read
+// back gives what reading it into bytes gives.
+class ZcPixelsInBytes {
+ public:
+  explicit ZcPixelsInBytes(ZcImage& image);
+  ZcPixelsInBytes(const ZcPixelsInBytes&) = delete;
+  ZcPixelsInBytes& operator=(const ZcPixelsInBytes&) = delete;
+
+  // Whether the picture's samples are 16-bit, so that At narrows them.
+  bool Narrows() const { return m_Narrows; }
+  ZcRgba32Pixel At(int32_t x, int32_t y) const;
+  // Puts every pixel of the picture, in bytes, into `to` at the same place,
+  // as far as both reach (through `to`'s own PutPixelRgba32).
+  void CopyInto(ZcImage& to) const;
+
+ private:
+  ZcImage& m_Image;
+  bool m_Narrows;
+};

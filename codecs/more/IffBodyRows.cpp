@@ -50,9 +50,9 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBody(ZcStream& stream, int32_t size) {
     if (m_Read.holdAndModify && m_PlaneCount != kHam6Planes && m_PlaneCount != kHam8Planes) {
       return RefuseBody("hold-and-modify picture of " + std::to_string(m_PlaneCount) + " planes");
     }
-    // A body of no planes holds no picture (the file is a colour map alone,
-    // as netpbm reads it): each row would be colour 0 from no byte, a
-    // picture of any size from a body of one.
+    // A body of no planes holds no picture: each row would be colour 0 from
+    // no byte, a picture of any size from a body of one. (An ILBM of none
+    // is refused at its header; a TRIM form's header may give none.)
     if (m_PlaneCount == 0) return RefuseBody("picture of 0 planes");
     // Rows are stored plain (0) or ByteRun1-packed (1); the masks are none
     // (0), a plane of their own after each row's (1), a transparent colour

@@ -83,12 +83,16 @@ bool ZcCodecIff::ReadFormHeader(ZcStream& stream) {
   if (std::memcmp(head, "FORM", 4) != 0 && std::memcmp(head, "LIST", 4) != 0 && std::memcmp(head, "CAT ", 4) != 0) {
     return false;
   }
+  // The container's size counts the bytes after its own 8: the walk ends
+  // at its end, its last chunk (an empty one of 8 bytes too) visited.
   const int32_t containerSize = ReadBigEndian32(m_Scratch.data() + 4);
-  if (containerSize <= m_Read.limit) m_Read.limit = containerSize;
+  const int64_t containerEnd = int64_t{containerSize} + 8;
+  if (containerEnd <= m_Read.limit) m_Read.limit = static_cast<int32_t>(containerEnd);
   // A container that claims more than the stream holds was cut short.
   if (int64_t{containerSize} + 8 > streamSize) m_Read.dataShort = m_Read.containerCut = true;
   m_Read.position = 12;
-  return std::memcmp(m_Scratch.data() + 8, "ILBM", 4) == 0 || std::memcmp(m_Scratch.data() + 8, "TRIM", 4) == 0;
+  m_Read.trimForm = std::memcmp(m_Scratch.data() + 8, "TRIM", 4) == 0;
+  return std::memcmp(m_Scratch.data() + 8, "ILBM", 4) == 0 || m_Read.trimForm;
 }
 
 void ZcCodecIff::WalkChunks(ZcStream& stream) {
@@ -165,9 +169,12 @@ ZcCodecIff::IffStep ZcCodecIff::ReadBitmapHeader(ZcStream& stream) {
   m_Read.xAspect = pair.x;
   m_Read.yAspect = pair.y;
 
-  // A plane count past the reader's is a form it does not decode; a plane
-  // buffer it cannot have is a want of memory.
-  if (m_PlaneCount > kMaxPlanes) {
+  // A plane count past the reader's is a form it does not decode, and so is
+  // an ILBM of none, before any picture is made: its body holds no picture
+  // (the file is a colour map alone, as netpbm reads it), whatever the body
+  // holds or whether there is one. A TRIM form's bodies carry planes of
+  // their own. A plane buffer the reader cannot have is a want of memory.
+  if (m_PlaneCount > kMaxPlanes || (m_PlaneCount == 0 && !m_Read.trimForm)) {
     IffAlert(("IFF picture of " + std::to_string(m_PlaneCount) + " planes is not supported").c_str());
     return IffStep::kFail;
   }

@@ -26,6 +26,7 @@ struct IffReadState {
   // "CAMG" names hold-and-modify.
   bool holdAndModify = false;
   bool compositeVideo = false;
+  bool trimForm = false;  // the form is TRIM, not ILBM
   bool aspectSet = false;
   int32_t compression = 0;
   int32_t masking = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codecs/common/CodecProgress.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/flic/FlicDecodeState.h"
 #include "codecs/more/flic/FlicEncoders.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
@@ -16,6 +17,7 @@
 #include "image/core/ZcColorTable.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
+#include "image/typed/ZcTypedImage.h"
 
 namespace {
 
@@ -94,9 +96,18 @@ struct FlicWriteJob {
   FlicWriteJob(const FlicWriteJob&) = delete;
   FlicWriteJob& operator=(const FlicWriteJob&) = delete;
 
-  // The image's adaptive palette of up to 256 colours and its indices.
+  // The image's adaptive palette of up to 256 colours and its indices; a
+  // picture of 16-bit samples is taken in bytes first, each sample its
+  // nearest byte as every reader narrows it.
   bool Quantise() {
-    indices = table.Build(image, 0, 1, 0, 1, 256);
+    const ZcPixelsInBytes bytes(image);
+    ZcPtr<ZcImage> inBytes(&image);
+    if (bytes.Narrows()) {
+      inBytes = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(width, height);
+      if (inBytes->GetPixelBase() == nullptr) return false;
+      bytes.CopyInto(*inBytes);
+    }
+    indices = table.Build(*inBytes, 0, 1, 0, 1, 256);
     return indices != nullptr && table.GetPalette().size() >= static_cast<size_t>(ZcPalette::kEntries);
   }
   const ZcRgba32Pixel* Colours() const { return table.GetPalette().data(); }

@@ -12,6 +12,7 @@
 
 #include "codecs/common/BmpFile.h"
 #include "codecs/common/ZcCodecBmp.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcMemoryStream.h"
 #include "image/core/ZcImage.h"
@@ -196,9 +197,11 @@ TEST(BmpWriterTest, EveryImageKindReadsBackThroughOurReader) {
     CodecReadResult back = ReadThroughCodecChoice(file, "back.bmp");
     ASSERT_NE(back.Image(), nullptr);
     const bool alpha = LittleEndianField(file, 28, 2) == 32;
+    // A 16-bit grey is written as its nearest byte.
+    const ZcPixelsInBytes bytes(*image);
     for (int32_t y = 0; y < 7; ++y) {
       for (int32_t x = 0; x < 19; ++x) {
-        ZcRgba32Pixel expected = image->GetPixelRgba32(x, y);
+        ZcRgba32Pixel expected = bytes.At(x, y);
         if (!alpha) expected.alpha = 255;
         const ZcRgba32Pixel actual = back.Image()->GetPixelRgba32(x, y);
         ASSERT_EQ(std::memcmp(&expected, &actual, 4), 0) << x << ", " << y;

@@ -10,6 +10,9 @@
 #include "foundation/ZcImageStreamInfo.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcSizeGuard.h"
+#include "image/core/ZcColorPixels.h"
+#include "image/core/ZcImage.h"
+#include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/foundation/TestByteStream.h"
 #include "tests/support/PictureClearLog.h"
 #include "tests/support/TestSupport.h"
@@ -190,6 +193,53 @@ TEST(CodecReadingTest, ASampleOfAnyRangeBecomesItsNearestByte) {
   };
   for (const auto& c : samples) {
     EXPECT_EQ(SampleToByte(c.value, c.bits), c.byte) << c.value << " of " << c.bits << " bits";
+  }
+}
+
+// A picture of 16-bit samples gives its pixels in bytes by that rule, where
+// the image model keeps each sample's high byte: 511, 52275, 65280 and
+// 49152 are 2, 203, 254 and 191 (their high bytes 1, 204, 255 and 192).
+// Pictures of bytes, and the coordinate maps whose 16 bits are no light,
+// give what the model gives.
+TEST(CodecReadingTest, APictureOfSixteenBitSamplesGivesItsNearestBytes) {
+  const auto wide = [](uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
+    ZcRgba64Pixel pixel;
+    pixel.red = red;
+    pixel.green = green;
+    pixel.blue = blue;
+    pixel.alpha = alpha;
+    return pixel;
+  };
+  const struct {
+    const char* type;
+    ZcRgba64Pixel put;
+    bool narrows;
+    int red, green, blue, alpha;
+  } cases[] = {
+      {"ZcImageRgba64", wide(511, 52275, 65280, 49152), true, 2, 203, 254, 191},
+      {"ZcImageRgb48", wide(511, 52275, 65280, 49152), true, 2, 203, 254, 255},
+      {"ZcImageGray16", wide(52275, 52275, 52275, 65535), true, 203, 203, 203, 255},
+      {"ZcImageGrayA32", wide(511, 511, 511, 49152), true, 2, 2, 2, 191},
+      {"ZcImageRgba32", wide(511, 52275, 65280, 49152), false, 1, 204, 255, 192},
+      {"ZcImageXyFixed", wide(511, 52275, 65280, 49152), false, -1, -1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ZcPtr<ZcImage> image = NewImage(c.type, 2, 1);
+    ASSERT_TRUE(image);
+    image->PutPixelRgba64(c.put, 1, 0);
+    const ZcPixelsInBytes bytes(*image);
+    EXPECT_EQ(bytes.Narrows(), c.narrows);
+    const ZcRgba32Pixel got = bytes.At(1, 0);
+    if (c.red < 0) {  // the model's own bytes, whatever they are
+      const ZcRgba32Pixel model = image->GetPixelRgba32(1, 0);
+      EXPECT_TRUE(got.Equals(model) && got.alpha == model.alpha);
+      continue;
+    }
+    EXPECT_EQ(got.red, c.red);
+    EXPECT_EQ(got.green, c.green);
+    EXPECT_EQ(got.blue, c.blue);
+    EXPECT_EQ(got.alpha, c.alpha);
   }
 }
 

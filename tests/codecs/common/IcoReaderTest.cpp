@@ -727,6 +727,41 @@ TEST(IcoReaderTest, PngEntryDecodesAsThePngReaderDoesIntoRgba) {
   EXPECT_FALSE(cut.answer);
 }
 
+// A 16-bit PNG entry's samples become their nearest bytes, as the PNG
+// reader's own 16-bit picture narrowed by every reader's rule gives them:
+// 511, 52275, 65280 and 49152 are 2, 203, 254 and 191, where their high
+// bytes are 1, 204, 255 and 192.
+TEST(IcoReaderTest, ASixteenBitPngEntryIsNarrowedToItsNearestBytes) {
+  const auto be16 = [](std::vector<uint8_t>& row, uint16_t value) {
+    row.push_back(static_cast<uint8_t>(value >> 8));
+    row.push_back(static_cast<uint8_t>(value & 0xFF));
+  };
+  const struct {
+    const char* name;
+    int colorType;
+    std::vector<uint16_t> samples;  // of the one pixel
+    Bgra expected;
+  } cases[] = {
+      {"grey", 0, {52275}, {203, 203, 203, 255}},
+      {"grey and alpha", 4, {511, 49152}, {2, 2, 2, 191}},
+      {"RGB", 2, {511, 52275, 65280}, {254, 203, 2, 255}},
+      {"RGBA", 6, {511, 52275, 65280, 49152}, {254, 203, 2, 191}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PngTestPicture picture;
+    picture.colorType = c.colorType;
+    picture.bitDepth = 16;
+    std::vector<uint8_t> row;
+    for (const uint16_t sample : c.samples) be16(row, sample);
+    picture.rows.push_back(row);
+    const DirectRead read = ReadIco(MakeIco({{1, 1, 0, 1, 32, MakePngFile(picture)}}));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(read.answer);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, c.expected));
+  }
+}
+
 TEST(IcoReaderTest, ReadsThroughTheCodecChoiceAsAStillImage) {
   CodecChoiceScope scope;
   IcoBitmapSpec big;

@@ -391,6 +391,33 @@ TEST(IffBodyTest, HoldAndModifyRowsOfSixAndEightPlanes) {
   EXPECT_TRUE(PixelIs(*read.Image(), 3, 0, {4, 0x50, 0x40, 255}));
 }
 
+// A modify code's level becomes a byte by repeating its bits, as the format
+// widens them and ilbmtoppm reads them: HAM6's four bits v are v x 17 (the
+// nearest byte of v x 255 / 15), HAM8's six bits v x 4 + v / 16, which for
+// 10 of the 64 levels is a step off the nearest byte of v x 255 / 63 (11 is
+// 44, not 45; 48 is 195, not 194).
+TEST(IffBodyTest, HoldAndModifyLevelsRepeatTheirBits) {
+  ZcShellCapture shell;
+  const struct {
+    int32_t planes;
+    uint32_t level;
+    int green;
+  } cases[] = {
+      {8, 0, 0},    {8, 1, 4},     {8, 11, 44},   {8, 12, 48},   {8, 15, 60},   {8, 16, 65},  {8, 31, 125},
+      {8, 48, 195}, {8, 52, 211},  {8, 62, 251},  {8, 63, 255},  {6, 1, 17},    {6, 7, 119},  {6, 15, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.planes << " planes, level " << c.level);
+    // Control 3 modifies the green of entry 0 (0x102030).
+    const uint32_t code = c.planes == 8 ? 3u << 6 | c.level : 3u << 4 | c.level;
+    const std::vector<uint32_t> colours(c.planes == 8 ? 64 : 16, 0x102030);
+    const IffRead read = ReadIff(IffForm(IffBmhd(IffHeader{1, 1, c.planes}) + IffCmap(colours) +
+                                         IffChunk("BODY", IffPlainPlanes({{code}}, c.planes))));
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_TRUE(PixelIs(*read.Image(), 0, 0, {0x30, c.green, 0x10, 255}));
+  }
+}
+
 // "CAMG" naming hold-and-modify at a plane count the reader does not decode
 // (ppmtoilbm -hambits 5 writes seven planes) is refused with that reason:
 // its pixels are no palette indices. Six and eight planes stay
@@ -542,7 +569,7 @@ TEST(IffBodyTest, HoldAndModifyHameRowsLoadSixtyEntriesAndModifyTheHeldColour) {
   // Entries 60 to 63 come from a register-mode row first; the hold row's
   // pixels from 376 on must leave them.
   IffPixelRows rows = {CookieRow(4, Bank0), PairRow({0}), CookieRow(8, Other),
-                       PairRow({5, 0x80 | 0, 0x9F, 0xC0 | 63, 0x40 | 16, 60})};
+                       PairRow({5, 0x80 | 0, 0x9F, 0xC0 | 63, 0x40 | 16, 60, 0x80 | 11})};
   const IffRead read = ReadHame(rows);
   ASSERT_NE(read.Image(), nullptr);
   const Bgra e5 = Rgb(Other(5));
@@ -552,6 +579,8 @@ TEST(IffBodyTest, HoldAndModifyHameRowsLoadSixtyEntriesAndModifyTheHeldColour) {
   EXPECT_TRUE(PixelIs(*read.Image(), 7, 3, {e5.blue, 255, 125, 255}));         // control 3, value 63: green 255
   EXPECT_TRUE(PixelIs(*read.Image(), 9, 3, {65, 255, 125, 255}));              // control 1, value 16: blue 65
   EXPECT_TRUE(PixelIs(*read.Image(), 11, 3, Rgb(Bank0(60))));                 // entry 60 kept
+  const Bgra e60 = Rgb(Bank0(60));
+  EXPECT_TRUE(PixelIs(*read.Image(), 13, 3, {e60.blue, e60.green, 44, 255}));  // control 2, value 11: red 44
   EXPECT_TRUE(PixelIs(*read.Image(), 0, 2, Rgb(Other(0))));
 }
 

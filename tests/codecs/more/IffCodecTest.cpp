@@ -290,38 +290,55 @@ TEST(IffCodecTest, AHeaderAlwaysTakesTwentyBytesWhateverItsSizeSays) {
   }
 }
 
+// The container's size counts the bytes after its id and size: the walk
+// reads every chunk up to its end, the last an empty one of 8 bytes too, and
+// none after it, in a stream that goes on.
 TEST(IffCodecTest, TheContainerSizeLimitsTheWalk) {
   ZcShellCapture shell;
-  // A container of size 1000 in a stream of 5000: the chunk at 1000 is not read.
   const std::string picture = IffCmap({0, 0xFFFFFF}) + IffChunk("BODY", IffPlainPlanes(IffPixelRows(2, {1, 0, 1}), 1));
-  std::string chunks = kSmallHeader + picture + IffChunk("XXXX", std::string(1000 - 12 - 28 - 26 - 8, 'x'));
-  ASSERT_EQ(chunks.size() + 12, 1000u);
-  chunks += IffChunk("ANNO", "beyond") + std::string(5000 - 1000 - 16, '\0');
-  std::string bytes = "FORM" + IffBe32(1000) + "ILBM" + chunks;
-  IffRead read = ReadIff(bytes);
-  ASSERT_NE(read.Image(), nullptr);
-  EXPECT_EQ(read.Image()->GetDescription().Std(), "");
-  EXPECT_TRUE(read.answer);
+  const struct {
+    const char* what;
+    std::string chunks;  // the container's, after "ILBM"
+    const char* description;
+  } cases[] = {
+      {"nothing at its end", kSmallHeader + picture + IffChunk("ANNO", "first"), "first"},
+      {"an empty annotation last", kSmallHeader + picture + IffChunk("ANNO", "first") + IffChunk("ANNO", ""), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = "FORM" + IffBe32(static_cast<uint32_t>(4 + c.chunks.size())) + "ILBM" + c.chunks +
+                              IffChunk("ANNO", "beyond") + std::string(5000, '\0');
+    const IffRead read = ReadIff(bytes);
+    ASSERT_NE(read.Image(), nullptr);
+    EXPECT_EQ(read.Image()->GetDescription().Std(), c.description);
+    EXPECT_TRUE(read.answer);
+  }
+  IffRead read;
   // A container larger than the stream: the stream's end limits the walk,
   // and the file counts as cut.
-  bytes = "FORM" + IffBe32(9000) + "ILBM" + kSmallHeader + picture + IffChunk("ANNO", "inside");
-  read = ReadIff(bytes);
+  read = ReadIff("FORM" + IffBe32(9000) + "ILBM" + kSmallHeader + picture + IffChunk("ANNO", "inside"));
   ASSERT_NE(read.Image(), nullptr);
   EXPECT_EQ(read.Image()->GetDescription().Std(), "inside");
   EXPECT_FALSE(read.answer);
 }
 
 // A header refused for its form or its size says what was refused; nothing
-// was allocated, so no alert speaks of memory.
+// was allocated, so no alert speaks of memory. The body after it (64 bytes
+// unless a case says otherwise; -1 none) changes nothing.
 TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
   struct Case {
     IffHeader header;
     const char* alert;
     const char* text;
+    int32_t body = 64;
   } cases[] = {
       {IffHeader{4, 4, 25}, "IFF picture of 25 planes is not supported", ""},
-      // No planes: no picture from the body, whatever its bytes.
+      // No planes: no picture from the body, whatever its bytes, an empty
+      // body or none.
       {IffHeader{4, 4, 0}, "IFF picture of 0 planes is not supported", ""},
+      {IffHeader{4, 2, 0}, "IFF picture of 0 planes is not supported", "", 8},
+      {IffHeader{4, 2, 0}, "IFF picture of 0 planes is not supported", "", 0},
+      {IffHeader{4, 2, 0}, "IFF picture of 0 planes is not supported", "", -1},
       {IffHeader{0, 4, 8}, "Image allocation failure",
        "The data gives an image of 0 by 4 pixels; each side must be 1 to 1000000."},
       {IffHeader{4, 0, 8}, "Image allocation failure",
@@ -335,10 +352,11 @@ TEST(IffCodecTest, HeadersThatGiveNoImageShowTheirAlert) {
       {IffHeader{5120, 1026, 1}, "Image allocation failure", "The data asks for 1283 bytes but holds only 72."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.alert);
+    SCOPED_TRACE(testing::Message() << c.alert << ", body of " << c.body);
     ZcShellCapture shell;
     ZcCodecIff codec;
-    const IffRead read = ReadIffWith(codec, IffForm(IffBmhd(c.header) + IffChunk("BODY", std::string(64, 'b'))));
+    const std::string body = c.body < 0 ? "" : IffChunk("BODY", std::string(static_cast<size_t>(c.body), 'b'));
+    const IffRead read = ReadIffWith(codec, IffForm(IffBmhd(c.header) + body));
     EXPECT_EQ(read.Image(), nullptr);
     ASSERT_EQ(shell.Shown().size(), 1u);
     EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);

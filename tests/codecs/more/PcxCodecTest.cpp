@@ -12,6 +12,7 @@
 
 #include "app/ZcProgressMgr.h"
 #include "codecs/more/PcxRunLength.h"
+#include "codecs/common/ZcCodecReading.h"
 #include "codecs/more/ZcCodecPcx.h"
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
@@ -633,9 +634,11 @@ TEST(PcxWriteTest, PcxtoppmReadsEveryWrittenTypeAsItsColours) {
     ASSERT_EQ(converted.standardOutput.substr(0, header.size()), header);
     const std::string pixels = converted.standardOutput.substr(header.size());
     ASSERT_EQ(pixels.size(), 45u);
+    // A 16-bit picture's samples are written as their nearest bytes.
+    const ZcPixelsInBytes bytes(*image);
     for (int32_t y = 0; y < 5; ++y) {
       for (int32_t x = 0; x < 3; ++x) {
-        const ZcRgba32Pixel ours = image->GetPixelRgba32(x, y);
+        const ZcRgba32Pixel ours = bytes.At(x, y);
         const size_t at = 3 * static_cast<size_t>(3 * y + x);
         EXPECT_EQ(static_cast<uint8_t>(pixels[at]), ours.red) << x << "," << y;
         EXPECT_EQ(static_cast<uint8_t>(pixels[at + 1]), ours.green) << x << "," << y;
@@ -647,7 +650,7 @@ TEST(PcxWriteTest, PcxtoppmReadsEveryWrittenTypeAsItsColours) {
     ASSERT_TRUE(read.answer);
     EXPECT_EQ(read.Image()->GetTypeName().Std(), "ZcImageRgb24");
     const ZcRgba32Pixel back = read.Image()->GetPixelRgba32(2, 4);
-    const ZcRgba32Pixel ours = image->GetPixelRgba32(2, 4);
+    const ZcRgba32Pixel ours = bytes.At(2, 4);
     EXPECT_EQ(back.red, ours.red);
     EXPECT_EQ(back.blue, ours.blue);
   }
