@@ -78,13 +78,24 @@ std::string AnEndedProcess() {
   return std::to_string(child);
 }
 
+// The files the share's clock was read through ("<record>-clock.<machine>",
+// CopyLease.h) left in the folder `settings`.
+std::vector<std::string> ClockFilesIn(const std::string& settings) {
+  std::vector<std::string> left;
+  for (const std::string& name : ZcFolderNames(settings)) {
+    if (name.find("-clock.") != std::string::npos) left.push_back(name);
+  }
+  return left;
+}
+
 // A copy of the program on the share, killed as it wrote a decryption into
 // a folder (its plaintext at a private name, the record naming it), whose
 // record is then made to begin with the process line `line` and, where
 // `runOut`, to look last renewed a day ago. Each case below is a record of
 // this machine's id: whose copy it is, the machine cannot tell by the id.
 // The next write into that folder takes what the start would, and the
-// start says what is left.
+// start says what is left. The file each sweep reads the share's clock
+// through goes once read: none stays beside the record.
 TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsProcess) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -158,6 +169,7 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
       std::vector<ZkOthersLeft> said;
       if (!test.taken) said.push_back(ZkOthersLeft{docs.Path(), leased});
       EXPECT_EQ(othersLeft, said);
+      EXPECT_EQ(ClockFilesIn(settings), std::vector<std::string>());
     }
     return !testing::Test::HasFailure();
   });
