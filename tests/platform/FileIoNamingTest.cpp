@@ -534,4 +534,42 @@ TEST(KernelFileIo, TheContentAtANameIsTheSameOnlyOnceComparedWhole) {
   ::close(at);
 }
 
+// A write whose place another program takes as it is named fails naming
+// why, ERROR_NAME_TAKEN_OVER, set once where that is seen: by the look
+// after the step that named another program's file (the file written
+// moved away from its private name just before), or by the look before
+// the step at a file written left with no name (another file renamed over
+// its private name as it was flushed). The other program's file stays at
+// the private name, for the next start to set aside, never at the name the
+// write was for: that holds the file before where nothing was named over
+// it, and nothing where a rename over it named the other program's file,
+// which went back.
+TEST(KernelFileIo, AWriteWhosePlaceIsTakenAsItIsNamedFailsSayingSo) {
+  using How = ZhTakenOverAtTheNaming::How;
+  for (const How how : {How::kMovedAway, How::kRenamedOver}) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(how == How::kMovedAway ? "moved away as it is named" : "renamed over as it is flushed");
+      SCOPED_TRACE(replace ? "over a file" : "a new file");
+      ZcTempFolder settings, folder;
+      const ZhRecordKept recorded(settings.File("PellorySafeWriteFolders"), false);
+      const std::string target = folder.File("out.txt");
+      if (replace) ZcWriteTestFile(target, "the file before");
+      {
+        const ZhTakenOverAtTheNaming other("moved", "another program's file", how);
+        ZkNewFile file;
+        ASSERT_EQ(file.Open(target, replace), ZkFileResult::kOk);
+        ASSERT_EQ(file.Write("the file written", 16), ZkFileResult::kOk);
+        EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+        EXPECT_EQ(GetLastError(), ERROR_NAME_TAKEN_OVER);
+        EXPECT_TRUE(other.TookOver()) << "no step named the file from its private name";
+      }
+      if (replace && how == How::kRenamedOver) {
+        EXPECT_EQ(ZcReadTestFile(target), "the file before");
+      } else {
+        EXPECT_FALSE(ZkPathExists(target));
+      }
+    }
+  }
+}
+
 }  // namespace
