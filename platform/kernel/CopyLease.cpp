@@ -24,22 +24,19 @@ using Steady = std::chrono::steady_clock;
 constexpr int64_t kNsPerMs = 1000000;
 
 std::atomic<uint64_t> g_lapses{0};
-std::atomic<uint32_t> g_renewMs{0};  // a test's, else kLeaseRenewMs
-std::atomic<uint32_t> g_leaseMs{0};  // a test's, else kLeaseMs
-std::atomic<uint32_t> g_slackMs{0};  // a test's, else kShareClockSlackMs
 
 uint32_t RenewMs() {
-  const uint32_t set = g_renewMs.load();
+  const uint32_t set = ZkLeaseTimesInForce().renewMs.load();
   return set != 0 ? set : kLeaseRenewMs;
 }
 
 uint32_t LeaseMs() {
-  const uint32_t set = g_leaseMs.load();
+  const uint32_t set = ZkLeaseTimesInForce().leaseMs.load();
   return set != 0 ? set : kLeaseMs;
 }
 
 uint32_t SlackMs() {
-  const uint32_t set = g_slackMs.load();
+  const uint32_t set = ZkLeaseTimesInForce().slackMs.load();
   return set != 0 ? set : kShareClockSlackMs;
 }
 
@@ -163,12 +160,9 @@ void RenewEvery(Renewal* renewal) {
 
 uint64_t ZkLeaseLapses() { return g_lapses.load(); }
 
-void ZkSetLeaseTimes(uint32_t renewMs, uint32_t leaseMs, uint32_t slackMs) {
-  g_renewMs.store(renewMs);
-  g_leaseMs.store(leaseMs);
-  g_slackMs.store(slackMs);
-  // A renewal waiting out the time it had looks at the new one.
-  TheRenewal().wake.notify_all();
+ZkLeaseTimes& ZkLeaseTimesInForce() {
+  static ZkLeaseTimes times;
+  return times;
 }
 
 namespace zk_write {

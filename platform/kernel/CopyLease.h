@@ -33,6 +33,7 @@
 // change makes one of a new id, LeaseKept), and the program says so
 // (ZkLeaseLapses).
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,11 +46,18 @@ inline constexpr uint32_t kShareClockSlackMs = 2000;
 // program says so once the run it was in has ended.
 uint64_t ZkLeaseLapses();
 
-// For tests: how often this copy renews its lease, for how long its
-// process line says a renewal holds and the slack its sweeps give a lease,
-// in place of kLeaseRenewMs, kLeaseMs and kShareClockSlackMs (0 gives each
-// back), so that a test sees leases run out in a second.
-void ZkSetLeaseTimes(uint32_t renewMs, uint32_t leaseMs, uint32_t slackMs);
+// The times this process keeps leases by: how often it renews its lease,
+// for how long its process line says a renewal holds and the slack its
+// sweeps give a lease, each kLeaseRenewMs, kLeaseMs and kShareClockSlackMs
+// where 0. Each use reads them: the seam through which a test sees leases
+// run out in a second (platform/testing, ZhShortLeases), set before the
+// process follows a record (a renewal waits out the time it had).
+struct ZkLeaseTimes {
+  std::atomic<uint32_t> renewMs{0};
+  std::atomic<uint32_t> leaseMs{0};
+  std::atomic<uint32_t> slackMs{0};
+};
+ZkLeaseTimes& ZkLeaseTimesInForce();
 
 namespace zk_write {
 

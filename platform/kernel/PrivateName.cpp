@@ -60,14 +60,15 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
 
 // Removes the placeholder the write of `name` made at the name its file is
 // for, in the folder open at `folder`, where it is still there: an empty
-// regular file, the one recorded (where `afresh`, FAT's, its size and last
-// modification alone; one recorded before it was made, by the mark it got
-// as it was made, PlaceholderMark). Any other file there, empty too, is not
+// regular file, the one recorded (where `numbersNotKept`: FAT, FUSE, a
+// network's, its size and last modification alone; one recorded before it
+// was made, by the mark it got as it was made, PlaceholderMark). Any other
+// file there, empty too, is not
 // proved the program's (the user's own, made after a kill before the
 // placeholder; one the user touched): it stays. False where it is there but
 // could not be removed, or the folder does not answer: the sweep of the
 // name waits.
-bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afresh) {
+bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool numbersNotKept) {
   struct stat info {};
   if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
   if (!S_ISREG(info.st_mode) || info.st_size != 0) return true;
@@ -75,7 +76,7 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
   if (made.known) {
     const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
     made.device = at.device;  // the folder's, as every recorded file's
-    const bool same = afresh ? made.size == at.size && made.modifiedSeconds == at.modifiedSeconds &&
+    const bool same = numbersNotKept ? made.size == at.size && made.modifiedSeconds == at.modifiedSeconds &&
                                    made.modifiedNanoseconds == at.modifiedNanoseconds
                              : ZkSameContent(made, at);
     if (!same) return true;
@@ -99,7 +100,7 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool afre
 // or this copy's record cannot hold the name (a later sweep judges it);
 // kRefused with errno set otherwise.
 Taken TakeName(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded,
-               const ZkFileIdentity& found, const struct stat& info, bool afresh, std::string& own) {
+               const ZkFileIdentity& found, const struct stat& info, bool numbersNotKept, std::string& own) {
   own.clear();
   for (int attempt = 0; attempt < 100; ++attempt) {
     zk_write::PrivateName mine = zk_write::PrivateNameFor(zk_write::TemporaryName(), recorded.forName, -1);
@@ -114,9 +115,9 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
     }
     // Another file renamed over the recorded name between the open and the
     // move goes back, for the next sweep to judge (MovedItsFile). Numbers
-    // that are not the truth (FAT's, FUSE's) say nothing: what is at a name
-    // it chose at random is the program's.
-    if (!afresh &&
+    // that are not the truth (FAT's, FUSE's, a network's) say nothing: what
+    // is at a name it chose at random is the program's.
+    if (!numbersNotKept &&
         !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false)) {
       zk_write::ForgetWriteFolder(folder, mine.name, zk_write::FlushFolder(folder));
       return Taken::kStays;
@@ -130,15 +131,17 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
 
 // Clears and removes the file recorded at `name` in the folder open at
 // `folder` (at `folderPath`; DropWritten's rule), judged again as it is
-// opened (where `afresh`, any regular file: FAT's), once its name is this
-// sweep's own (TakeName). A file another process holds locked (its writer,
-// an older program's sweep taking it now) stays; one that cannot be opened
+// opened (where `numbersNotKept`, any regular file: on FAT, FUSE or a
+// network's file system), once its name is this sweep's own (TakeName).
+// A file another process holds locked (its writer, an older program's
+// sweep taking it now) stays; one that cannot be opened
 // for its clearing (a read-only file system, permissions changed since),
 // or whose name cannot be removed, is refused. A second name of a file
 // with others, which the user may read but not write, loses that name
 // alone, and so does the file read that a save replaced (ciphertext,
 // another user's note the user may not write).
-Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, bool afresh) {
+Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded,
+                   bool numbersNotKept) {
   bool writable = true;
   zk_write::ScopedFd fd(OpenForClearing(folder, recorded.name.c_str(), writable));
   if (fd.Get() < 0) return errno == ENOENT ? Taken::kTaken : Taken::kRefused;
@@ -147,7 +150,7 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   // Another file put at the name meanwhile is judged for itself, by the
   // next sweep.
   const ZkFileIdentity found = ZkIdentityOfOpenFile(fd.Get());
-  if (!S_ISREG(info.st_mode) || (!afresh && !zk_write::IsRecordedAt(recorded, found))) return Taken::kStays;
+  if (!S_ISREG(info.st_mode) || (!numbersNotKept && !zk_write::IsRecordedAt(recorded, found))) return Taken::kStays;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kStays;
   if (!writable) {
     if (!zk_write::HasNoOtherName(fd.Get(), info, folder, recorded.name, recorded.forName) ||
@@ -166,7 +169,7 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   // at the recorded name to move.
   ::close(fd.Release());
   std::string own;
-  const Taken named = TakeName(folder, folderPath, recorded, found, info, afresh, own);
+  const Taken named = TakeName(folder, folderPath, recorded, found, info, numbersNotKept, own);
   if (named != Taken::kTaken || own.empty()) return named;
   // Cleared through its new name: a write through a descriptor opened
   // before a rename is lost on some FUSE file systems (fusefat puts it in
@@ -175,7 +178,7 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   zk_write::ScopedFd renamed(OpenForClearing(folder, own.c_str(), stillWritable));
   struct stat now {};
   if (renamed.Get() < 0 || !stillWritable || ::fstat(renamed.Get(), &now) != 0 || !S_ISREG(now.st_mode) ||
-      (!afresh && (now.st_dev != info.st_dev || now.st_ino != info.st_ino))) {
+      (!numbersNotKept && (now.st_dev != info.st_dev || now.st_ino != info.st_ino))) {
     const int cause = renamed.Get() < 0 ? errno : EACCES;
     zk_write::ForgetWriteFolder(folder, own, true);
     errno = cause;
@@ -242,7 +245,7 @@ Aside SetAside(int folder, const std::string& at, int fd, const struct stat& jud
 }
 
 SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside,
-                           bool afresh) {
+                           bool numbersNotKept) {
   SweptName swept;
   struct stat at {};
   struct stat own {};
@@ -256,11 +259,11 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     swept.done = true;
     return swept;
   }
-  if (afresh || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
+  if (numbersNotKept || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
     // The write's file is still at its private name: what is at the name
     // it is for is the placeholder made, or nothing of the write's.
-    if (name.placeholder && !RemovedPlaceholder(folder, name, afresh)) return swept;
-    const Taken taken = TakeRecorded(folder, folderPath, name, afresh);
+    if (name.placeholder && !RemovedPlaceholder(folder, name, numbersNotKept)) return swept;
+    const Taken taken = TakeRecorded(folder, folderPath, name, numbersNotKept);
     if (taken != Taken::kRefused) {
       swept.done = taken == Taken::kTaken;
       return swept;
@@ -277,7 +280,7 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
   if (!setAside) return swept;
   // Not told for the program's: kept, at a name the user sees.
   // Judged by its number: only where numbers are the truth is a file at a
-  // recorded name told for another's (`afresh`).
+  // recorded name told for another's (`numbersNotKept`).
   std::string as;
   bool confirmed = true;
   const Aside aside = SetAside(folder, name.name, -1, at, name.forName, as, confirmed);

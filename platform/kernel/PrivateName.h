@@ -157,25 +157,25 @@ struct SweptName {
 // (`folderPath` names it in what is said) of a copy that has ended: what
 // it records there is cleared and removed, and the placeholder its write
 // made at the name it is for (PrivateName::placeholder) with it, while
-// that is still empty and still the one made (its recorded identity; on
-// FAT its size and modification alone) and the write's file still at its
-// private name (once that file was renamed over it, the name holds the
-// finished file); anything else there is moved
-// aside (SetAside) where `setAside`, and otherwise left as it is for the
-// start's sweep, which says what it does (a write's sweep cannot say it).
-// On a file system whose numbers are not the truth (`afresh`: FAT, where
-// a recorded identity says nothing once the disk was plugged back; FUSE,
-// whose library may give a file linked to the sweep's own name another
-// number; a network's: ZkLinksAndNumbersKept), any regular file there is
-// what it records: nothing else writes a file at that name. A file of the program's that cannot be
-// removed is said where `setAside` (its name leaves the record where no
-// later sweep could do better: the user may not remove it), and left for
-// the start's sweep otherwise. The file read that a save's exchange of
-// names put there (another user's note, say, which the user may not
-// write) is ciphertext the save replaced: its name goes without its bytes
-// being cleared.
+// that is still empty and still the one made (its recorded identity; where
+// `numbersNotKept`, its size and modification alone) and the write's file
+// still at its private name (once that file was renamed over it, the name
+// holds the finished file); anything else there is moved aside (SetAside)
+// where `setAside`, and otherwise left as it is for the start's sweep,
+// which says what it does (a write's sweep cannot say it). On a file
+// system whose numbers are not the truth (`numbersNotKept`,
+// ZkLinksAndNumbersKept false: FAT, where a recorded identity says nothing
+// once the disk was plugged back; FUSE, whose library may give a file
+// linked to the sweep's own name another number; a network's), any regular
+// file there is what it records: nothing else writes a file at that name.
+// A file of the program's that cannot be removed is said where `setAside`
+// (its name leaves the record where no later sweep could do better: the
+// user may not remove it), and left for the start's sweep otherwise. The
+// file read that a save's exchange of names put there (another user's
+// note, say, which the user may not write) is ciphertext the save
+// replaced: its name goes without its bytes being cleared.
 SweptName SweepPrivateName(int folder, const std::string& folderPath, const PrivateName& name, bool setAside,
-                           bool afresh);
+                           bool numbersNotKept);
 
 // The sweep of a folder that an older program's entry names, as that
 // program swept it: every file at a private name there of this user's, or

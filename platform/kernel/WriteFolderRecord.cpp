@@ -288,7 +288,7 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::v
   bool older = false;
   // Where numbers are not the truth (FAT, FUSE, a network's), a file at a
   // recorded private name is the program's by that name alone.
-  const bool afresh = !ZkLinksAndNumbersKept(folder);
+  const bool numbersNotKept = !ZkLinksAndNumbersKept(folder);
   for (size_t at = 0; at < entries.size(); ++at) {
     const WriteFolderEntry& entry = entries[at];
     if (on[at] == ZkOnVolume::kOther) continue;
@@ -303,7 +303,7 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::v
     }
     for (const zk_write::PrivateName& name : entry.names) {
       if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
-      const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, afresh);
+      const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, numbersNotKept);
       if (result.done) swept.done[at].insert(name.name);
       if (!result.foundAs.empty() || !result.leftAt.empty()) {
         swept.setAside.push_back(

@@ -190,8 +190,8 @@ bool LostItsName(int fd, int folder) {
 // goes back there, for the sweep to judge (the record keeps `temp`, as it
 // is not seen gone), the file written is cleared (but on FAT, where a
 // write through a descriptor opened before a move is lost), and the write
-// fails (ERROR_NAME_TAKEN_OVER). The caller holds the name's lock where the
-// step replaced a file.
+// fails with the last error MovedItsFile set (ERROR_NAME_TAKEN_OVER). The
+// caller holds the name's lock where the step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           zk_write::NamingStep how) {
   if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how, true)) return ZkFileResult::kOk;
@@ -200,7 +200,6 @@ ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& te
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
     static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
   }
-  SetLastError(ERROR_NAME_TAKEN_OVER);
   return ZkFileResult::kWriteError;
 }
 

@@ -30,7 +30,10 @@ std::string ZhFuseMountsMissing(const char* program);
 // a folder (`program -f SOURCE MOUNTPOINT`) through libfuse's path
 // interface without use_ino, as many FUSE file systems run, which numbers
 // the node it keeps for each name (a file linked to a new name has a new
-// number there).
+// number there). Its options before SOURCE: "--clock-behind=SECONDS", a
+// share whose server's clock is that far behind this machine's (every time
+// it gives is so); "--one-link", every file counting one link, as sshfs
+// counts them.
 const char* ZhNumberedByNodeProgram();
 
 // mergerfs's options for a folder whose two names of one file have two

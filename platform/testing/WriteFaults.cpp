@@ -336,11 +336,22 @@ bool ZhLeasesRunOut(const std::string& record) {
   return all;
 }
 
-ZhShortLeases::ZhShortLeases() {
-  ZkSetLeaseTimes(static_cast<uint32_t>(ZhScaledMs(50)), LeaseMs(), static_cast<uint32_t>(ZhScaledMs(200)));
+namespace {
+
+void SetLeaseTimes(uint32_t renewMs, uint32_t leaseMs, uint32_t slackMs) {
+  ZkLeaseTimes& times = ZkLeaseTimesInForce();
+  times.renewMs.store(renewMs);
+  times.leaseMs.store(leaseMs);
+  times.slackMs.store(slackMs);
 }
 
-ZhShortLeases::~ZhShortLeases() { ZkSetLeaseTimes(0, 0, 0); }
+}  // namespace
+
+ZhShortLeases::ZhShortLeases() {
+  SetLeaseTimes(static_cast<uint32_t>(ZhScaledMs(50)), LeaseMs(), static_cast<uint32_t>(ZhScaledMs(200)));
+}
+
+ZhShortLeases::~ZhShortLeases() { SetLeaseTimes(0, 0, 0); }
 
 uint32_t ZhShortLeases::LeaseMs() { return static_cast<uint32_t>(ZhScaledMs(600)); }
 

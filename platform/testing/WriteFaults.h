@@ -289,7 +289,9 @@ bool ZhLeasesRunOut(const std::string& record);
 
 // Leases (CopyLease.h) a test sees run out in a second or so, for as long
 // as the object lives: renewed every 50 ms, held 600 ms, with 200 ms of
-// slack (scaled), in this process and the children it forks meanwhile.
+// slack (scaled), in this process and the children it forks meanwhile
+// (ZkLeaseTimesInForce): made before the process follows a record on a
+// share, whose renewal would wait out the time it had.
 class ZhShortLeases {
  public:
   ZhShortLeases();

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -78,13 +79,24 @@ std::string AnEndedProcess() {
   return std::to_string(child);
 }
 
+// The files the share's clock was read through ("<record>-clock.<machine>",
+// CopyLease.h) left in the folder `settings`.
+std::vector<std::string> ClockFilesIn(const std::string& settings) {
+  std::vector<std::string> left;
+  for (const std::string& name : ZcFolderNames(settings)) {
+    if (name.find("-clock.") != std::string::npos) left.push_back(name);
+  }
+  return left;
+}
+
 // A copy of the program on the share, killed as it wrote a decryption into
 // a folder (its plaintext at a private name, the record naming it), whose
 // record is then made to begin with the process line `line` and, where
 // `runOut`, to look last renewed a day ago. Each case below is a record of
 // this machine's id: whose copy it is, the machine cannot tell by the id.
 // The next write into that folder takes what the start would, and the
-// start says what is left.
+// start says what is left. The file each sweep reads the share's clock
+// through goes once read: none stays beside the record.
 TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsProcess) {
   const std::string missing = ZhFuseMountsMissing("bindfs");
   if (!missing.empty()) GTEST_SKIP() << missing;
@@ -158,6 +170,7 @@ TEST(KernelCopyLeases, ACopysEndOnAShareIsProvedByItsLeaseOrByAnOlderProgramsPro
       std::vector<ZkOthersLeft> said;
       if (!test.taken) said.push_back(ZkOthersLeft{docs.Path(), leased});
       EXPECT_EQ(othersLeft, said);
+      EXPECT_EQ(ClockFilesIn(settings), std::vector<std::string>());
     }
     return !testing::Test::HasFailure();
   });
@@ -347,6 +360,112 @@ TEST(KernelCopyLeases, ACopyWhoseLeaseLapsedRecordsItsNextWriteWhereNoSweepHolds
     EXPECT_TRUE(ZhLeasesRunOut(record));
     EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_TRUE(ZcPrivateNames(docs).empty()) << "the later write's plaintext was recorded nowhere";
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// A share whose server's clock is a day behind this machine's (the tests'
+// own pass-through, --clock-behind): a copy of another boot whose record
+// was just renewed there runs, and its write stays; one whose lease ran
+// out by the share's clock is taken. The share's clock alone tells a
+// lease's age. (Told by this machine's clock, the living copy's record
+// would look a day old and its plaintext be taken from under it.)
+TEST(KernelCopyLeases, ALeaseIsJudgedByTheSharesClockHoweverFarThisMachinesIsFromIt) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const ProcessWords own = OwnProcess();
+  ASSERT_FALSE(own.started.empty()) << "this process's line names no process";
+  const std::string line = "#" + std::string(kAnotherBoot) + " " + own.space + " " + AnEndedProcess() + " " +
+                           own.started + " L" + std::to_string(kLeaseMs);
+  for (const bool runOut : {false, true}) {
+    SCOPED_TRACE(runOut ? "its lease run out" : "its lease just renewed");
+    ZcTempFolder place, docs;
+    const std::string source = place.File("served"), share = place.File("share");
+    fs::create_directory(source);
+    fs::create_directory(share);
+    const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+      ZhFuseMount mount({ZhNumberedByNodeProgram(), "-f", "--clock-behind=86400", source, share}, share);
+      if (!mount.Mount()) {
+        ADD_FAILURE() << "the share could not be mounted";
+        return false;
+      }
+      fs::create_directory(share + "/settings");
+      const std::string record = share + "/settings/" + kRecordName;
+      const ZhRecordKept recorded(record, false);
+      const std::string hidden = docs.File(".zk-write-dead01");
+      ZcWriteTestFile(hidden, "decrypted words");
+      EXPECT_TRUE(ZhRecordedByAKilledCopy(docs.Path(), {".zk-write-dead01"}, "letter.txt"));
+      EXPECT_TRUE(ZhRewriteProcessLines(record, [&](const std::string&) { return line; }));
+      if (runOut) {
+        EXPECT_TRUE(ZhLeasesRunOut(record));
+      }
+      std::vector<ZkOthersLeft> othersLeft;
+      EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
+                                              nullptr, &othersLeft)
+                      .empty());
+      EXPECT_EQ(ZkPathExists(hidden), !runOut);
+      std::vector<ZkOthersLeft> said;
+      if (!runOut) said.push_back(ZkOthersLeft{docs.Path(), true});
+      EXPECT_EQ(othersLeft, said);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+// A copy forked from one whose lease is renewed on a thread of its own
+// (as a test's copies of the program are forked) renews its own record's
+// lease: the fork's handlers give the child a renewal of its own in place
+// of its parent's, whose thread the fork did not copy. (Without them the
+// child takes its parent's thread for its own renewal, its lease is
+// renewed by none and runs out while it lives, and another machine's sweep
+// takes its write.)
+TEST(KernelCopyLeases, ACopyForkedBesideARenewalRenewsItsOwnLease) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const ZhShortLeases leases;
+  ZcTempFolder place;
+  const bool ran = WithAShare(place, [&](const std::string& share) {
+    fs::create_directory(share + "/settings");
+    fs::create_directory(share + "/docs");
+    const std::string record = share + "/settings/" + kRecordName;
+    const ZhRecordKept recorded(record, false);
+    ZkNewFile standing;
+    EXPECT_EQ(standing.Open(share + "/docs/standing.txt"), ZkFileResult::kOk);
+    const std::vector<std::string> parents = ZhRecordFiles(record);
+    EXPECT_EQ(parents.size(), 1u);
+    int told[2];
+    if (::pipe(told) != 0) return false;
+    std::string refused;
+    const pid_t copy = ZhForkAlone(
+        [&]() -> int {
+          ZkNewFile its;
+          const bool opened = its.Open(share + "/docs/its.txt") == ZkFileResult::kOk;
+          if (::write(told[1], opened ? "s" : "f", 1) != 1) ::_exit(2);
+          for (;;) ::pause();
+        },
+        refused);
+    if (copy <= 0) {
+      ADD_FAILURE() << refused;
+      return false;
+    }
+    char state = 0;
+    EXPECT_TRUE(ZhReadWithin(told[0], &state, 1, "the forked copy's write") && state == 's')
+        << "the forked copy's write failed";
+    std::string its;
+    for (const std::string& file : ZhRecordFiles(record)) {
+      if (std::find(parents.begin(), parents.end(), file) == parents.end()) its = file;
+    }
+    EXPECT_FALSE(its.empty()) << "the forked copy made no record of its own";
+    const int64_t made = ModifiedAt(its);
+    EXPECT_TRUE(!its.empty() && ZhWaitFor([&] { return ModifiedAt(its) > made; }))
+        << "the forked copy's lease is renewed by none";
+    ::kill(copy, SIGKILL);
+    ZhWaitForChild(copy, "a forked copy on the share, killed");
+    ::close(told[0]);
+    ::close(told[1]);
+    standing.Abandon();
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

@@ -486,4 +486,90 @@ TEST(KernelFileIo, ASaveOverTheFileReadSeesAFileRenamedOverItJustBeforeItsRename
   }
 }
 
+// The content at a name, compared piece by piece with the file a caller
+// reads (NameContent, where numbers are not the truth): it tells the same
+// only once every byte of the size was compared alike; a name compared in
+// part (the caller's read stopped short), or its pieces out of order, tells
+// nothing, one byte apart or another size tells another file. (Told the
+// same after a part alone, a deletion would take another program's file
+// that begins with its file's bytes for its own.)
+TEST(KernelFileIo, TheContentAtANameIsTheSameOnlyOnceComparedWhole) {
+  using Told = zk_write::NameContent::Told;
+  constexpr size_t kPiece = zk_write::NameContent::kPiece;
+  ZcTempFolder folder;
+  std::string bytes(2 * kPiece + 10, '\0');
+  for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>('a' + at % 19);
+  ZcWriteTestFile(folder.File("at"), bytes);
+  struct Piece {
+    size_t offset, length;
+  };
+  const std::vector<Piece> whole = {{0, kPiece}, {kPiece, kPiece}, {2 * kPiece, 10}};
+  struct Case {
+    const char* what;
+    uint64_t size;                // the size the comparison is for
+    std::vector<Piece> compared;  // in order
+    size_t changed;               // a byte of the caller's changed (npos: none)
+    Told told;
+  };
+  const Case cases[] = {
+      {"every piece alike", bytes.size(), whole, std::string::npos, Told::kSame},
+      {"the first two pieces alone", bytes.size(), {whole[0], whole[1]}, std::string::npos, Told::kUnknown},
+      {"no piece", bytes.size(), {}, std::string::npos, Told::kUnknown},
+      {"a piece out of order", bytes.size(), {whole[1], whole[0], whole[2]}, std::string::npos, Told::kUnknown},
+      {"one byte of the last piece apart", bytes.size(), whole, bytes.size() - 1, Told::kOther},
+      {"another size", bytes.size() - 10, {whole[0], whole[1]}, std::string::npos, Told::kOther},
+  };
+  const int at = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string mine = bytes;
+    if (c.changed != std::string::npos) mine[c.changed] = '!';
+    zk_write::NameContent content(at, "at", c.size);
+    for (const Piece& piece : c.compared) {
+      content.Compare(piece.offset, reinterpret_cast<const uint8_t*>(mine.data()) + piece.offset, piece.length);
+    }
+    EXPECT_EQ(static_cast<int>(content.Verdict()), static_cast<int>(c.told));
+  }
+  ::close(at);
+}
+
+// A write whose place another program takes as it is named fails naming
+// why, ERROR_NAME_TAKEN_OVER, set once where that is seen: by the look
+// after the step that named another program's file (the file written
+// moved away from its private name just before), or by the look before
+// the step at a file written left with no name (another file renamed over
+// its private name as it was flushed). The other program's file stays at
+// the private name, for the next start to set aside, never at the name the
+// write was for: that holds the file before where nothing was named over
+// it, and nothing where a rename over it named the other program's file,
+// which went back.
+TEST(KernelFileIo, AWriteWhosePlaceIsTakenAsItIsNamedFailsSayingSo) {
+  using How = ZhTakenOverAtTheNaming::How;
+  for (const How how : {How::kMovedAway, How::kRenamedOver}) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(how == How::kMovedAway ? "moved away as it is named" : "renamed over as it is flushed");
+      SCOPED_TRACE(replace ? "over a file" : "a new file");
+      ZcTempFolder settings, folder;
+      const ZhRecordKept recorded(settings.File("PellorySafeWriteFolders"), false);
+      const std::string target = folder.File("out.txt");
+      if (replace) ZcWriteTestFile(target, "the file before");
+      {
+        const ZhTakenOverAtTheNaming other("moved", "another program's file", how);
+        ZkNewFile file;
+        ASSERT_EQ(file.Open(target, replace), ZkFileResult::kOk);
+        ASSERT_EQ(file.Write("the file written", 16), ZkFileResult::kOk);
+        EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+        EXPECT_EQ(GetLastError(), ERROR_NAME_TAKEN_OVER);
+        EXPECT_TRUE(other.TookOver()) << "no step named the file from its private name";
+      }
+      if (replace && how == How::kRenamedOver) {
+        EXPECT_EQ(ZcReadTestFile(target), "the file before");
+      } else {
+        EXPECT_FALSE(ZkPathExists(target));
+      }
+    }
+  }
+}
+
 }  // namespace

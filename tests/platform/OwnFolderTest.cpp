@@ -572,6 +572,11 @@ TEST(OwnFolderTest, ASlowUserDatabaseIsHeardAtTheNextUseOfTheSettingsFolder) {
       {"its users held", Looks::kUsers, false, replaced + "me" + notSaid + " | no lock"},
       {"a look at its groups failing", Looks::kGroups, true, replaced + group + notSaid + " | no lock"},
       {"a look at its users failing", Looks::kUsers, true, replaced + "me" + notSaid + " | no lock"},
+      // Her entry and her group's answered: the walk for another user of
+      // her group as primary fails after her, and has not said there is
+      // none.
+      {"a walk through its users failing past her", Looks::kPastHer, true,
+       replaced + "me" + notSaid + " | no lock"},
       // Without HOME, the database's home.
       {"its users held, no home set", Looks::kUsers, false,
        "no folder | XDG_CONFIG_HOME and HOME name no existing folder other than /, and the password database did "

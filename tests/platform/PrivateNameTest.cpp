@@ -759,4 +759,65 @@ TEST(KernelPrivateNames, TheProgramsOwnFilePutBackAsTheSweepSetsAnotherAsideIsNo
   EXPECT_TRUE(FoldersOf(record).empty());
 }
 
+// Another program that renames the file at the path `from` over the
+// private name at the path `at` once, as the sweep flushes the folder after
+// it removed the placeholder at `placeholder` (a path): between the sweep's
+// look at the file at the private name and its open of that name.
+class RenamedOverAsThePlaceholderGoes : public ZhForwardingCalls {
+ public:
+  RenamedOverAsThePlaceholderGoes(std::string from, std::string at, std::string placeholder)
+      : m_From(std::move(from)), m_At(std::move(at)), m_Placeholder(std::move(placeholder)) {}
+  int Sync(int fd) override {
+    if (!m_Done && !ZkPathExists(m_Placeholder)) m_Done = ::rename(m_From.c_str(), m_At.c_str()) == 0;
+    return ZhForwardingCalls::Sync(fd);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  const std::string m_From;
+  const std::string m_At;
+  const std::string m_Placeholder;
+  bool m_Done = false;
+};
+
+// A dead copy's write that made a placeholder at "letter.txt" (FAT's way,
+// recorded with its identity) left its file at its private name: the
+// sweep removes the placeholder, and another program renames a file of its
+// own over the private name before the sweep opens it. The sweep judges
+// the file it opened again: it is not the one recorded, and stays, said
+// nothing of, for the next start to set aside whole. (Judged by the look
+// before the open alone, the other program's file would be cleared and
+// removed.)
+TEST(KernelPrivateNames, AFileRenamedOverARecordedNameBeforeTheSweepOpensItIsNotTaken) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const ZhRecordKept recorded(record, false);
+  const std::string hidden = ".zk-write-dead";
+  const std::string theirs = "another program's file";
+  ZcWriteTestFile(folder.File(hidden), "the killed copy's own");
+  ZcWriteTestFile(folder.File("letter.txt"), "");
+  const int fd = ::open(folder.File(hidden).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  zk_write::PrivateName name = zk_write::PrivateNameFor(hidden, "letter.txt", fd);
+  ::close(fd);
+  name.placeholder = true;
+  name.placeholderFile = zk_write::RecordedFile{true, ZkIdentityAt(folder.File("letter.txt"), false)};
+  zk_write::WriteFolderEntry entry;
+  entry.path = folder.Path();
+  entry.names = {name};
+  ZhRecordOfAnEndedCopy(record, zk_write::RecordBytes(std::string(), {entry}));
+  ZcWriteTestFile(folder.File("theirs"), theirs);
+  {
+    const RenamedOverAsThePlaceholderGoes other(folder.File("theirs"), folder.File(hidden), folder.File("letter.txt"));
+    EXPECT_TRUE(ZcNextStartsSweep().empty());
+    EXPECT_TRUE(other.Done()) << "the sweep never removed the placeholder";
+  }
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, theirs}}));
+  const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{"letter.txt.found", theirs}}));
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
 }  // namespace private_name_test

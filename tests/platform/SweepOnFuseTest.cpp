@@ -870,4 +870,70 @@ TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// A folder's flush that fails just after a new file got its name `name`,
+// while another program (a backup's) links a second name `second` to it
+// (both names in that folder, at `folder`): the file's count of names
+// cannot be asked afresh (statx with AT_STATX_FORCE_SYNC refused), as
+// some FUSE file systems refuse it.
+class LinkedAsTheFlushFails : public ZhForwardingCalls {
+ public:
+  LinkedAsTheFlushFails(std::string folder, std::string name, std::string second)
+      : m_Folder(std::move(folder)), m_Name(std::move(name)), m_Second(std::move(second)) {}
+  int Sync(int fd) override {
+    struct stat info {};
+    if (m_Linked || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) ||
+        ::fstatat(fd, m_Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      return ZhForwardingCalls::Sync(fd);
+    }
+    m_Linked = ::link((m_Folder + "/" + m_Name).c_str(), (m_Folder + "/" + m_Second).c_str()) == 0;
+    errno = EIO;
+    return -1;
+  }
+  int FreshLinks(int, uint64_t&) override {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  bool Linked() const { return m_Linked; }
+
+ private:
+  const std::string m_Folder;
+  const std::string m_Name;
+  const std::string m_Second;
+  bool m_Linked = false;
+};
+
+// A decryption into a FUSE folder whose names' flush fails once the file
+// has its name takes the name back and clears what it wrote, but where
+// that file has a second name by then (a backup program's link) and the
+// file system can say its count of names only as it cached it (one, as
+// sshfs counts every file, or a node's stale count), the file is not
+// cleared: the second name holds it whole. (Trusting the count kept,
+// the file would be taken for one of no other name and zeroed under the
+// backup's name.)
+TEST(SweepOnFuse, AFileWhoseLinkCountCannotBeAskedAfreshIsNotClearedUnderAnotherName) {
+  const FuseFolder oneLink{ZhNumberedByNodeProgram(), {"--one-link"}};
+  const std::string missing = ZhFuseMountsMissing(oneLink.program);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(
+      place,
+      [&](const std::string&, const std::string& folder, ZhFuseMount&) {
+        const ZhRecordKept recorded(settings.File(kRecordName), false);
+        std::string text(100000, '\0');
+        for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+        {
+          const LinkedAsTheFlushFails backup(folder, "m.bin", "backup.bin");
+          ZkNewFile file;
+          EXPECT_EQ(file.Open(folder + "/m.bin"), ZkFileResult::kOk);
+          EXPECT_EQ(file.Write(text.data(), text.size()), ZkFileResult::kOk);
+          EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+          EXPECT_TRUE(backup.Linked()) << "the flush after the naming never came";
+        }
+        EXPECT_TRUE(ZcReadTestFile(folder + "/backup.bin") == text) << "the file under the second name is not whole";
+        return !testing::Test::HasFailure();
+      },
+      oneLink);
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 }  // namespace sweep_on_fuse_test

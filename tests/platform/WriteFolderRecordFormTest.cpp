@@ -116,10 +116,13 @@ TEST(KernelWriteFolderRecordForm, RecordsOfTodayAndOfBeforeReadIntoTheirEntriesA
            "folder /a on []\n",
        true},
       // What cannot be read of a '~' line is no name: passed over, the
-      // entry read on (a later program's kind of '~' line too).
+      // entry read on (a later program's kind of '~' line too). A name it
+      // is for that holds a '/' is in another folder: a damaged record's,
+      // whose placeholder there the sweep would remove.
       {"'~' lines that cannot be read",
        Lines({"~.zk-write-1-1-a >a", "~garbage", "~.zk-write-1-1-a/up >b", "~.zk-write-x f0,- >c", "~?new kind",
-              "~>elsewhere", "~>.zk-write-1-1-a f4,-", "/a"}),
+              "~>elsewhere", "~>.zk-write-1-1-a f4,-", "~.zk-write-1-1-d f5,- >../d", "~>.zk-write-1-1-d",
+              "~.zk-write-1-1-e >sub/e", "/a"}),
        "process line []\n"
        "folder /a on []\n"
        "  .zk-write-1-1-a for a\n",

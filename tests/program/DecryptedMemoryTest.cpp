@@ -2,7 +2,10 @@
 // program's memory once they are let go. The whole program runs in the
 // ui-script tool: it decrypts a note into the editor, is typed into, clears
 // the text (the tool looks at once for the note and for the key it was read
-// with, which the editor keeps to save it under), views an encrypted PNG and
+// with, which the editor keeps to save it under), does so again with a note
+// encrypted with a salt, the salt box given another salt before the clear
+// (the tool looks for the salt the note was read with, which the editor
+// kept too, beside its key), views an encrypted PNG and
 // an encrypted JPEG in the Quick view and closes it, and encrypts a file of
 // several chunks on its worker threads. When the program has ended, the tool
 // reads its own memory (heap, mappings, thread stacks, freed blocks that the
@@ -53,6 +56,10 @@ constexpr char kPassword[] = "Harbour-Lantern-58!";
 // editor's wrapping cannot split it.
 constexpr char kNoteStart[] = "QuietHarbourLedger-4471-brassKey";
 constexpr char kNoteRest[] = "\r\nunder the third stone by the west gate.\r\n";
+// The salt of a second note, which the tool is given as its complements
+// alone, and the salt the box is given after it.
+constexpr char kNoteSalt[] = "LanternQuaySalt-61893-tideMark";
+constexpr char kLaterSalt[] = "Another-Salt-0042";
 // A grey picture whose last row is a 16-byte pattern four times over: the
 // file's compression keeps it as back references, so only a decode gives
 // the row's bytes.
@@ -133,10 +140,11 @@ std::string MarkedJpeg(std::string& decodedRow) {
   return bytes;
 }
 
-void Seal(const std::string& plain, const std::string& path) {
+void Seal(const std::string& plain, const std::string& path, const char* salt = "") {
   ZcByteBuffer file;
+  const ZcxFlags flags = salt[0] != '\0' ? ZcxFlags{true, true, true} : ZcxFlags::Defaults();
   ASSERT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(plain.data()), plain.size(), ZcString(kPassword),
-                             ZcString(), ZcxFlags::Defaults(), file),
+                             ZcString(salt), flags, file),
             ZcxStatus::kDone);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.Data()),
                                              static_cast<std::streamsize>(file.Size()));
@@ -174,8 +182,8 @@ std::vector<std::string> RunScript(const std::string& script) {
 // for in memory as the look takes them (complements, in hex).
 struct SealedContents {
   ZcTempFolder folder;
-  std::string note, picture, photo;
-  std::string noteLooked, rowLooked, jpegRowLooked, roundKeyLooked, noteKeyLooked;
+  std::string note, saltedNote, picture, photo;
+  std::string noteLooked, rowLooked, jpegRowLooked, roundKeyLooked, noteKeyLooked, saltLooked;
 };
 
 void Seal(SealedContents& sealed) {
@@ -188,9 +196,12 @@ void Seal(SealedContents& sealed) {
   ASSERT_FALSE(jpeg.empty());
   ASSERT_EQ(jpeg.find(jpegRow.substr(0, 32)), std::string::npos) << "the file itself holds the row";
   sealed.note = sealed.folder.File("note.txt.zcx");
+  sealed.saltedNote = sealed.folder.File("salted.txt.zcx");
   sealed.picture = sealed.folder.File("marked.png.zcx");
   sealed.photo = sealed.folder.File("marked.jpg.zcx");
   Seal(std::string(kNoteStart) + kNoteRest, sealed.note);
+  Seal(kNoteRest, sealed.saltedNote, kNoteSalt);
+  sealed.saltLooked = Complements(kNoteSalt);
   Seal(png, sealed.picture);
   Seal(jpeg, sealed.photo);
   sealed.noteLooked = Complements(std::string(kNoteStart).substr(4));
@@ -234,6 +245,12 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
       "send ClTx\n"
       "memory cleared-note " + sealed.noteLooked + "\n"
       "memory cleared-key " + sealed.noteKeyLooked + "\n"
+      "send UTso secret " + sealed.saltLooked + "\n"
+      "send FilB string \"" + sealed.saltedNote + "\"\n"
+      "send UTee\n"
+      "send UTso string \"" + kLaterSalt + "\"\n"
+      "send ClTx\n"
+      "memory cleared-salt " + sealed.saltLooked + "\n"
       "send FilB string \"" + sealed.picture + "\"\n"
       "watch QVes\n"
       "send UTei\n"
@@ -252,6 +269,7 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
   const std::string all = AllLines(lines);
   // The steps took place.
   EXPECT_NE(all.find("QVes: "), std::string::npos) << all;
+  EXPECT_NE(all.find("ok: Decryption complete | " + sealed.saltedNote), std::string::npos) << all;
   EXPECT_NE(all.find("ok: Encryption complete - file saved"), std::string::npos) << all;
   EXPECT_NE(all.find("exit 0"), std::string::npos) << all;
   std::vector<std::string> memory;
@@ -266,7 +284,7 @@ TEST(DecryptedMemory, NothingDecryptedOrKeyedIsLeftInMemoryOnceLetGo) {
   }
   EXPECT_TRUE(markerFound) << all;
   EXPECT_EQ(memory, (std::vector<std::string>{"MEMORY cleared-note: none", "MEMORY cleared-key: none",
-                                              "MEMORY note: none", "MEMORY row: none", "MEMORY jpeg-row: none",
+                                              "MEMORY cleared-salt: none", "MEMORY note: none", "MEMORY row: none", "MEMORY jpeg-row: none",
                                               "MEMORY round-key: none"}))
       << all;
 }

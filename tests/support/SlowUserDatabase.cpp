@@ -15,8 +15,8 @@ namespace {
 struct Database {
   std::mutex mutex;
   std::condition_variable answered;
-  bool held[2] = {false, false};
-  bool failing[2] = {false, false};
+  bool held[3] = {false, false, false};
+  bool failing[3] = {false, false, false};
   std::string home;
   ZkDatabaseCalls system;
 };
@@ -70,7 +70,7 @@ void FirstUser() { t_walked = false; }
 
 int NextUser(passwd* entry, char* buffer, size_t size, passwd** found) {
   *found = nullptr;
-  if (t_walked) return ENOENT;
+  if (t_walked) return Answers(ZcSlowUserDatabase::Looks::kPastHer) ? ENOENT : EIO;
   const int failure = User(::geteuid(), entry, buffer, size, found);
   t_walked = failure == 0;
   return failure;
@@ -102,7 +102,7 @@ ZcSlowUserDatabase::ZcSlowUserDatabase(const std::string& home) {
   {
     const std::lock_guard<std::mutex> hold(database.mutex);
     database.home = home;
-    for (size_t kind = 0; kind < 2; ++kind) database.held[kind] = database.failing[kind] = false;
+    for (size_t kind = 0; kind < 3; ++kind) database.held[kind] = database.failing[kind] = false;
   }
   ZkDatabaseCalls calls;
   calls.user = &User;
@@ -131,6 +131,6 @@ void ZcSlowUserDatabase::FailOnce(Looks looks) {
 void ZcSlowUserDatabase::Answer() {
   Database& database = TheDatabase();
   const std::lock_guard<std::mutex> hold(database.mutex);
-  database.held[0] = database.held[1] = false;
+  database.held[0] = database.held[1] = database.held[2] = false;
   database.answered.notify_all();
 }

@@ -7,13 +7,15 @@
 // a walk through every user, which gives her alone. The looks of one kind
 // (a walk is one of the users') can be held, as a slow network directory
 // holds them, until it is let answer, or fail once (an error of the
-// directory's), then answer.
+// directory's), then answer; so can a walk's look past her, the walk then
+// failing half-way.
 
 #include <string>
 
 class ZcSlowUserDatabase {
  public:
-  enum class Looks { kUsers, kGroups };
+  // kPastHer: a walk's look at the user after her, which ends the walk.
+  enum class Looks { kUsers, kGroups, kPastHer };
 
   // Stands in for the system's calls, every answer heard before forgotten.
   explicit ZcSlowUserDatabase(const std::string& home = "/nonexistent");

@@ -4,7 +4,12 @@
 # file by the node it keeps for a name, so that a file's number changes
 # once it is linked to another name, and two names of one file have two.
 # For the tests of what the program judges there (tests/platform): run as
-# `passthrough.py -f SOURCE MOUNTPOINT`.
+# `passthrough.py -f [--clock-behind=SECONDS] [--one-link] SOURCE
+# MOUNTPOINT`; with --clock-behind, every time it gives a file is that
+# many seconds behind the folder's, as a share whose server's clock is
+# behind its clients' shows them (a time set through it is taken the same
+# way back); with --one-link, every file counts one link, as sshfs counts
+# them (its server's answers carry no link count).
 
 import errno
 import os
@@ -26,15 +31,31 @@ class PassThrough(fuse.Fuse):
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
         self.source = None
+        self.behind = 0
+        self.one_link = False
+
+    def shown(self, info):
+        """A file's status as the server's clock gives its times."""
+        if not self.behind and not self.one_link:
+            return info
+        status = fuse.Stat()
+        for name in ("st_mode", "st_ino", "st_dev", "st_nlink", "st_uid", "st_gid", "st_size", "st_rdev",
+                     "st_blksize", "st_blocks"):
+            setattr(status, name, getattr(info, name))
+        for name in ("st_atime", "st_mtime", "st_ctime"):
+            setattr(status, name, getattr(info, name) - self.behind)
+        if self.one_link:
+            status.st_nlink = 1
+        return status
 
     def at(self, path):
         return self.source + path
 
     def getattr(self, path):
-        return os.lstat(self.at(path))
+        return self.shown(os.lstat(self.at(path)))
 
     def fgetattr(self, path, opened):
-        return os.fstat(opened.fd)
+        return self.shown(os.fstat(opened.fd))
 
     def readdir(self, path, offset):
         for name in [".", ".."] + os.listdir(self.at(path)):
@@ -77,8 +98,9 @@ class PassThrough(fuse.Fuse):
         os.ftruncate(opened.fd, size)
 
     def utimens(self, path, accessed, modified):
-        os.utime(self.at(path), ns=(accessed.tv_sec * 10**9 + accessed.tv_nsec,
-                                    modified.tv_sec * 10**9 + modified.tv_nsec), follow_symlinks=False)
+        behind = self.behind * 10**9
+        os.utime(self.at(path), ns=(accessed.tv_sec * 10**9 + accessed.tv_nsec + behind,
+                                    modified.tv_sec * 10**9 + modified.tv_nsec + behind), follow_symlinks=False)
 
     def access(self, path, mode):
         if not os.access(self.at(path), mode):
@@ -114,10 +136,17 @@ class PassThrough(fuse.Fuse):
 
 
 def main():
-    server = PassThrough(usage="passthrough.py -f SOURCE MOUNTPOINT")
+    server = PassThrough(usage="passthrough.py -f [--clock-behind=SECONDS] [--one-link] SOURCE MOUNTPOINT")
     server.multithreaded = False
+    words = []
+    for word in sys.argv[1:]:
+        if word.startswith("--clock-behind="):
+            server.behind = int(word.split("=", 1)[1])
+        elif word == "--one-link":
+            server.one_link = True
+        else:
+            words.append(word)
     # The first word that is no option is the folder passed through.
-    words = sys.argv[1:]
     for at, word in enumerate(words):
         if not word.startswith("-") and (at == 0 or words[at - 1] != "-o"):
             server.source = os.path.abspath(word)

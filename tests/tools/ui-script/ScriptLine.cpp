@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "foundation/ZcSecureAllocator.h"
 #include "foundation/ZcString.h"
 #include "foundation/ZcTextEventData.h"
 #include "foundation/ZcValueEventData.h"
@@ -118,6 +119,8 @@ bool ParseInteger(const std::string& word, int32_t& number, std::string& error) 
   return true;
 }
 
+bool ParseHexBytes(const std::string& word, std::vector<uint8_t>& bytes, std::string& error);
+
 bool ParseValue(Words& words, ScriptValue& value, std::string& error) {
   if (words.AtEnd()) return true;
   std::string kind, word;
@@ -138,6 +141,10 @@ bool ParseValue(Words& words, ScriptValue& value, std::string& error) {
     return true;
   }
   if (!words.Next(word, quoted, error)) return false;
+  if (kind == "secret") {
+    value.kind = ScriptValue::Kind::Secret;
+    return ParseHexBytes(word, value.complements, error);
+  }
   if (kind == "bool") {
     if (word != "true" && word != "false") {
       error = "bool is true or false: " + word;
@@ -322,6 +329,14 @@ ZcPtr<ZcEventData> MakePayload(const ScriptValue& value) {
     case ScriptValue::Kind::Int: return ZcMake<ZcInt32EventData>(value.number);
     case ScriptValue::Kind::Float: return ZcMake<ZcFloatEventData>(value.real);
     case ScriptValue::Kind::String: return ZcMake<ZcStringEventData>(ZcString(value.texts[0]));
+    case ScriptValue::Kind::Secret: {
+      // Made at the send alone; its blocks are cleared as they are freed.
+      std::string text(value.complements.size(), '\0');
+      for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>(~value.complements[at]);
+      ZcPtr<ZcEventData> payload = ZcMake<ZcStringEventData>(ZcString(text));
+      ZcSecureZero(&text[0], text.size());
+      return payload;
+    }
     case ScriptValue::Kind::Strings: {
       ZcStringList list;
       for (const std::string& text : value.texts) list.push_back(ZcString(text));

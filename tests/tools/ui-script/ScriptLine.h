@@ -12,12 +12,15 @@
 #include "foundation/ZcReferenceCounted.h"
 
 struct ScriptValue {
-  enum class Kind : uint8_t { None, Bool, Int, Float, String, Strings };
+  // Secret: a string given as its bytes' complements, so that the script,
+  // and the tool as it reads it, holds no copy of it.
+  enum class Kind : uint8_t { None, Bool, Int, Float, String, Strings, Secret };
   Kind kind = Kind::None;
   bool flag = false;
   int32_t number = 0;
   double real = 0.0;
   std::vector<std::string> texts;  // one for String
+  std::vector<uint8_t> complements;  // Secret
 };
 
 struct ScriptLine {

@@ -38,6 +38,8 @@ constexpr char kUsage[] =
     "and its questions); inside an operation only the replies above act:\n"
     "  send CODE [VALUE]    sends an event as a window would; VALUE is\n"
     "                       bool B | int N | float F | string \"T\" | strings \"A\" \"B\" ...\n"
+    "                       | secret HEX (a string whose bytes' complements HEX\n"
+    "                       gives, as for memory)\n"
     "  query CODE           prints the reply (CODE: VALUE, or CODE: none)\n"
     "  watch CODE           prints every later notification of CODE\n"
     "  editor \"TEXT\"        the editor pane's text, sent as a key release sends it\n"
