@@ -166,3 +166,112 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
 }
 
 }  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// Where a stick is pulled as "Delete original" works on it.
+enum class PulledAt : uint8_t {
+  kMove,       // just after the original's move to its private name
+  kMovesFlush, // just after the folder's flush that follows (the move done)
+  kZerosFlush, // as the zeros written over it at that name are flushed
+};
+
+class PulledMidDeletion : public ZhForwardingCalls {
+ public:
+  PulledMidDeletion(ZhFatStick& stick, std::string original, PulledAt at)
+      : m_Stick(stick), m_Original(std::move(original)), m_At(at) {}
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::Rename(folder, from, to), from, to);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::RenameExclusive(folder, from, to), from, to);
+  }
+  int Sync(int fd) override {
+    struct stat info {};
+    const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    const int synced = ZhForwardingCalls::Sync(fd);
+    if (m_At == PulledAt::kMovesFlush && m_Moved && folder) Pull();
+    return synced;
+  }
+  int FlushData(int fd) override {
+    std::error_code failed;
+    const std::string at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), failed).filename().string();
+    if (m_At == PulledAt::kZerosFlush && !failed && IsPrivate(at)) Pull();
+    return ZhForwardingCalls::FlushData(fd);
+  }
+  bool Pulled() const { return m_Pulled; }
+
+ private:
+  static bool IsPrivate(const std::string& name) { return name.rfind(zk_write::kTemporaryPrefix, 0) == 0; }
+  int Moved(int renamed, const std::string& from, const std::string& to) {
+    m_Moved = m_Moved || (renamed == 0 && from == m_Original && IsPrivate(to));
+    if (m_At == PulledAt::kMove && m_Moved) Pull();
+    return renamed;
+  }
+  void Pull() {
+    if (m_Pulled) return;
+    m_Pulled = true;
+    m_Stick.Pull();
+  }
+
+  ZhFatStick& m_Stick;
+  const std::string m_Original;
+  const PulledAt m_At;
+  bool m_Moved = false;
+  bool m_Pulled = false;
+};
+
+// "Delete original" on a FAT stick pulled mid-step, just after the
+// original moved to its private name, once that move is flushed (the
+// encrypted file then looked at again) or as the zeros over it are flushed:
+// nothing sees the original given back, and the run says so, that the
+// folder stopped answering and what the next start does with what is
+// left there, never "kept". The stick plugged back holds the original
+// whole at its private name (pulled at the move) or partly zeros there
+// (at the zeros' flush), recorded for the next start. (Before, the run said
+// "Error deleting file" as of a deletion that did nothing, "The original
+// file was kept, because the encrypted file changed after it was written"
+// and "because another program changed it", while the stick held no
+// original at its name.)
+TEST_F(VaultrixOnFuseTest, AStickPulledMidDeletionSaysTheOriginalIsNotKept) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::pair<PulledAt, const char*> cases[] = {
+      {PulledAt::kMove, "just after the move"},
+      {PulledAt::kMovesFlush, "just after the move's flush"},
+      {PulledAt::kZerosFlush, "at the zeros' flush"},
+  };
+  for (const auto& [at, what] : cases) {
+    SCOPED_TRACE(what);
+    const Bytes text = Pattern(300001);
+    const std::string sticks = File(std::string("pulled ") + what);
+    fs::create_directory(sticks);
+    const bool ran = ZhWithAFatStick(sticks, [&](ZhFatStick& stick) {
+      const std::string original = stick.Path() + "/report.txt", encrypted = stick.Path() + "/report.zcx";
+      Prepare(original, text, encrypted);
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      {
+        const PulledMidDeletion pulled(stick, "report.txt", at);
+        static_cast<void>(Tool().EncryptFile());
+        EXPECT_TRUE(pulled.Pulled()) << "the stick was never pulled";
+      }
+      const std::vector<std::string> said = Messages();
+      EXPECT_EQ(said.size(), 2u) << testing::PrintToString(said);
+      if (said.size() == 2) {
+        EXPECT_EQ(said[0], "4: Encryption complete - file saved | " + encrypted);
+        EXPECT_EQ(said[1].rfind("1: " + kFolderLost + " | ", 0), 0u) << said[1];
+        EXPECT_NE(said[1].find(original), std::string::npos) << said[1];
+      }
+      stick.Unplug();
+      EXPECT_TRUE(stick.Plug()) << "the stick could not be plugged back";
+      EXPECT_FALSE(fs::exists(original));
+      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
+      EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_NE(ZhRecordedBytes(RecordFile()).find(stick.Path() + '\0'), std::string::npos) << "the folder left the record";
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+}  // namespace vaultrix_on_fuse_test
