@@ -133,7 +133,8 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 //
 // A file that must be kept is said kept only once its name (or one beside
 // it) is seen to hold it: where its folder stopped answering meanwhile,
-// nothing can be seen, and FolderLost says so. And it is kept only where the disk takes it: where the
+// nothing can be seen, and FolderLost says so. And it is kept only where
+// the disk takes it: where the
 // write of its bytes to a new file fails too (a full disk, a failing one,
 // no memory for a piece), nothing is left under its name (the new file is
 // dropped, cleared, as a failed write is), what is left of the file itself
@@ -229,10 +230,11 @@ class ZkFileDeletion {
   // goes once it is out of its private name. The move checks as it ends
   // that the name holds that file (zk_write::MovedItsFile): another
   // program's file renamed over the private name just before, the file
-  // taken away, goes back there and is set aside (FoundAs). One that has
-  // no name of its own left (another program's file took its private one,
-  // or took the file from it as it was given back, or the disk refused the
-  // rename back) is written back (WriteBack).
+  // taken away, goes back there and is set aside (FoundAs). One not seen
+  // back at a name has no name of its own left (another program's file
+  // took its private one, or took the file from it, or the disk refused
+  // the rename back) and is written back (WriteBack); where the folder
+  // does not answer, nothing can be written or seen there: FolderLost.
   void GiveBack();
   // Where the private name no longer holds the file `open` describes: the
   // deletion no longer holds it, and another program's file found there

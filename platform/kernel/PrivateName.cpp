@@ -172,9 +172,10 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
 
 // Clears and removes the file recorded at `name` in the folder open at
 // `folder` (at `folderPath`; DropWritten's rule), judged again as it is
-// opened (where `afresh`, any regular file of the owner `owner` judged:
-// FAT's), once its name is this sweep's own (TakeName). A file another process holds locked (its writer,
-// an older program's sweep taking it now) stays; one that cannot be opened
+// opened (where `afresh`, any regular file of the owner `owner` judged,
+// FAT's any), once its name is this sweep's own (TakeName). A file another
+// process holds locked (its writer, an older program's sweep taking it
+// now) stays; one that cannot be opened
 // for its clearing (a read-only file system, permissions changed since),
 // or whose name cannot be removed, is refused. A second name of a file
 // with others, which the user may read but not write, loses that name

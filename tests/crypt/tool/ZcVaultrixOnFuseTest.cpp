@@ -267,7 +267,8 @@ TEST_F(VaultrixOnFuseTest, AStickPulledMidDeletionSaysTheOriginalIsNotKept) {
       EXPECT_FALSE(fs::exists(original));
       EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
       EXPECT_EQ(Decrypted(encrypted), text);
-      EXPECT_NE(ZhRecordedBytes(RecordFile()).find(stick.Path() + '\0'), std::string::npos) << "the folder left the record";
+      EXPECT_NE(ZhRecordedBytes(RecordFile()).find(stick.Path() + '\0'), std::string::npos)
+          << "the folder left the record";
       return !testing::Test::HasFailure();
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
