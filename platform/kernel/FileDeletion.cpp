@@ -251,7 +251,14 @@ ZkFileResult ZkFileDeletion::Claim() {
   // a node of its own, whose cache a read through the first descriptor
   // does not see.
   const int first = m_Reader.m_Fd;
-  if (!OpenAtPrivateName(m_Reader.m_Fd, O_RDONLY)) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!OpenAtPrivateName(m_Reader.m_Fd, O_RDONLY)) {
+    // The file the deletion holds stays at hand for its way back (and is
+    // closed with it): another program that took it from the private name
+    // just after the move leaves nothing there to open.
+    const uint32_t why = ZkWinErrorFromErrno(errno);
+    m_Reader.m_Fd = first;
+    return Refuse(why);
+  }
   m_Locked = first;
   if (overwrites && !OpenAtPrivateName(m_Writer, O_WRONLY)) return Refuse(ZkWinErrorFromErrno(errno));
   // Let go, it is locked again as it was: no sweep takes it meanwhile, for
@@ -471,6 +478,7 @@ void ZkFileDeletion::GiveBack() {
   // the step ended): it is written back.
   bool lost = false;
   std::string stuck;  // the private name the file could not leave
+  int backCause = 0;  // why the rename back failed
   if (!m_Private.empty()) {
     const std::string moved = m_Private;
     m_Private.clear();
@@ -494,6 +502,7 @@ void ZkFileDeletion::GiveBack() {
       named = zk_write::RenameNoReplaceIn(m_Folder, moved, to);
     }
     const int cause = errno;
+    if (!named) backCause = cause;
     // The name holds the file given back as the step ends (the one the
     // deletion opened at the private name): another program that moved it
     // away from there and renamed a file of its own over that name just
@@ -525,14 +534,19 @@ void ZkFileDeletion::GiveBack() {
   // connection lost) nothing can be written there, nor seen: the file is
   // where the step left it, at its private name as far as the deletion
   // knows, which the record keeps for the sweep of the next start that
-  // finds the folder, and that is said (FolderLost).
+  // finds the folder, and that is said (FolderLost). One the deletion
+  // holds no descriptor of (let go across its move, where a FUSE library
+  // would hide a removed name), which another program took from its
+  // private name, cannot be written back either (NotKept).
   if (!named && !m_PrivateFromName) {
     const uint32_t unanswered = FolderUnanswered(m_Folder);
     if (known && (unanswered == ERROR_SUCCESS || !stuck.empty())) {
       WriteBack(static_cast<uint64_t>(open.st_size), stuck);
-    } else {
-      m_FolderLost = unanswered != ERROR_SUCCESS ? unanswered : ZkWinErrorFromErrno(EIO);
+    } else if (unanswered != ERROR_SUCCESS) {
+      m_FolderLost = unanswered;
       m_EntryMayGo = false;
+    } else {
+      m_NotKept = backCause != 0 ? ZkWinErrorFromErrno(backCause) : ERROR_FILE_NOT_FOUND;
     }
   }
   // A write back flushed its own name (NameWritten); a rename back is on

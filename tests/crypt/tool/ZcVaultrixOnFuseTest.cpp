@@ -276,3 +276,92 @@ TEST_F(VaultrixOnFuseTest, AStickPulledMidDeletionSaysTheOriginalIsNotKept) {
 }
 
 }  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// Another program that takes the original from its private name to a name
+// of its own ("theirs") just after the deletion moved it there, before the
+// deletion opens it there (a move by a rename, or by a link whose old name
+// the deletion removes next).
+class TakenJustAfterTheMove : public ZhForwardingCalls {
+ public:
+  explicit TakenJustAfterTheMove(std::string original) : m_Original(std::move(original)) {}
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Taken(ZhForwardingCalls::RenameExclusive(folder, from, to), folder, from, to);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    return Taken(ZhForwardingCalls::Link(folder, from, to), folder, from, to);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  int Taken(int moved, int folder, const std::string& from, const std::string& to) {
+    if (moved == 0 && !m_Done && from == m_Original && to.rfind(zk_write::kTemporaryPrefix, 0) == 0) {
+      m_Done = ::renameat(folder, to.c_str(), folder, "theirs") == 0;
+    }
+    return moved;
+  }
+  const std::string m_Original;
+  bool m_Done = false;
+};
+
+// The original taken from its private name by another program just after
+// "Delete original" moved it there, so that the deletion finds nothing
+// there to open, is not said kept unless its name is seen to hold it: on
+// this machine's disk, where the deletion still holds the file, its bytes
+// are written back at its name; in a FUSE folder, where it let the file go
+// across the move (the FUSE library would hide a removed name), nothing
+// can be written back, and the alert says it is not kept. (The deletion
+// lost the descriptor it held, and said "Error deleting file" as of an
+// original left whole at its name, with nothing there.)
+TEST_F(VaultrixOnFuseTest, AnOriginalTakenFromItsPrivateNameAfterTheMoveIsNotSaidKept) {
+  struct Case {
+    const char* what;
+    const FuseFolder* through;  // none: this machine's own disk
+  };
+  const std::vector<FuseFolder> folders = FuseFolders();
+  const Case cases[] = {{"this machine's disk", nullptr}, {"bindfs", &folders[0]}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const Bytes text = Pattern(300001);
+    const auto run = [&](const std::string& source, const std::string& mount) {
+      const std::string original = mount + "/a.txt", encrypted = mount + "/a.zcx";
+      Prepare(original, text, encrypted);
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      {
+        const TakenJustAfterTheMove other("a.txt");
+        static_cast<void>(Tool().EncryptFile());
+        EXPECT_TRUE(other.Done()) << "the original was never taken from its private name";
+      }
+      const std::vector<std::string> said = Messages();
+      EXPECT_EQ(said.size(), 2u) << testing::PrintToString(said);
+      EXPECT_EQ(ReadFileBytes(source + "/theirs"), text);
+      if (test.through == nullptr) {
+        EXPECT_TRUE(fs::exists(source + "/a.txt") && ReadFileBytes(source + "/a.txt") == text) << "not written back";
+        if (said.size() == 2) {
+          EXPECT_EQ(said[1].rfind("1: Error deleting file", 0), 0u) << said[1];
+        }
+      } else {
+        EXPECT_FALSE(fs::exists(source + "/a.txt"));
+        if (said.size() == 2) {
+          EXPECT_EQ(said[1].rfind("1: " + kNotWrittenBack, 0), 0u) << said[1];
+        }
+      }
+      EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_TRUE(ZcPrivateNames(source).empty());
+      return !testing::Test::HasFailure();
+    };
+    if (test.through == nullptr) {
+      const std::string folder = File("here");
+      fs::create_directory(folder);
+      run(folder, folder);
+      continue;
+    }
+    const std::string missing = ZhFuseMountsMissing(test.through->argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    EXPECT_TRUE(InAFuseFolder(*test.through, run)) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+}  // namespace vaultrix_on_fuse_test
