@@ -51,6 +51,7 @@ constexpr ZcID kFoundAtPrivateName = ZcFourCC("VxFo");
 constexpr ZcID kNotWrittenBack = ZcFourCC("VxNk");
 constexpr ZcID kKeptNotFlushed = ZcFourCC("VxKf");
 constexpr ZcID kLeftAtPrivateName = ZcFourCC("VxFs");
+constexpr ZcID kFolderLost = ZcFourCC("VxKl");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -100,6 +101,7 @@ struct ZcVaultrix::OriginalsFate {
   ZcString foundAs;  // where another program's file went, found at the private name
   uint32_t notKept = ERROR_SUCCESS;         // why an original to be kept has no name now
   uint32_t keptNotFlushed = ERROR_SUCCESS;  // why a kept one's folder may not hold it
+  uint32_t folderLost = ERROR_SUCCESS;      // why one to be kept was not seen back: its folder stopped answering
   ZcString leftAt;  // where another program's file is left at the private name
   uint32_t leftBecause = ERROR_SUCCESS;
 };
@@ -236,6 +238,7 @@ void ZcVaultrix::AskAndDeleteTheOriginal(const FileKey& key, const ZcString& ori
   if (!deletion.FoundAs().empty()) fate.foundAs = ZcString(deletion.FoundAs().c_str());
   fate.notKept = deletion.NotKept();
   fate.keptNotFlushed = deletion.KeptUnflushed();
+  fate.folderLost = deletion.FolderLost();
   if (!deletion.LeftAtPrivateName().empty()) fate.leftAt = ZcString(deletion.LeftAtPrivateName().c_str());
   fate.leftBecause = deletion.LeftBecause();
 }
@@ -287,8 +290,14 @@ void ZcVaultrix::ShowOriginalsFate(const OriginalsFate& fate, const FileKey& key
   // A cancel while the files were read again kept the original: the user's
   // own answer, said by the outcome alone. One that was to be kept but
   // has no name now is not said to be kept: its text is in the encrypted
-  // file, which is named (with how it changed, where that kept it).
-  if (fate.notKept != ERROR_SUCCESS) {
+  // file, which is named (with how it changed, where that kept it). One
+  // whose folder stopped answering before it was seen back is where the
+  // step left it, for the next start that finds the folder: said so, with
+  // why, whatever the deletion's own reason was (what it could not read
+  // there is no change of anyone's).
+  if (fate.folderLost != ERROR_SUCCESS) {
+    ShowMessage(Message(kFolderLost), FileFailureDetail(fate.folderLost, original), kMessageAlert);
+  } else if (fate.notKept != ERROR_SUCCESS) {
     ShowMessage(FileFailureTitle(Message(kNotWrittenBack), fate.notKept, ZcFileAction::kMaking),
                 fate.about == target ? FileFailureDetail(fate.kept, target) : target, kMessageAlert);
   } else if (fate.kept != ERROR_SUCCESS && !cancelled) {

@@ -104,6 +104,15 @@ uint32_t UnreadPiece() {
 // (its errno): every name beside taken, or the system's reason.
 uint32_t MoveRefused(int cause) { return cause == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(cause); }
 
+// Why the folder open at `folder` gives no answer to a fresh look at it
+// (a stick pulled, a connection lost: ENOTCONN; a disk gone: EIO), as a
+// Win32 code: ERROR_SUCCESS where it answers.
+uint32_t FolderUnanswered(int folder) {
+  struct statx info {};
+  if (::statx(folder, ".", AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &info) == 0) return ERROR_SUCCESS;
+  return ZkWinErrorFromErrno(errno);
+}
+
 // The names a file that must get its name back takes where another file
 // has taken it since: "<name>.kept", "<name>.2.kept" and on (another
 // program's file found at the private name goes to "<name>.found" and on,
@@ -127,6 +136,7 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   m_FoundUnconfirmed = false;
   m_NotKept = ERROR_SUCCESS;
   m_KeptUnflushed = ERROR_SUCCESS;
+  m_FolderLost = ERROR_SUCCESS;
   m_LeftAt.clear();
   m_LeftBecause = ERROR_SUCCESS;
   m_Folder = zk_write::OpenWriteFolder(zk_write::FolderOf(path));
@@ -241,7 +251,14 @@ ZkFileResult ZkFileDeletion::Claim() {
   // a node of its own, whose cache a read through the first descriptor
   // does not see.
   const int first = m_Reader.m_Fd;
-  if (!OpenAtPrivateName(m_Reader.m_Fd, O_RDONLY)) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!OpenAtPrivateName(m_Reader.m_Fd, O_RDONLY)) {
+    // The file the deletion holds stays at hand for its way back (and is
+    // closed with it): another program that took it from the private name
+    // just after the move leaves nothing there to open.
+    const uint32_t why = ZkWinErrorFromErrno(errno);
+    m_Reader.m_Fd = first;
+    return Refuse(why);
+  }
   m_Locked = first;
   if (overwrites && !OpenAtPrivateName(m_Writer, O_WRONLY)) return Refuse(ZkWinErrorFromErrno(errno));
   // Let go, it is locked again as it was: no sweep takes it meanwhile, for
@@ -297,6 +314,10 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   const std::optional<bool> seen = std::exchange(m_PrivateHeld, std::nullopt);
   if (m_Private.empty()) return;
   if (seen ? *seen : zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
+  // A folder that stopped answering (a stick pulled) tells nothing of what
+  // is there: what the deletion moved there is taken to be there still,
+  // and nothing there is said to be another program's.
+  if (FolderUnanswered(m_Folder) != ERROR_SUCCESS) return;
   const std::string at = m_Private;
   m_Private.clear();
   // Another program's file, which is not the deletion's: it goes beside
@@ -457,6 +478,7 @@ void ZkFileDeletion::GiveBack() {
   // the step ended): it is written back.
   bool lost = false;
   std::string stuck;  // the private name the file could not leave
+  int backCause = 0;  // why the rename back failed
   if (!m_Private.empty()) {
     const std::string moved = m_Private;
     m_Private.clear();
@@ -480,6 +502,7 @@ void ZkFileDeletion::GiveBack() {
       named = zk_write::RenameNoReplaceIn(m_Folder, moved, to);
     }
     const int cause = errno;
+    if (!named) backCause = cause;
     // The name holds the file given back as the step ends (the one the
     // deletion opened at the private name): another program that moved it
     // away from there and renamed a file of its own over that name just
@@ -503,12 +526,28 @@ void ZkFileDeletion::GiveBack() {
       stuck = moved;
     }
   }
-  // A file left with no name of its own is written back: another program
-  // took its private name (renamed a file onto it, or removed it, or took
-  // the file from it as it was given back), or the disk refused it the way
-  // back.
-  if (known && !m_PrivateFromName && (lost || !stuck.empty() || open.st_nlink == 0)) {
-    WriteBack(static_cast<uint64_t>(open.st_size), stuck);
+  // A file not seen back at its name (or beside it) is not kept. One left
+  // with no name of its own is written back: another program took its
+  // private name (renamed a file onto it, or removed it, or took the file
+  // from it, as it was given back or before), or the disk refused it the
+  // way back. Where the folder stopped answering (a stick pulled, a
+  // connection lost) nothing can be written there, nor seen: the file is
+  // where the step left it, at its private name as far as the deletion
+  // knows, which the record keeps for the sweep of the next start that
+  // finds the folder, and that is said (FolderLost). One the deletion
+  // holds no descriptor of (let go across its move, where a FUSE library
+  // would hide a removed name), which another program took from its
+  // private name, cannot be written back either (NotKept).
+  if (!named && !m_PrivateFromName) {
+    const uint32_t unanswered = FolderUnanswered(m_Folder);
+    if (known && (unanswered == ERROR_SUCCESS || !stuck.empty())) {
+      WriteBack(static_cast<uint64_t>(open.st_size), stuck);
+    } else if (unanswered != ERROR_SUCCESS) {
+      m_FolderLost = unanswered;
+      m_EntryMayGo = false;
+    } else {
+      m_NotKept = backCause != 0 ? ZkWinErrorFromErrno(backCause) : ERROR_FILE_NOT_FOUND;
+    }
   }
   // A write back flushed its own name (NameWritten); a rename back is on
   // the disk once the folder is.

@@ -131,7 +131,10 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // the look and the move, which the move took, goes back to the name, as
 // before.
 //
-// A file that must be kept is kept only where the disk takes it: where the
+// A file that must be kept is said kept only once its name (or one beside
+// it) is seen to hold it: where its folder stopped answering meanwhile,
+// nothing can be seen, and FolderLost says so. And it is kept only where
+// the disk takes it: where the
 // write of its bytes to a new file fails too (a full disk, a failing one,
 // no memory for a piece), nothing is left under its name (the new file is
 // dropped, cleared, as a failed write is), what is left of the file itself
@@ -194,6 +197,14 @@ class ZkFileDeletion {
   // Win32 code), its text then only in what the caller made of it;
   // ERROR_SUCCESS otherwise.
   uint32_t NotKept() const { return m_NotKept; }
+  // Of a claimed file to be kept whose folder stopped answering before it
+  // was seen back at its name (a stick pulled, a connection lost): why (a
+  // Win32 code). It is then where the step left it, at its private name as
+  // far as the deletion knows, whole or partly zeros, which the record
+  // keeps for the sweep of the next start that finds the folder (which
+  // clears it: its text is in what the caller made of it). ERROR_SUCCESS
+  // otherwise.
+  uint32_t FolderLost() const { return m_FolderLost; }
   // Of a file given its name back (or one beside it): why the folder's
   // flush failed after it (a Win32 code), which a power cut may undo;
   // ERROR_SUCCESS otherwise.
@@ -219,10 +230,11 @@ class ZkFileDeletion {
   // goes once it is out of its private name. The move checks as it ends
   // that the name holds that file (zk_write::MovedItsFile): another
   // program's file renamed over the private name just before, the file
-  // taken away, goes back there and is set aside (FoundAs). One that has
-  // no name of its own left (another program's file took its private one,
-  // or took the file from it as it was given back, or the disk refused the
-  // rename back) is written back (WriteBack).
+  // taken away, goes back there and is set aside (FoundAs). One not seen
+  // back at a name has no name of its own left (another program's file
+  // took its private one, or took the file from it, or the disk refused
+  // the rename back) and is written back (WriteBack); where the folder
+  // does not answer, nothing can be written or seen there: FolderLost.
   void GiveBack();
   // Where the private name no longer holds the file `open` describes: the
   // deletion no longer holds it, and another program's file found there
@@ -278,5 +290,6 @@ class ZkFileDeletion {
   bool m_EntryMayGo = true;
   uint32_t m_NotKept = 0;        // ERROR_SUCCESS
   uint32_t m_KeptUnflushed = 0;  // ERROR_SUCCESS
+  uint32_t m_FolderLost = 0;     // ERROR_SUCCESS
   ZkFileIdentity m_Read;
 };

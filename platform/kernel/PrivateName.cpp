@@ -87,6 +87,40 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool numb
   return zk_write::FlushFolder(folder);
 }
 
+// Whether a file this user makes in the folder open at `folder` (at
+// `folderPath`) shows this user as its owner there: an empty file made at
+// a private name of this copy's own, recorded first (what a kill leaves of
+// it is a recorded name's empty file, which a sweep removes), and removed.
+// A file system that shows every file as another's (sshfs without its
+// mapping of users, a server that makes every file as itself) tells no
+// owner apart. True where nothing could be made to tell: an owner is then
+// taken for what it shows.
+bool OwnersShown(int folder, const std::string& folderPath, const std::string& forName) {
+  zk_write::PrivateName probe = zk_write::PrivateNameFor(zk_write::TemporaryName(), forName, -1);
+  if (!zk_write::RecordWriteFolder(folder, folderPath, probe)) return true;
+  const int made = ::openat(folder, probe.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat info {};
+  const bool shown = made < 0 || ::fstat(made, &info) != 0 || info.st_uid == ::geteuid();
+  if (made >= 0) {
+    ::close(made);
+    ::unlinkat(folder, probe.name.c_str(), 0);
+  }
+  zk_write::ForgetWriteFolder(folder, probe.name, zk_write::FlushFolder(folder));
+  return shown;
+}
+
+// Whether the file `at` describes, found at a recorded private name of the
+// folder open at `folder` (at `folderPath`), is provably another user's:
+// its owner is not this user, on a file system that has owners (not FAT's,
+// where every file shows the mount's) and shows this user's own files as
+// this user's (OwnersShown). Nothing the program makes there has another
+// owner: such a file is another user's renamed over the name (a member of
+// a group that may write in the folder), never the program's to clear.
+bool AnotherUsersFile(int folder, const std::string& folderPath, const std::string& forName, const struct stat& at) {
+  if (at.st_uid == ::geteuid() || ZkFilesNumberedAfresh(folder)) return false;
+  return OwnersShown(folder, folderPath, forName);
+}
+
 // Gives the file `found` (`info` describes it), found at the recorded
 // private name `recorded` in the folder open at `folder` (at
 // `folderPath`), a private name of this copy's own, `own`, recorded first
@@ -114,11 +148,19 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
       return cause == ENOENT ? Taken::kTaken : Taken::kRefused;
     }
     // Another file renamed over the recorded name between the open and the
-    // move goes back, for the next sweep to judge (MovedItsFile). Numbers
-    // that are not the truth (FAT's, FUSE's, a network's) say nothing: what
-    // is at a name it chose at random is the program's.
-    if (!numbersNotKept &&
-        !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false)) {
+    // move goes back, for the next sweep to judge (MovedItsFile; the file
+    // judged is held open meanwhile, TakeRecorded, so that no other takes
+    // its number). Numbers that are not the truth (FAT's, FUSE's, a
+    // network's) say nothing: what is at a name it chose at random is the
+    // program's, but for another owner than the one judged (another user's
+    // file renamed over it meanwhile).
+    struct stat moved {};
+    const bool otherOwner = numbersNotKept && ::fstatat(folder, mine.name.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            moved.st_uid != info.st_uid;
+    if (otherOwner) static_cast<void>(zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name));
+    if (otherOwner ||
+        (!numbersNotKept &&
+         !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false))) {
       zk_write::ForgetWriteFolder(folder, mine.name, zk_write::FlushFolder(folder));
       return Taken::kStays;
     }
@@ -131,17 +173,18 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
 
 // Clears and removes the file recorded at `name` in the folder open at
 // `folder` (at `folderPath`; DropWritten's rule), judged again as it is
-// opened (where `numbersNotKept`, any regular file: on FAT, FUSE or a
-// network's file system), once its name is this sweep's own (TakeName).
-// A file another process holds locked (its writer, an older program's
-// sweep taking it now) stays; one that cannot be opened
+// opened (where `numbersNotKept`, any regular file of the owner `owner`
+// judged: on FAT every file shows the mount's), once its name is this
+// sweep's own (TakeName). A file another
+// process holds locked (its writer, an older program's sweep taking it
+// now) stays; one that cannot be opened
 // for its clearing (a read-only file system, permissions changed since),
 // or whose name cannot be removed, is refused. A second name of a file
 // with others, which the user may read but not write, loses that name
 // alone, and so does the file read that a save replaced (ciphertext,
 // another user's note the user may not write).
-Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded,
-                   bool numbersNotKept) {
+Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, bool numbersNotKept,
+                   uid_t owner) {
   bool writable = true;
   zk_write::ScopedFd fd(OpenForClearing(folder, recorded.name.c_str(), writable));
   if (fd.Get() < 0) return errno == ENOENT ? Taken::kTaken : Taken::kRefused;
@@ -150,7 +193,10 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
   // Another file put at the name meanwhile is judged for itself, by the
   // next sweep.
   const ZkFileIdentity found = ZkIdentityOfOpenFile(fd.Get());
-  if (!S_ISREG(info.st_mode) || (!numbersNotKept && !zk_write::IsRecordedAt(recorded, found))) return Taken::kStays;
+  if (!S_ISREG(info.st_mode) || (!numbersNotKept && !zk_write::IsRecordedAt(recorded, found)) ||
+      (numbersNotKept && info.st_uid != owner)) {
+    return Taken::kStays;
+  }
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return Taken::kStays;
   if (!writable) {
     if (!zk_write::HasNoOtherName(fd.Get(), info, folder, recorded.name, recorded.forName) ||
@@ -160,16 +206,28 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
     errno = EACCES;
     return Taken::kRefused;
   }
-  // Closed before the move: a FUSE file system's library turns the removal
-  // of a name of a file it holds open into a rename to a hidden name of its
-  // own (".fuse_hidden…"), which a move by a link and a removal makes, and
-  // the file would then have a second name and go uncleared. The lock goes
-  // with it and is taken again at the new name, which nothing but this
-  // sweep names; another sweep that took the file meanwhile leaves nothing
-  // at the recorded name to move.
-  ::close(fd.Release());
+  // Closed before the move where numbers are not the truth: a FUSE file
+  // system's library turns the removal of a name of a file it holds open
+  // into a rename to a hidden name of its own (".fuse_hidden…"), which a
+  // move by a link and a removal makes, and the file would then have a
+  // second name and go uncleared (a network's client so too, ".nfs…").
+  // The lock goes with it and is taken again at the new name, which
+  // nothing but this sweep names; another sweep that took the file
+  // meanwhile leaves nothing at the recorded name to move. On a disk of
+  // this machine's own it stays open until the new name is seen to hold
+  // it: a file removed while open keeps its inode, whose number no file
+  // made at the recorded name meanwhile can take (ext4 hands a freed one
+  // out again at once), so that the number judged is the file's own.
+  zk_write::ScopedFd judged(numbersNotKept ? -1 : fd.Release());
+  if (numbersNotKept) ::close(fd.Release());
   std::string own;
   const Taken named = TakeName(folder, folderPath, recorded, found, info, numbersNotKept, own);
+  // Another program removed the file judged and put another at the name,
+  // which stays for the next sweep: what the file held, at no name now, is
+  // cleared before its blocks are freed.
+  if (named == Taken::kStays && judged.Get() >= 0) {
+    zk_write::DropWritten(judged.Release(), folder, std::string(), recorded.forName);
+  }
   if (named != Taken::kTaken || own.empty()) return named;
   // Cleared through its new name: a write through a descriptor opened
   // before a rename is lost on some FUSE file systems (fusefat puts it in
@@ -184,6 +242,9 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
     errno = cause;
     return Taken::kRefused;
   }
+  // Its lock is taken at the new name, which a lock held through the
+  // description opened at the recorded one would refuse.
+  if (judged.Get() >= 0) ::close(judged.Release());
   // Another process holds it now (none but a writer whose end was
   // misjudged could have opened it): it stays at this sweep's name, in
   // this copy's record, for the first sweep after this copy.
@@ -259,11 +320,15 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     swept.done = true;
     return swept;
   }
-  if (numbersNotKept || IsRecordedAt(name, ZkIdentityIn(folder, name.name))) {
+  // Another user's file is never the program's, whatever name it is at:
+  // where a file at a recorded name is taken by that name alone (numbers
+  // that are not the truth), its owner tells.
+  const bool others = numbersNotKept && AnotherUsersFile(folder, folderPath, name.forName, at);
+  if (!others && (numbersNotKept || IsRecordedAt(name, ZkIdentityIn(folder, name.name)))) {
     // The write's file is still at its private name: what is at the name
     // it is for is the placeholder made, or nothing of the write's.
     if (name.placeholder && !RemovedPlaceholder(folder, name, numbersNotKept)) return swept;
-    const Taken taken = TakeRecorded(folder, folderPath, name, numbersNotKept);
+    const Taken taken = TakeRecorded(folder, folderPath, name, numbersNotKept, at.st_uid);
     if (taken != Taken::kRefused) {
       swept.done = taken == Taken::kTaken;
       return swept;
@@ -279,11 +344,16 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
   }
   if (!setAside) return swept;
   // Not told for the program's: kept, at a name the user sees.
-  // Judged by its number: only where numbers are the truth is a file at a
-  // recorded name told for another's (`numbersNotKept`).
+  // Judged by its number where numbers are the truth (`numbersNotKept`
+  // false); another user's file where they are not is held open for the check of
+  // its move, which its content makes there (judged by its number alone
+  // where it cannot be read).
+  const zk_write::ScopedFd theirs(
+      others ? ::openat(folder, name.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1);
+  if (theirs.Get() >= 0 && (::fstat(theirs.Get(), &at) != 0 || !S_ISREG(at.st_mode))) return swept;
   std::string as;
   bool confirmed = true;
-  const Aside aside = SetAside(folder, name.name, -1, at, name.forName, as, confirmed);
+  const Aside aside = SetAside(folder, name.name, theirs.Get(), at, name.forName, as, confirmed);
   if (aside == Aside::kMoved) {
     swept.foundAs = folderPath + "/" + as;
     swept.done = confirmed;

@@ -22,17 +22,22 @@
 //
 // The sweep of a name (SweepPrivateName) takes only what is recorded there
 // (zeros over it where no other name holds it, flushed, and the name
-// removed, as a write that gets no name is dropped), whoever the file
-// system says owns it: on FAT every file shows the mount's owner, and in a
-// shared folder another user's file may be the deletion's. What it takes
-// is judged by what holds on the folder's file system: where its numbers
-// are not the truth (ZkLinksAndNumbersKept: FAT, which numbers its files
+// removed, as a write that gets no name is dropped). What it takes is
+// judged by what holds on the folder's file system: where its numbers are
+// not the truth (ZkLinksAndNumbersKept: FAT, which numbers its files
 // afresh at each mount and exchanges no names; FUSE, whose library may
 // number the node it keeps for each name; a network's), a file at a
 // recorded name is the program's whatever its number now, the program's
-// own random private name the proof; elsewhere, the recorded identity.
+// own random private name the proof, unless another user owns it, where
+// the file system has owners (not FAT's, which shows every file as the
+// mount's) and shows this user's own files as this user's: nothing the
+// program makes there is another's, and such a file is that user's,
+// renamed over the name (a member of a group that may write in the
+// folder). Elsewhere the recorded identity decides, whoever the file
+// system says owns the file (a disk mounted with one owner for every
+// file; in a shared folder another user's file may be the deletion's).
 // Anything else found there (another program's file renamed over the name
-// while the program was killed, another user's file that took the inode
+// while the program was killed, another user's file there, or one that took the inode
 // number of one removed, a copy of the folder restored from a backup,
 // whose files have other identities) cannot be told for the program's
 // own: the start's sweep moves it beside the file the name was for,
@@ -167,7 +172,8 @@ struct SweptName {
 // ZkLinksAndNumbersKept false: FAT, where a recorded identity says nothing
 // once the disk was plugged back; FUSE, whose library may give a file
 // linked to the sweep's own name another number; a network's), any regular
-// file there is what it records: nothing else writes a file at that name.
+// file there is what it records: nothing else writes a file at that name
+// but another user (see above), whose file is set aside.
 // A file of the program's that cannot be removed is said where `setAside`
 // (its name leaves the record where no later sweep could do better: the
 // user may not remove it), and left for the start's sweep otherwise. The

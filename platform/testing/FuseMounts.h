@@ -108,6 +108,9 @@ class ZhFatStick {
   // back does.
   bool Plug();
   void Unplug();
+  // Pulled out as it is in use: its server killed, every call on the mount
+  // answering ENOTCONN from then on (ZhFuseMount::Lose), until Unplug.
+  void Pull() { m_Server.Lose(); }
   const std::string& Path() const { return m_Mount; }
   // The image: the stick's bytes as a reader of the stick itself sees them
   // (fsck.fat, a look for what no program sees through the mount).

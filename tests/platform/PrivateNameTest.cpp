@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -813,6 +814,82 @@ TEST(KernelPrivateNames, AFileRenamedOverARecordedNameBeforeTheSweepOpensItIsNot
     EXPECT_TRUE(other.Done()) << "the sweep never removed the placeholder";
   }
   EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, theirs}}));
+  const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
+  ASSERT_EQ(setAside.size(), 1u);
+  EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{"letter.txt.found", theirs}}));
+  EXPECT_TRUE(FoldersOf(record).empty());
+}
+
+}  // namespace private_name_test
+
+namespace private_name_test {
+
+// Another program that, as the sweep moves the file at the recorded name
+// `name` in the folder `folder` to a name of its own, removes that file
+// and makes one of its own there holding `bytes`, with the removed file's
+// inode number where the file system hands it out again (ext4 does at
+// once, to one of the next few files made), once.
+class MadeAgainBeforeTheMove : public ZhForwardingCalls {
+ public:
+  MadeAgainBeforeTheMove(std::string name, std::string folder, std::string bytes)
+      : m_Name(std::move(name)), m_Folder(std::move(folder)), m_Bytes(std::move(bytes)) {}
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    if (!m_Done && from == m_Name) MakeAgain();
+    return ZhForwardingCalls::RenameExclusive(folder, from, to);
+  }
+  bool Done() const { return m_Done; }
+  bool NumberTakenAgain() const { return m_Again; }
+
+ private:
+  void MakeAgain() {
+    const std::string at = m_Folder + "/" + m_Name;
+    struct stat removed {};
+    if (::stat(at.c_str(), &removed) != 0 || ::unlink(at.c_str()) != 0) return;
+    std::vector<std::string> made;
+    for (int attempt = 0; attempt < 20 && !m_Again; ++attempt) {
+      made.push_back(m_Folder + "/made." + std::to_string(attempt));
+      ZcWriteTestFile(made.back(), m_Bytes);
+      struct stat info {};
+      m_Again = ::stat(made.back().c_str(), &info) == 0 && info.st_ino == removed.st_ino;
+    }
+    m_Done = ::rename(made.back().c_str(), at.c_str()) == 0;
+    for (const std::string& other : made) ::unlink(other.c_str());
+  }
+
+  const std::string m_Name;
+  const std::string m_Folder;
+  const std::string m_Bytes;
+  bool m_Done = false;
+  bool m_Again = false;
+};
+
+// On a disk of this machine's own, a file another program makes at a dead
+// copy's recorded private name while the sweep moves the copy's file to a
+// name of its own (the copy's file removed first) is never taken for the
+// copy's, though it may have the removed file's inode number: the sweep
+// holds the file it judged open until its new name is seen to hold it, so
+// that the number is that file's alone. The other program's file goes
+// back to the recorded name, and the next start sets it aside beside the
+// name it was for, whole; what the copy's removed file held is cleared.
+// (Let go before its move, the copy's file freed its number, which ext4
+// gave the other program's file, and the sweep zeroed and removed it.)
+TEST(KernelPrivateNames, AFileMadeAtARecordedNameAsTheSweepMovesItIsNeverTaken) {
+  ZcTempFolder settings, folder;
+  const std::string record = settings.File("PellorySafeWriteFolders");
+  const ZhRecordKept recorded(record, false);
+  const std::string hidden = ".zk-write-dead";
+  const std::string own(64 * 1024, 'p'), theirs = "another program's file";
+  ZcWriteTestFile(folder.File(hidden), own);
+  ASSERT_TRUE(ZhRecordedByAKilledCopy(folder.Path(), {hidden}, "letter.txt"));
+  {
+    const MadeAgainBeforeTheMove other(hidden, folder.Path(), theirs);
+    const std::vector<ZkSetAside> said = ZcNextStartsSweep();
+    EXPECT_TRUE(other.Done()) << "the sweep never moved the recorded name's file";
+    if (!other.NumberTakenAgain()) std::cout << "(the removed file's inode number was not handed out again)\n";
+    EXPECT_TRUE(said.empty());
+  }
+  EXPECT_EQ(Held(folder.Path()), (std::map<std::string, std::string>{{hidden, theirs}})) << Shown(Held(folder.Path()));
   const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
   ASSERT_EQ(setAside.size(), 1u);
   EXPECT_EQ(setAside[0].keptAs, folder.File("letter.txt.found"));

@@ -937,3 +937,114 @@ TEST(SweepOnFuse, AFileWhoseLinkCountCannotBeAskedAfreshIsNotClearedUnderAnother
 }
 
 }  // namespace sweep_on_fuse_test
+
+namespace sweep_on_fuse_test {
+
+// Another user than root, a member of a group that may write in a shared
+// folder, and that group.
+constexpr uint32_t kOtherUser = 65534;
+constexpr uint32_t kOtherUsersGroup = 65534;
+constexpr uint32_t kSharedGroup = 4242;
+
+// A killed copy's two recorded private names in a FUSE folder shared with
+// a group, where a file at a recorded name is the program's by that name
+// alone (its number is not the truth there): the copy's own plaintext at
+// one, and at the other a file a member of the group renamed over it,
+// his own (as the write that failed there puts it back, WritePlace.h
+// RenameOver). The next write into the folder leaves his file as it is,
+// and the next start sets it aside beside the name it was for, said, with
+// its bytes, while the copy's own plaintext is cleared and removed. (Taken
+// by its name alone, his file was zeroed and removed by the write's
+// sweep, nothing said.) Where the folder shows the user's own files as
+// the user's: the pass-through and bindfs, served by root, as mergerfs.
+TEST(SweepOnFuse, AnotherUsersFileAtARecordedNameIsSetAsideNotCleared) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root acts as another user";
+  for (const FuseFolder& through : {kBindfs, kNumberedByPath, kNumberedByNode}) {
+    SCOPED_TRACE(through.program);
+    const std::string missing = ZhFuseMountsMissing(through.program);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ZcTempFolder settings, place(ZcReachableBy{kOtherUser, kOtherUsersGroup});
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+          const ZhRecordKept recorded(settings.File(kRecordName), false);
+          EXPECT_EQ(::chown(source.c_str(), 0, kSharedGroup), 0);
+          EXPECT_EQ(::chmod(source.c_str(), 0770), 0);
+          const std::string own = ".zk-write-own", taken = ".zk-write-taken";
+          const std::string plaintext(70000, 'p'), his = "his own notes, not the program's";
+          ZcWriteTestFile(folder + "/" + own, plaintext);
+          ZcWriteTestFile(folder + "/" + taken, plaintext);
+          EXPECT_TRUE(ZhRecordedByAKilledCopy(folder, {own, taken}, "letter.txt"));
+          EXPECT_TRUE(ZcRanAsUser(kOtherUser, kOtherUsersGroup, kSharedGroup, [&] {
+            const std::string mine = source + "/his.txt";
+            ZcWriteTestFile(mine, his);
+            if (::chmod(mine.c_str(), 0664) != 0 || ::rename(mine.c_str(), (source + "/" + taken).c_str()) != 0) {
+              ::_exit(1);
+            }
+          })) << "he could not rename his file over the private name";
+          const zk_write::ScopedFd witness(::open((source + "/" + own).c_str(), O_RDONLY | O_CLOEXEC));
+          EXPECT_GE(witness.Get(), 0);
+          // The next write into the folder.
+          ZkNewFile write;
+          EXPECT_EQ(write.Open(folder + "/other.txt"), ZkFileResult::kOk);
+          EXPECT_EQ(write.Commit(), ZkFileResult::kOk);
+          EXPECT_EQ(ZcReadTestFile(source + "/" + taken), his) << "the write's sweep took his file";
+          // The next start.
+          const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
+          EXPECT_EQ(setAside.size(), 1u);
+          if (!setAside.empty()) {
+            EXPECT_EQ(setAside[0].keptAs, folder + "/letter.txt.found");
+          }
+          EXPECT_EQ(ZcFolderNames(source), (std::vector<std::string>{"letter.txt.found", "other.txt"}));
+          EXPECT_EQ(ZcReadTestFile(source + "/letter.txt.found"), his);
+          std::string after(plaintext.size(), 'x');
+          EXPECT_EQ(::pread(witness.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+          EXPECT_TRUE(after == std::string(plaintext.size(), '\0')) << "the copy's own plaintext went uncleared";
+          EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find("~.zk-write-"), std::string::npos);
+          return !testing::Test::HasFailure();
+        },
+        through);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+}  // namespace sweep_on_fuse_test
+
+namespace sweep_on_fuse_test {
+
+// A FUSE folder that shows every file as another user's (bindfs
+// --force-user, as sshfs shows the server's numbers of users): the owner
+// tells nothing there, the user's own files showing it too, and a killed
+// copy's plaintext at its recorded name is cleared and removed as before.
+// (Judged by the owner shown, it was set aside whole, "letter.txt.found",
+// for any user to read.)
+TEST(SweepOnFuse, ACopysOwnFileWhereEveryFileShowsAnotherOwnerIsCleared) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder that shows another owner";
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const FuseFolder shownAsAnother{"bindfs", {"--force-user=" + std::to_string(kOtherUser)}};
+  const bool ran = WithAFuseFolder(
+      place,
+      [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+        const ZhRecordKept recorded(settings.File(kRecordName), false);
+        const std::string own = ".zk-write-own", plaintext(70000, 'p');
+        ZcWriteTestFile(folder + "/" + own, plaintext);
+        struct stat shown {};
+        EXPECT_EQ(::stat((folder + "/" + own).c_str(), &shown), 0);
+        EXPECT_EQ(shown.st_uid, kOtherUser) << "the folder shows the user's own file as the user's";
+        EXPECT_TRUE(ZhRecordedByAKilledCopy(folder, {own}, "letter.txt"));
+        const zk_write::ScopedFd witness(::open((source + "/" + own).c_str(), O_RDONLY | O_CLOEXEC));
+        EXPECT_GE(witness.Get(), 0);
+        EXPECT_TRUE(ZcNextStartsSweep().empty());
+        EXPECT_TRUE(ZcFolderNames(source).empty());
+        std::string after(plaintext.size(), 'x');
+        EXPECT_EQ(::pread(witness.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+        EXPECT_TRUE(after == std::string(plaintext.size(), '\0')) << "the copy's own plaintext went uncleared";
+        return !testing::Test::HasFailure();
+      },
+      shownAsAnother);
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+}  // namespace sweep_on_fuse_test

@@ -35,6 +35,10 @@ inline const std::string kOverwritten =
 inline const std::string kNotWrittenBack =
     "The original file was to be kept, but it lost its name while it was being deleted and could not be written back "
     "under it, so its text is only in the encrypted file";
+inline const std::string kFolderLost =
+    "The original file could not be kept: its folder stopped answering (a disk pulled, a connection lost) before it "
+    "got its name back. It is at a hidden name there, which the program clears at its next start that finds the "
+    "folder; the encrypted file holds its text.";
 inline const std::string kKeptNotFlushed =
     "The original file was kept, but its folder could not be written to the disk, which may lose it in a power cut.";
 
@@ -54,6 +58,7 @@ class DeleteOriginalTest : public FileNamesTest {
                                    "meanwhile.";
     services.table[Code("VxNk")] = kNotWrittenBack;
     services.table[Code("VxKf")] = kKeptNotFlushed;
+    services.table[Code("VxKl")] = kFolderLost;
     SetOption("DelOrig", "UTdo", true);
     TypePassword(kStrongPassword);
   }

@@ -409,14 +409,15 @@ TEST_F(DeleteOriginalTest, AnotherProgramsFileLeftAtThePrivateNameIsSaid) {
 // An original that must be kept (another program wrote to it while it was
 // overwritten) and has no name of its own left but for that is written back
 // at its name too: where another program removed its private name (a cleaner
-// of hidden files), and where the disk refuses the rename back from it, after
+// of hidden files) or moved it away from there to a name of its own, and
+// where the disk refuses the rename back from it, after
 // which the private name goes, its bytes cleared (or, refused that too, or
 // the clearing not confirmed by the disk, stays for the next start's sweep,
 // its folder kept in the record: removed uncleared, its text would stay on
 // the disk with nothing to clear it). A name taken as it is written back puts
 // it beside, as "<name>.kept"; where the write back fails as well, it is said
-// not kept. (Otherwise the one whose private name went would be said kept
-// with nothing at its name, and the one the disk kept at the private name
+// not kept. (Otherwise the one whose private name went, or that was moved
+// away, would be said kept with nothing at its name, and the one the disk kept at the private name
 // said kept at its own, its whole text left at a hidden name until the next
 // write into the folder.)
 TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack) {
@@ -438,9 +439,12 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
     bool taken;  // another program puts a file at its name as it is written back
     std::vector<std::string> said;
     std::vector<std::string> names;
+    bool movedAway = false;  // from its private name, to another program's name, rather than removed
   };
   const Case cases[] = {
       {"its private name removed", true, 0, 0, 0, false, {kept + original}, {"a.txt", "a.zcx"}},
+      {"moved away from its private name", true, 0, 0, 0, false, {kept + original}, {"a.txt", "a.zcx", "theirs"},
+       true},
       {"its private name removed, its name taken as it is written back", true, 0, 0, 0, true,
        {kept + original + ".kept", "1: " + services.table[Code("VxKn")] + " | " + original + ".kept"},
        {"a.txt", "a.txt.kept", "a.zcx"}},
@@ -467,11 +471,16 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
       disk.atFlush = [&] {
         const std::string at = disk.Where();
         ZcWriteInPlaceUnseen("/proc/self/fd/" + std::to_string(disk.Witness()), "NEW", 1 << 20);
-        if (c.removed) fs::remove(at);
+        if (c.movedAway) {
+          fs::rename(at, Folder() + "/theirs");
+        } else if (c.removed) {
+          fs::remove(at);
+        }
         disk.armed = true;
       };
       EXPECT_FALSE(Tool().EncryptFile());
-      EXPECT_TRUE(disk.Cleared());
+      // Another program's name holds it now: its own to clear.
+      EXPECT_EQ(disk.Cleared(), !c.movedAway);
     }
     std::vector<std::string> said = {"4: Encryption complete - file saved | " + encrypted};
     said.insert(said.end(), c.said.begin(), c.said.end());
@@ -499,6 +508,7 @@ TEST_F(DeleteOriginalTest, AnOriginalToBeKeptWithNoNameOfItsOwnLeftIsWrittenBack
     // As the start after this copy finds it: the copy's record gone.
     for (const std::string& file : ZhRecordFiles(record)) fs::remove(file);
     ZkKeepWriteFolderRecord(record);
+    fs::remove(Folder() + "/theirs");
   }
 }
 

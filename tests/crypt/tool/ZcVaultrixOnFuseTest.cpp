@@ -166,3 +166,202 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
 }
 
 }  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// Where a stick is pulled as "Delete original" works on it.
+enum class PulledAt : uint8_t {
+  kMove,       // just after the original's move to its private name
+  kMovesFlush, // just after the folder's flush that follows (the move done)
+  kZerosFlush, // as the zeros written over it at that name are flushed
+};
+
+class PulledMidDeletion : public ZhForwardingCalls {
+ public:
+  PulledMidDeletion(ZhFatStick& stick, std::string original, PulledAt at)
+      : m_Stick(stick), m_Original(std::move(original)), m_At(at) {}
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::Rename(folder, from, to), from, to);
+  }
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::RenameExclusive(folder, from, to), from, to);
+  }
+  int Sync(int fd) override {
+    struct stat info {};
+    const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    const int synced = ZhForwardingCalls::Sync(fd);
+    if (m_At == PulledAt::kMovesFlush && m_Moved && folder) Pull();
+    return synced;
+  }
+  int FlushData(int fd) override {
+    std::error_code failed;
+    const std::string at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), failed).filename().string();
+    if (m_At == PulledAt::kZerosFlush && !failed && IsPrivate(at)) Pull();
+    return ZhForwardingCalls::FlushData(fd);
+  }
+  bool Pulled() const { return m_Pulled; }
+
+ private:
+  static bool IsPrivate(const std::string& name) { return name.rfind(zk_write::kTemporaryPrefix, 0) == 0; }
+  int Moved(int renamed, const std::string& from, const std::string& to) {
+    m_Moved = m_Moved || (renamed == 0 && from == m_Original && IsPrivate(to));
+    if (m_At == PulledAt::kMove && m_Moved) Pull();
+    return renamed;
+  }
+  void Pull() {
+    if (m_Pulled) return;
+    m_Pulled = true;
+    m_Stick.Pull();
+  }
+
+  ZhFatStick& m_Stick;
+  const std::string m_Original;
+  const PulledAt m_At;
+  bool m_Moved = false;
+  bool m_Pulled = false;
+};
+
+// "Delete original" on a FAT stick pulled mid-step, just after the
+// original moved to its private name, once that move is flushed (the
+// encrypted file then looked at again) or as the zeros over it are flushed:
+// nothing sees the original given back, and the run says so, that the
+// folder stopped answering and what the next start does with what is
+// left there, never "kept". The stick plugged back holds the original
+// whole at its private name (pulled at the move) or partly zeros there
+// (at the zeros' flush), recorded for the next start. (Before, the run said
+// "Error deleting file" as of a deletion that did nothing, "The original
+// file was kept, because the encrypted file changed after it was written"
+// and "because another program changed it", while the stick held no
+// original at its name.)
+TEST_F(VaultrixOnFuseTest, AStickPulledMidDeletionSaysTheOriginalIsNotKept) {
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::pair<PulledAt, const char*> cases[] = {
+      {PulledAt::kMove, "just after the move"},
+      {PulledAt::kMovesFlush, "just after the move's flush"},
+      {PulledAt::kZerosFlush, "at the zeros' flush"},
+  };
+  for (const auto& [at, what] : cases) {
+    SCOPED_TRACE(what);
+    const Bytes text = Pattern(300001);
+    const std::string sticks = File(std::string("pulled ") + what);
+    fs::create_directory(sticks);
+    const bool ran = ZhWithAFatStick(sticks, [&](ZhFatStick& stick) {
+      const std::string original = stick.Path() + "/report.txt", encrypted = stick.Path() + "/report.zcx";
+      Prepare(original, text, encrypted);
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      {
+        const PulledMidDeletion pulled(stick, "report.txt", at);
+        static_cast<void>(Tool().EncryptFile());
+        EXPECT_TRUE(pulled.Pulled()) << "the stick was never pulled";
+      }
+      const std::vector<std::string> said = Messages();
+      EXPECT_EQ(said.size(), 2u) << testing::PrintToString(said);
+      if (said.size() == 2) {
+        EXPECT_EQ(said[0], "4: Encryption complete - file saved | " + encrypted);
+        EXPECT_EQ(said[1].rfind("1: " + kFolderLost + " | ", 0), 0u) << said[1];
+        EXPECT_NE(said[1].find(original), std::string::npos) << said[1];
+      }
+      stick.Unplug();
+      EXPECT_TRUE(stick.Plug()) << "the stick could not be plugged back";
+      EXPECT_FALSE(fs::exists(original));
+      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
+      EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_NE(ZhRecordedBytes(RecordFile()).find(stick.Path() + '\0'), std::string::npos)
+          << "the folder left the record";
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+}  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// Another program that takes the original from its private name to a name
+// of its own ("theirs") just after the deletion moved it there, before the
+// deletion opens it there (a move by a rename, or by a link whose old name
+// the deletion removes next).
+class TakenJustAfterTheMove : public ZhForwardingCalls {
+ public:
+  explicit TakenJustAfterTheMove(std::string original) : m_Original(std::move(original)) {}
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Taken(ZhForwardingCalls::RenameExclusive(folder, from, to), folder, from, to);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    return Taken(ZhForwardingCalls::Link(folder, from, to), folder, from, to);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  int Taken(int moved, int folder, const std::string& from, const std::string& to) {
+    if (moved == 0 && !m_Done && from == m_Original && to.rfind(zk_write::kTemporaryPrefix, 0) == 0) {
+      m_Done = ::renameat(folder, to.c_str(), folder, "theirs") == 0;
+    }
+    return moved;
+  }
+  const std::string m_Original;
+  bool m_Done = false;
+};
+
+// The original taken from its private name by another program just after
+// "Delete original" moved it there, so that the deletion finds nothing
+// there to open, is not said kept unless its name is seen to hold it: on
+// this machine's disk, where the deletion still holds the file, its bytes
+// are written back at its name; in a FUSE folder, where it let the file go
+// across the move (the FUSE library would hide a removed name), nothing
+// can be written back, and the alert says it is not kept. (The deletion
+// lost the descriptor it held, and said "Error deleting file" as of an
+// original left whole at its name, with nothing there.)
+TEST_F(VaultrixOnFuseTest, AnOriginalTakenFromItsPrivateNameAfterTheMoveIsNotSaidKept) {
+  struct Case {
+    const char* what;
+    const FuseFolder* through;  // none: this machine's own disk
+  };
+  const std::vector<FuseFolder> folders = FuseFolders();
+  const Case cases[] = {{"this machine's disk", nullptr}, {"bindfs", &folders[0]}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    const Bytes text = Pattern(300001);
+    const auto run = [&](const std::string& source, const std::string& mount) {
+      const std::string original = mount + "/a.txt", encrypted = mount + "/a.zcx";
+      Prepare(original, text, encrypted);
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      {
+        const TakenJustAfterTheMove other("a.txt");
+        static_cast<void>(Tool().EncryptFile());
+        EXPECT_TRUE(other.Done()) << "the original was never taken from its private name";
+      }
+      const std::vector<std::string> said = Messages();
+      EXPECT_EQ(said.size(), 2u) << testing::PrintToString(said);
+      EXPECT_EQ(ReadFileBytes(source + "/theirs"), text);
+      if (test.through == nullptr) {
+        EXPECT_TRUE(fs::exists(source + "/a.txt") && ReadFileBytes(source + "/a.txt") == text) << "not written back";
+        if (said.size() == 2) {
+          EXPECT_EQ(said[1].rfind("1: Error deleting file", 0), 0u) << said[1];
+        }
+      } else {
+        EXPECT_FALSE(fs::exists(source + "/a.txt"));
+        if (said.size() == 2) {
+          EXPECT_EQ(said[1].rfind("1: " + kNotWrittenBack, 0), 0u) << said[1];
+        }
+      }
+      EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_TRUE(ZcPrivateNames(source).empty());
+      return !testing::Test::HasFailure();
+    };
+    if (test.through == nullptr) {
+      const std::string folder = File("here");
+      fs::create_directory(folder);
+      run(folder, folder);
+      continue;
+    }
+    const std::string missing = ZhFuseMountsMissing(test.through->argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    EXPECT_TRUE(InAFuseFolder(*test.through, run)) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+}  // namespace vaultrix_on_fuse_test
