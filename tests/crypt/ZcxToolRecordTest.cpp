@@ -90,6 +90,51 @@ TEST_F(ZcxToolTest, AKilledDecryptionsHiddenPlaintextIsClearedByTheNextRunOrStar
   }
 }
 
+// Another program that renames a file of its own over the hidden name of a
+// decryption's OUT as the call that names OUT waits (held there, as a slow
+// share holds it), just after the look that found the plaintext still at
+// the hidden name: the call gives OUT's name to that file, which the tool
+// sees as it ends. It exits 4 and says why; OUT stays free, the other
+// file goes back to the hidden name, which the record keeps for the next
+// start to set aside. (Taking the plaintext's file, which has no name
+// left, for one named and replaced since by a later save, it exited 0
+// with the other program's bytes at OUT and the plaintext nowhere.)
+TEST_F(ZcxToolTest, ADecryptionWhoseHiddenNameAnotherFileTakesAsItIsNamedFails) {
+  const Bytes plaintext = Pattern(64 * 1024);
+  WriteFile(File("plain"), plaintext);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string theirs = "another program's file";
+  ZcWriteGate naming(0, ZcGated::Calls(__NR_renameat2, static_cast<long long>(plaintext.size())));
+  StartAs as;
+  as.writeGate = &naming;
+  as.noUnnamedFiles = true;
+  const ToolRun run = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), File("out")}, as);
+  ASSERT_TRUE(naming.AwaitHeld()) << ZcReadTestFile(run.standardError);
+  const std::vector<std::string> hidden = HiddenNames(m_Folder.Path());
+  ASSERT_EQ(hidden.size(), 1u);
+  ZcWriteTestFile(File("theirs"), theirs);
+  ASSERT_EQ(::rename(File("theirs").c_str(), File(hidden[0]).c_str()), 0);
+  naming.Open();
+  const int status = EndOf(run);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_NE(ZcReadTestFile(run.standardError).find("write error: " + File("out") + ": Another program put a file"),
+            std::string::npos)
+      << ZcReadTestFile(run.standardError);
+  fs::remove(run.standardError);
+  EXPECT_FALSE(fs::exists(File("out"))) << "OUT holds the other program's file";
+  EXPECT_EQ(HiddenNames(m_Folder.Path()), hidden);
+  EXPECT_EQ(ZcReadTestFile(File(hidden[0])), theirs);
+  TheProgramStarts();
+  std::vector<std::string> left;
+  for (const std::string& name : ZcFolderNames(m_Folder.Path())) {
+    if (name != "plain" && name != "a.zcx") left.push_back(name);
+  }
+  ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+  EXPECT_EQ(left[0], "out.found");
+  EXPECT_EQ(ZcReadTestFile(File(left[0])), theirs);
+}
+
 // Where no record can be kept (no settings folder, one that cannot be made,
 // one other users may write in), a decryption onto a file system without
 // unnamed files makes no hidden name: it is refused before it writes a byte,
