@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -158,6 +160,76 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
       EXPECT_EQ(ZcReadTestFile(source + "/a.txt.found"), theirs);
       EXPECT_FALSE(fs::exists(source + "/a.txt"));
       EXPECT_TRUE(ZcPrivateNames(source).empty());
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+// "Decrypt file" into FUSE folders that cannot read a created file
+// through its writer's descriptor: one whose server opens the files it
+// creates write-only (as the FUSE Python binding's own example does), and
+// one whose every read of a file fails. The check that the name holds the
+// file written reads that file through a descriptor of its own, opened
+// for reading: the first folder saves every size whole. What the second
+// cannot read is said as what it is, a folder that could not be read
+// back, never as another program's act; the name stays free, and the
+// file written is cleared. (Read through the writer's descriptor, the read
+// came back short past the kernel's page, and every decryption into the
+// first folder but of a whole number of pages failed, "Another program
+// took its place.")
+TEST_F(VaultrixOnFuseTest, ADecryptionIntoAFolderThatCannotReadThroughItsWriterIsSavedOrSaidAsSuch) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  SetOption("DelOrig", "UTdo", false);
+  struct Case {
+    const char* what;
+    const char* mode;  // passthrough.py's word for the folder's kind
+    bool saved;
+  };
+  const Case cases[] = {{"created files opened write-only", "--created-write-only", true},
+                        {"every read failing", "--reads-fail", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FuseFolder through{c.what, {ZhNumberedByNodeProgram(), "-f", c.mode}};
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      for (const size_t size : {size_t{100}, size_t{70000}, size_t{2 * 1024 * 1024 + 5}}) {
+        SCOPED_TRACE(size);
+        const Bytes text = Pattern(size);
+        const std::string plain = File("plain.txt"), encrypted = File("in.zcx"), out = mount + "/out.txt";
+        WriteFileBytes(plain, text);
+        fs::remove(encrypted);
+        SetPath("FilA", plain);
+        SetPath("FilB", encrypted);
+        EXPECT_FALSE(Tool().EncryptFile());
+        SetPath("FilA", out);
+        services.Forget();
+        static_cast<void>(Tool().DecryptFile());
+        const std::vector<std::string> shown = Messages();
+        if (c.saved) {
+          EXPECT_EQ(shown, std::vector<std::string>{"4: Decryption complete | " + out});
+          EXPECT_EQ(ReadFileBytes(source + "/out.txt"), text);
+        } else {
+          const std::string said = testing::PrintToString(shown);
+          EXPECT_EQ(shown.size(), 1u) << said;
+          EXPECT_NE(said.find("Its folder could not be read back."), std::string::npos) << said;
+          EXPECT_EQ(said.find("Another program"), std::string::npos) << said;
+          EXPECT_FALSE(fs::exists(source + "/out.txt"));
+        }
+        // Where nothing could be read, the file written put back at its
+        // private name cannot be told from another's there: cleared, it
+        // stays recorded for a sweep.
+        for (const std::string& name : ZcPrivateNames(source)) {
+          EXPECT_FALSE(c.saved) << name;
+          const Bytes left = ReadFileBytes(source + "/" + name);
+          EXPECT_EQ(left.size(), size) << name;
+          EXPECT_EQ(std::count(left.begin(), left.end(), uint8_t{0}), static_cast<std::ptrdiff_t>(left.size())) << name;
+          EXPECT_NE(ZhRecordedBytes(RecordFile()).find(name), std::string::npos) << name << " left the record";
+          fs::remove(source + "/" + name);
+        }
+        fs::remove(source + "/out.txt");
+      }
       return !testing::Test::HasFailure();
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

@@ -4,7 +4,12 @@
 # file by the node it keeps for a name, so that a file's number changes
 # once it is linked to another name, and two names of one file have two.
 # For the tests of what the program judges there (tests/platform): run as
-# `passthrough.py -f SOURCE MOUNTPOINT`.
+# `passthrough.py -f SOURCE MOUNTPOINT`. Two words among its arguments serve
+# a folder of another kind: `--created-write-only` opens each file it
+# creates for writing alone, whatever the creator asked (as the FUSE Python
+# binding's own example does), so that the creator's reads through that
+# descriptor fail past what the kernel kept; `--reads-fail` answers every
+# read of a file with an I/O error, as a failing disk does.
 
 import errno
 import os
@@ -26,6 +31,8 @@ class PassThrough(fuse.Fuse):
     def __init__(self, *args, **kwargs):
         super().__init__(*args, **kwargs)
         self.source = None
+        self.created_write_only = False
+        self.reads_fail = False
 
     def at(self, path):
         return self.source + path
@@ -92,9 +99,13 @@ class PassThrough(fuse.Fuse):
         return Open(os.open(self.at(path), flags))
 
     def create(self, path, flags, mode):
+        if self.created_write_only:
+            flags = (flags & ~os.O_ACCMODE) | os.O_WRONLY
         return Open(os.open(self.at(path), flags | os.O_CREAT, mode))
 
     def read(self, path, size, offset, opened):
+        if self.reads_fail:
+            return -errno.EIO
         return os.pread(opened.fd, size, offset)
 
     def write(self, path, data, offset, opened):
@@ -118,6 +129,10 @@ def main():
     server.multithreaded = False
     # The first word that is no option is the folder passed through.
     words = sys.argv[1:]
+    for word, kind in (("--created-write-only", "created_write_only"), ("--reads-fail", "reads_fail")):
+        if word in words:
+            setattr(server, kind, True)
+            words.remove(word)
     for at, word in enumerate(words):
         if not word.startswith("-") and (at == 0 or words[at - 1] != "-o"):
             server.source = os.path.abspath(word)
