@@ -167,6 +167,60 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
   }
 }
 
+// "Decrypt file" into a FUSE folder, another program renaming a file of
+// its own over the private name of the file written just as the call that
+// names it from there is made (after the look that found the file still
+// named): that call (a link by name where the file system has no
+// RENAME_NOREPLACE) names the other program's file, and the step's check
+// sees it by its content. The decryption fails, said as taken over; its
+// name is free, the other file back at the private name, recorded for the
+// next start, and the file written cleared. (Its file left with no name
+// was taken for one named and replaced since by a later save:
+// "Decryption complete", with the other program's bytes at the name and
+// the plaintext nowhere.)
+TEST_F(VaultrixOnFuseTest, ADecryptionWhosePrivateNameIsTakenAsItIsNamedInAFuseFolderFails) {
+  SetOption("DelOrig", "UTdo", false);
+  const std::string theirs = "another program's file";
+  for (const FuseFolder& through : FuseFolders()) {
+    SCOPED_TRACE(through.what);
+    const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const Bytes text = Pattern(70000);
+    const std::string plain = File("plain.txt"), encrypted = File("in.zcx");
+    WriteFileBytes(plain, text);
+    fs::remove(encrypted);
+    SetPath("FilA", plain);
+    SetPath("FilB", encrypted);
+    EXPECT_FALSE(Tool().EncryptFile());
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      SetPath("FilA", mount + "/out.txt");
+      services.Forget();
+      {
+        const ZhTakenOverAtTheNaming other("theirs.txt", theirs, ZhTakenOverAtTheNaming::How::kRenamedOverAtTheNaming);
+        static_cast<void>(Tool().DecryptFile());
+        EXPECT_TRUE(other.TookOver());
+        struct stat unnamed {};
+        EXPECT_TRUE(other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0);
+        Bytes left(static_cast<size_t>(unnamed.st_size));
+        EXPECT_EQ(::pread(other.Unnamed(), left.data(), left.size(), 0), unnamed.st_size);
+        EXPECT_EQ(left, Bytes(text.size(), 0)) << "the file written was not cleared";
+      }
+      const std::string said = testing::PrintToString(Messages());
+      EXPECT_NE(said.find("Another program took its place."), std::string::npos) << said;
+      EXPECT_FALSE(fs::exists(source + "/out.txt")) << "the name holds the other program's file";
+      const std::vector<std::string> left = ZcPrivateNames(source);
+      EXPECT_EQ(left.size(), 1u) << testing::PrintToString(left);
+      for (const std::string& name : left) {
+        EXPECT_EQ(ZcReadTestFile(source + "/" + name), theirs);
+        EXPECT_NE(ZhRecordedBytes(RecordFile()).find(name), std::string::npos) << name << " left the record";
+      }
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
 // "Decrypt file" into FUSE folders that cannot read a created file
 // through its writer's descriptor: one whose server opens the files it
 // creates write-only (as the FUSE Python binding's own example does), and
