@@ -74,6 +74,16 @@ zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int f
   return at.Verdict();
 }
 
+// What `name` in the folder open at `folder` tells of whether it holds the
+// file open at `fd` (`file` describes it; -1 where the caller judges it by
+// its number alone): HoldsFile's rule, with what could not be read told
+// apart from another file.
+zk_write::NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
+  if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
+  return zk_write::NamesFile(folder, name, file) ? zk_write::NameContent::Told::kSame
+                                                 : zk_write::NameContent::Told::kOther;
+}
+
 // Whether `name` in the folder open at `folder` may hold the file open at
 // `fd` (`file` describes it), as its content alone tells: the same bytes,
 // or a file that cannot be read whole (it may be).
@@ -217,14 +227,13 @@ bool LostItsName(int fd, int folder) {
 // holds the name's lock where the step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           zk_write::NamingStep how) {
+  // The reason MovedItsFile set stands: the clearing sets none.
   if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how)) return ZkFileResult::kOk;
-  const DWORD why = GetLastError();
   struct stat now {};
   const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
     static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
   }
-  SetLastError(why);
   return ZkFileResult::kWriteError;
 }
 
@@ -342,8 +351,7 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
 }
 
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
-  if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
-  return ContentAt(folder, name, fd, file) == NameContent::Told::kSame;
+  return HoldingAt(folder, name, fd, file) == NameContent::Told::kSame;
 }
 
 NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {
@@ -386,13 +394,7 @@ NameContent::Told NameContent::Verdict() const {
 
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
                   NamingStep how) {
-  // As HoldsFile tells it, but for what could not be read, which is said as such.
-  NameContent::Told told = NameContent::Told::kOther;
-  if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) {
-    told = ContentAt(folder, to, fd, file);
-  } else if (NamesFile(folder, to, file)) {
-    told = NameContent::Told::kSame;
-  }
+  const NameContent::Told told = HoldingAt(folder, to, fd, file);
   if (told == NameContent::Told::kSame) return true;
   if (how == NamingStep::kExchanged) {
     static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
