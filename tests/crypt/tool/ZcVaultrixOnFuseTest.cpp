@@ -29,8 +29,10 @@ namespace vaultrix_on_fuse_test {
 // each file the number of the folder's own file system; mergerfs numbering
 // each file by its path (as sshfs numbers each name); and a pass-through
 // of libfuse's path interface that numbers the node it keeps for each
-// name. The folder mergerfs serves is on a small file system of its own,
-// as a checkout may be.
+// name, and the same opening the files it creates write-only (as the FUSE
+// Python binding's own example does: a read through the creator's
+// descriptor fails past what the kernel kept). The folder mergerfs serves
+// is on a small file system of its own, as a checkout may be.
 struct FuseFolder {
   const char* what;
   std::vector<std::string> argv;  // the program and its options, before the folder and the mount point
@@ -41,7 +43,8 @@ std::vector<FuseFolder> FuseFolders() {
   for (const std::string& option : ZhNumberedByPathOptions()) byPath.push_back(option);
   return {{"bindfs", {"bindfs", "-f"}},
           {"numbered by path", byPath, true},
-          {"numbered by node", {ZhNumberedByNodeProgram(), "-f"}}};
+          {"numbered by node", {ZhNumberedByNodeProgram(), "-f"}},
+          {"created files opened write-only", {ZhNumberedByNodeProgram(), "-f", "--created-write-only"}}};
 }
 
 class VaultrixOnFuseTest : public DeleteOriginalTest {
