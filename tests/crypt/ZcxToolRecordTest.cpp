@@ -21,6 +21,7 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/SettingsFolder.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/FuseMounts.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserDatabase.h"
@@ -133,6 +134,45 @@ TEST_F(ZcxToolTest, ADecryptionWhoseHiddenNameAnotherFileTakesAsItIsNamedFails) 
   ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
   EXPECT_EQ(left[0], "out.found");
   EXPECT_EQ(ZcReadTestFile(File(left[0])), theirs);
+}
+
+// zcx-tool decrypt into a FUSE folder whose server opens the files it
+// creates write-only (as the FUSE Python binding's own example does):
+// the check that OUT holds the file written reads it through a descriptor
+// of its own, opened for reading, and every size is saved whole. (Read
+// through the writer's descriptor, the read came back short past the
+// kernel's page, and each decryption but of a whole number of pages
+// exited 4, "Another program put a file of its own in the place of the
+// file being written".)
+TEST_F(ZcxToolTest, ADecryptionIntoAFuseFolderThatCreatesFilesWriteOnlyIsSaved) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string source = File("source"), mount = File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(mount);
+  const std::vector<size_t> sizes = {100, 70000, 2 * 1024 * 1024 + 5};
+  for (const size_t size : sizes) {
+    const std::string plain = File("plain-" + std::to_string(size));
+    WriteFile(plain, Pattern(size));
+    ASSERT_EQ(Encrypt(plain, plain + ".zcx").exitCode, 0);
+  }
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mounted({ZhNumberedByNodeProgram(), "-f", "--created-write-only", source, mount}, mount);
+    if (!mounted.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    for (const size_t size : sizes) {
+      SCOPED_TRACE(size);
+      const std::string out = "out-" + std::to_string(size);
+      const ZkProcessResult run = Decrypt(File("plain-" + std::to_string(size) + ".zcx"), mount + "/" + out);
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      EXPECT_EQ(ReadFile(source + "/" + out), Pattern(size));
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  EXPECT_TRUE(HiddenNames(source).empty()) << testing::PrintToString(HiddenNames(source));
 }
 
 // Where no record can be kept (no settings folder, one that cannot be made,
