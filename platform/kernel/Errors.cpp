@@ -131,6 +131,12 @@ std::string ZkErrorText(uint32_t code) {
     return "Another program put a file of its own in the place of the file being written, just as it was given its "
            "name: the file was not saved, and the other file does not have the name";
   }
+  // A write whose name, as its naming ended, could not be read back
+  // (WritePlace.h).
+  if (code == ERROR_NAME_NOT_READ_BACK) {
+    return "The folder did not let the program read back what the file's new name holds, just as the file was given "
+           "it: the program cannot tell that it holds the file written, so the file was not saved";
+  }
   // A lock another process kept, or a wait for one that was cancelled
   // (LockWait.h).
   if (code == ERROR_LOCK_VIOLATION) return "Another program is saving the file, and holds its lock";

@@ -510,7 +510,7 @@ void ZkFileDeletion::GiveBack() {
     // for that file. Undone, that one is set aside as any found there.
     struct stat given {};
     if (named && known && ::fstat(m_Reader.m_Fd, &given) == 0 &&
-        !zk_write::MovedItsFile(m_Folder, moved, to, m_Reader.m_Fd, given, zk_write::NamingStep::kMoved, false)) {
+        !zk_write::MovedItsFile(m_Folder, moved, to, m_Reader.m_Fd, given, zk_write::NamingStep::kMoved)) {
       named = false;
       lost = !m_PrivateFromName;
       m_Private = moved;

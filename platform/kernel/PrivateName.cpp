@@ -160,7 +160,7 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
     if (otherOwner) static_cast<void>(zk_write::RenameNoReplaceIn(folder, mine.name, recorded.name));
     if (otherOwner ||
         (!numbersNotKept &&
-         !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved, false))) {
+         !zk_write::MovedItsFile(folder, recorded.name, mine.name, -1, info, zk_write::NamingStep::kMoved))) {
       zk_write::ForgetWriteFolder(folder, mine.name, zk_write::FlushFolder(folder));
       return Taken::kStays;
     }
@@ -294,7 +294,7 @@ Aside SetAside(int folder, const std::string& at, int fd, const struct stat& jud
   for (int attempt = 1; attempt <= kBesideNames; ++attempt) {
     const std::string name = BesideName(beside, attempt, ".found");
     if (RenameNoReplaceIn(folder, at, name)) {
-      if (!MovedItsFile(folder, at, name, fd, judged, NamingStep::kMoved, false)) return Aside::kTakenOver;
+      if (!MovedItsFile(folder, at, name, fd, judged, NamingStep::kMoved)) return Aside::kTakenOver;
       as = name;
       confirmed = FlushFolder(folder);
       return Aside::kMoved;

@@ -31,24 +31,57 @@ bool TakenIn(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// A descriptor of its own, opened for reading, of the file open at `fd`
+// (`file` describes it); -1 where none can be had (no /proc, a file with
+// no name left where its file system opens by name). The caller's may be
+// open for writing alone, and so may what a file system's server holds
+// behind it: a FUSE server that opens the files it creates write-only
+// answers a read through the writer's descriptor short past what the
+// kernel kept of it.
+int OpenedForReading(int fd, const struct stat& file) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int reader = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (reader < 0) return -1;
+  struct stat opened {};
+  if (::fstat(reader, &opened) != 0 || opened.st_dev != file.st_dev || opened.st_ino != file.st_ino) {
+    ::close(reader);
+    return -1;
+  }
+  return reader;
+}
+
 // What the content of `name` in the folder open at `folder` tells of
 // whether it is the file open at `fd` (`file` describes it): the two read
-// side by side, a piece at a time.
+// side by side, a piece at a time, the file through a descriptor of its
+// own opened for reading where one can be had (OpenedForReading).
 zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
   const uint64_t size = static_cast<uint64_t>(file.st_size);
   zk_write::NameContent at(folder, name, size);
+  if (!at.Alike()) return at.Verdict();
+  const zk_write::ScopedFd reader(OpenedForReading(fd, file));
+  const int from = reader.Get() >= 0 ? reader.Get() : fd;
   // Cleared once compared: it may hold decrypted text.
   ZkCleared<std::vector<uint8_t>> piece(zk_write::NameContent::kPiece);
   std::vector<uint8_t>& mine = piece.Get();
   for (uint64_t offset = 0; at.Alike() && offset < size;) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(mine.size(), size - offset));
-    if (::pread(fd, mine.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
+    if (::pread(from, mine.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
       return zk_write::NameContent::Told::kUnknown;
     }
     at.Compare(offset, mine.data(), length);
     offset += length;
   }
   return at.Verdict();
+}
+
+// What `name` in the folder open at `folder` tells of whether it holds the
+// file open at `fd` (`file` describes it; -1 where the caller judges it by
+// its number alone): HoldsFile's rule, with what could not be read told
+// apart from another file.
+zk_write::NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
+  if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
+  return zk_write::NamesFile(folder, name, file) ? zk_write::NameContent::Told::kSame
+                                                 : zk_write::NameContent::Told::kOther;
 }
 
 // Whether `name` in the folder open at `folder` may hold the file open at
@@ -173,8 +206,8 @@ bool NamesTheFileRead(int folder, const std::string& name, const ZkFileIdentity&
 // has no name left just before the step that names it from its private
 // name: another program renamed a file of its own over that name (as the
 // file was written, or as it was linked there). The step would name that
-// one, and the check after it (NamedOwnFile) take the file for one named
-// and replaced since; nothing is named, the last error set.
+// one (which the check after it, NamedOwnFile, would undo); nothing is
+// named, the last error set.
 bool LostItsName(int fd, int folder) {
   uint64_t links = 1;
   if (!zk_write::FreshLinkCount(fd, folder, links) || links != 0) return false;
@@ -184,17 +217,18 @@ bool LostItsName(int fd, int folder) {
 
 // Whether the step `how` that gave the write's file open at `fd` (`file`
 // describes it) the place's name, from its private name `temp`, named that
-// file as it ended (zk_write::MovedItsFile; a file of the write's with no
-// name left was named and replaced since by a later save). Where it named another
-// program's file, renamed over `temp` as the file was written, that file
-// goes back there, for the sweep to judge (the record keeps `temp`, as it
-// is not seen gone), the file written is cleared (but on FAT, where a
-// write through a descriptor opened before a move is lost), and the write
-// fails with the last error MovedItsFile set (ERROR_NAME_TAKEN_OVER). The
-// caller holds the name's lock where the step replaced a file.
+// file as it ended (zk_write::MovedItsFile: the name is seen to hold it).
+// Where it named another program's file, renamed over `temp` as the file
+// was written or just before the step, or where what the name holds could
+// not be read, that file goes back there, for the sweep to judge (the
+// record keeps `temp`, as it is not seen gone), the file written is
+// cleared (but on FAT, where a write through a descriptor opened before a
+// move is lost), and the write fails (MovedItsFile's reason). The caller
+// holds the name's lock where the step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           zk_write::NamingStep how) {
-  if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how, true)) return ZkFileResult::kOk;
+  // The reason MovedItsFile set stands: the clearing sets none.
+  if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how)) return ZkFileResult::kOk;
   struct stat now {};
   const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
@@ -317,8 +351,7 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
 }
 
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
-  if (ZkLinksAndNumbersKept(folder)) return NamesFile(folder, name, file);
-  return ContentAt(folder, name, fd, file) == NameContent::Told::kSame;
+  return HoldingAt(folder, name, fd, file) == NameContent::Told::kSame;
 }
 
 NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {
@@ -360,16 +393,15 @@ NameContent::Told NameContent::Verdict() const {
 }
 
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
-                  NamingStep how, bool replacedSince) {
-  if (fd >= 0 ? HoldsFile(folder, to, fd, file) : NamesFile(folder, to, file)) return true;
-  uint64_t links = 1;
-  if (replacedSince && fd >= 0 && FreshLinkCount(fd, folder, links) && links == 0) return true;
+                  NamingStep how) {
+  const NameContent::Told told = HoldingAt(folder, to, fd, file);
+  if (told == NameContent::Told::kSame) return true;
   if (how == NamingStep::kExchanged) {
     static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
   } else {
     static_cast<void>(RenameNoReplaceIn(folder, to, from));
   }
-  SetLastError(ERROR_NAME_TAKEN_OVER);
+  SetLastError(told == NameContent::Told::kUnknown ? ERROR_NAME_NOT_READ_BACK : ERROR_NAME_TAKEN_OVER);
   return false;
 }
 

@@ -111,7 +111,8 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file);
 // file open at `fd` (`file` describes it), as what its file system keeps
 // tells: its number, where the file system's numbers are the truth
 // (ZkLinksAndNumbersKept); elsewhere (FUSE, a network's, FAT) its content,
-// a regular file of its size with its bytes, read whole.
+// a regular file of its size with its bytes, read whole (the file through a
+// descriptor of its own opened for reading, where one can be had).
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
 
 // The content of a name in a folder, compared with the bytes of a file
@@ -165,17 +166,21 @@ enum class NamingStep : uint8_t {
 // the step `how` that moved the file open at `fd` (`file` describes it)
 // from `from` to `to`, both in the folder open at `folder`, put that file
 // at `to` (HoldsFile; with `fd` -1, where the caller judged the file by
-// its number alone, NamesFile). Where `replacedSince` (a write's naming,
-// which a later save may replace), a file that has no name left was moved
-// and replaced at `to` since: the step moved its own. Anything else at
-// `to` is another program's, which took the file away from `from` (moved
-// it elsewhere, or renamed one of its own over it) and put one of its own
-// there just before the step (a member of a group that may write in the
-// folder, a watcher of the folder's changes): the step is undone, what it
-// moved going back to `from` (an exchange made again), for the caller to
-// judge there, and false with ERROR_NAME_TAKEN_OVER as the last error.
+// its number alone, NamesFile). Only a name seen to hold the file passes,
+// whichever call named it: a file with no name left tells that it has
+// none, not what `to` holds (another program may have renamed one of its
+// own over `from` just before the step, which then moved that one).
+// Anything else at `to` is another program's, which took the file away
+// from `from` (moved it elsewhere, or renamed one of its own over it) and
+// put one of its own there just before the step (a member of a group that
+// may write in the folder, a watcher of the folder's changes): the step is
+// undone, what it moved going back to `from` (an exchange made again), for
+// the caller to judge there, and false with ERROR_NAME_TAKEN_OVER as the
+// last error. What `to` holds that cannot be read whole (a folder that
+// answers a read with an error, or short) is undone so too, and said as
+// what it is: false with ERROR_NAME_NOT_READ_BACK.
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
-                  NamingStep how, bool replacedSince);
+                  NamingStep how);
 
 // True when the file open at `fd` (`file` describes it) can be reached by
 // no name but `temporary` in the folder open at `folder` (by none at all
@@ -334,17 +339,18 @@ bool PlaceTaken(const WritePlace& place);
 // Every step that names a write's file from its private name (this one,
 // MoveNamedTemporary's) checks, as it ends, that the name holds the file
 // written: by its number where the file system's numbers are the truth,
-// by its content elsewhere (HoldsFile); a file written that has no name
-// left was named and replaced since (a later save). Another program's
-// file renamed over the write's private name as it was written (a member
-// of a group that may write in the folder, a watcher of the folder's
-// changes) would otherwise have the name: it goes back where the step
-// took it from (at the private name, which the record keeps, the next
-// start sets it aside), the file written is cleared, and the write fails
-// (ERROR_NAME_TAKEN_OVER). A file written that has no name left just
-// before the step (another file renamed over its private name, leaving it
-// none) is not named, and fails so. An unnamed file linked to its name
-// straight names itself.
+// by its content elsewhere, read through a descriptor of its own opened
+// for reading (HoldsFile, MovedItsFile). Another program's file renamed
+// over the write's private name as it was written or just before the step
+// (a member of a group that may write in the folder, a watcher of the
+// folder's changes) would otherwise have the name: it goes back where the
+// step took it from (at the private name, which the record keeps, the
+// next start sets it aside), the file written is cleared, and the write
+// fails (ERROR_NAME_TAKEN_OVER; ERROR_NAME_NOT_READ_BACK where what the
+// name holds could not be read). A file written that has no name left
+// just before the step (another file renamed over its private name,
+// leaving it none) is not named, and fails so. An unnamed file linked to
+// its name straight names itself.
 ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp, const WritePlace& place,
                         const ZkFileIdentity* expected);
 

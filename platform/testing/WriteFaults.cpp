@@ -85,7 +85,15 @@ ZhTakenOverAtTheNaming::~ZhTakenOverAtTheNaming() {
 
 void ZhTakenOverAtTheNaming::TakeOver(int folder, const std::string& from, const std::string& to) {
   const auto isPrivate = [](const std::string& name) { return name.rfind(zk_write::kTemporaryPrefix, 0) == 0; };
-  if (m_Done || m_How != How::kMovedAway || !isPrivate(from) || isPrivate(to)) return;
+  const bool atTheNaming = m_How == How::kMovedAway || m_How == How::kRenamedOverAtTheNaming;
+  if (m_Done || !atTheNaming || !isPrivate(from) || isPrivate(to)) return;
+  if (m_How == How::kRenamedOverAtTheNaming) {
+    const int written = ::openat(folder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (written < 0) return;
+    RenameOwnOver(written, folder, from, m_MovedTo);
+    ::close(written);
+    return;
+  }
   m_Done = true;
   const std::string own = m_MovedTo + ".new";
   const int fd = ::openat(folder, own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -201,6 +201,11 @@ class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
     // or as an unnamed one is linked to a private name on its way to be
     // named (its own file made at `movedTo` on its way there)
     kRenamedOver,
+    // just before the first step that names a file from a private name
+    // onto another name, as kMovedAway, but renamed over the write's file
+    // at the private name, which is left with no name (its own file made
+    // at `movedTo` on its way there)
+    kRenamedOverAtTheNaming,
   };
   ZhTakenOverAtTheNaming(std::string movedTo, std::string bytes, How how = How::kMovedAway)
       : m_MovedTo(std::move(movedTo)), m_Bytes(std::move(bytes)), m_How(how) {}
@@ -215,7 +220,7 @@ class ZhTakenOverAtTheNaming : public ZhForwardingCalls {
   int Sync(int fd) override;
   // Whether it took the place (false: no such step came).
   bool TookOver() const { return m_Done; }
-  // The file it left with no name (kRenamedOver), open for reading: what
+  // The file it left with no name (kRenamedOver, kRenamedOverAtTheNaming), open for reading: what
   // became of its bytes; -1 where none.
   int Unnamed() const { return m_Unnamed; }
 

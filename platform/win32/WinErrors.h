@@ -69,6 +69,11 @@ constexpr DWORD ERROR_NAMED_NOT_FLUSHED = 0x20000007;
 // the name as it ended: another program put a file of its own in the
 // write's place (at its private name) as it was named (WritePlace.h).
 constexpr DWORD ERROR_NAME_TAKEN_OVER = 0x20000008;
+// A write whose step that gave its file its name could not read back, as
+// it ended, what the name holds (a folder that answered a read with an
+// error, or short): nothing tells that the name holds the file written,
+// and the step is undone (WritePlace.h).
+constexpr DWORD ERROR_NAME_NOT_READ_BACK = 0x20000009;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

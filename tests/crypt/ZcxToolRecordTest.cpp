@@ -21,6 +21,7 @@
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/SettingsFolder.h"
 #include "platform/kernel/WriteFolderRecord.h"
+#include "platform/testing/FuseMounts.h"
 #include "tests/crypt/ZcxToolRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/UserDatabase.h"
@@ -88,6 +89,90 @@ TEST_F(ZcxToolTest, AKilledDecryptionsHiddenPlaintextIsClearedByTheNextRunOrStar
     }
     ExpectFolderHolds({"plain", "a.zcx"});
   }
+}
+
+// Another program that renames a file of its own over the hidden name of a
+// decryption's OUT as the call that names OUT waits (held there, as a slow
+// share holds it), just after the look that found the plaintext still at
+// the hidden name: the call gives OUT's name to that file, which the tool
+// sees as it ends. It exits 4 and says why; OUT stays free, the other
+// file goes back to the hidden name, which the record keeps for the next
+// start to set aside. (Taking the plaintext's file, which has no name
+// left, for one named and replaced since by a later save, it exited 0
+// with the other program's bytes at OUT and the plaintext nowhere.)
+TEST_F(ZcxToolTest, ADecryptionWhoseHiddenNameAnotherFileTakesAsItIsNamedFails) {
+  const Bytes plaintext = Pattern(64 * 1024);
+  WriteFile(File("plain"), plaintext);
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const std::string theirs = "another program's file";
+  ZcWriteGate naming(0, ZcGated::Calls(__NR_renameat2, static_cast<long long>(plaintext.size())));
+  StartAs as;
+  as.writeGate = &naming;
+  as.noUnnamedFiles = true;
+  const ToolRun run = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), File("out")}, as);
+  ASSERT_TRUE(naming.AwaitHeld()) << ZcReadTestFile(run.standardError);
+  const std::vector<std::string> hidden = HiddenNames(m_Folder.Path());
+  ASSERT_EQ(hidden.size(), 1u);
+  ZcWriteTestFile(File("theirs"), theirs);
+  ASSERT_EQ(::rename(File("theirs").c_str(), File(hidden[0]).c_str()), 0);
+  naming.Open();
+  const int status = EndOf(run);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  EXPECT_NE(ZcReadTestFile(run.standardError).find("write error: " + File("out") + ": Another program put a file"),
+            std::string::npos)
+      << ZcReadTestFile(run.standardError);
+  fs::remove(run.standardError);
+  EXPECT_FALSE(fs::exists(File("out"))) << "OUT holds the other program's file";
+  EXPECT_EQ(HiddenNames(m_Folder.Path()), hidden);
+  EXPECT_EQ(ZcReadTestFile(File(hidden[0])), theirs);
+  TheProgramStarts();
+  std::vector<std::string> left;
+  for (const std::string& name : ZcFolderNames(m_Folder.Path())) {
+    if (name != "plain" && name != "a.zcx") left.push_back(name);
+  }
+  ASSERT_EQ(left.size(), 1u) << testing::PrintToString(left);
+  EXPECT_EQ(left[0], "out.found");
+  EXPECT_EQ(ZcReadTestFile(File(left[0])), theirs);
+}
+
+// zcx-tool decrypt into a FUSE folder whose server opens the files it
+// creates write-only (as the FUSE Python binding's own example does):
+// the check that OUT holds the file written reads it through a descriptor
+// of its own, opened for reading, and every size is saved whole. (Read
+// through the writer's descriptor, the read came back short past the
+// kernel's page, and each decryption but of a whole number of pages
+// exited 4, "Another program put a file of its own in the place of the
+// file being written".)
+TEST_F(ZcxToolTest, ADecryptionIntoAFuseFolderThatCreatesFilesWriteOnlyIsSaved) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string source = File("source"), mount = File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(mount);
+  const std::vector<size_t> sizes = {100, 70000, 2 * 1024 * 1024 + 5};
+  for (const size_t size : sizes) {
+    const std::string plain = File("plain-" + std::to_string(size));
+    WriteFile(plain, Pattern(size));
+    ASSERT_EQ(Encrypt(plain, plain + ".zcx").exitCode, 0);
+  }
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mounted({ZhNumberedByNodeProgram(), "-f", "--created-write-only", source, mount}, mount);
+    if (!mounted.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    for (const size_t size : sizes) {
+      SCOPED_TRACE(size);
+      const std::string out = "out-" + std::to_string(size);
+      const ZkProcessResult run = Decrypt(File("plain-" + std::to_string(size) + ".zcx"), mount + "/" + out);
+      EXPECT_EQ(run.exitCode, 0) << run.standardError;
+      EXPECT_EQ(ReadFile(source + "/" + out), Pattern(size));
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  EXPECT_TRUE(HiddenNames(source).empty()) << testing::PrintToString(HiddenNames(source));
 }
 
 // Where no record can be kept (no settings folder, one that cannot be made,

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,8 +29,10 @@ namespace vaultrix_on_fuse_test {
 // each file the number of the folder's own file system; mergerfs numbering
 // each file by its path (as sshfs numbers each name); and a pass-through
 // of libfuse's path interface that numbers the node it keeps for each
-// name. The folder mergerfs serves is on a small file system of its own,
-// as a checkout may be.
+// name, and the same opening the files it creates write-only (as the FUSE
+// Python binding's own example does: a read through the creator's
+// descriptor fails past what the kernel kept). The folder mergerfs serves
+// is on a small file system of its own, as a checkout may be.
 struct FuseFolder {
   const char* what;
   std::vector<std::string> argv;  // the program and its options, before the folder and the mount point
@@ -39,7 +43,8 @@ std::vector<FuseFolder> FuseFolders() {
   for (const std::string& option : ZhNumberedByPathOptions()) byPath.push_back(option);
   return {{"bindfs", {"bindfs", "-f"}},
           {"numbered by path", byPath, true},
-          {"numbered by node", {ZhNumberedByNodeProgram(), "-f"}}};
+          {"numbered by node", {ZhNumberedByNodeProgram(), "-f"}},
+          {"created files opened write-only", {ZhNumberedByNodeProgram(), "-f", "--created-write-only"}}};
 }
 
 class VaultrixOnFuseTest : public DeleteOriginalTest {
@@ -158,6 +163,130 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
       EXPECT_EQ(ZcReadTestFile(source + "/a.txt.found"), theirs);
       EXPECT_FALSE(fs::exists(source + "/a.txt"));
       EXPECT_TRUE(ZcPrivateNames(source).empty());
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+// "Decrypt file" into a FUSE folder, another program renaming a file of
+// its own over the private name of the file written just as the call that
+// names it from there is made (after the look that found the file still
+// named): that call (a link by name where the file system has no
+// RENAME_NOREPLACE) names the other program's file, and the step's check
+// sees it by its content. The decryption fails, said as taken over; its
+// name is free, the other file back at the private name, recorded for the
+// next start, and the file written cleared. (Its file left with no name
+// was taken for one named and replaced since by a later save:
+// "Decryption complete", with the other program's bytes at the name and
+// the plaintext nowhere.)
+TEST_F(VaultrixOnFuseTest, ADecryptionWhosePrivateNameIsTakenAsItIsNamedInAFuseFolderFails) {
+  SetOption("DelOrig", "UTdo", false);
+  const std::string theirs = "another program's file";
+  for (const FuseFolder& through : FuseFolders()) {
+    SCOPED_TRACE(through.what);
+    const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const Bytes text = Pattern(70000);
+    const std::string plain = File("plain.txt"), encrypted = File("in.zcx");
+    WriteFileBytes(plain, text);
+    fs::remove(encrypted);
+    SetPath("FilA", plain);
+    SetPath("FilB", encrypted);
+    EXPECT_FALSE(Tool().EncryptFile());
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      SetPath("FilA", mount + "/out.txt");
+      services.Forget();
+      {
+        const ZhTakenOverAtTheNaming other("theirs.txt", theirs, ZhTakenOverAtTheNaming::How::kRenamedOverAtTheNaming);
+        static_cast<void>(Tool().DecryptFile());
+        EXPECT_TRUE(other.TookOver());
+        struct stat unnamed {};
+        EXPECT_TRUE(other.Unnamed() >= 0 && ::fstat(other.Unnamed(), &unnamed) == 0);
+        Bytes left(static_cast<size_t>(unnamed.st_size));
+        EXPECT_EQ(::pread(other.Unnamed(), left.data(), left.size(), 0), unnamed.st_size);
+        EXPECT_EQ(left, Bytes(text.size(), 0)) << "the file written was not cleared";
+      }
+      const std::string said = testing::PrintToString(Messages());
+      EXPECT_NE(said.find("Another program took its place."), std::string::npos) << said;
+      EXPECT_FALSE(fs::exists(source + "/out.txt")) << "the name holds the other program's file";
+      const std::vector<std::string> left = ZcPrivateNames(source);
+      EXPECT_EQ(left.size(), 1u) << testing::PrintToString(left);
+      for (const std::string& name : left) {
+        EXPECT_EQ(ZcReadTestFile(source + "/" + name), theirs);
+        EXPECT_NE(ZhRecordedBytes(RecordFile()).find(name), std::string::npos) << name << " left the record";
+      }
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+// "Decrypt file" into FUSE folders that cannot read a created file
+// through its writer's descriptor: one whose server opens the files it
+// creates write-only (as the FUSE Python binding's own example does), and
+// one whose every read of a file fails. The check that the name holds the
+// file written reads that file through a descriptor of its own, opened
+// for reading: the first folder saves every size whole. What the second
+// cannot read is said as what it is, a folder that could not be read
+// back, never as another program's act; the name stays free, and the
+// file written is cleared. (Read through the writer's descriptor, the read
+// came back short past the kernel's page, and every decryption into the
+// first folder but of a whole number of pages failed, "Another program
+// took its place.")
+TEST_F(VaultrixOnFuseTest, ADecryptionIntoAFolderThatCannotReadThroughItsWriterIsSavedOrSaidAsSuch) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  SetOption("DelOrig", "UTdo", false);
+  struct Case {
+    const char* what;
+    const char* mode;  // passthrough.py's word for the folder's kind
+    bool saved;
+  };
+  const Case cases[] = {{"created files opened write-only", "--created-write-only", true},
+                        {"every read failing", "--reads-fail", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FuseFolder through{c.what, {ZhNumberedByNodeProgram(), "-f", c.mode}};
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      for (const size_t size : {size_t{100}, size_t{70000}, size_t{2 * 1024 * 1024 + 5}}) {
+        SCOPED_TRACE(size);
+        const Bytes text = Pattern(size);
+        const std::string plain = File("plain.txt"), encrypted = File("in.zcx"), out = mount + "/out.txt";
+        WriteFileBytes(plain, text);
+        fs::remove(encrypted);
+        SetPath("FilA", plain);
+        SetPath("FilB", encrypted);
+        EXPECT_FALSE(Tool().EncryptFile());
+        SetPath("FilA", out);
+        services.Forget();
+        static_cast<void>(Tool().DecryptFile());
+        const std::vector<std::string> shown = Messages();
+        if (c.saved) {
+          EXPECT_EQ(shown, std::vector<std::string>{"4: Decryption complete | " + out});
+          EXPECT_EQ(ReadFileBytes(source + "/out.txt"), text);
+        } else {
+          const std::string said = testing::PrintToString(shown);
+          EXPECT_EQ(shown.size(), 1u) << said;
+          EXPECT_NE(said.find("Its folder could not be read back."), std::string::npos) << said;
+          EXPECT_EQ(said.find("Another program"), std::string::npos) << said;
+          EXPECT_FALSE(fs::exists(source + "/out.txt"));
+        }
+        // Where nothing could be read, the file written put back at its
+        // private name cannot be told from another's there: cleared, it
+        // stays recorded for a sweep.
+        for (const std::string& name : ZcPrivateNames(source)) {
+          EXPECT_FALSE(c.saved) << name;
+          const Bytes left = ReadFileBytes(source + "/" + name);
+          EXPECT_EQ(left.size(), size) << name;
+          EXPECT_EQ(std::count(left.begin(), left.end(), uint8_t{0}), static_cast<std::ptrdiff_t>(left.size())) << name;
+          EXPECT_NE(ZhRecordedBytes(RecordFile()).find(name), std::string::npos) << name << " left the record";
+          fs::remove(source + "/" + name);
+        }
+        fs::remove(source + "/out.txt");
+      }
       return !testing::Test::HasFailure();
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

@@ -105,23 +105,33 @@ class TakenOverTest : public FileNamesTest {
   }
 };
 
+// What each way another program takes a write's place is, for a trace.
+const char* Told(ZhTakenOverAtTheNaming::How how) {
+  using How = ZhTakenOverAtTheNaming::How;
+  if (how == How::kMovedAway) return "moved away as it is named";
+  return how == How::kRenamedOver ? "renamed over before it is named" : "renamed over as it is named";
+}
+
 // "Decrypt file" and "Encrypt file" to a new name, through a named
 // temporary file (as on a file system without unnamed files), its place
-// taken as it is named (the file written moved away first) or as it is
-// flushed (another file renamed over it, the file written left with no
-// name): the name stays free, the file written is zeros where the other
-// program left it, and the alert says what happened. Without the checks
-// the step would name the other program's file: "Decryption complete",
-// the output holding its file, and the decrypted text whole at the name
-// it chose, in no record; renamed over, the text would stay in the disk's
+// taken as it is named (the file written moved away first, or left with
+// no name by another file renamed over it just after the look that finds
+// it still named) or as it is flushed (another file renamed over it, the
+// file written left with no name): the name stays free, the file written
+// is zeros where the other program left it, and the alert says what
+// happened. Without the checks the step would name the other program's
+// file: "Decryption complete", the output holding its file, and the
+// decrypted text whole at the name it chose, in no record, or (renamed
+// over as it is named, taken for a file named and replaced since by a
+// later save) nowhere; renamed over, the text would stay in the disk's
 // free blocks, uncleared.
 TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsFile) {
   using How = ZhTakenOverAtTheNaming::How;
   const Bytes text = Pattern(200000);
-  for (const How how : {How::kMovedAway, How::kRenamedOver}) {
+  for (const How how : {How::kMovedAway, How::kRenamedOver, How::kRenamedOverAtTheNaming}) {
     for (const bool decrypt : {true, false}) {
       SCOPED_TRACE(decrypt ? "Decrypt file" : "Encrypt file");
-      SCOPED_TRACE(how == How::kMovedAway ? "moved away as it is named" : "renamed over as it is flushed");
+      SCOPED_TRACE(Told(how));
       const std::string plain = File("out.txt"), encrypted = File("in.zcx"), moved = File("theirs.txt");
       fs::remove(plain);
       fs::remove(moved);
@@ -163,17 +173,18 @@ TEST_F(TakenOverTest, ADecryptionOrEncryptionWhosePlaceIsTakenFailsAndClearsItsF
 // "Save text file" over the note, by an exchange of the two names and,
 // where the file system exchanges none, by a rename over it, its place
 // taken as it is named (the file written moved away from its private name
-// first) or as it is linked to its private name (another file renamed over
-// that name, the file written left with no name): the note keeps its old
-// text (where the exchange is undone, or nothing was named), and the alert
-// says what happened. Without the checks the save would say "Encryption
+// first, or left with no name by another file renamed over that name) or
+// as it is linked to its private name (another file renamed over that
+// name, the file written left with no name): the note keeps its old text
+// (where the exchange is undone, or nothing was named), and the alert says
+// what happened. Without the checks the save would say "Encryption
 // complete - file saved", the note holding the other program's 22 bytes.
 TEST_F(TextTest, ASaveWhosePlaceIsTakenFailsAndKeepsTheNote) {
   using How = ZhTakenOverAtTheNaming::How;
-  for (const How how : {How::kMovedAway, How::kRenamedOver}) {
+  for (const How how : {How::kMovedAway, How::kRenamedOver, How::kRenamedOverAtTheNaming}) {
     for (const bool exchanged : {true, false}) {
       SCOPED_TRACE(exchanged ? "exchanged" : "renamed over");
-      SCOPED_TRACE(how == How::kMovedAway ? "moved away as it is named" : "renamed over as it is linked");
+      SCOPED_TRACE(Told(how));
       fs::remove(File("notes.zcx"));
       ASSERT_FALSE(TypeAndSave("the note as it was"));
       const Bytes before = ReadFileBytes(File("notes.zcx"));

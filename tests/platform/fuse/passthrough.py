@@ -4,12 +4,18 @@
 # file by the node it keeps for a name, so that a file's number changes
 # once it is linked to another name, and two names of one file have two.
 # For the tests of what the program judges there (tests/platform): run as
-# `passthrough.py -f [--clock-behind=SECONDS] [--one-link] SOURCE
-# MOUNTPOINT`; with --clock-behind, every time it gives a file is that
-# many seconds behind the folder's, as a share whose server's clock is
-# behind its clients' shows them (a time set through it is taken the same
-# way back); with --one-link, every file counts one link, as sshfs counts
-# them (its server's answers carry no link count).
+# `passthrough.py -f [--clock-behind=SECONDS] [--one-link]
+# [--created-write-only] [--reads-fail] SOURCE MOUNTPOINT`. Its options
+# serve a folder of another kind: with --clock-behind, every time it gives
+# a file is that many seconds behind the folder's, as a share whose
+# server's clock is behind its clients' shows them (a time set through it
+# is taken the same way back); with --one-link, every file counts one
+# link, as sshfs counts them (its server's answers carry no link count);
+# `--created-write-only` opens each file it creates for writing alone,
+# whatever the creator asked (as the FUSE Python binding's own example
+# does), so that the creator's reads through that descriptor fail past
+# what the kernel kept; `--reads-fail` answers every read of a file with
+# an I/O error, as a failing disk does.
 
 import errno
 import os
@@ -33,6 +39,8 @@ class PassThrough(fuse.Fuse):
         self.source = None
         self.behind = 0
         self.one_link = False
+        self.created_write_only = False
+        self.reads_fail = False
 
     def shown(self, info):
         """A file's status as the server's clock gives its times."""
@@ -114,9 +122,13 @@ class PassThrough(fuse.Fuse):
         return Open(os.open(self.at(path), flags))
 
     def create(self, path, flags, mode):
+        if self.created_write_only:
+            flags = (flags & ~os.O_ACCMODE) | os.O_WRONLY
         return Open(os.open(self.at(path), flags | os.O_CREAT, mode))
 
     def read(self, path, size, offset, opened):
+        if self.reads_fail:
+            return -errno.EIO
         return os.pread(opened.fd, size, offset)
 
     def write(self, path, data, offset, opened):
@@ -136,7 +148,8 @@ class PassThrough(fuse.Fuse):
 
 
 def main():
-    server = PassThrough(usage="passthrough.py -f [--clock-behind=SECONDS] [--one-link] SOURCE MOUNTPOINT")
+    server = PassThrough(usage="passthrough.py -f [--clock-behind=SECONDS] [--one-link] [--created-write-only] "
+                               "[--reads-fail] SOURCE MOUNTPOINT")
     server.multithreaded = False
     words = []
     for word in sys.argv[1:]:
@@ -144,6 +157,10 @@ def main():
             server.behind = int(word.split("=", 1)[1])
         elif word == "--one-link":
             server.one_link = True
+        elif word == "--created-write-only":
+            server.created_write_only = True
+        elif word == "--reads-fail":
+            server.reads_fail = True
         else:
             words.append(word)
     # The first word that is no option is the folder passed through.
