@@ -799,7 +799,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
           EXPECT_EQ(OtherMachine::Ended(copy), 0) << "the other machine's write failed";
           EXPECT_EQ(ZcReadTestFile(theirs), text);
         } else {
-          if (copy.copy > 0) ::kill(copy.copy, SIGKILL);
+          ::kill(copy.copy, SIGKILL);
           OtherMachine::Ended(copy);
           // Not this machine's to judge: left, and said no more (it was,
           // at the start above).

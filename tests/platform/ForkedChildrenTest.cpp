@@ -118,19 +118,32 @@ TEST(TestForkedChildren, WhatAChildThrowsEndsTheChild) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 125) << "wait status " << *status;
 }
 
-// A child's number the test never had (-1 from a refused fork, a word
-// that never came) is no process: a signal to it, which would reach every
-// process the test may signal, is refused, and the test fails. (Signal 0
-// asks nothing of a process: the look is harmless wherever it goes.)
-TEST(TestForkedChildren, ASignalToEveryProcessIsRefused) {
-  int answer = 0, error = 0;
-  const std::string said = FailuresOf([&] {
-    answer = ::kill(-1, 0);
-    error = errno;
-  });
-  EXPECT_EQ(answer, -1);
-  EXPECT_EQ(error, EPERM);
-  EXPECT_NE(said.find("kill(-1, 0) refused"), std::string::npos) << said;
+// A child's number the test never had (-1 from a refused fork, 0 from a
+// start that failed, a word that never came) is no process: a signal to
+// it, which would reach every process the test may signal, or the test's
+// own process group, is refused, and the test fails. (Signal 0 asks
+// nothing of a process: the look is harmless wherever it goes.)
+TEST(TestForkedChildren, ASignalToAProcessGroupIsRefused) {
+  const struct {
+    pid_t pid;
+    std::string says;
+  } cases[] = {
+      {-1, "kill(-1, 0) refused: a test signalled every process"},
+      {0, "kill(0, 0) refused: a test signalled the test's own process group"},
+      {-::getpgrp(), "kill(" + std::to_string(-::getpgrp()) + ", 0) refused: a test signalled the process group " +
+                         std::to_string(::getpgrp())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pid);
+    int answer = 0, error = 0;
+    const std::string said = FailuresOf([&] {
+      answer = ::kill(c.pid, 0);
+      error = errno;
+    });
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(error, EPERM);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
   EXPECT_EQ(::kill(::getpid(), 0), 0) << "a signal to a process of its number goes through";
 }
 

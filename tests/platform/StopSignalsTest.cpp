@@ -289,7 +289,7 @@ TEST(KernelStopSignals, AChildStoppedAtItsFirstKeyStaysSoWhenTheTestsGroupIsOrph
     int heard[2] = {-1, -1};
     if (pipe(heard) != 0) return pid_t{0};
     const pid_t child = KeyWatchingChild(heard[1], true);
-    if (child > 0) kill(child, SIGINT);
+    kill(child, SIGINT);
     return child > 0 && HeardNotEnded(child, heard[0]) ? child : pid_t{0};
   });
   EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
