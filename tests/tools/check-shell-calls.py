@@ -46,7 +46,7 @@ BUILT_BEFORE = ('a "sh -c" script built in a variable first ({name}, line {line}
 # Most files name no such call and no shell option: not read token by token.
 MENTIONS = re.compile(r'popen|system|wordexp|g_spawn_command_line|"-[A-Za-z]*c"')
 SHELL = re.compile(r'(?:/usr)?(?:/bin/)?(?:ba|da)?sh')
-OPTION = re.compile(r'-[A-Za-z]+')
+OPTION = re.compile(r'--?[A-Za-z][\w-]*')
 SCRIPT_OPTION = re.compile(r'-[A-Za-z]*c')
 
 # C and C++ tokens: comments (dropped), raw and plain strings, characters,
