@@ -401,7 +401,7 @@ TEST(KernelStopSignals, ACopyMadeByForkEndsByTheSignalAndTheWatcherHearsNothing)
           ::signal(signal, SIG_DFL);
           g_heardPipe = heard[1];
           ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
-          const pid_t copy = fork();
+          const pid_t copy = ZhForkTied();
           if (copy < 0) _exit(kNotStarted);
           if (copy == 0) {
             [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);
