@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,26 @@ std::string ZhOtherThreads() {
   return others;
 }
 
+pid_t ZhForkTied() {
+  const pid_t self = ::getpid();
+  const bool first = static_cast<pid_t>(::syscall(SYS_gettid)) == self;
+  // The parent's end seen through a descriptor: a child in a process
+  // namespace of its own sees its parent's number as 0.
+  const int parent = first ? EndOf(self) : -1;
+  const pid_t child = ::fork();
+  if (child == 0 && first) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A parent that ended between the fork and the prctl sends nothing.
+    pollfd ended = {parent, POLLIN, 0};
+    const pid_t above = ::getppid();
+    if (parent >= 0 ? ::poll(&ended, 1, 0) != 0 : above != self && above != 0) ::_exit(126);
+  }
+  const int error = errno;
+  if (parent >= 0) ::close(parent);
+  errno = error;
+  return child;
+}
+
 pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_t aloneMs) {
   // Once the calling thread is the only one, none can start another
   // before the fork.
@@ -107,7 +128,7 @@ pid_t ZhForkAlone(const std::function<int()>& run, std::string& refused, uint64_
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  const pid_t child = ::fork();
+  const pid_t child = ZhForkTied();
   if (child < 0) {
     refused = std::string("no child forked: ") + std::strerror(errno);
     ZhFailTheTest(refused);

@@ -48,10 +48,22 @@ class ZhIdleBesideForks {
   pid_t m_Thread;
 };
 
+// fork(), its child tied to this process: killed (SIGKILL) as the process
+// that forked it ends, however that ends (ctest's limit, a watchdog, a
+// kill), so that no copy waiting for its test (stopped, at a step, holding
+// a lock or a mount) outlives it; a child forked in a process namespace of
+// its own too. Only a fork on the process's first thread is tied: the
+// kernel's death signal follows the thread that forked (as most kernels
+// send it), and a test's other threads may end long before the child
+// should (a lock holder made in a step's thread). A change of the child's
+// user clears it.
+pid_t ZhForkTied();
+
 // Runs `run` in a child process, a fork of this one made once the calling
 // thread is the only one (waited for up to `aloneMs`, scaled). The child
 // ends as `run` returns, with its value as its exit code, or with 125 where
-// `run` throws: it never goes back into the test program. The child's
+// `run` throws: it never goes back into the test program; and with its
+// parent (ZhForkTied). The child's
 // process id in the parent, or -1 with `refused` saying why not (the
 // threads that stayed, or fork's error), which fails the test
 // (ZhFailTheTest).

@@ -6,7 +6,6 @@
 #include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,18 +128,14 @@ bool ZhFuseMount::Mount() {
   const std::string program = Found(m_Argv.empty() ? std::string() : m_Argv[0]);
   if (program.empty()) return false;
   const dev_t before = DeviceAt(m_At);
-  const pid_t parent = ::getpid();
   // Made before the fork, as Ran's.
   std::vector<char*> words{const_cast<char*>(program.c_str())};
   for (size_t at = 1; at < m_Argv.size(); ++at) words.push_back(const_cast<char*>(m_Argv[at].c_str()));
   words.push_back(nullptr);
-  const pid_t server = ::fork();
+  // It ends with the process that mounted it, whatever ends that one.
+  const pid_t server = ZhForkTied();
   if (server < 0) return false;
   if (server == 0) {
-    // Ends with the process that mounted it, whatever ends that one (one
-    // outside the process namespace this one is the first of shows as 0).
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent && ::getppid() != 0) ::_exit(1);
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (quiet >= 0) {
       ::dup2(quiet, 1);

@@ -120,9 +120,7 @@ ToolRun ZcxToolTest::Start(const std::vector<std::string>& args, const StartAs& 
   }
   run.owned = std::make_shared<ZcChildOwned>(run.pid);
   if (errorFile >= 0) close(errorFile);
-  for (int signal : as.early) {
-    if (run.pid > 0) kill(run.pid, signal);
-  }
+  for (int signal : as.early) kill(run.pid, signal);
   if (passwordLater) {
     close(password[0]);
     EXPECT_TRUE(ZcWriteToChild(password[1], std::string(kToolPassword) + "\n"));

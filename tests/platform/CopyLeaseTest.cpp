@@ -334,7 +334,7 @@ TEST(KernelCopyLeases, ACopyWhoseLeaseLapsedRecordsItsNextWriteWhereNoSweepHolds
           for (;;) ::pause();
         },
         copyRefused);
-    if (copy <= 0) return false;  // no child to stop: -1 would be every process
+    if (copy <= 0) return false;
     char state = 0;
     EXPECT_TRUE(ZhReadWithin(told[0], &state, 1, "the copy's write") && state == 's') << "the copy's write failed";
     ::kill(copy, SIGSTOP);

@@ -87,7 +87,7 @@ class NamespacedCopy {
           ::close(go[1]);
           char going = 0;
           if (::unshare(CLONE_NEWPID) != 0 || ::read(go[0], &going, 1) != 1) ::_exit(2);
-          const pid_t copy = ::fork();
+          const pid_t copy = ZhForkTied();
           if (copy == 0) Run(commands[0], reports[1], folder + "/" + name, text);
           // The copy's id as a process outside its namespace names it.
           static_cast<void>(::write(pids[1], &copy, sizeof copy));
@@ -620,7 +620,7 @@ class OtherMachine {
           }
           // This machine's mount is none of its.
           ::umount2(home.c_str(), MNT_DETACH);
-          const pid_t first = ::fork();
+          const pid_t first = ZhForkTied();
           if (first == 0) {
             ZhFuseMount mount({"bindfs", "-f", share, home}, home);
             const bool up = ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
@@ -674,7 +674,7 @@ class OtherMachine {
               ::setns(processes, CLONE_NEWPID) != 0) {
             return 2;
           }
-          const pid_t copy = ::fork();
+          const pid_t copy = ZhForkTied();
           if (copy == 0) {
             if (!machine.empty()) ZkSetThisMachine(machine);
             ZkKeepWriteFolderRecord(record);
@@ -799,7 +799,7 @@ TEST(KernelCopyRecords, AnotherMachinesCopyIsNeverSweptWhereItsLockCannotBeSeen)
           EXPECT_EQ(OtherMachine::Ended(copy), 0) << "the other machine's write failed";
           EXPECT_EQ(ZcReadTestFile(theirs), text);
         } else {
-          if (copy.copy > 0) ::kill(copy.copy, SIGKILL);
+          ::kill(copy.copy, SIGKILL);
           OtherMachine::Ended(copy);
           // Not this machine's to judge: left, and said no more (it was,
           // at the start above).

@@ -150,7 +150,7 @@ std::optional<ZkLockOutcome> WaitInACopy(const std::string& folder, const Stoppe
         ::_exit(10 + static_cast<int>(lock.Outcome()));
       },
       copyRefused);
-  if (copy < 0) return std::nullopt;  // no child to signal: -1 would be every process
+  if (copy < 0) return std::nullopt;
   ZhWaitFor([copy] { return ZcWaitsForALock(copy); });
   ::kill(copy, wait.signal);
   if (wait.letGoAfterTheSignal) holder.Unlock();

@@ -7,7 +7,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <thread>
 
 #include "platform/testing/WriteFaults.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -118,19 +121,110 @@ TEST(TestForkedChildren, WhatAChildThrowsEndsTheChild) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 125) << "wait status " << *status;
 }
 
-// A child's number the test never had (-1 from a refused fork, a word
-// that never came) is no process: a signal to it, which would reach every
-// process the test may signal, is refused, and the test fails. (Signal 0
-// asks nothing of a process: the look is harmless wherever it goes.)
-TEST(TestForkedChildren, ASignalToEveryProcessIsRefused) {
-  int answer = 0, error = 0;
-  const std::string said = FailuresOf([&] {
-    answer = ::kill(-1, 0);
-    error = errno;
-  });
-  EXPECT_EQ(answer, -1);
-  EXPECT_EQ(error, EPERM);
-  EXPECT_NE(said.find("kill(-1, 0) refused"), std::string::npos) << said;
+// A copy a test forks and leaves waiting (stopped, at a step, holding a
+// lock or a mount) ends with the process that forked it, killed as ctest
+// or a watchdog kills a test: forked alone, and forked as the first of a
+// process namespace of its own, which sees no number for its parent. One
+// forked on a thread of the test's that ends first lives on with its test.
+TEST(TestForkedChildren, ACopyEndsWithTheProcessThatForkedIt) {
+  enum class How { kAlone, kInANamespace, kOnAThreadThatEnds };
+  const struct {
+    const char* what;
+    How how;
+    bool ends;
+  } cases[] = {
+      {"forked alone", How::kAlone, true},
+      {"forked in a process namespace of its own", How::kInANamespace, true},
+      {"forked on a thread that ends first", How::kOnAThreadThatEnds, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.how == How::kInANamespace && ::geteuid() != 0) continue;  // only root makes one
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    // The test's stand-in: it forks the copy, tells its number once the
+    // copy stands, and waits.
+    std::string refused;
+    const pid_t test = ZhForkAlone(
+        [&]() -> int {
+          ::close(said[0]);
+          if (c.how == How::kInANamespace && ::unshare(CLONE_NEWPID) != 0) return 2;
+          // The copy's word that it stands, once its fork has returned.
+          int standing[2];
+          if (::pipe(standing) != 0) return 1;
+          const auto stand = [&]() -> int {
+            static_cast<void>(::write(standing[1], "s", 1));
+            for (;;) ::pause();
+          };
+          pid_t copy = -1;
+          std::string copyRefused;
+          const auto forkTheCopy = [&] {
+            if (c.how == How::kAlone) {
+              copy = ZhForkAlone(stand, copyRefused);
+              return;
+            }
+            copy = ZhForkTied();
+            if (copy == 0) stand();
+          };
+          if (c.how == How::kOnAThreadThatEnds) {
+            std::thread(forkTheCopy).join();
+          } else {
+            forkTheCopy();
+          }
+          ::close(standing[1]);
+          char word = 0;
+          if (copy <= 0 || ::read(standing[0], &word, 1) != 1) return 1;
+          if (::write(said[1], &copy, sizeof copy) != static_cast<ssize_t>(sizeof copy)) return 1;
+          for (;;) ::pause();
+        },
+        refused);
+    ::close(said[1]);
+    pid_t copy = -1;
+    const bool told = test > 0 && ZhReadWithin(said[0], &copy, sizeof copy, "a copy's number");
+    ::close(said[0]);
+    const int watch = told ? ZcProcessDescriptor(copy) : -1;
+    if (test > 0) {
+      ::kill(test, SIGKILL);
+      ZhWaitForChild(test, "a copy's test, killed");
+    }
+    ASSERT_GE(watch, 0) << "no copy";
+    pollfd end{watch, POLLIN, 0};
+    if (c.ends) {
+      EXPECT_TRUE(ZhWaitFor([&] { return ::poll(&end, 1, 0) > 0; })) << "the copy outlived its test";
+    } else {
+      EXPECT_EQ(::poll(&end, 1, 0), 0) << "the copy ended with the thread that forked it";
+    }
+    ZcSignalThrough(watch, SIGKILL);
+    ::close(watch);
+  }
+}
+
+// A child's number the test never had (-1 from a refused fork, 0 from a
+// start that failed, a word that never came) is no process: a signal to
+// it, which would reach every process the test may signal, or the test's
+// own process group, is refused, and the test fails. (Signal 0 asks
+// nothing of a process: the look is harmless wherever it goes.)
+TEST(TestForkedChildren, ASignalToAProcessGroupIsRefused) {
+  const struct {
+    pid_t pid;
+    std::string says;
+  } cases[] = {
+      {-1, "kill(-1, 0) refused: a test signalled every process"},
+      {0, "kill(0, 0) refused: a test signalled the test's own process group"},
+      {-::getpgrp(), "kill(" + std::to_string(-::getpgrp()) + ", 0) refused: a test signalled the process group " +
+                         std::to_string(::getpgrp())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pid);
+    int answer = 0, error = 0;
+    const std::string said = FailuresOf([&] {
+      answer = ::kill(c.pid, 0);
+      error = errno;
+    });
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(error, EPERM);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
   EXPECT_EQ(::kill(::getpid(), 0), 0) << "a signal to a process of its number goes through";
 }
 

@@ -357,7 +357,7 @@ TEST(KernelPrivateNames, ACopyInAProcessNamespaceOfItsOwnKeepsItsNamesByItsLock)
           ::close(ready[0]);
           ::close(told[0]);
           if (::unshare(CLONE_NEWPID) != 0) ::_exit(2);
-          const pid_t copy = ::fork();
+          const pid_t copy = ZhForkTied();
           if (copy == 0) {
             if (::getpid() != 1) ::_exit(1);
             std::optional<RemovedBeforeTheFirstLock> sweptFirst;

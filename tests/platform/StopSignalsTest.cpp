@@ -289,7 +289,7 @@ TEST(KernelStopSignals, AChildStoppedAtItsFirstKeyStaysSoWhenTheTestsGroupIsOrph
     int heard[2] = {-1, -1};
     if (pipe(heard) != 0) return pid_t{0};
     const pid_t child = KeyWatchingChild(heard[1], true);
-    if (child > 0) kill(child, SIGINT);
+    kill(child, SIGINT);
     return child > 0 && HeardNotEnded(child, heard[0]) ? child : pid_t{0};
   });
   EXPECT_EQ(orphaning, ZcOrphaning::kStayedStopped) << ZcOrphaningName(orphaning);
@@ -401,7 +401,7 @@ TEST(KernelStopSignals, ACopyMadeByForkEndsByTheSignalAndTheWatcherHearsNothing)
           ::signal(signal, SIG_DFL);
           g_heardPipe = heard[1];
           ZkWatchStopSignals(ZkLaterStops::kAskAgain, &Heard);
-          const pid_t copy = fork();
+          const pid_t copy = ZhForkTied();
           if (copy < 0) _exit(kNotStarted);
           if (copy == 0) {
             [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);

@@ -95,7 +95,7 @@ ZkFileResult WritePlaintext(const std::string& path) {
 }
 
 void Kill(pid_t child) {
-  if (child <= 0) return;  // no child: 0 and -1 would be the test's group, or every process
+  if (child <= 0) return;  // no writer: a fork refused, or one that stopped short
   ::kill(child, SIGKILL);
   ZhWaitForChild(child, "a standing writer, killed");
 }

@@ -260,8 +260,8 @@ int ZcExitOf(pid_t pid) {
 }
 
 int ZcExitOf(pid_t pid, const std::function<bool()>& keepWaiting) {
-  // No child (a fork refused): nothing to wait for, and nothing to kill,
-  // where -1 would be every process.
+  // No child (a fork refused): nothing to wait for, where -1 and 0 would
+  // wait for any.
   if (pid <= 0) return -1;
   int status = 0;
   while (keepWaiting()) {

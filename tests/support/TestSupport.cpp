@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,17 @@ std::string MadeIn(const std::string& parent) {
   return pattern;
 }
 
+// A fresh folder in `parent`; where none can be made, the test fails
+// saying why (`why`: what was tried before, "; "-led) and the answer is a
+// name that is no folder, so that nothing the test writes lands in the
+// working folder or in parent itself.
+std::string MadeOrFailed(const std::string& parent, const std::string& why) {
+  const std::string made = MadeIn(parent);
+  if (!made.empty()) return made;
+  ADD_FAILURE() << "cannot create a temporary folder in " << parent << " (" << std::strerror(errno) << ")" << why;
+  return (std::filesystem::path(parent) / "zctest-XXXXXX").string();
+}
+
 // Which folder on the way to `folder` (it included) the user `who` may not
 // pass through, and its mode, as a child of this process become that user
 // finds it (by the system calls alone: setgroups, setresgid and setresuid
@@ -101,27 +113,26 @@ std::string FolderKeepingOut(const std::string& folder, const ZcReachableBy& who
 
 ZcTempFolder::ZcTempFolder() : ZcTempFolder(std::filesystem::temp_directory_path().string()) {}
 
-ZcTempFolder::ZcTempFolder(const std::string& parent) : m_Path(MadeIn(parent)) {
-  if (m_Path.empty()) {
-    ADD_FAILURE() << "cannot create a temporary folder in " << parent;
-    m_Path = (std::filesystem::path(parent) / "zctest-XXXXXX").string();
-  }
-}
+ZcTempFolder::ZcTempFolder(const std::string& parent) : m_Path(MadeOrFailed(parent, std::string())) {}
 
 ZcTempFolder::ZcTempFolder(const ZcReachableBy& who) {
   std::error_code error;
   const std::string own = std::filesystem::temp_directory_path(error).string();
+  std::string why = own.empty() ? "; no temporary folder of its own (" + error.message() + ")" : std::string();
+  // Its own temporary folder, then the system's where that is another
+  // (a program run by hand without TMPDIR has /tmp for its own).
+  std::vector<std::string> parents;
+  if (!own.empty()) parents.push_back(own);
+  if (own.empty() || !std::filesystem::equivalent(own, "/tmp", error)) parents.push_back("/tmp");
   if (::geteuid() != 0) {
     // No child of this process can become another user: the folder is any.
-    m_Path = MadeIn(own);
+    m_Path = MadeOrFailed(parents.front(), why);
     return;
   }
-  std::string why;
-  for (const std::string& parent : {own, std::string("/tmp")}) {
-    if (parent.empty() || (parent == "/tmp" && own == parent)) continue;
+  for (const std::string& parent : parents) {
     const std::string made = MadeIn(parent);
     if (made.empty() || ::chmod(made.c_str(), 0711) != 0) {
-      why += "; no folder made in " + parent;
+      why += "; no folder made in " + parent + " (" + std::strerror(errno) + ")";
       continue;
     }
     const std::string out = FolderKeepingOut(made, who);
@@ -133,7 +144,7 @@ ZcTempFolder::ZcTempFolder(const ZcReachableBy& who) {
     std::filesystem::remove_all(made, error);
   }
   ADD_FAILURE() << "no temporary folder that user " << who.user << " can reach" << why;
-  m_Path = MadeIn(own);
+  m_Path = MadeOrFailed(parents.front(), std::string());
 }
 
 ZcTempFolder::~ZcTempFolder() {

@@ -42,8 +42,11 @@ if [ "${1:-}" = "--one" ]; then
     cd "$folder" || exit 1
     # GTEST_REPEAT too: one run shows whether the program finds what it
     # needs, and the runner's shuffled, repeated pass would double it.
+    # TMPDIR too: a developer's shell seldom sets it, and the program's own
+    # temporary folder is then the system's, /tmp, where the fixtures of
+    # another user must be made all the same.
     unset ZC_TEST_SOURCE_DIR ZC_TEST_OUTPUT_DIR FONTCONFIG_FILE IMAGE_TOOL ZCX_TOOL GTEST_TOTAL_SHARDS \
-      GTEST_SHARD_INDEX ZC_SHARD_COUNT ZC_SHARD_INDEX ZC_TEST_COSTS GTEST_REPEAT
+      GTEST_SHARD_INDEX ZC_SHARD_COUNT ZC_SHARD_INDEX ZC_TEST_COSTS GTEST_REPEAT TMPDIR
     if [ "$display" = yes ]; then
       sh "$here/../platform/gtk/with-xvfb.sh" "$program" --gtest_filter="$filter"
     else

@@ -2,9 +2,11 @@
 """tools/test-machine.py read on made-up machines: the processors a run may
 use, from its affinity and its cgroup's quota; and on this one: its speed
 against the costs' machine, planted as a costs' machine of another
-calibration time."""
+calibration time, and its calibration timed by the processor time it took,
+whatever waits for the processor it had beside other work."""
 
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -59,6 +61,36 @@ SPEEDS = [
 ]
 
 
+# The calibration's runs (calibration_seconds), each timed.
+CALIBRATION_RUNS = 7
+# Busy loops beside the calibration on its one processor: on the clock it
+# takes about three times its processor time.
+BESIDE = 2
+
+
+def calibration_beside_busy_loops():
+    """The calibration beside BESIDE busy loops on one processor of the
+    run's: what it printed, times its runs, as a share of the processor
+    time its whole process took (its start and its runs), or a failure."""
+    processor = max(os.sched_getaffinity(0))
+    pinned = lambda: os.sched_setaffinity(0, {processor})  # noqa: E731
+    loops = [subprocess.Popen([sys.executable, "-c", "while True: pass"], preexec_fn=pinned)
+             for _ in range(BESIDE)]
+    try:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        got = subprocess.run([sys.executable, SCRIPT, "--calibrate"], capture_output=True, text=True,
+                             preexec_fn=pinned)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    finally:
+        for loop in loops:
+            loop.kill()
+            loop.wait()
+    if got.returncode != 0:
+        return None, f"--calibrate beside busy loops: status {got.returncode} {got.stderr}"
+    spent = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return float(got.stdout) * CALIBRATION_RUNS / spent, None
+
+
 def run(arguments):
     got = subprocess.run([sys.executable, SCRIPT] + arguments, capture_output=True, text=True)
     return got.returncode, got.stdout.strip(), got.stderr
@@ -83,9 +115,18 @@ def main():
             if status != 0 or not least <= float(printed) <= most:
                 failed.append(f"{what}: speed \"{printed}\" (status {status}{errors and ', ' + errors}), "
                               f"not {least:g} to {most:g}")
+    # Timed on the clock, the calibration would read the other work beside
+    # it (about three times its processor time here) and the limits made
+    # from it would grow with the load they already follow.
+    share, failure = calibration_beside_busy_loops()
+    if failure:
+        failed.append(failure)
+    elif share > 1.3:
+        failed.append(f"the calibration beside {BESIDE} busy loops on its processor read {share:.2f} times "
+                      f"the processor time it took: timed on the clock, not by its processor time")
     for failure in failed:
         print(failure)
-    count = len(CASES) + len(SPEEDS)
+    count = len(CASES) + len(SPEEDS) + 1
     print(f"{count - len(failed)} passed, {len(failed)} failed")
     return 1 if failed else 0
 
