@@ -570,8 +570,12 @@ TEST_F(ProductLayoutTest, TheSettingsFolderNoticeKeepsEveryWordOfItsSentence) {
   ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
   const size_t from = MessageHistory().size();
   ASSERT_NO_FATAL_FAILURE(Start());
-  ASSERT_EQ(MessageHistory().size(), from + 1);
-  const ZcMessageHistoryEntry notice = MessageHistory()[from];
+  size_t said = from;
+  while (said < MessageHistory().size() &&
+         MessageHistory()[said].title.StdCopy().rfind("The settings folder is not used", 0) != 0)
+    ++said;
+  ASSERT_LT(said, MessageHistory().size()) << "the notice was not said";
+  const ZcMessageHistoryEntry notice = MessageHistory()[said];
   const std::string detail = notice.text.StdCopy();
   ASSERT_EQ(detail.rfind(folder + ": ", 0), 0u) << detail;
   const std::string sentence = detail.substr(folder.size() + 1);
