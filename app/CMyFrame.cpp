@@ -243,6 +243,7 @@ void CMyFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CMyFrame::OnTimer(UINT_PTR id) {
   CFrameWnd::OnTimer(id);
   if (id == kWaitTimerId) OnWaitTimer(id);
+  if (id == kSettingsFolderTimerId && LookAgainAtHeldSettingsFolder()) ::KillTimer(GetSafeHwnd(), id);
 }
 
 bool CMyFrame::OfferKey(UINT key, UINT repeatCount, UINT flags, bool up) {

@@ -9,6 +9,7 @@
 // holds them, until it is let answer, or fail once (an error of the
 // directory's), then answer.
 
+#include <cstddef>
 #include <string>
 
 class ZcSlowUserDatabase {
@@ -26,6 +27,10 @@ class ZcSlowUserDatabase {
   void Hold(Looks looks);
   // The next look of that kind fails (EIO).
   void FailOnce(Looks looks);
+  // The looks of that kind held now fail (EIO), and later ones stay held.
+  void FailHeld(Looks looks);
+  // How many looks of that kind wait in the hold.
+  size_t Waiting(Looks looks) const;
   // The held looks answer, and every later one at once.
   void Answer();
 };
