@@ -40,6 +40,7 @@ class ProductSlowDatabaseTest : public ProductTest {
     ASSERT_EQ(::mkdir(config.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(config.c_str(), 0775), 0);
     m_Limit = ZkSetDatabaseLookupMs(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
+    ZcVaultrix::SaltGeneratedThisRun() = false;  // a run of its own
   }
   void TearDown() override {
     ProductTest::TearDown();
