@@ -89,7 +89,7 @@ BOOL CMainApp::InitInstance() {
   {
     // A slow user database does not hold the window back: what it says
     // comes in the window once it has (WatchHeldSettingsFolderNotice).
-    const ZkDatabaseWaitCap brief(kStartDatabaseWaitMs);
+    const ZkDatabaseWaitCap brief(StartDatabaseWaitMs());
     RunHooksAndPreferences();
   }
   if (!CreateFrame()) {

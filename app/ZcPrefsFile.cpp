@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ZcDefaultPrefs.h"
@@ -173,6 +174,19 @@ void SayHeldSettingsFolderNotice() {
   ZkSettingsFolderUse use;
   if (look.held && look.folder.IsEmpty() && ZkUseSettingsFolderAgain(use)) TakeFolderUse(look, use);
 }
+
+namespace {
+
+uint32_t& StartWait() {
+  static uint32_t waitMs = kStartDatabaseWaitMs;
+  return waitMs;
+}
+
+}  // namespace
+
+uint32_t StartDatabaseWaitMs() { return StartWait(); }
+
+uint32_t SetStartDatabaseWaitMs(uint32_t waitMs) { return std::exchange(StartWait(), waitMs); }
 
 bool WatchHeldSettingsFolderNotice() {
   const PrefsFolderLook& look = CachedPrefsFolder();

@@ -72,6 +72,12 @@ void SayHeldSettingsFolderNotice();
 inline constexpr uint32_t kStartDatabaseWaitMs = 250;
 inline constexpr uint32_t kSettingsFolderLookMs = 100;
 inline constexpr uintptr_t kSettingsFolderTimerId = 31413;
+// The start's wait: kStartDatabaseWaitMs, unless a test sets another (a
+// test on a busy machine waits for a working database as long as for the
+// rest, as a start did before); SetStartDatabaseWaitMs returns the one it
+// replaces.
+uint32_t StartDatabaseWaitMs();
+uint32_t SetStartDatabaseWaitMs(uint32_t waitMs);
 bool WatchHeldSettingsFolderNotice();
 bool LookAgainAtHeldSettingsFolder();
 // Whether that watch is on.

@@ -41,6 +41,7 @@ class ProductSlowDatabaseTest : public ProductTest {
     ASSERT_EQ(::chmod(config.c_str(), 0775), 0);
     m_Limit = ZkSetDatabaseLookupMs(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
     ZcVaultrix::SaltGeneratedThisRun() = false;  // a run of its own
+    static_cast<void>(SetStartDatabaseWaitMs(kStartDatabaseWaitMs));  // the program's own
   }
   void TearDown() override {
     ProductTest::TearDown();
