@@ -14,6 +14,7 @@
 #include "foundation/ZcHookList.h"
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/kernel/DatabaseLooks.h"
 
 namespace {
 
@@ -85,7 +86,12 @@ BOOL CMainApp::InitInstance() {
   // A settings folder the user database is slow to judge is said in the
   // window, not in a box that stands alone before it.
   HoldSettingsFolderNotice();
-  RunHooksAndPreferences();
+  {
+    // A slow user database does not hold the window back: what it says
+    // comes in the window once it has (WatchHeldSettingsFolderNotice).
+    const ZkDatabaseWaitCap brief(StartDatabaseWaitMs());
+    RunHooksAndPreferences();
+  }
   if (!CreateFrame()) {
     SayHeldSettingsFolderNotice();
     return FALSE;
@@ -93,7 +99,10 @@ BOOL CMainApp::InitInstance() {
   AttachMenuAndShow();
   RecordFrame();
   m_App.LoadMainInterface();
-  SayHeldSettingsFolderNotice();
+  if (WatchHeldSettingsFolderNotice() &&
+      ::SetTimer(m_pMainWnd->GetSafeHwnd(), kSettingsFolderTimerId, kSettingsFolderLookMs, nullptr) == 0) {
+    SayHeldSettingsFolderNotice();
+  }
   // The frame answers for the layout's least size only once it is loaded.
   if (ZcMainWindowClient* main = m_App.MainWindow()) main->HoldLeastSize();
   SendCommandLineNames(ZcString(m_lpCmdLine));

@@ -1,6 +1,8 @@
 #include "app/CMyFrame.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "app/CMainApp.h"
 #include "app/ZcApp.h"
@@ -10,8 +12,11 @@
 #include "app/ZcKeyState.h"
 #include "app/ZcKeys.h"
 #include "app/ZcMessagePump.h"
+#include "app/ZcPrefsFile.h"
 #include "app/ZcProcessHandles.h"
 #include "foundation/ZcDebug.h"
+#include "foundation/ZcPaths.h"
+#include "platform/kernel/Files.h"
 #include "platform/win32/Kernel32.h"
 
 IMPLEMENT_DYNCREATE(CMyStatusBar, CStatusBar)
@@ -42,13 +47,63 @@ bool IsFrameCommand(UINT id) {
   return false;
 }
 
-bool FramePlacement(ZcRect& place) {
+namespace {
+
+// The lock of the `slot`th place a copy's frame takes: the stored place
+// itself (0), then each a step further.
+std::unique_ptr<ZkFolderLock> TakePlaceSlot(int32_t slot) {
+  ZcString path;
+  GetPrefsFilePath(path);
+  if (path.IsEmpty()) return nullptr;
+  ZcString folder;
+  PathFolder(folder, path, false);
+  std::string name = kFramePlaceLockName;
+  if (slot > 0) name += "." + std::to_string(slot);
+  auto lock =
+      std::make_unique<ZkFolderLock>(ZkNativePath(folder.Text()), name, kZkLockGraceAfterStopMs, ZkLockWait::kNone);
+  if (lock->Outcome() != ZkLockOutcome::kHeld) return nullptr;
+  return lock;
+}
+
+// `first` and `last` (inclusive) moved `by` along a screen of `size`, the
+// other way where that would leave the screen; as they were where neither
+// way keeps them on it.
+std::pair<int32_t, int32_t> StepAlong(int32_t first, int32_t last, int64_t by, int64_t size) {
+  if (last + by < size) return {static_cast<int32_t>(first + by), static_cast<int32_t>(last + by)};
+  if (first - by >= 0) return {static_cast<int32_t>(first - by), static_cast<int32_t>(last - by)};
+  return {first, last};
+}
+
+}  // namespace
+
+ZcRect PlaceBesideOtherCopies(const ZcRect& place, int32_t steps) {
+  const int64_t by = static_cast<int64_t>(steps) * kFramePlaceStep;
+  const auto [left, right] = StepAlong(place.left, place.right, by, GetSystemMetrics(SM_CXSCREEN));
+  const auto [top, bottom] = StepAlong(place.top, place.bottom, by, GetSystemMetrics(SM_CYSCREEN));
+  return ZcRect(left, top, right, bottom);
+}
+
+std::unique_ptr<ZkFolderLock> TakeFramePlace(int32_t& steps) {
+  for (steps = 0; steps < kFramePlaceSlots; ++steps) {
+    if (auto lock = TakePlaceSlot(steps)) return lock;
+  }
+  // Every place is another copy's, or none can be locked: the stored one.
+  steps = 0;
+  return nullptr;
+}
+
+bool FramePlacement(ZcRect& place, std::unique_ptr<ZkFolderLock>* taken) {
   ZcRect stored;
   if (!StoredFramePlacement(stored)) {
     place = kDefaultFramePlacement;
     return false;
   }
   place = PlacementOnScreen(stored);
+  if (taken != nullptr) {
+    int32_t steps = 0;
+    *taken = TakeFramePlace(steps);
+    if (steps > 0) place = PlaceBesideOtherCopies(place, steps);
+  }
   const int64_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   // A crossed rectangle counts by its corners whichever way they lie.
   const int64_t left = std::min(stored.left, stored.right), right = std::max(stored.left, stored.right);
@@ -79,7 +134,7 @@ int CMyFrame::OnCreate(LPCREATESTRUCTA create) {
 
 void CMyFrame::PlaceFromPreference() {
   ZcRect place;
-  const bool stored = FramePlacement(place);
+  const bool stored = FramePlacement(place, &m_PlaceLock);
   const int width = place.right - place.left + 1, height = place.bottom - place.top + 1;
   if (stored) {
     MoveWindow(place.left, place.top, width, height, FALSE);
@@ -188,6 +243,7 @@ void CMyFrame::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CMyFrame::OnTimer(UINT_PTR id) {
   CFrameWnd::OnTimer(id);
   if (id == kWaitTimerId) OnWaitTimer(id);
+  if (id == kSettingsFolderTimerId && LookAgainAtHeldSettingsFolder()) ::KillTimer(GetSafeHwnd(), id);
 }
 
 bool CMyFrame::OfferKey(UINT key, UINT repeatCount, UINT flags, bool up) {

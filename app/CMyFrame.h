@@ -11,8 +11,10 @@
 // before the library's default close.
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/ZcRect.h"
+#include "platform/kernel/FolderLock.h"
 #include "platform/mfc/AfxWin.h"
 
 class CMyStatusBar : public CStatusBar {
@@ -68,6 +70,8 @@ class CMyFrame : public CFrameWnd {
   static bool OfferKey(UINT key, UINT repeatCount, UINT flags, bool up);
 
   CMyStatusBar m_wndStatusBar;
+  // The place this frame took beside other copies' (FramePlacement).
+  std::unique_ptr<ZkFolderLock> m_PlaceLock;
 };
 
 // The frame's fixed values.
@@ -98,8 +102,30 @@ inline constexpr ZcRect kDefaultFramePlacement{0, 0, 1023, 767};
 // preference held on the screen (PlacementOnScreen) when it lies on the
 // screen at least in part (true); else the default, or the stored size held
 // to the screen, at a place the desktop chooses (false: a second copy of the
-// program does not open exactly over the first).
-bool FramePlacement(ZcRect& place);
+// program does not open exactly over the first). With `taken`, the frame
+// takes the stored place only where no other copy's frame holds it: the
+// first free of kFramePlaceSlots places (TakeFramePlace), each
+// kFramePlaceStep further right and down (PlaceBesideOtherCopies), and
+// holds its lock in `taken` for as long as it lives.
+bool FramePlacement(ZcRect& place, std::unique_ptr<ZkFolderLock>* taken = nullptr);
+
+// The places of the copies' frames: each held by the lock of a file of the
+// settings folder ("PellorySafeWindowPlace", then ".1" on), which goes with
+// the copy that holds it, killed or not.
+inline constexpr char kFramePlaceLockName[] = "PellorySafeWindowPlace";
+inline constexpr int32_t kFramePlaceSlots = 8;
+inline constexpr int32_t kFramePlaceStep = 32;
+
+// The lock of the first place no other copy's frame holds, and how many
+// steps from the stored place it is (`steps`); null, and 0 steps, where
+// every one is held or none can be locked (no settings folder, a file
+// system without locks): the stored place then.
+std::unique_ptr<ZkFolderLock> TakeFramePlace(int32_t& steps);
+
+// `place` moved `steps` steps right and down, each way left or up instead
+// where the step would take it past the screen's edge, so that both frames
+// are seen and the new one stays on the screen.
+ZcRect PlaceBesideOtherCopies(const ZcRect& place, int32_t steps);
 
 // The process-wide state of the frame's messages, as the messages it follows:
 // the first background erase, and how many size notifications were replaced

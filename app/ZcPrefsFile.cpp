@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/ZcDefaultPrefs.h"
@@ -18,6 +20,8 @@
 #include "foundation/ZcPaths.h"
 #include "foundation/ZcSecureZero.h"
 #include "foundation/ZcShellServices.h"
+#include "platform/kernel/Clock.h"
+#include "platform/kernel/DatabaseLooks.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Folders.h"
@@ -147,13 +151,76 @@ const ZcString& PrefsFolder() {
 
 }  // namespace
 
-void HoldSettingsFolderNotice() { HoldingNotices() = true; }
+namespace {
+
+// Until when the window looks again at a folder whose notice is held
+// (WatchHeldSettingsFolderNotice); none while it does not.
+std::optional<ZkDeadline>& HeldNoticeWatchEnd() {
+  static std::optional<ZkDeadline> end;
+  return end;
+}
+
+}  // namespace
+
+void HoldSettingsFolderNotice() {
+  HoldingNotices() = true;
+  HeldNoticeWatchEnd().reset();
+}
 
 void SayHeldSettingsFolderNotice() {
   HoldingNotices() = false;
+  HeldNoticeWatchEnd().reset();
   PrefsFolderLook& look = CachedPrefsFolder();
   ZkSettingsFolderUse use;
   if (look.held && look.folder.IsEmpty() && ZkUseSettingsFolderAgain(use)) TakeFolderUse(look, use);
+}
+
+namespace {
+
+uint32_t& StartWait() {
+  static uint32_t waitMs = kStartDatabaseWaitMs;
+  return waitMs;
+}
+
+}  // namespace
+
+uint32_t StartDatabaseWaitMs() { return StartWait(); }
+
+uint32_t SetStartDatabaseWaitMs(uint32_t waitMs) { return std::exchange(StartWait(), waitMs); }
+
+bool WatchHeldSettingsFolderNotice() {
+  const PrefsFolderLook& look = CachedPrefsFolder();
+  if (!look.held || !look.folder.IsEmpty()) {
+    SayHeldSettingsFolderNotice();
+    return false;
+  }
+  HeldNoticeWatchEnd().emplace(ZkDatabaseLookupMs());
+  return true;
+}
+
+bool SettingsFolderNoticeWatched() { return HeldNoticeWatchEnd().has_value(); }
+
+bool LookAgainAtHeldSettingsFolder() {
+  PrefsFolderLook& look = CachedPrefsFolder();
+  if (!HeldNoticeWatchEnd() || !look.held || !look.folder.IsEmpty()) {
+    // Used or said meanwhile, by a use of the folder between two looks.
+    SayHeldSettingsFolderNotice();
+    return true;
+  }
+  // Past the database's limit the folder is judged, and said, as it stands.
+  if (HeldNoticeWatchEnd()->Passed()) HoldingNotices() = false;
+  ZkSettingsFolderUse use;
+  bool looked = false;
+  {
+    // The window goes on meanwhile: a question asked again is not waited for.
+    const ZkDatabaseWaitCap noWait(0);
+    looked = ZkUseSettingsFolderAgain(use);
+  }
+  if (looked) TakeFolderUse(look, use);
+  if (looked && look.held) return false;
+  HoldingNotices() = false;
+  HeldNoticeWatchEnd().reset();
+  return true;
 }
 
 namespace {
@@ -315,6 +382,8 @@ ZcPtr<ZcPrefs>& PrefStoreSlot() {
 
 void ForgetPrefsFolder() {
   CachedPrefsFolder() = PrefsFolderLook();
+  HoldingNotices() = false;
+  HeldNoticeWatchEnd().reset();
   ZkKeepWriteFolderRecord(std::string());
   ZkKeepNameLocks(std::string());
 }

@@ -14,6 +14,7 @@
 // temporary file that replaces the old one only when complete, so a failed
 // save leaves the old file and tells the user.
 
+#include <cstdint>
 #include <optional>
 
 #include "app/ZcPrefs.h"
@@ -51,10 +52,36 @@ void GetPrefsFilePath(ZcString& path);
 // database's answers are missing (a slow network directory: "... did not
 // say in time who is in it") is held rather than shown in a box of its own
 // over nothing, for it may no longer hold when the window shows.
-// SayHeldSettingsFolderNotice, once the window shows, ends the hold: it
-// looks at the folder again and says it there where it still holds.
+// SayHeldSettingsFolderNotice ends the hold: it looks at the folder again
+// and says it where it still holds (a start that has no window).
 void HoldSettingsFolderNotice();
 void SayHeldSettingsFolderNotice();
+
+// A start waits for the user database no longer than kStartDatabaseWaitMs
+// (ZkDatabaseWaitCap, around its reading of the settings): a working
+// directory answers in milliseconds, and a slow one must not hold the
+// window back. Its questions go on beside the window, which looks again
+// every kSettingsFolderLookMs (its timer kSettingsFolderTimerId) without
+// waiting: WatchHeldSettingsFolderNotice, as the window shows, starts the
+// watch where a notice is held (true; else it ends the hold at once, as
+// SayHeldSettingsFolderNotice), and LookAgainAtHeldSettingsFolder, at each
+// tick, judges the folder as the database has said by then: used, or its
+// notice said in the window's alerts line, once the database has answered
+// or its limit (ZkDatabaseLookupMs) has passed since the window showed
+// (true: the watch is over).
+inline constexpr uint32_t kStartDatabaseWaitMs = 250;
+inline constexpr uint32_t kSettingsFolderLookMs = 100;
+inline constexpr uintptr_t kSettingsFolderTimerId = 31413;
+// The start's wait: kStartDatabaseWaitMs, unless a test sets another (a
+// test on a busy machine waits for a working database as long as for the
+// rest, as a start did before); SetStartDatabaseWaitMs returns the one it
+// replaces.
+uint32_t StartDatabaseWaitMs();
+uint32_t SetStartDatabaseWaitMs(uint32_t waitMs);
+bool WatchHeldSettingsFolderNotice();
+bool LookAgainAtHeldSettingsFolder();
+// Whether that watch is on.
+bool SettingsFolderNoticeWatched();
 
 // Reads the preferences file and makes what it read the store: the file's
 // ZcPrefs, or an empty store when there is no file or it holds none. The

@@ -114,42 +114,80 @@ std::optional<std::string> ShortenToFit(const std::string& before, const std::st
       measure);
 }
 
-// `piece` shortened between words in its middle, then `after`, keeping at
-// least one word; nothing when not even that fits.
-std::optional<std::string> ShortenWordsToFit(const std::string& piece, const std::string& after, int32_t width,
-                                             const ZcTextWidth& measure) {
+// `before`, `piece` shortened between words in its middle, then `after`,
+// keeping at least one word; nothing when not even that fits.
+std::optional<std::string> ShortenWordsToFit(const std::string& before, const std::string& piece,
+                                             const std::string& after, int32_t width, const ZcTextWidth& measure) {
   const std::vector<std::pair<size_t, size_t>> words = Words(piece);
   if (words.size() < 2) return std::nullopt;
   return MostThatFits(
-      1, words.size() - 1, [&](size_t kept) { return KeepWords(piece, words, kept) + after; }, width, measure);
+      1, words.size() - 1, [&](size_t kept) { return before + KeepWords(piece, words, kept) + after; }, width,
+      measure);
 }
 
-// Where the line's path starts: its first '/' at the line's start or after
-// a blank; npos when it has none.
-size_t PathStart(const std::string& line) {
+// Whether `mark` ends a path where a blank or the line's end follows it:
+// a path is followed by the sentence it is part of ("/home/u/.config/app:
+// other users may write in it. Nothing is kept there."), whose marks a
+// name keeps only where letters follow them ("Dr.Who", "a,b").
+bool EndsPath(char mark) { return mark == ':' || mark == ';' || mark == ',' || mark == '.'; }
+
+// The line's path, [start, end): from its first '/' at the line's start or
+// after a blank to the first mark that ends it (EndsPath), or to the line's
+// end; blanks inside it are its own. `start` is npos when it has none.
+struct PathSpan {
+  size_t start = std::string::npos;
+  size_t end = std::string::npos;
+};
+
+PathSpan FindPath(const std::string& line) {
+  PathSpan span;
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '/' && (i == 0 || line[i - 1] == ' ')) return i;
+    if (line[i] == '/' && (i == 0 || line[i - 1] == ' ')) {
+      span.start = i;
+      break;
+    }
   }
-  return std::string::npos;
+  if (span.start == std::string::npos) return span;
+  span.end = line.size();
+  for (size_t i = span.start + 1; i < line.size(); ++i) {
+    if (EndsPath(line[i]) && (i + 1 == line.size() || line[i + 1] == ' ')) {
+      span.end = i;
+      break;
+    }
+  }
+  return span;
 }
 
-// A line with a path at `path`, too wide as it stands (see the header).
-std::optional<std::string> FitPathLine(const std::string& line, size_t path, int32_t width,
+// A line with a path at `span`, too wide as it stands (see the header). What
+// follows the path is its sentence: its first mark stays beside the path,
+// and its words are given up from its middle, whole, once the folder and
+// what comes before the path have gone.
+std::optional<std::string> FitPathLine(const std::string& line, PathSpan span, int32_t width,
                                        const ZcTextWidth& measure) {
-  const size_t nameStart = line.rfind('/');  // the name keeps the '/' before it
-  const std::string head = line.substr(0, path);
-  const std::string folder = line.substr(path, nameStart - path);
-  const std::string name = line.substr(nameStart);
-  if (auto fitted = ShortenToFit(head, folder, CharacterStarts(folder), name, width, measure)) return fitted;
+  const size_t nameStart = line.rfind('/', span.end - 1);  // the name keeps the '/' before it
+  const std::string head = line.substr(0, span.start);
+  const std::string folder = line.substr(span.start, nameStart - span.start);
+  const std::string name = line.substr(nameStart, span.end - nameStart);
+  const std::string mark = line.substr(span.end, span.end < line.size() ? 1 : 0);
+  const std::string sentence = line.substr(span.end + mark.size());
+  const std::string tail = mark + sentence;
+  if (auto fitted = ShortenToFit(head, folder, CharacterStarts(folder), name + tail, width, measure)) return fitted;
   const std::string shownPath = (folder.empty() ? std::string() : std::string(kEllipsis)) + name;
-  if (measure(ZcString(shownPath)) <= width) {
+  if (measure(ZcString(shownPath + tail)) <= width) {
     // The name whole: what comes before it gives up words in its middle,
     // and goes when not even one of them fits beside the name.
     std::string reason = head;
     while (!reason.empty() && reason.back() == ' ') reason.pop_back();
-    if (auto fitted = ShortenWordsToFit(reason, " " + shownPath, width, measure)) return fitted;
-    return shownPath;
+    if (auto fitted = ShortenWordsToFit(std::string(), reason, " " + shownPath + tail, width, measure))
+      return fitted;
+    return shownPath + tail;
   }
+  // The sentence after the path gives up words in its middle, whole, and
+  // what comes before the path goes.
+  if (auto fitted = ShortenWordsToFit(shownPath + mark, sentence, std::string(), width, measure)) return fitted;
+  const std::string allGone = shownPath + mark + std::string(" ") + kEllipsis;
+  if (!sentence.empty() && measure(ZcString(allGone)) <= width) return allGone;
+  if (!mark.empty() && measure(ZcString(shownPath + mark)) <= width) return shownPath + mark;
   // A name wider than the line on its own keeps what it can of its start
   // and end, alone.
   const std::string gone = shownPath.substr(0, shownPath.size() - name.size());
@@ -158,10 +196,10 @@ std::optional<std::string> FitPathLine(const std::string& line, size_t path, int
 
 std::string FitLine(const std::string& line, int32_t width, const ZcTextWidth& measure) {
   if (line.empty() || measure(ZcString(line)) <= width) return line;
-  const size_t path = PathStart(line);
-  if (path != std::string::npos) {
+  const PathSpan path = FindPath(line);
+  if (path.start != std::string::npos) {
     if (auto fitted = FitPathLine(line, path, width, measure)) return *fitted;
-  } else if (auto fitted = ShortenWordsToFit(line, std::string(), width, measure)) {
+  } else if (auto fitted = ShortenWordsToFit(std::string(), line, std::string(), width, measure)) {
     return *fitted;
   }
   if (auto fitted = ShortenToFit(std::string(), line, NumberSafeStarts(line), std::string(), width, measure))
@@ -192,14 +230,22 @@ std::string EachLine(const std::string& whole, const std::function<std::string(c
 }
 
 // One line broken at its blanks into lines no wider than `width`; its path
-// (the rest of the line from PathStart) is one piece, blanks and all. A
+// (FindPath) is one piece, blanks and all, with the mark that ends it. A
 // piece too wide on its own stands alone, fitted.
 std::string WrapLine(const std::string& line, int32_t width, const ZcTextWidth& measure) {
-  const size_t path = PathStart(line);
-  const std::string head = path == std::string::npos ? line : line.substr(0, path);
+  const PathSpan path = FindPath(line);
   std::vector<std::string> pieces;
-  for (const auto& [start, end] : Words(head)) pieces.push_back(head.substr(start, end - start));
-  if (path != std::string::npos) pieces.push_back(line.substr(path));
+  const auto addWords = [&pieces](const std::string& text) {
+    for (const auto& [start, end] : Words(text)) pieces.push_back(text.substr(start, end - start));
+  };
+  if (path.start == std::string::npos) {
+    addWords(line);
+  } else {
+    const size_t pathEnd = path.end < line.size() ? path.end + 1 : path.end;
+    addWords(line.substr(0, path.start));
+    pieces.push_back(line.substr(path.start, pathEnd - path.start));
+    addWords(line.substr(pathEnd));
+  }
   std::string wrapped;
   std::string current;
   const auto close = [&] {

@@ -9,14 +9,20 @@
 //      the path ("A folder of … not exist: …/note.txt.zcx"), all of it when
 //      not one word fits beside the name: a name that fits the line on its
 //      own is shown whole;
-//   3. only a name wider than the line on its own loses its middle, and
-//      what comes before the path goes ("…/no…zcx").
+//   3. a sentence after the path ("/home/someone/.config/app: other users
+//      may write in it. Nothing is kept there.") keeps the mark that ends
+//      the path and gives up whole words from its middle ("…/app: other
+//      users … kept there."), what comes before the path gone;
+//   4. only a name wider than the line on its own loses its middle, and
+//      what comes before and after the path goes ("…/no…zcx").
 // A line without a path loses words from its middle ("The data asks … holds
 // only 97."), and characters only when not even one word fits, never inside
-// a number ("29,069,816" stays whole or goes whole). The path is the rest of
-// the line from a '/' at its start or after a blank; its name is what
-// follows its last '/'. "…" stands for every cut, and cuts fall between
-// characters (UTF-8 sequences), never inside one.
+// a number ("29,069,816" stays whole or goes whole). The path runs from a
+// '/' at the line's start or after a blank to the first ':', ';', ',' or
+// '.' that a blank or the line's end follows, else to the line's end, its
+// blanks its own; its name is what follows its last '/'. So only the path
+// is ever cut inside a word. "…" stands for every cut, and cuts fall
+// between characters (UTF-8 sequences), never inside one.
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +41,8 @@ ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth&
 
 // Each line of `text` broken at its blanks into as many lines (CR LF) as it
 // needs, each no wider than `width`: for a box of several lines, whose
-// sentences must read whole. A path is one piece, blanks and all. A piece
+// sentences must read whole. A path is one piece, blanks and all, with the
+// mark that ends it; the words after it are pieces of their own. A piece
 // wider than the line on its own (a path, mostly) stands on a line of its
 // own, fitted as above: a path gives up the middle of its folder, never its
 // name where that fits.

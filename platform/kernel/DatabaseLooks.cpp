@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -15,6 +16,8 @@
 namespace {
 
 std::atomic<uint32_t> g_lookupMs{kZkDatabaseLookupMs};
+// This thread's ZkDatabaseWaitCap: none, as a thread starts.
+thread_local uint32_t t_waitCapMs = UINT32_MAX;
 
 // The calls every question makes, under their own lock: a test stands in
 // for them while the questions of others may be on their way.
@@ -84,13 +87,17 @@ std::any ZkAskUserDatabaseAny(const std::string& asked, std::function<std::any()
     }
   }
   if (!look.done && look.waitedOut) return std::any();
-  const ZkDeadline limit(ZkDatabaseLookupMs());
+  const ZkDeadline limit(std::min(ZkDatabaseLookupMs(), t_waitCapMs));
   if (!looks.answered.wait_until(hold, limit.End(), [&look] { return look.done; })) {
     look.waitedOut = true;
     return std::any();
   }
   return look.answer;
 }
+
+ZkDatabaseWaitCap::ZkDatabaseWaitCap(uint32_t waitMs) : m_Replaced(t_waitCapMs) { t_waitCapMs = waitMs; }
+
+ZkDatabaseWaitCap::~ZkDatabaseWaitCap() { t_waitCapMs = m_Replaced; }
 
 ZkDatabaseCalls ZkTheDatabaseCalls() {
   const std::lock_guard<std::mutex> hold(g_callsMutex);

@@ -42,6 +42,23 @@ inline constexpr uint32_t kZkDatabaseLookupMs = 2000;
 uint32_t ZkDatabaseLookupMs();
 uint32_t ZkSetDatabaseLookupMs(uint32_t waitMs);
 
+// While it lives, every question this thread asks waits at most `waitMs`
+// for its answer (the limit above still holds where it is shorter): for a
+// step the database must not hold back, as a start before its window shows
+// (a look that should not wait at all gives 0). A question given up on so
+// goes on beside the thread, as one whose limit passed: its answer serves
+// the askings after it. The innermost of a thread holds.
+class ZkDatabaseWaitCap {
+ public:
+  explicit ZkDatabaseWaitCap(uint32_t waitMs);
+  ~ZkDatabaseWaitCap();
+  ZkDatabaseWaitCap(const ZkDatabaseWaitCap&) = delete;
+  ZkDatabaseWaitCap& operator=(const ZkDatabaseWaitCap&) = delete;
+
+ private:
+  uint32_t m_Replaced;
+};
+
 // Asks `question` (a text that names it, and only it, for the process:
 // "home of uid 1000") through `ask`, on a thread of its own, as above:
 // what `ask` answered, or nothing where it failed (returned an empty one)

@@ -1,6 +1,7 @@
 // Lines fitted to a width by measure: a path's folder gives up its middle
-// first, then words of what comes before the path, and the file's name only
-// when it is wider than the line on its own. The widths here are ten pixels
+// first, then words of what comes before the path, then whole words of the
+// sentence after it, and the file's name only when it is wider than the
+// line on its own. The widths here are ten pixels
 // a character (an ideographic one twenty, as a font draws it about twice as
 // wide, and 'W' and 'M' sixteen); the message lines' own fonts are tried in
 // the program's layout test.
@@ -83,6 +84,20 @@ TEST(ZcLineFitting, AReasonAndTheFilesNameStayWhole) {
       {"a number is not cut", "The data asks for 29069816 bytes but holds only 97.", 150, "The data " + e + " 97."},
       {"a number in a word is not cut", "Allocation29069816", 150, "Allo" + e + "on29069816"},
       {"nothing fits", "Permission denied: /tmp/a.zcx", 0, e},
+      {"a sentence after the path stays whole", "/home/someone/.config/Pellory: other users may write in it.", 400,
+       "/" + e + "/Pellory: other users may write in it."},
+      {"the sentence gives up words once the folder has gone",
+       "/home/someone/.config/Pellory: the group 0 may write in it. Nothing is kept there: no salt is made.", 400,
+       e + "/Pellory: the group 0 " + e + " salt is made."},
+      {"a full stop ends the path", "It was kept as /home/someone/.config/prefs.unreadable. Not flushed.", 400,
+       "It " + e + " as " + e + "/prefs.unreadable. Not flushed."},
+      {"a mark inside a name is the name's", "Permission denied: /home/someone/Documents/a,b.c;d:e.zcx", 300,
+       "Permission " + e + " " + e + "/a,b.c;d:e.zcx"},
+      {"words before and after the path", "README.md in /home/someone/share/doc/app, which tells how.", 300,
+       e + "/app, which tells how."},
+      {"a path ending the line in a mark", "Could not open /home/someone/Documents/note.txt.zcx:", 300,
+       "Could not open " + e + "/note.txt.zcx:"},
+      {"a sentence too narrow for a word keeps the mark", "/home/someone/Pellory: unreadable", 120, e + "/Pellory: " + e},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -134,6 +149,56 @@ TEST(ZcLineFitting, ANameThatFitsAloneIsNeverCut) {
         EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), name.size())), name) << shown;
       } else {
         EXPECT_EQ(shown.find(name), std::string::npos) << shown;
+      }
+    }
+  }
+}
+
+// The words of `text` between blanks, "…" among them.
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < text.size();) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) words.push_back(text.substr(i, end - i));
+    i = end + 1;
+  }
+  return words;
+}
+
+// At every width a notice that starts with a path, or holds one, keeps
+// every word of the sentence around the path whole or gives it up whole:
+// only the path is cut inside a word, and the mark that ends the path
+// stays beside its name.
+TEST(ZcLineFitting, AWordBesideAPathIsNeverCut) {
+  const struct {
+    std::string line;
+    std::string name;  // as shown after the path's mark, where it fits
+  } lines[] = {
+      {"/home/someone/.config/Pellory: the group 0 may write in it, and the user database did not say in time who "
+       "is in it. Nothing is kept there until it does: the settings are not saved, and no salt is made.",
+       "/Pellory:"},
+      {"/home/someone/.config/Pellory: another user may replace /tmp/shared/cfg, which leads to it: other users may "
+       "write in /tmp/shared. Nothing is kept there: the settings are not saved, and no salt is made.",
+       "/Pellory:"},
+      {"The preferences file could not be read whole; it was kept as /home/u/My Settings/prefs.unreadable. The disk "
+       "did not confirm it.",
+       "/prefs.unreadable."},
+  };
+  for (const auto& c : lines) {
+    const std::vector<std::string> whole = WordsOf(c.line);
+    const int32_t alone = TenPerCharacter(ZcString(kEllipsis + c.name));
+    for (int32_t width = 10; width <= TenPerCharacter(ZcString(c.line)); width += 5) {
+      SCOPED_TRACE(c.line + " at " + std::to_string(width));
+      const std::string shown = FitLineToWidth(ZcString(c.line), width, &TenPerCharacter).StdCopy();
+      EXPECT_LE(TenPerCharacter(ZcString(shown)), width) << shown;
+      const size_t named = shown.find(c.name);
+      if (alone <= width) {
+        EXPECT_NE(named, std::string::npos) << shown;
+      }
+      if (named == std::string::npos) continue;
+      for (const std::string& word : WordsOf(shown.substr(named + c.name.size()))) {
+        if (word == kEllipsis) continue;
+        EXPECT_NE(std::find(whole.begin(), whole.end(), word), whole.end()) << word << " in " << shown;
       }
     }
   }
@@ -192,6 +257,12 @@ TEST(ZcLineFitting, ABoxOfSeveralLinesWrapsItsSentencesWhole) {
        "Permission denied:\r\n/home/so" + kEllipsis + "ocuments/note.txt.zcx"},
       {"The word Pneumonoultramicroscopic stands alone", 150,
        "The word\r\nPneumon" + kEllipsis + "oscopic\r\nstands alone"},
+      {"/home/someone/.config/Pellory: the group 0 may write in it. No salt is made.", 300,
+       "/home/someone/.config/Pellory:\r\nthe group 0 may write in it.\r\nNo salt is made."},
+      {"/home/someone/My Settings/Pellory: the group 0 may write in it.", 200,
+       "/home" + kEllipsis + "tings/Pellory:\r\nthe group 0 may\r\nwrite in it."},
+      {"It was kept as /home/u/prefs.unreadable. The disk did not confirm it.", 300,
+       "It was kept as\r\n/home/u/prefs.unreadable. The\r\ndisk did not confirm it."},
       {"", 100, ""},
       {"Title\r\n\r\nafter an empty line", 400, "Title\r\n\r\nafter an empty line"},
   };

@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/CMyFrame.h"
+#include "foundation/ZcPaths.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/FolderLock.h"
 #include "tests/program/HostTestSupport.h"
 
 namespace {
@@ -56,6 +62,60 @@ TEST_F(HostTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   const std::string saved = ReadText(PrefsFilePath());
   EXPECT_NE(saved.find("Pos(100,50,899,649)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
+}
+
+// A second copy of the program, whose frame would open at the same stored
+// place, opens a step right and down from the first, a third a step
+// further, so that each is seen; one whose step would leave the screen
+// steps left or up instead. The other copies stand in as the locks of the
+// places their frames hold; once a copy ends its place is free again, and
+// the copy after it takes the stored place itself.
+TEST_F(HostTest, ASecondCopyOpensBesideTheFirstAndOnTheScreen) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  // Larger than the layout's least size, which a frame grows to.
+  const std::string corner = "Pos(" + std::to_string(width - 1000) + "," + std::to_string(height - 750) + "," +
+                             std::to_string(width - 1) + "," + std::to_string(height - 1) + ")";
+  const int step = kFramePlaceStep;
+  struct Case {
+    const char* what;
+    std::string stored;
+    int held;  // the places other copies hold, from the stored one on
+    RECT opened;
+  };
+  const Case cases[] = {
+      {"the only copy", "Pos(100,50,1099,799)", 0, {100, 50, 1100, 800}},
+      {"a second copy", "Pos(100,50,1099,799)", 1, {100 + step, 50 + step, 1100 + step, 800 + step}},
+      {"a third copy", "Pos(100,50,1099,799)", 2, {100 + 2 * step, 50 + 2 * step, 1100 + 2 * step, 800 + 2 * step}},
+      {"a second copy at the screen's corner", corner, 1,
+       {width - 1000 - step, height - 750 - step, width - step, height - step}},
+      {"the first copy ended", "Pos(100,50,1099,799)", 0, {100, 50, 1100, 800}},
+      {"every place held", "Pos(100,50,1099,799)", kFramePlaceSlots, {100, 50, 1100, 800}},
+  };
+  ZcString settings;
+  PathFolder(settings, ZcString(PrefsFilePath().c_str()), false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFramePreference(PrefsFilePath(), c.stored);
+    ForgetPrefsFolder();
+    std::vector<std::unique_ptr<ZkFolderLock>> others;
+    for (int slot = 0; slot < c.held; ++slot) {
+      const std::string name = std::string(kFramePlaceLockName) + (slot > 0 ? "." + std::to_string(slot) : "");
+      others.push_back(std::make_unique<ZkFolderLock>(ZkNativePath(settings.Text()), name));
+      ASSERT_EQ(others.back()->Outcome(), ZkLockOutcome::kHeld) << name;
+    }
+    CMainApp app(hooks);
+    ASSERT_TRUE(app.InitInstance());
+    HWND frame = Frame(app);
+    driver.RunUntilIdle();
+    RECT placed = {};
+    GetWindowRect(frame, &placed);
+    EXPECT_TRUE(ZcWindowRectIs(frame, c.opened))
+        << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
+    EXPECT_TRUE(OnScreen(placed, width, height));
+    driver.RequestClose(frame);
+    EXPECT_EQ(Finish(app), 0);
+  }
 }
 
 class HostPlacementFromFileTest : public HostTest, public testing::WithParamInterface<const char*> {};

@@ -30,6 +30,7 @@
 #include "foundation/ZcValueEventData.h"
 #include "platform/kernel/Resources.h"
 #include "platform/testing/HeadlessDriver.h"
+#include "platform/testing/Waits.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/program/ProgramTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -85,6 +86,10 @@ class HostTest : public testing::Test {
  protected:
   void SetUp() override {
     StartModulesOnce();
+    // A working user database is waited for as long as any wait of the
+    // test: a start on a busy machine still reads its settings (the tests
+    // of a slow one set the program's own wait).
+    m_StartDatabaseWait = SetStartDatabaseWaitMs(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
     // The preferences of this test's home folder, none loaded yet.
     ForgetPrefsFolder();
     PrefStoreSlot().Reset();
@@ -116,6 +121,7 @@ class HostTest : public testing::Test {
     hooks.lateStartup.Add(&ProbeHook<4>);
   }
   void TearDown() override {
+    static_cast<void>(SetStartDatabaseWaitMs(m_StartDatabaseWait));
     PrefStoreSlot().Reset();
     ForgetPrefsFolder();
     FrameWindowHandle = m_Frame;
@@ -173,4 +179,5 @@ class HostTest : public testing::Test {
   ZcIDStringList* m_Table = nullptr;
   HWND m_Frame = nullptr;
   ZcApp* m_App = nullptr;
+  uint32_t m_StartDatabaseWait = 0;
 };

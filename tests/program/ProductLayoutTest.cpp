@@ -6,6 +6,7 @@
 // the windows under the pointer let go with the tree.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -546,6 +547,74 @@ TEST_F(ProductLayoutTest, AMessageLongerThanTheAlertsLineScrollsWithItsLinesBesi
     said += (said.empty() ? "" : " ") + each;
   }
   EXPECT_EQ(said, title + " /home/someone/Documents/note.txt.zcx");
+}
+
+// The notice that the settings folder is not used starts with the folder
+// and goes on with a sentence: in the alerts line, as it is shown and as
+// the history shows it again, the folder alone is shortened, the colon
+// after it stays beside its name, and every word of the sentence reads
+// whole (the whole sentence was once taken for the folder's last name and
+// cut in its middle: "…/Pellory: the group 0 ma…d, and no salt is made.").
+TEST_F(ProductLayoutTest, TheSettingsFolderNoticeKeepsEveryWordOfItsSentence) {
+  const std::string kEllipsis = "\xE2\x80\xA6";
+  // A folder too long for a line of its own (the home keeps XDG_CONFIG_HOME
+  // as it was for the next test).
+  std::string config = home.Path();
+  for (const char* name : {"/Settings of the neighbourhood association", "/Board meetings and minutes", "/config"}) {
+    config += name;
+    ASSERT_EQ(::mkdir(config.c_str(), 0700), 0) << config;
+  }
+  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", config.c_str(), 1), 0);
+  const std::string folder = config + "/Pellory";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  const size_t from = MessageHistory().size();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  size_t said = from;
+  while (said < MessageHistory().size() &&
+         MessageHistory()[said].title.StdCopy().rfind("The settings folder is not used", 0) != 0)
+    ++said;
+  ASSERT_LT(said, MessageHistory().size()) << "the notice was not said";
+  const ZcMessageHistoryEntry notice = MessageHistory()[said];
+  const std::string detail = notice.text.StdCopy();
+  ASSERT_EQ(detail.rfind(folder + ": ", 0), 0u) << detail;
+  const std::string sentence = detail.substr(folder.size() + 1);
+  ASSERT_NE(sentence.find("no salt is made."), std::string::npos) << sentence;
+  ZcWin* alerts = FindWindowBySetTextID(*root, Code("MeTe"));
+  ASSERT_TRUE(alerts && alerts->NativeWindow());
+  const HWND line = alerts->NativeWindow();
+  for (const bool replayed : {false, true}) {
+    SCOPED_TRACE(replayed ? "from the history" : "as it is shown");
+    if (replayed) {
+      ShowMessage(ZcString("Another message"), ZcString(), kMessageAlert);
+      driver.RunUntilIdle();
+      ZcEventQue::Get()->Send(Code("MEup"), nullptr, nullptr, false);
+    } else {
+      ShowMessage(notice.title, notice.text, kMessageAlert);
+    }
+    driver.RunUntilIdle();
+    RECT area{};
+    SendMessageA(line, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    char shown[2048] = {};
+    GetWindowTextA(line, shown, sizeof shown);
+    const std::vector<std::string> lines = ZcBoxTextLines(shown);
+    ASSERT_GE(lines.size(), 3u) << shown;
+    // The folder on a line of its own, shortened in its middle, its name
+    // and the colon whole; after it the sentence, word for word.
+    size_t at = 0;
+    while (at < lines.size() && lines[at].find("/Pellory:") == std::string::npos) ++at;
+    ASSERT_LT(at, lines.size()) << shown;
+    EXPECT_EQ(lines[at].rfind("/", 0), 0u) << lines[at];
+    EXPECT_NE(lines[at].find(kEllipsis), std::string::npos) << lines[at];
+    std::string said = lines[at].substr(lines[at].find("/Pellory:") + std::string("/Pellory:").size());
+    for (size_t i = at + 1; i < lines.size(); ++i) said += " " + lines[i];
+    EXPECT_EQ(said, sentence) << shown;
+    std::string title;
+    for (size_t i = 0; i < at; ++i) title += (title.empty() ? "" : " ") + lines[i];
+    EXPECT_TRUE(ZcString(title.c_str()).EndsWith(notice.title, true)) << title;
+    for (const std::string& each : lines) EXPECT_LE(TextWidthIn(line, each), area.right - area.left) << each;
+  }
+  Quit(1);  // the settings are not saved
 }
 
 // A failed save's alert in a folder of a long path, whatever the reason's

@@ -104,16 +104,17 @@ class ProductTest : public HostTest {
   }
 
   // Closes the frame as its close box does; the run ends in order and the
-  // preferences file is written.
-  void Quit() {
+  // preferences file is written (`code`: the run's exit code, 1 where the
+  // settings could not be saved).
+  void Quit(int code = 0) {
     driver.RequestClose(frame);
-    EndRun();
+    EndRun(code);
   }
 
   // The run, whose end was asked for, ends in order; the next start reads
   // the preferences anew.
-  void EndRun() {
-    EXPECT_EQ(Finish(*m_App), 0);
+  void EndRun(int code = 0) {
+    EXPECT_EQ(Finish(*m_App), code);
     m_App.reset();
     frame = nullptr;
     root = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -17,6 +18,10 @@ struct Database {
   std::condition_variable answered;
   bool held[3] = {false, false, false};
   bool failing[3] = {false, false, false};
+  // How many times the held looks were made to fail (FailHeld), and how
+  // many looks wait in the hold.
+  uint64_t failedHeld[3] = {0, 0, 0};
+  size_t waiting[3] = {0, 0, 0};
   std::string home;
   ZkDatabaseCalls system;
 };
@@ -31,7 +36,11 @@ bool Answers(ZcSlowUserDatabase::Looks kind) {
   Database& database = TheDatabase();
   const auto at = static_cast<size_t>(kind);
   std::unique_lock<std::mutex> hold(database.mutex);
-  database.answered.wait(hold, [&] { return !database.held[at]; });
+  const uint64_t failedBefore = database.failedHeld[at];
+  ++database.waiting[at];
+  database.answered.wait(hold, [&] { return !database.held[at] || database.failedHeld[at] != failedBefore; });
+  --database.waiting[at];
+  if (database.failedHeld[at] != failedBefore) return false;
   if (!database.failing[at]) return true;
   database.failing[at] = false;
   return false;
@@ -126,6 +135,18 @@ void ZcSlowUserDatabase::Hold(Looks looks) {
 void ZcSlowUserDatabase::FailOnce(Looks looks) {
   const std::lock_guard<std::mutex> hold(TheDatabase().mutex);
   TheDatabase().failing[static_cast<size_t>(looks)] = true;
+}
+
+void ZcSlowUserDatabase::FailHeld(Looks looks) {
+  Database& database = TheDatabase();
+  const std::lock_guard<std::mutex> hold(database.mutex);
+  ++database.failedHeld[static_cast<size_t>(looks)];
+  database.answered.notify_all();
+}
+
+size_t ZcSlowUserDatabase::Waiting(Looks looks) const {
+  const std::lock_guard<std::mutex> hold(TheDatabase().mutex);
+  return TheDatabase().waiting[static_cast<size_t>(looks)];
 }
 
 void ZcSlowUserDatabase::Answer() {

@@ -10,6 +10,7 @@
 // directory's), then answer; so can a walk's look past her, the walk then
 // failing half-way.
 
+#include <cstddef>
 #include <string>
 
 class ZcSlowUserDatabase {
@@ -28,6 +29,10 @@ class ZcSlowUserDatabase {
   void Hold(Looks looks);
   // The next look of that kind fails (EIO).
   void FailOnce(Looks looks);
+  // The looks of that kind held now fail (EIO), and later ones stay held.
+  void FailHeld(Looks looks);
+  // How many looks of that kind wait in the hold.
+  size_t Waiting(Looks looks) const;
   // The held looks answer, and every later one at once.
   void Answer();
 };

@@ -26,6 +26,7 @@
 #include "platform/backend/gtk/testing/GtkWait.h"
 #include "platform/kernel/Resources.h"
 #include "platform/mfc/AfxWin.h"
+#include "platform/testing/Waits.h"
 #include "platform/user/Session.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/platform/gtk/GtkTestSupport.h"
@@ -107,10 +108,14 @@ class ProgramOnScreenTest : public testing::Test {
     m_AfxTables = AfxInstallResourceTables(&HostResourceTables());
     m_Services = InstallAppShellServices();
     hooks.startup.Add(&RegisterDefaultPrefs);
+    // A working user database is waited for as long as any wait of the
+    // test: a start on a busy machine still reads its settings.
+    m_StartDatabaseWait = SetStartDatabaseWaitMs(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)));
   }
 
   void TearDown() override {
     if (!s_available) return;
+    static_cast<void>(SetStartDatabaseWaitMs(m_StartDatabaseWait));
     FrameWindowHandle = nullptr;
     PrefStoreSlot().Reset();
     ForgetPrefsFolder();
@@ -165,6 +170,7 @@ class ProgramOnScreenTest : public testing::Test {
 
  private:
   std::unique_ptr<ZcTestWatchdog> m_Watchdog;
+  uint32_t m_StartDatabaseWait = kStartDatabaseWaitMs;
   const ZkResourceTable* m_Resources = nullptr;
   const AfxResourceTables* m_AfxTables = nullptr;
   ZcShellServices* m_Services = nullptr;
