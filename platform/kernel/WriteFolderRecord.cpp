@@ -1,5 +1,6 @@
 #include "platform/kernel/WriteFolderRecord.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -71,6 +74,41 @@ std::string FolderPath(int folder, const std::string& path) {
 bool SettingsShared(const std::string& record) {
   const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(zk_write::FolderOf(record)));
   return folder.Get() < 0 || ZkMayBeMountedElsewhere(folder.Get());
+}
+
+// The marks of volumes (VolumeIdentity.h) that the records beside `record`
+// name, every copy's (living or ended, of any machine: a share's records
+// are read too), their new copies' and an older program's: the names of
+// the marks a sweep must leave. None where a record or the folder that
+// holds them could not be read: then no mark is known to be free.
+std::optional<std::set<std::string>> MarksNamed(const std::string& record) {
+  std::set<std::string> named;
+  const auto add = [&named](const std::string& path) {
+    const zk_write::ScopedFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    std::string bytes;
+    if (fd.Get() < 0) return errno == ENOENT;
+    if (!zk_write::ReadRecordBytes(fd.Get(), bytes)) return false;
+    for (const WriteFolderEntry& entry : zk_write::ReadRecord(bytes).entries) {
+      const std::string mark = ZkVolumeMarkName(entry.fileSystem);
+      if (!mark.empty()) named.insert(mark);
+    }
+    return true;
+  };
+  // A listing that fails lists nothing: the folder is looked at first.
+  const std::unique_ptr<DIR, int (*)(DIR*)> listable(::opendir(zk_write::FolderOf(record).c_str()), &::closedir);
+  if (!listable || !add(record)) return std::nullopt;
+  for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
+    const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
+    if (!add(path) || !add(zk_write::NewCopyOf(path))) return std::nullopt;
+  }
+  return named;
+}
+
+// Removes the marks no record beside `record` names from the folder open
+// at `folder` (ZkRemoveUnnamedMarks); none where the records could not all
+// be read.
+void RemoveUnnamedMarks(int folder, const std::string& record) {
+  static_cast<void>(ZkRemoveUnnamedMarks(folder, [&record] { return MarksNamed(record); }));
 }
 
 // The last write of a folder into the record that it refused
@@ -503,6 +541,7 @@ struct Looks {
   std::vector<FolderLook> folders;
   bool letGo = false;
   size_t released = 0;  // the looks that let their folders go since
+  std::string record;   // the record beside which the records swept are kept
 };
 
 // The look at folder `at`, on a thread of its own where `mayWait`.
@@ -533,8 +572,12 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   if (!found.waits) return;
   looks->ended.wait(hold, [&] { return looks->letGo; });
   const std::vector<std::string> marks = looks->folders[at].marksToGo;
+  const std::string record = looks->record;
   hold.unlock();
-  for (const std::string& mark : marks) ZkRemoveVolumeMark(folder.Get(), mark);
+  for (const std::string& mark : marks) static_cast<void>(ZkRemoveVolumeMark(folder.Get(), mark));
+  // And those no record names (a run refused or killed between a mark and
+  // its record, or between its record's removal and its mark's).
+  RemoveUnnamedMarks(folder.Get(), record);
   ::close(folder.Release());
   hold.lock();
   ++looks->released;
@@ -570,6 +613,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   if (held.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
+  looks->record = record;
   std::map<std::string, size_t> at;  // the look of each folder
   for (const HeldRecord& ended : held) {
     for (const WriteFolderEntry& entry : ended.entries) {
@@ -814,15 +858,16 @@ namespace {
 // was `path`) make with `name` among them (in place of the one of its
 // name), from `mine` where it holds one already; a new one's volume by
 // what it keeps, else by a mark made there now (`mark`; otherwise by one
-// of its size). Empty path where the folder cannot be named.
+// of its size; the mark held in the making, `markHeld`, until the caller
+// closes it). Empty path where the folder cannot be named.
 WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name,
-                           bool mark) {
+                           bool mark, int* markHeld = nullptr) {
   WriteFolderEntry entry;
   if (mine != nullptr) {
     entry = mine->entry;
   } else {
     entry.path = FolderPath(folder, path);
-    entry.fileSystem = ZkVolumeIdentity(folder, mark);
+    entry.fileSystem = ZkVolumeIdentity(folder, mark, markHeld);
   }
   entry.PutName(name);
   return entry;
@@ -873,11 +918,19 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true);
+  int markHeld = -1;
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true, &markHeld);
+  // The mark, made for this entry, is in the making until its record is
+  // written or refused: closed then, before it may go.
+  const auto letMarkGo = [&markHeld] {
+    if (markHeld >= 0) ::close(markHeld);
+    markHeld = -1;
+  };
   if (held != nullptr && entry == held->entry) return true;
   // A mark made for an entry the record cannot take goes again.
   const auto refused = [&] {
-    if (held == nullptr) ZkRemoveVolumeMark(folder, entry.fileSystem);
+    letMarkGo();
+    if (held == nullptr) static_cast<void>(ZkRemoveVolumeMark(folder, entry.fileSystem));
     return false;
   };
   if (entry.path.empty()) {
@@ -892,13 +945,25 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   // private name is made.
   if (WriteOwn(own, EntriesOf(entries))) {
     own.entries = entries;
+    letMarkGo();
     return true;
   }
-  // What may not be on the disk records nothing: the write makes no name,
-  // and the record's next change holds what this copy holds. (A mark made
-  // stays: the record may hold it all the same.)
+  // What may not be on the disk records nothing: the write makes no name.
+  // The record is written back to what this copy holds, and a mark made
+  // for the entry goes once no record is seen to name it (a record renamed
+  // into place whose flush failed may: the mark then stays with it, for the
+  // sweep that takes that entry).
   const int cause = errno;
   NoteRefusal(RecordRefusal{cause == ENOLCK ? 0u : ZkWinErrorFromErrno(cause), cause == ENOLCK, std::string()});
+  if (held == nullptr && !ZkVolumeMarkName(entry.fileSystem).empty()) {
+    static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
+    letMarkGo();
+    const std::optional<std::set<std::string>> named = MarksNamed(record);
+    if (named && named->count(ZkVolumeMarkName(entry.fileSystem)) == 0) {
+      static_cast<void>(ZkRemoveVolumeMark(folder, entry.fileSystem));
+    }
+  }
+  letMarkGo();
   SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
@@ -934,14 +999,21 @@ void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
   const bool goes = mine.entry.names.empty();
   if (goes) own.entries.erase(found);
   // A failure leaves the entry for the first sweep after this copy, and
-  // its volume's mark with it.
-  if (WriteOwn(own, EntriesOf(own.entries)) && goes) ZkRemoveVolumeMark(folder, volume);
+  // its volume's mark with it, where a record is still seen to hold it; a
+  // record seen gone (its folder's flush failed after) needs it no more.
+  const bool written = WriteOwn(own, EntriesOf(own.entries));
+  if (!goes || ZkVolumeMarkName(volume).empty()) return;
+  const std::optional<std::set<std::string>> named = written ? std::set<std::string>() : MarksNamed(record);
+  if (named && named->count(ZkVolumeMarkName(volume)) == 0) static_cast<void>(ZkRemoveVolumeMark(folder, volume));
 }
 
 bool SweepWriteFolder(int folder, const std::string& path) {
   const std::string record = RecordFile();
   if (record.empty()) return false;
   static_cast<void>(TakeOverOlderRecord(record, ZkLockWait::kNone));
+  // The marks of volumes no record names, left by a run refused or killed
+  // between a mark and its record, go as the records' names do.
+  RemoveUnnamedMarks(folder, record);
   std::map<std::string, std::set<std::string>> recorded;
   std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded);
   if (held.empty()) return false;

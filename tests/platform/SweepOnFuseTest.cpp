@@ -870,4 +870,160 @@ TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
+// The marks of volumes (VolumeIdentity.h) in `folder`: ".zk-volume-…".
+std::vector<std::string> MarksIn(const std::string& folder) {
+  std::vector<std::string> marks;
+  for (const std::string& name : ZcFolderNames(folder)) {
+    if (name.rfind(".zk-volume-", 0) == 0) marks.push_back(name);
+  }
+  return marks;
+}
+
+// The path a descriptor is open at, as the kernel names it.
+std::string PathOf(int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).string();
+}
+
+// The flushes of the folder `folder` (its path as the kernel names it): the
+// first one for which `when` holds answers `error`, or kills the run where
+// `error` is 0.
+class AtAFlushOf : public ZhForwardingCalls {
+ public:
+  AtAFlushOf(std::string folder, std::function<bool()> when, int error)
+      : m_Folder(std::move(folder)), m_When(std::move(when)), m_Error(error) {}
+  int Sync(int fd) override {
+    if (m_Done || PathOf(fd) != m_Folder || !m_When()) return ZhForwardingCalls::Sync(fd);
+    m_Done = true;
+    if (m_Error == 0) ::raise(SIGKILL);
+    errno = m_Error;
+    return -1;
+  }
+
+ private:
+  const std::string m_Folder;
+  const std::function<bool()> m_When;
+  const int m_Error;
+  bool m_Done = false;
+};
+
+// A file of the marks' name that is not the program's: another user's (an
+// empty one, owned by another), and one that holds bytes.
+const char kOthersMark[] = ".zk-volume-00000000000000000000000000000001";
+const char kFullMark[] = ".zk-volume-00000000000000000000000000000002";
+
+// A decryption into a FUSE folder (which keeps no identity of its volume,
+// so the folder's first recorded name there makes a mark of the program's)
+// refused or ended at a step of its record's: no mark outlives the records
+// that name it. A refused record removes the mark it made, so does a run
+// whose record's removal failed to flush (the record seen gone); one killed
+// between its mark and its record, or between its record's removal and its
+// mark's, leaves a mark no record names, which the next write into the
+// folder removes, and so does the next start that sweeps it. Another
+// user's file of that name, and one that holds bytes, stay. (Kept, each
+// interrupted or failed run left one more mark there for good.)
+TEST(SweepOnFuse, AMarkOfTheVolumeOutlivesNoRecordThatNamesIt) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  enum class Sweep { kNone, kNextWrite, kStart };
+  struct Case {
+    const char* what;
+    // The fault the run meets, in the run's child: at the settings folder
+    // (`settings`), or the FUSE folder (`folder`), the output `output`.
+    std::function<void(const std::string& settings, const std::string& folder, const std::string& output,
+                       const std::function<void()>& run)>
+        fault;
+    bool killed;
+    Sweep sweep;
+  };
+  const Case cases[] = {
+      {"the record refused: the settings disk full",
+       [](const std::string& settings, const std::string&, const std::string&, const std::function<void()>& run) {
+         const ZhFlushFaults full(ZhFlushFaults::Refused::kFiles, ENOSPC, settings);
+         run();
+       },
+       false, Sweep::kNone},
+      {"the record refused: the settings folder's flush fails",
+       [](const std::string& settings, const std::string&, const std::string&, const std::function<void()>& run) {
+         const ZhFlushFaults failing(ZhFlushFaults::Refused::kFolders, EIO, settings);
+         run();
+       },
+       false, Sweep::kNone},
+      {"EIO at the settings folder's flush after the record is removed",
+       [](const std::string& settings, const std::string&, const std::string& output,
+          const std::function<void()>& run) {
+         const AtAFlushOf failing(settings, [output] { return ZkPathExists(output); }, EIO);
+         run();
+       },
+       false, Sweep::kNone},
+      {"killed at the mark's own flush, the next write sweeps",
+       [](const std::string&, const std::string& folder, const std::string&, const std::function<void()>& run) {
+         const AtAFlushOf killed(folder, [] { return true; }, 0);
+         run();
+       },
+       true, Sweep::kNextWrite},
+      {"killed at the settings folder's flush after the record is removed, the next write sweeps",
+       [](const std::string& settings, const std::string&, const std::string& output,
+          const std::function<void()>& run) {
+         const AtAFlushOf killed(settings, [output] { return ZkPathExists(output); }, 0);
+         run();
+       },
+       true, Sweep::kNextWrite},
+      {"killed at the mark's own flush, the next start sweeps",
+       [](const std::string&, const std::string& folder, const std::string&, const std::function<void()>& run) {
+         const AtAFlushOf killed(folder, [] { return true; }, 0);
+         run();
+       },
+       true, Sweep::kStart},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+      const std::string record = settings.File(kRecordName);
+      const ZhRecordKept recorded(record, false);
+      const std::string settingsPath = fs::canonical(settings.Path()).string();
+      const std::string folderPath = fs::canonical(folder).string();
+      ZcWriteTestFile(source + "/" + kOthersMark, "");
+      EXPECT_EQ(::chown((source + "/" + kOthersMark).c_str(), 12345, 12345), 0);
+      ZcWriteTestFile(source + "/" + kFullMark, "the user's own bytes");
+      const std::string output = folder + "/out.txt";
+      const std::string text(70000, 'd');
+      const auto decrypt = [&] {
+        ZkNewFile file;
+        if (file.Open(output) == ZkFileResult::kOk && file.Write(text.data(), text.size()) == ZkFileResult::kOk) {
+          static_cast<void>(file.Commit());
+        }
+      };
+      if (test.sweep == Sweep::kStart) {
+        // A decryption killed mid-write, whose name the record keeps: the
+        // start sweeps the folder.
+        EXPECT_TRUE(DecryptionKilledAfter("link", folder + "/left.txt", text)) << "never killed at its naming";
+        EXPECT_EQ(ZcPrivateNames(folder).size(), 1u);
+      }
+      const size_t before = MarksIn(source).size();
+      const auto run = [&] { test.fault(settingsPath, folderPath, output, decrypt); };
+      if (test.killed) {
+        EXPECT_TRUE(ZhKilledInAChild(run)) << "never killed there";
+        EXPECT_EQ(MarksIn(source).size(), before + 1) << "the run left no mark to sweep";
+      } else {
+        EXPECT_FALSE(ZhKilledInAChild(run));
+      }
+      if (test.sweep == Sweep::kNextWrite) {
+        ZkNewFile next;
+        EXPECT_EQ(next.Open(folder + "/next.txt"), ZkFileResult::kOk);
+        EXPECT_EQ(next.Commit(), ZkFileResult::kOk);
+      } else if (test.sweep == Sweep::kStart) {
+        EXPECT_TRUE(ZcNextStartsSweep().empty());
+        EXPECT_TRUE(ZcPrivateNames(folder).empty()) << "the killed decryption's plaintext stayed";
+      }
+      EXPECT_EQ(MarksIn(source), (std::vector<std::string>{kOthersMark, kFullMark}));
+      EXPECT_EQ(ZcReadTestFile(source + "/" + kFullMark), "the user's own bytes");
+      EXPECT_TRUE(ZhRecordFiles(record).empty());
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
 }  // namespace sweep_on_fuse_test
