@@ -1026,4 +1026,64 @@ TEST(SweepOnFuse, AMarkOfTheVolumeOutlivesNoRecordThatNamesIt) {
   }
 }
 
+// The names a FUSE library gave files removed while still open in the
+// folder it serves from, `source` (".fuse_hidden…"), as the removal of the
+// private name `privatePrefix`… leaves them: what a stick pulled before the
+// file's close would keep.
+class HiddenAtTheRemoval : public ZhForwardingCalls {
+ public:
+  explicit HiddenAtTheRemoval(std::string source) : m_Source(std::move(source)) {}
+  int Unlink(int folder, const std::string& name) override {
+    const int done = ZhForwardingCalls::Unlink(folder, name);
+    if (ZcIsPrivateName(name)) {
+      for (const std::string& there : ZcFolderNames(m_Source)) {
+        if (there.rfind(".fuse_hidden", 0) == 0) hidden.push_back(there);
+      }
+    }
+    return done;
+  }
+  std::vector<std::string> hidden;
+
+ private:
+  const std::string m_Source;
+};
+
+// A deletion on a FUSE folder (bindfs, which as most FUSE file systems lets
+// its library hide the removal of a file still open) removes the file's
+// private name once no descriptor of the deletion holds it open: the
+// library then removes the name, and hides none. Each case a file with no
+// other name (whose bytes the deletion overwrote) and one with a second
+// name. (Removed while open, the library renamed it ".fuse_hidden…" until
+// the close; a stick pulled between them kept it, 400,000 bytes of zeros.)
+TEST(SweepOnFuse, ADeletionOnAFuseFolderLeavesNoHiddenNameOfTheLibrarys) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  for (const bool secondName : {false, true}) {
+    SCOPED_TRACE(secondName ? "with a second name" : "its only name");
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+      const ZhRecordKept recorded(settings.File(kRecordName), false);
+      const std::string text(400000, 't');
+      const std::string path = folder + "/letter.txt";
+      ZcWriteTestFile(path, text);
+      if (secondName) fs::create_hard_link(source + "/letter.txt", source + "/kept.txt");
+      ZcAgeFile(path);
+      ZkFileDeletion deletion;
+      EXPECT_EQ(deletion.Open(path, ZkIdentityAt(path, false)), ZkFileResult::kOk);
+      ZkOverwrite overwrite;
+      const auto holds = [&](uint64_t offset, const uint8_t* bytes, size_t size) {
+        return offset <= text.size() && text.compare(offset, size, reinterpret_cast<const char*>(bytes), size) == 0;
+      };
+      HiddenAtTheRemoval removal(source);
+      EXPECT_EQ(deletion.Delete(holds, overwrite), ZkFileResult::kOk);
+      EXPECT_EQ(overwrite.otherNames, secondName);
+      EXPECT_TRUE(removal.hidden.empty()) << "the private name was removed while the file was open: "
+                                          << removal.hidden[0];
+      EXPECT_EQ(ZcFolderNames(source), secondName ? std::vector<std::string>{"kept.txt"} : std::vector<std::string>{});
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
 }  // namespace sweep_on_fuse_test
