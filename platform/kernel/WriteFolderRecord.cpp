@@ -316,7 +316,9 @@ std::vector<ZkOnVolume> VolumesOf(int folder, const std::vector<WriteFolderEntry
 // at its path, another stick of its label mounted there); one of a volume
 // gone for good (held in memory, in an earlier boot) has nothing left;
 // where the volume is not proven the recorded one, what is found at a
-// name is taken, and a name that holds nothing stays.
+// name is taken, and proves it (`on` becomes kRecorded for that entry); a
+// name that holds nothing stays while it is not proven, but where it never
+// held a byte.
 FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::vector<WriteFolderEntry>& entries,
                          const std::vector<ZkOnVolume>& on, const std::set<std::string>& recorded, bool setAside) {
   FolderSwept swept;
@@ -339,15 +341,33 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::v
       if (!entry.fileSystem.empty()) moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
       continue;
     }
+    std::vector<std::string> nothingThere;  // of a volume not proven the recorded one
+    const bool marked = !ZkVolumeMarkName(entry.fileSystem).empty();
     for (const zk_write::PrivateName& name : entry.names) {
-      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
+      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) {
+        // A name recorded before its file was made, and never with a file,
+        // held no byte on any volume: where a mark tells the volume (a
+        // record of this form, which has each file's identity before its
+        // first byte), nothing of it waits for the mark's volume.
+        if (marked && name.files.empty() && !name.placeholder) {
+          swept.done[at].insert(name.name);
+        } else {
+          nothingThere.push_back(name.name);
+        }
+        continue;
+      }
       const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, afresh);
       if (result.done) swept.done[at].insert(name.name);
+      // A name the record alone knew, found in the folder and taken, proves
+      // the volume as its mark would (a mark another removed, an older
+      // program's entry that names none).
+      if (result.done && on[at] == ZkOnVolume::kUnproven) swept.on[at] = ZkOnVolume::kRecorded;
       if (!result.foundAs.empty() || !result.leftAt.empty()) {
         swept.setAside.push_back(
             ZkSetAside{result.foundAs, result.notConfirmed, result.leftAt, result.leftBecause, result.own});
       }
     }
+    if (swept.on[at] == ZkOnVolume::kRecorded) swept.done[at].insert(nothingThere.begin(), nothingThere.end());
   }
   if (older) swept.olderLeft = zk_write::SweepOlderProgramsFiles(folder, moved, recorded);
   return swept;
@@ -529,10 +549,9 @@ struct FolderLook {
   bool opened = false;    // the folder was there to be looked at
   FolderSwept swept;
   // Its thread waits, the folder open, until the records are let go
-  // (Looks::letGo), and then removes `marksToGo`, the marks of the volumes
-  // (VolumeIdentity.h) whose entries went.
+  // (Looks::letGo), and then removes the marks of volumes
+  // (VolumeIdentity.h) no record names any more: those whose entries went.
   bool waits = false;
-  std::vector<std::string> marksToGo;
 };
 
 struct Looks {
@@ -571,12 +590,11 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   // leave an entry whose volume no start could tell again.
   if (!found.waits) return;
   looks->ended.wait(hold, [&] { return looks->letGo; });
-  const std::vector<std::string> marks = looks->folders[at].marksToGo;
   const std::string record = looks->record;
   hold.unlock();
-  for (const std::string& mark : marks) static_cast<void>(ZkRemoveVolumeMark(folder.Get(), mark));
-  // And those no record names (a run refused or killed between a mark and
-  // its record, or between its record's removal and its mark's).
+  // The marks no record names now: those of the entries that went, and of
+  // a run refused or killed between a mark and its record, or between its
+  // record's removal and its mark's.
   RemoveUnnamedMarks(folder.Get(), record);
   ::close(folder.Release());
   hold.lock();
@@ -672,10 +690,8 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   // (a stick's mount point, the stick away, or another stick there), or on
   // one not proven the recorded one.
   std::set<std::string> toSay;
-  std::map<size_t, std::vector<std::string>> marks;  // of each look, the volumes whose entries went
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
-    std::vector<std::pair<size_t, std::string>> gone;
     for (WriteFolderEntry entry : ended.entries) {
       const size_t which = at[entry.path];
       const FolderLook& look = found[which];
@@ -689,10 +705,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       if (swept && entry.Older() && onIt && !look.swept.olderLeft) continue;
       if (swept && !entry.Older()) {
         for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
-        if (entry.names.empty()) {
-          gone.emplace_back(which, entry.fileSystem);
-          continue;
-        }
+        if (entry.names.empty()) continue;
       }
       if (look.done && !onIt && !entry.unreachedSaid) toSay.insert(entry.path);
       if (look.done) entry.unreachedSaid = !onIt;
@@ -700,13 +713,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
     }
     // A record the disk did not take keeps what it held there, or less: its
     // entries' folders are swept again by a later start, and it is said.
-    if (LetGo(ended, kept)) {
-      for (const auto& [which, volume] : gone) {
-        if (found[which].waits) marks[which].push_back(volume);
-      }
-    } else if (recordError != nullptr) {
-      *recordError = ZkWinErrorFromErrno(errno);
-    }
+    if (!LetGo(ended, kept) && recordError != nullptr) *recordError = ZkWinErrorFromErrno(errno);
   }
   if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
   // The sweep ends once each folder it swept is let go (a mount of it may
@@ -714,7 +721,6 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   const size_t waiting = static_cast<size_t>(
       std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.done && look.waits; }));
   std::unique_lock<std::mutex> hold(looks->mutex);
-  for (const auto& [which, volumes] : marks) looks->folders[which].marksToGo = volumes;
   looks->letGo = true;
   looks->ended.notify_all();
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
@@ -1001,9 +1007,9 @@ void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
   // A failure leaves the entry for the first sweep after this copy, and
   // its volume's mark with it, where a record is still seen to hold it; a
   // record seen gone (its folder's flush failed after) needs it no more.
-  const bool written = WriteOwn(own, EntriesOf(own.entries));
+  static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
   if (!goes || ZkVolumeMarkName(volume).empty()) return;
-  const std::optional<std::set<std::string>> named = written ? std::set<std::string>() : MarksNamed(record);
+  const std::optional<std::set<std::string>> named = MarksNamed(record);
   if (named && named->count(ZkVolumeMarkName(volume)) == 0) static_cast<void>(ZkRemoveVolumeMark(folder, volume));
 }
 

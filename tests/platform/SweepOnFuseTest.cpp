@@ -1086,4 +1086,61 @@ TEST(SweepOnFuse, ADeletionOnAFuseFolderLeavesNoHiddenNameOfTheLibrarys) {
   }
 }
 
+// A decryption into a FUSE folder killed at a step, and the mark of the
+// folder's volume lost since (removed by another): the first start, the
+// folder there, settles the entry by what its names show. One whose name
+// was recorded before its file was made held nothing on any volume, and
+// goes; one whose leftover is found at a name the record alone knew is on
+// its volume, as the mark would have shown, and its other names with
+// nothing at them go with it; neither is said as a folder out of reach.
+// (Taken for a folder away, each stayed recorded after every start, and
+// the first said "A folder could not be reached" of a folder mounted there
+// that never held anything decrypted.)
+TEST(SweepOnFuse, AnEntryWhoseMarkWasLostIsSettledByWhatItsNamesShow) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* what;
+    // Leaves what a killed run leaves in `folder` (its source `source`),
+    // recorded beside `record`: true where it did.
+    std::function<bool(const std::string& folder, const std::string& source, const std::string& record)> left;
+  };
+  const Case cases[] = {
+      {"killed as its name was recorded, before its file was made",
+       [](const std::string& folder, const std::string&, const std::string& record) {
+         return ZhKilledInAChild([&] {
+           const AfterThePrivateNameIsRecorded killed(record, [] { ::raise(SIGKILL); });
+           ZkNewFile file;
+           static_cast<void>(file.Open(folder + "/out.txt"));
+         });
+       }},
+      {"a leftover at one name, and a file recorded at another removed since",
+       [](const std::string& folder, const std::string&, const std::string&) {
+         ZcWriteTestFile(folder + "/.zk-write-left", std::string(70000, 'd'));
+         ZcWriteTestFile(folder + "/.zk-write-gone", std::string(70000, 'e'));
+         const bool recorded = ZhRecordedByAKilledCopy(folder, {".zk-write-left", ".zk-write-gone"}, "out.txt");
+         fs::remove(folder + "/.zk-write-gone");
+         return recorded;
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+      const std::string record = settings.File(kRecordName);
+      const ZhRecordKept recorded(record, false);
+      EXPECT_TRUE(test.left(folder, source, record)) << "nothing was left";
+      EXPECT_NE(ZhRecordedBytes(record).find("~.zk-write-"), std::string::npos) << "nothing was recorded";
+      const std::vector<std::string> marks = MarksIn(source);
+      EXPECT_EQ(marks.size(), 1u);
+      for (const std::string& mark : marks) fs::remove(folder + "/" + mark);
+      EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said as a folder out of reach";
+      EXPECT_TRUE(ZcFolderNames(source).empty()) << "something of the program's stayed";
+      EXPECT_TRUE(ZhRecordFiles(record).empty()) << ZhRecordedBytes(record);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
 }  // namespace sweep_on_fuse_test
