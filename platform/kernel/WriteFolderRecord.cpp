@@ -613,10 +613,12 @@ std::string OwnCopy(const std::string& record) {
 // ZkSweepRecordedWriteFolders of the records beside `record`.
 std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
                                      std::vector<ZkSetAside>* setAside, std::vector<std::string>* unreached,
-                                     std::vector<ZkOthersLeft>* othersLeft = nullptr, uint32_t* leaseWaitMs = nullptr) {
+                                     std::vector<ZkOthersLeft>* othersLeft = nullptr, uint32_t* leaseWaitMs = nullptr,
+                                     std::vector<std::string>* untold = nullptr) {
   if (recordError != nullptr) *recordError = 0;
   if (setAside != nullptr) setAside->clear();
   if (unreached != nullptr) unreached->clear();
+  if (untold != nullptr) untold->clear();
   if (othersLeft != nullptr) othersLeft->clear();
   if (leaseWaitMs != nullptr) *leaseWaitMs = 0;
   if (record.empty()) return {};
@@ -689,7 +691,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   // finds it so since one last reached it; so does one on another volume
   // (a stick's mount point, the stick away, or another stick there), or on
   // one not proven the recorded one.
-  std::set<std::string> toSay;
+  std::set<std::string> toSay, toTell;  // folders out of reach; folders there, their volume not told
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
     for (WriteFolderEntry entry : ended.entries) {
@@ -707,7 +709,8 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
         for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
         if (entry.names.empty()) continue;
       }
-      if (look.done && !onIt && !entry.unreachedSaid) toSay.insert(entry.path);
+      const bool there = swept && on == ZkOnVolume::kUnproven;
+      if (look.done && !onIt && !entry.unreachedSaid) (there ? toTell : toSay).insert(entry.path);
       if (look.done) entry.unreachedSaid = !onIt;
       kept.push_back(entry);
     }
@@ -715,7 +718,9 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
     // entries' folders are swept again by a later start, and it is said.
     if (!LetGo(ended, kept) && recordError != nullptr) *recordError = ZkWinErrorFromErrno(errno);
   }
+  for (const std::string& folder : toTell) toSay.erase(folder);
   if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
+  if (untold != nullptr) untold->assign(toTell.begin(), toTell.end());
   // The sweep ends once each folder it swept is let go (a mount of it may
   // be taken away next), each given the time to answer again.
   const size_t waiting = static_cast<size_t>(
@@ -793,8 +798,9 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
                                                      std::vector<ZkSetAside>* setAside,
                                                      std::vector<std::string>* unreached,
-                                                     std::vector<ZkOthersLeft>* othersLeft, uint32_t* leaseWaitMs) {
-  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft, leaseWaitMs);
+                                                     std::vector<ZkOthersLeft>* othersLeft, uint32_t* leaseWaitMs,
+                                                     std::vector<std::string>* untold) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft, leaseWaitMs, untold);
 }
 
 struct ZkStartSweep::State {
@@ -804,6 +810,7 @@ struct ZkStartSweep::State {
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
   std::vector<std::string> unreached;
+  std::vector<std::string> untold;
   std::vector<ZkOthersLeft> othersLeft;
   uint32_t leaseWaitMs = 0;
 };
@@ -815,10 +822,10 @@ ZkStartSweep::ZkStartSweep(uint32_t answerMs, bool waitOnLeases) : m_State(std::
   const auto sweep = [state, record = RecordFile(), answerMs, waitOnLeases] {
     uint32_t recordError = 0, leaseWaitMs = 0;
     std::vector<ZkSetAside> setAside;
-    std::vector<std::string> unreached;
+    std::vector<std::string> unreached, untold;
     std::vector<ZkOthersLeft> othersLeft;
     std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside, &unreached,
-                                                      &othersLeft, waitOnLeases ? &leaseWaitMs : nullptr);
+                                                      &othersLeft, waitOnLeases ? &leaseWaitMs : nullptr, &untold);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->othersLeft = std::move(othersLeft);
     state->leaseWaitMs = leaseWaitMs;
@@ -826,6 +833,7 @@ ZkStartSweep::ZkStartSweep(uint32_t answerMs, bool waitOnLeases) : m_State(std::
     state->recordError = recordError;
     state->setAside = std::move(setAside);
     state->unreached = std::move(unreached);
+    state->untold = std::move(untold);
     state->finished = true;
   };
   try {
@@ -852,6 +860,7 @@ Field ZkStartSweep::Read(Field State::*field) const {
 uint32_t ZkStartSweep::RecordError() const { return Read(&State::recordError); }
 std::vector<ZkSetAside> ZkStartSweep::SetAside() const { return Read(&State::setAside); }
 std::vector<std::string> ZkStartSweep::Unreached() const { return Read(&State::unreached); }
+std::vector<std::string> ZkStartSweep::Untold() const { return Read(&State::untold); }
 std::vector<ZkOthersLeft> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
 
 uint32_t ZkStartSweep::LeaseWaitMs() const { return Read(&State::leaseWaitMs); }

@@ -684,7 +684,8 @@ TEST(SweepOnFuse, APlaceholderLeftAtTheNameOnAFatStickIsRemovedWithTheWrite) {
 // leaves the plaintext at its private name and an empty file at the output's
 // name. With the second stick there, nothing at the recorded name proves
 // nothing: the name stays recorded, the second stick is left as it is, and
-// the start says the folder once, as one out of reach. With the first stick
+// the start says the folder once, as one whose disk it could not tell for the
+// one recorded (not as out of reach: it is there). With the first stick
 // back, the next start clears the plaintext and the placeholder. (FUSE gives
 // no identity of its volume: were the folder told by the file system's type
 // alone, the start with the second stick would take "nothing at the name" for
@@ -712,7 +713,9 @@ TEST(SweepOnFuse, ASecondStickAtTheMountPointLeavesTheFirstSticksPlaintextRecord
       ADD_FAILURE() << "the second stick could not be mounted";
       return false;
     }
-    ZcExpectKeptAndSaidOnce(folder, record, left[0]);
+    // The second stick bears no mark of the first's: it is said as a folder
+    // whose disk could not be told for the first, not as one out of reach.
+    ZcExpectKeptAndSaidOnce(folder, record, left[0], true);
     EXPECT_TRUE(ZcFolderNames(folder).empty()) << "the second stick was written";
     second.Unplug();
     if (!first.Plug()) {
@@ -802,7 +805,7 @@ TEST(SweepOnFuse, AnOlderRecordOfAFuseFolderToldByItsTypeProvesNoVolume) {
     const std::string path = fs::canonical(folder).string();
     ZhRecordOfAnEndedCopy(record, "~.zk-write-older-1 >out.txt" + std::string(1, '\0') + "@65735546" + '\0' +
                                       path + '\0');
-    ZcExpectKeptAndSaidOnce(path, record, ".zk-write-older-1");
+    ZcExpectKeptAndSaidOnce(path, record, ".zk-write-older-1", true);
     ZcWriteTestFile(source + "/.zk-write-older-1", "an interrupted run's text");
     EXPECT_TRUE(ZcNextStartsSweep().empty());
     EXPECT_TRUE(ZcFolderNames(source).empty());
@@ -1134,7 +1137,7 @@ TEST(SweepOnFuse, AnEntryWhoseMarkWasLostIsSettledByWhatItsNamesShow) {
       const std::vector<std::string> marks = MarksIn(source);
       EXPECT_EQ(marks.size(), 1u);
       for (const std::string& mark : marks) fs::remove(folder + "/" + mark);
-      EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said as a folder out of reach";
+      EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said as a folder out of reach, or of a disk not told";
       EXPECT_TRUE(ZcFolderNames(source).empty()) << "something of the program's stayed";
       EXPECT_TRUE(ZhRecordFiles(record).empty()) << ZhRecordedBytes(record);
       return !testing::Test::HasFailure();

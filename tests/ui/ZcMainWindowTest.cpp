@@ -105,9 +105,9 @@ TEST_F(MainWindowTest, TheMessageTableAnswersByIdFromTheLayout) {
 // a reason, are left as they are.)
 TEST_F(MainWindowTest, TheAlertsShownAboveTheirDetailEndTheirSentences) {
   ASSERT_NE(LoadLayout(), nullptr);
-  for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFo", "VxKf", "VxFs", "VxFn", "VxFu", "VxFc", "VxFw", "VxLe",
-                         "VxFr", "VxFa", "VxFl", "VxFk", "VxSk", "VxHl", "VxGk", "VxAk", "VxXk", "VxDk", "VxLh", "VxNc",
-                         "VxSu"}) {
+  for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFo", "VxKf", "VxFs", "VxFn", "VxFu", "VxFt", "VxFc",
+                         "VxFw", "VxLe", "VxFr", "VxFa", "VxFl", "VxFk", "VxSk", "VxHl", "VxGk", "VxAk", "VxXk",
+                         "VxDk", "VxLh", "VxNc", "VxSu"}) {
     const ZcString text = LookupMessageText(Code(id), ZcString());
     ASSERT_FALSE(text.IsEmpty()) << id;
     EXPECT_EQ(text.LastChar(), '.') << id << ": " << text.StdCopy();
