@@ -1146,4 +1146,61 @@ TEST(SweepOnFuse, AnEntryWhoseMarkWasLostIsSettledByWhatItsNamesShow) {
   }
 }
 
+// A copy that made its volume's mark in a FUSE folder and stands before its
+// record names it (the mark's flush under way, on a slow stick): the sweep
+// of another write into the folder meanwhile leaves that mark, which that
+// copy's record is about to name; once that copy has been killed there, the
+// next write's sweep removes it, no record naming it.
+// (Taken for a mark no record names, it would go from under the entry the
+// copy then records, whose volume no start could tell again.)
+TEST(SweepOnFuse, AMarkInTheMakingIsLeftToTheCopyThatMakesIt) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  ZcTempFolder settings, place;
+  const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+    const std::string record = settings.File(kRecordName);
+    const ZhRecordKept recorded(record, false);
+    int told[2];
+    if (::pipe(told) != 0) return false;
+    std::string refused;
+    const pid_t copy = ZhForkAlone(
+        [&]() -> int {
+          ::close(told[0]);
+          // Stands at its mark's flush, before its record is written.
+          const AtAFlushOf standing(fs::canonical(folder).string(), [&] {
+            static_cast<void>(::write(told[1], "s", 1));
+            for (;;) ::pause();
+            return false;
+          }, 0);
+          ZkNewFile file;
+          static_cast<void>(file.Open(folder + "/out.txt"));
+          return 1;
+        },
+        refused);
+    ::close(told[1]);
+    char standing = 0;
+    EXPECT_TRUE(copy > 0 && ZhReadWithin(told[0], &standing, 1, "the copy making its mark's") && standing == 's');
+    ::close(told[0]);
+    const std::vector<std::string> made = MarksIn(source);
+    EXPECT_EQ(made.size(), 1u);
+    const auto writeThere = [&](const char* name) {
+      ZkNewFile next;
+      EXPECT_EQ(next.Open(folder + "/" + name), ZkFileResult::kOk);
+      EXPECT_EQ(next.Commit(), ZkFileResult::kOk);
+    };
+    writeThere("meanwhile.txt");
+    EXPECT_EQ(MarksIn(source), made) << "the mark in the making was taken";
+    EXPECT_TRUE(ZkPathExists(folder + "/meanwhile.txt"));
+    if (copy > 0) {
+      ::kill(copy, SIGKILL);
+      ::waitpid(copy, nullptr, 0);
+    }
+    writeThere("next.txt");
+    EXPECT_TRUE(MarksIn(source).empty());
+    EXPECT_TRUE(ZhRecordFiles(record).empty());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 }  // namespace sweep_on_fuse_test
