@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1201,6 +1202,88 @@ TEST(SweepOnFuse, AMarkInTheMakingIsLeftToTheCopyThatMakesIt) {
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+// The names a FUSE library gives files removed while still open, as they
+// come in `source`, the folder it serves (".fuse_hidden…", each removed
+// again at the file's close): seen by the kernel's watch of the folder
+// while the object lives.
+class HiddenNamesSeen {
+ public:
+  explicit HiddenNamesSeen(const std::string& source)
+      : m_Watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (m_Watch >= 0) ::inotify_add_watch(m_Watch, source.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~HiddenNamesSeen() {
+    if (m_Watch >= 0) ::close(m_Watch);
+  }
+  HiddenNamesSeen(const HiddenNamesSeen&) = delete;
+  HiddenNamesSeen& operator=(const HiddenNamesSeen&) = delete;
+  bool Watching() const { return m_Watch >= 0; }
+  // The hidden names that came since.
+  std::vector<std::string> Seen() {
+    alignas(struct inotify_event) char events[16384];
+    for (ssize_t got; (got = ::read(m_Watch, events, sizeof events)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(events + at);
+        const std::string name = event->len > 0 ? std::string(event->name) : std::string();
+        if (name.rfind(".fuse_hidden", 0) == 0) m_Seen.push_back(name);
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+      }
+    }
+    return m_Seen;
+  }
+
+ private:
+  const int m_Watch;
+  std::vector<std::string> m_Seen;
+};
+
+// A decryption into a FUSE folder whose file goes unnamed (dropped: it
+// failed, or was cancelled; or, killed, its leftover is cleared by the next
+// start) removes its private name once nothing of the program's holds the
+// file open: the FUSE library hides no name of it meanwhile. (Removed while
+// open, the library renamed the file ".fuse_hidden…" until its close; a
+// stick pulled in between kept that name for good, the file's zeros at it.)
+TEST(SweepOnFuse, AWritesFileDroppedOrSweptInAFuseFolderLeavesNoHiddenNameOfTheLibrarys) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> left;  // what the write leaves, before the watch
+    std::function<void(const std::string& folder)> goes;  // what then makes its file go
+  };
+  const std::string text(400000, 'd');
+  const Case cases[] = {
+      {"a write dropped", nullptr,
+       [&](const std::string& folder) {
+         ZkNewFile file;
+         EXPECT_EQ(file.Open(folder + "/out.txt"), ZkFileResult::kOk);
+         EXPECT_EQ(file.Write(text.data(), text.size()), ZkFileResult::kOk);
+         file.Abandon();
+       }},
+      {"a killed write's leftover, swept by the next start",
+       [&](const std::string& folder) {
+         EXPECT_TRUE(DecryptionKilledAfter("link", folder + "/out.txt", text)) << "never killed at its naming";
+         EXPECT_EQ(ZcPrivateNames(folder).size(), 1u);
+       },
+       [](const std::string&) { EXPECT_TRUE(ZcNextStartsSweep().empty()); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(place, [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+      const ZhRecordKept recorded(settings.File(kRecordName), false);
+      if (test.left) test.left(folder);
+      HiddenNamesSeen hidden(source);
+      EXPECT_TRUE(hidden.Watching());
+      test.goes(folder);
+      EXPECT_TRUE(ZcPrivateNames(source).empty());
+      EXPECT_EQ(hidden.Seen(), std::vector<std::string>{}) << "a name was removed while its file was open";
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
 }
 
 }  // namespace sweep_on_fuse_test
