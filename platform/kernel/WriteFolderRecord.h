@@ -241,8 +241,11 @@ namespace zk_write {
 // false, with the last error set (ERROR_FOLDER_NOT_RECORDED;
 // ERROR_WRITE_FOLDER_RECORD_FULL where this machine's records hold as much
 // as their bound), where it could not be put in: then a write of
-// plaintext makes no name, a deletion moves no file. Each name put in is
-// taken out, once its write or deletion is done, by ForgetWriteFolder.
+// plaintext makes no name, a deletion moves no file, and the mark of the
+// volume made for the entry (VolumeIdentity.h) goes once no record is seen
+// to name it. Each name put in is taken out, once its write or deletion is
+// done, by ForgetWriteFolder, which removes the entry's mark with its last
+// name, where no record is seen to name it any more.
 bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& name);
 
 // Whether RecordWriteFolder of the same folder, path and name would find
@@ -269,8 +272,10 @@ void ForgetWriteFolder(int folder, const std::string& name, bool durable);
 // `path`) as it begins: the names the records of copies that have ended
 // hold there (PrivateName.h), taking what each records; anything else is
 // left for the start's sweep, which says what it does with it, and so are
-// the records themselves. True while something of the program's is left
-// there, not taken.
+// the records themselves. The marks of volumes no record names
+// (ZkRemoveUnnamedMarks) go from the folder, as they go from each folder
+// the start's sweep looks at. True while something of the program's is
+// left there, not taken.
 bool SweepWriteFolder(int folder, const std::string& path);
 
 }  // namespace zk_write
