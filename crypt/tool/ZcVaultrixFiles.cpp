@@ -42,6 +42,10 @@ constexpr ZcID kFolderDidNotAnswer = ZcFourCC("VxFn");
 // A folder the start's sweep could not reach (a stick away, a mount whose
 // connection was lost), said by the first start that finds it so.
 constexpr ZcID kFolderNotReached = ZcFourCC("VxFu");
+// A folder there whose disk the start's sweep could not tell for the one
+// an interrupted decryption wrote to (the program's mark there gone):
+// another disk, or the same one, said by the first start that finds it so.
+constexpr ZcID kFolderNotTold = ZcFourCC("VxFt");
 // A folder where another copy's names are, whose end the start's sweep
 // could not prove (its record on a share): nothing of them touched. That
 // copy renews a lease, whose end its machine's starts see; or it renews
@@ -105,6 +109,7 @@ bool ZcVaultrix::StartSweepEnded() {
   const uint32_t recordError = m_StartSweep ? m_StartSweep->RecordError() : 0;
   const std::vector<ZkSetAside> setAside = m_StartSweep ? m_StartSweep->SetAside() : std::vector<ZkSetAside>();
   const std::vector<std::string> unreached = m_StartSweep ? m_StartSweep->Unreached() : std::vector<std::string>();
+  const std::vector<std::string> untold = m_StartSweep ? m_StartSweep->Untold() : std::vector<std::string>();
   const std::vector<ZkOthersLeft> othersLeft = m_StartSweep ? m_StartSweep->OthersLeft() : std::vector<ZkOthersLeft>();
   const uint32_t leaseWaitMs = m_StartSweep ? m_StartSweep->LeaseWaitMs() : 0;
   m_StartSweep.reset();
@@ -120,6 +125,9 @@ bool ZcVaultrix::StartSweepEnded() {
   }
   for (const std::string& folder : unreached) {
     ShowMessage(Message(kFolderNotReached), ZcString(folder.c_str()), kMessageAlert);
+  }
+  for (const std::string& folder : untold) {
+    ShowMessage(Message(kFolderNotTold), ZcString(folder.c_str()), kMessageAlert);
   }
   for (const ZkOthersLeft& left : othersLeft) {
     ShowMessage(Message(left.leased ? kOthersLeftovers : kOlderOthersLeftovers), ZcString(left.folder.c_str()),

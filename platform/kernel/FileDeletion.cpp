@@ -391,9 +391,17 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
     if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
   }
   overwrite.otherNames = otherNames() > 0;
+  // The file's descriptors close before its private name goes: a FUSE
+  // library keeps the name of a file removed while open (".fuse_hidden…",
+  // until the close), which a stick pulled meanwhile keeps for good. Nothing
+  // after the removal reads the file; a removal refused leaves the file at
+  // its name, recorded, for the sweep, which looks at what it holds (no
+  // descriptor is left to check a way back by).
+  CloseFile();
   // A private name another program took (renamed another file onto it, or
   // this one away) is no longer the deletion's to remove.
   if (!m_Private.empty() && ZkGetFileCalls().Unlink(m_Folder, m_Private) != 0) {
+    m_Claimed = false;
     return Refuse(ZkWinErrorFromErrno(errno));
   }
   m_Private.clear();

@@ -1,7 +1,9 @@
 #include "platform/kernel/VolumeIdentity.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/msdos_fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -111,28 +113,111 @@ std::vector<std::string> Facts(const std::string& identity) {
 
 }  // namespace
 
-std::string ZkVolumeIdentity(int folder, bool mark) {
+std::string ZkVolumeIdentity(int folder, bool mark, int* held) {
+  if (held != nullptr) *held = -1;
   struct statfs info {};
   if (::fstatfs(folder, &info) != 0) return std::string();
   const std::string boot = BootOf(static_cast<uint32_t>(info.f_type));
   const std::string kept = Kept(folder, info);
   if (!kept.empty()) return kept + boot;
   uint8_t id[kIdDigits / 2] = {};
-  if (mark && ZkRandomBytes(id, sizeof id)) {
+  // A mark is locked from the moment it is made until its record names it
+  // (or refused it): a sweep takes no mark it finds locked, and one that
+  // took this mark's lock first (to remove it, as no record named it yet)
+  // leaves it to that sweep, and another mark is made.
+  for (int attempt = 0; mark && attempt < 3 && ZkRandomBytes(id, sizeof id); ++attempt) {
     const std::string name = kMarkPrefix + ZkHexOf(id, sizeof id);
     const int fd =
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
-    if (fd >= 0 && zk_write::FlushFolder(folder)) return TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
-    if (fd >= 0) ::unlinkat(folder, name.c_str(), 0);
+        ::openat(folder, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) break;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!locked && errno == EWOULDBLOCK) {
+      ::close(fd);
+      continue;
+    }
+    const bool flushed = zk_write::FlushFolder(folder);
+    struct stat there {};
+    const bool stays = ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    if (flushed && stays && held != nullptr) {
+      *held = fd;
+    } else {
+      ::close(fd);
+    }
+    if (flushed && stays) return TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
+    if (stays) ::unlinkat(folder, name.c_str(), 0);
+    break;
   }
   return mark ? TypeOf(info) : TypeOf(info) + ":m" + ZkHexOf(id, sizeof id) + boot;
 }
 
-void ZkRemoveVolumeMark(int folder, const std::string& identity) {
+std::string ZkVolumeMarkName(const std::string& identity) {
   for (const std::string& fact : Facts(identity)) {
-    if (fact.size() == 1 + kIdDigits && fact[0] == 'm') ::unlinkat(folder, (kMarkPrefix + fact.substr(1)).c_str(), 0);
+    if (fact.size() == 1 + kIdDigits && fact[0] == 'm') return kMarkPrefix + fact.substr(1);
   }
+  return std::string();
+}
+
+bool ZkRemoveVolumeMark(int folder, const std::string& identity) {
+  const std::string name = ZkVolumeMarkName(identity);
+  if (name.empty()) return true;
+  if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) return false;
+  return zk_write::SeenGone(folder, name) && zk_write::FlushFolder(folder);
+}
+
+bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set<std::string>>()>& named) {
+  // A volume that keeps an identity of its own bears no marks.
+  struct statfs info {};
+  if (::fstatfs(folder, &info) != 0) return false;
+  if (!Kept(folder, info).empty()) return true;
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (listing == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return false;
+  }
+  std::vector<std::string> marks;
+  while (const struct dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() == sizeof kMarkPrefix - 1 + kIdDigits && name.compare(0, sizeof kMarkPrefix - 1, kMarkPrefix) == 0 &&
+        name.find_first_not_of("0123456789abcdef", sizeof kMarkPrefix - 1) == std::string::npos) {
+      marks.push_back(name);
+    }
+  }
+  ::closedir(listing);
+  if (marks.empty()) return true;
+  // Each is held locked while the records are read: one in the making is
+  // locked by its maker, and one whose maker let go is named by now, or
+  // never will be.
+  std::vector<std::pair<std::string, int>> held;
+  for (const std::string& name : marks) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    const bool ours = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
+                      info.st_uid == ::geteuid();
+    // A file system without locks (ENOLCK, EINVAL) holds no mark in the
+    // making either way.
+    const bool free = ours && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+    if (free) {
+      held.emplace_back(name, fd);
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  const std::optional<std::set<std::string>> recorded =
+      held.empty() ? std::optional<std::set<std::string>>() : named();
+  bool gone = true, removed = false;
+  for (const auto& [name, fd] : held) {
+    // Closed before it goes: a FUSE library would keep an open file's name.
+    ::close(fd);
+    if (!recorded || recorded->count(name) != 0) {
+      gone = gone && recorded.has_value();
+      continue;
+    }
+    removed = true;
+    if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) gone = false;
+    gone = gone && zk_write::SeenGone(folder, name);
+  }
+  return gone && (!removed || zk_write::FlushFolder(folder));
 }
 
 ZkOnVolume ZkOnRecordedVolume(int folder, const std::string& recorded) {

@@ -25,6 +25,9 @@
 // its block device (FAT and XFS through the kernel: every stick in one port
 // shares it), proves no volume.
 
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 
 // The identity a record gives the volume of the folder open at `folder`:
@@ -32,11 +35,31 @@
 // mark of the program's own made there now (an empty file, flushed with
 // the folder; with `mark` false none is made, and the identity is one of
 // its size, for the room an entry takes); where no mark can be made either,
-// its type alone, which proves no volume.
-std::string ZkVolumeIdentity(int folder, bool mark);
-// Removes the mark `identity` names (ZkMarkVolume) from the folder open at
-// `folder`, where it names one: a record holds its identity no more.
-void ZkRemoveVolumeMark(int folder, const std::string& identity);
+// its type alone, which proves no volume. A mark made is held in the
+// making (`held`, its descriptor, locked) until the caller's record names
+// it or has refused it: the caller closes it then, never after the mark's
+// removal (a FUSE library keeps an open file's name, as ".fuse_hidden…").
+std::string ZkVolumeIdentity(int folder, bool mark, int* held = nullptr);
+// Removes the mark `identity` names (ZkVolumeIdentity) from the folder open at
+// `folder`, where it names one: a record holds its identity no more. True
+// once the mark is seen gone and the folder flushed (or `identity` names
+// none); false where that is not seen.
+bool ZkRemoveVolumeMark(int folder, const std::string& identity);
+// The name of the mark `identity` names (".zk-volume-<id>"), empty where it
+// names none.
+std::string ZkVolumeMarkName(const std::string& identity);
+// Removes, from the folder open at `folder`, each mark of the program's
+// that no record names (a record refused, a run killed between the mark
+// and its record, or between its record's removal and its own): a mark of
+// this user's (an empty regular file of the marks' name, owned by the
+// effective user), not in the making (ZkVolumeIdentity), whose name is not
+// in `named()` (asked once those in the making are told apart, so that a
+// mark whose record was written since counts as named; none, where the
+// records could not be read, leaves every mark). Another user's file of
+// that name is never touched. Only where the volume keeps no identity of
+// its own (where marks are made) is the folder listed. True where none
+// is left unseen gone.
+bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set<std::string>>()>& named);
 
 // Whether the folder open at `folder` is on the volume `recorded` names.
 enum class ZkOnVolume {

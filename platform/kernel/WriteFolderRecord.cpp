@@ -1,5 +1,6 @@
 #include "platform/kernel/WriteFolderRecord.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -16,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -71,6 +74,41 @@ std::string FolderPath(int folder, const std::string& path) {
 bool SettingsShared(const std::string& record) {
   const zk_write::ScopedFd folder(zk_write::OpenWriteFolder(zk_write::FolderOf(record)));
   return folder.Get() < 0 || ZkMayBeMountedElsewhere(folder.Get());
+}
+
+// The marks of volumes (VolumeIdentity.h) that the records beside `record`
+// name, every copy's (living or ended, of any machine: a share's records
+// are read too), their new copies' and an older program's: the names of
+// the marks a sweep must leave. None where a record or the folder that
+// holds them could not be read: then no mark is known to be free.
+std::optional<std::set<std::string>> MarksNamed(const std::string& record) {
+  std::set<std::string> named;
+  const auto add = [&named](const std::string& path) {
+    const zk_write::ScopedFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    std::string bytes;
+    if (fd.Get() < 0) return errno == ENOENT;
+    if (!zk_write::ReadRecordBytes(fd.Get(), bytes)) return false;
+    for (const WriteFolderEntry& entry : zk_write::ReadRecord(bytes).entries) {
+      const std::string mark = ZkVolumeMarkName(entry.fileSystem);
+      if (!mark.empty()) named.insert(mark);
+    }
+    return true;
+  };
+  // A listing that fails lists nothing: the folder is looked at first.
+  const std::unique_ptr<DIR, int (*)(DIR*)> listable(::opendir(zk_write::FolderOf(record).c_str()), &::closedir);
+  if (!listable || !add(record)) return std::nullopt;
+  for (const zk_write::CopyRecordFiles& files : zk_write::ListCopyRecords(record)) {
+    const std::string path = zk_write::CopyRecordPath(record, files.machine, files.copy);
+    if (!add(path) || !add(zk_write::NewCopyOf(path))) return std::nullopt;
+  }
+  return named;
+}
+
+// Removes the marks no record beside `record` names from the folder open
+// at `folder` (ZkRemoveUnnamedMarks); none where the records could not all
+// be read.
+void RemoveUnnamedMarks(int folder, const std::string& record) {
+  static_cast<void>(ZkRemoveUnnamedMarks(folder, [&record] { return MarksNamed(record); }));
 }
 
 // The last write of a folder into the record that it refused
@@ -278,7 +316,9 @@ std::vector<ZkOnVolume> VolumesOf(int folder, const std::vector<WriteFolderEntry
 // at its path, another stick of its label mounted there); one of a volume
 // gone for good (held in memory, in an earlier boot) has nothing left;
 // where the volume is not proven the recorded one, what is found at a
-// name is taken, and a name that holds nothing stays.
+// name is taken, and proves it (`on` becomes kRecorded for that entry); a
+// name that holds nothing stays while it is not proven, but where it never
+// held a byte.
 FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::vector<WriteFolderEntry>& entries,
                          const std::vector<ZkOnVolume>& on, const std::set<std::string>& recorded, bool setAside) {
   FolderSwept swept;
@@ -301,15 +341,33 @@ FolderSwept SweepEntries(int folder, const std::string& folderPath, const std::v
       if (!entry.fileSystem.empty()) moved.insert(moved.end(), entry.moved.begin(), entry.moved.end());
       continue;
     }
+    std::vector<std::string> nothingThere;  // of a volume not proven the recorded one
+    const bool marked = !ZkVolumeMarkName(entry.fileSystem).empty();
     for (const zk_write::PrivateName& name : entry.names) {
-      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) continue;
+      if (on[at] == ZkOnVolume::kUnproven && zk_write::SeenGone(folder, name.name)) {
+        // A name recorded before its file was made, and never with a file,
+        // held no byte on any volume: where a mark tells the volume (a
+        // record of this form, which has each file's identity before its
+        // first byte), nothing of it waits for the mark's volume.
+        if (marked && name.files.empty() && !name.placeholder) {
+          swept.done[at].insert(name.name);
+        } else {
+          nothingThere.push_back(name.name);
+        }
+        continue;
+      }
       const zk_write::SweptName result = zk_write::SweepPrivateName(folder, folderPath, name, setAside, numbersNotKept);
       if (result.done) swept.done[at].insert(name.name);
+      // A name the record alone knew, found in the folder and taken, proves
+      // the volume as its mark would (a mark another removed, an older
+      // program's entry that names none).
+      if (result.done && on[at] == ZkOnVolume::kUnproven) swept.on[at] = ZkOnVolume::kRecorded;
       if (!result.foundAs.empty() || !result.leftAt.empty()) {
         swept.setAside.push_back(
             ZkSetAside{result.foundAs, result.notConfirmed, result.leftAt, result.leftBecause, result.own});
       }
     }
+    if (swept.on[at] == ZkOnVolume::kRecorded) swept.done[at].insert(nothingThere.begin(), nothingThere.end());
   }
   if (older) swept.olderLeft = zk_write::SweepOlderProgramsFiles(folder, moved, recorded);
   return swept;
@@ -491,10 +549,9 @@ struct FolderLook {
   bool opened = false;    // the folder was there to be looked at
   FolderSwept swept;
   // Its thread waits, the folder open, until the records are let go
-  // (Looks::letGo), and then removes `marksToGo`, the marks of the volumes
-  // (VolumeIdentity.h) whose entries went.
+  // (Looks::letGo), and then removes the marks of volumes
+  // (VolumeIdentity.h) no record names any more: those whose entries went.
   bool waits = false;
-  std::vector<std::string> marksToGo;
 };
 
 struct Looks {
@@ -503,6 +560,7 @@ struct Looks {
   std::vector<FolderLook> folders;
   bool letGo = false;
   size_t released = 0;  // the looks that let their folders go since
+  std::string record;   // the record beside which the records swept are kept
 };
 
 // The look at folder `at`, on a thread of its own where `mayWait`.
@@ -532,9 +590,12 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   // leave an entry whose volume no start could tell again.
   if (!found.waits) return;
   looks->ended.wait(hold, [&] { return looks->letGo; });
-  const std::vector<std::string> marks = looks->folders[at].marksToGo;
+  const std::string record = looks->record;
   hold.unlock();
-  for (const std::string& mark : marks) ZkRemoveVolumeMark(folder.Get(), mark);
+  // The marks no record names now: those of the entries that went, and of
+  // a run refused or killed between a mark and its record, or between its
+  // record's removal and its mark's.
+  RemoveUnnamedMarks(folder.Get(), record);
   ::close(folder.Release());
   hold.lock();
   ++looks->released;
@@ -552,10 +613,12 @@ std::string OwnCopy(const std::string& record) {
 // ZkSweepRecordedWriteFolders of the records beside `record`.
 std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerMs, uint32_t* recordError,
                                      std::vector<ZkSetAside>* setAside, std::vector<std::string>* unreached,
-                                     std::vector<ZkOthersLeft>* othersLeft = nullptr, uint32_t* leaseWaitMs = nullptr) {
+                                     std::vector<ZkOthersLeft>* othersLeft = nullptr, uint32_t* leaseWaitMs = nullptr,
+                                     std::vector<std::string>* untold = nullptr) {
   if (recordError != nullptr) *recordError = 0;
   if (setAside != nullptr) setAside->clear();
   if (unreached != nullptr) unreached->clear();
+  if (untold != nullptr) untold->clear();
   if (othersLeft != nullptr) othersLeft->clear();
   if (leaseWaitMs != nullptr) *leaseWaitMs = 0;
   if (record.empty()) return {};
@@ -570,6 +633,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   if (held.empty()) return {};
   // Each folder once, looked at on a thread of its own.
   auto looks = std::make_shared<Looks>();
+  looks->record = record;
   std::map<std::string, size_t> at;  // the look of each folder
   for (const HeldRecord& ended : held) {
     for (const WriteFolderEntry& entry : ended.entries) {
@@ -627,11 +691,9 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   // finds it so since one last reached it; so does one on another volume
   // (a stick's mount point, the stick away, or another stick there), or on
   // one not proven the recorded one.
-  std::set<std::string> toSay;
-  std::map<size_t, std::vector<std::string>> marks;  // of each look, the volumes whose entries went
+  std::set<std::string> toSay, toTell;  // folders out of reach; folders there, their volume not told
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
-    std::vector<std::pair<size_t, std::string>> gone;
     for (WriteFolderEntry entry : ended.entries) {
       const size_t which = at[entry.path];
       const FolderLook& look = found[which];
@@ -645,32 +707,25 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
       if (swept && entry.Older() && onIt && !look.swept.olderLeft) continue;
       if (swept && !entry.Older()) {
         for (const std::string& name : look.swept.done[index]) entry.TakeOutName(name);
-        if (entry.names.empty()) {
-          gone.emplace_back(which, entry.fileSystem);
-          continue;
-        }
+        if (entry.names.empty()) continue;
       }
-      if (look.done && !onIt && !entry.unreachedSaid) toSay.insert(entry.path);
+      const bool there = swept && on == ZkOnVolume::kUnproven;
+      if (look.done && !onIt && !entry.unreachedSaid) (there ? toTell : toSay).insert(entry.path);
       if (look.done) entry.unreachedSaid = !onIt;
       kept.push_back(entry);
     }
     // A record the disk did not take keeps what it held there, or less: its
     // entries' folders are swept again by a later start, and it is said.
-    if (LetGo(ended, kept)) {
-      for (const auto& [which, volume] : gone) {
-        if (found[which].waits) marks[which].push_back(volume);
-      }
-    } else if (recordError != nullptr) {
-      *recordError = ZkWinErrorFromErrno(errno);
-    }
+    if (!LetGo(ended, kept) && recordError != nullptr) *recordError = ZkWinErrorFromErrno(errno);
   }
+  for (const std::string& folder : toTell) toSay.erase(folder);
   if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
+  if (untold != nullptr) untold->assign(toTell.begin(), toTell.end());
   // The sweep ends once each folder it swept is let go (a mount of it may
   // be taken away next), each given the time to answer again.
   const size_t waiting = static_cast<size_t>(
       std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.done && look.waits; }));
   std::unique_lock<std::mutex> hold(looks->mutex);
-  for (const auto& [which, volumes] : marks) looks->folders[which].marksToGo = volumes;
   looks->letGo = true;
   looks->ended.notify_all();
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);
@@ -743,8 +798,9 @@ void ZkKeepNoWriteFolderRecord(const std::string& why) {
 std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs, uint32_t* recordError,
                                                      std::vector<ZkSetAside>* setAside,
                                                      std::vector<std::string>* unreached,
-                                                     std::vector<ZkOthersLeft>* othersLeft, uint32_t* leaseWaitMs) {
-  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft, leaseWaitMs);
+                                                     std::vector<ZkOthersLeft>* othersLeft, uint32_t* leaseWaitMs,
+                                                     std::vector<std::string>* untold) {
+  return SweepRecord(RecordFile(), answerMs, recordError, setAside, unreached, othersLeft, leaseWaitMs, untold);
 }
 
 struct ZkStartSweep::State {
@@ -754,6 +810,7 @@ struct ZkStartSweep::State {
   uint32_t recordError = 0;
   std::vector<ZkSetAside> setAside;
   std::vector<std::string> unreached;
+  std::vector<std::string> untold;
   std::vector<ZkOthersLeft> othersLeft;
   uint32_t leaseWaitMs = 0;
 };
@@ -765,10 +822,10 @@ ZkStartSweep::ZkStartSweep(uint32_t answerMs, bool waitOnLeases) : m_State(std::
   const auto sweep = [state, record = RecordFile(), answerMs, waitOnLeases] {
     uint32_t recordError = 0, leaseWaitMs = 0;
     std::vector<ZkSetAside> setAside;
-    std::vector<std::string> unreached;
+    std::vector<std::string> unreached, untold;
     std::vector<ZkOthersLeft> othersLeft;
     std::vector<std::string> unanswered = SweepRecord(record, answerMs, &recordError, &setAside, &unreached,
-                                                      &othersLeft, waitOnLeases ? &leaseWaitMs : nullptr);
+                                                      &othersLeft, waitOnLeases ? &leaseWaitMs : nullptr, &untold);
     const std::lock_guard<std::mutex> hold(state->mutex);
     state->othersLeft = std::move(othersLeft);
     state->leaseWaitMs = leaseWaitMs;
@@ -776,6 +833,7 @@ ZkStartSweep::ZkStartSweep(uint32_t answerMs, bool waitOnLeases) : m_State(std::
     state->recordError = recordError;
     state->setAside = std::move(setAside);
     state->unreached = std::move(unreached);
+    state->untold = std::move(untold);
     state->finished = true;
   };
   try {
@@ -802,6 +860,7 @@ Field ZkStartSweep::Read(Field State::*field) const {
 uint32_t ZkStartSweep::RecordError() const { return Read(&State::recordError); }
 std::vector<ZkSetAside> ZkStartSweep::SetAside() const { return Read(&State::setAside); }
 std::vector<std::string> ZkStartSweep::Unreached() const { return Read(&State::unreached); }
+std::vector<std::string> ZkStartSweep::Untold() const { return Read(&State::untold); }
 std::vector<ZkOthersLeft> ZkStartSweep::OthersLeft() const { return Read(&State::othersLeft); }
 
 uint32_t ZkStartSweep::LeaseWaitMs() const { return Read(&State::leaseWaitMs); }
@@ -814,15 +873,16 @@ namespace {
 // was `path`) make with `name` among them (in place of the one of its
 // name), from `mine` where it holds one already; a new one's volume by
 // what it keeps, else by a mark made there now (`mark`; otherwise by one
-// of its size). Empty path where the folder cannot be named.
+// of its size; the mark held in the making, `markHeld`, until the caller
+// closes it). Empty path where the folder cannot be named.
 WriteFolderEntry EntryWith(const OwnEntry* mine, int folder, const std::string& path, const PrivateName& name,
-                           bool mark) {
+                           bool mark, int* markHeld = nullptr) {
   WriteFolderEntry entry;
   if (mine != nullptr) {
     entry = mine->entry;
   } else {
     entry.path = FolderPath(folder, path);
-    entry.fileSystem = ZkVolumeIdentity(folder, mark);
+    entry.fileSystem = ZkVolumeIdentity(folder, mark, markHeld);
   }
   entry.PutName(name);
   return entry;
@@ -873,11 +933,19 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true);
+  int markHeld = -1;
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true, &markHeld);
+  // The mark, made for this entry, is in the making until its record is
+  // written or refused: closed then, before it may go.
+  const auto letMarkGo = [&markHeld] {
+    if (markHeld >= 0) ::close(markHeld);
+    markHeld = -1;
+  };
   if (held != nullptr && entry == held->entry) return true;
   // A mark made for an entry the record cannot take goes again.
   const auto refused = [&] {
-    if (held == nullptr) ZkRemoveVolumeMark(folder, entry.fileSystem);
+    letMarkGo();
+    if (held == nullptr) static_cast<void>(ZkRemoveVolumeMark(folder, entry.fileSystem));
     return false;
   };
   if (entry.path.empty()) {
@@ -892,13 +960,25 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   // private name is made.
   if (WriteOwn(own, EntriesOf(entries))) {
     own.entries = entries;
+    letMarkGo();
     return true;
   }
-  // What may not be on the disk records nothing: the write makes no name,
-  // and the record's next change holds what this copy holds. (A mark made
-  // stays: the record may hold it all the same.)
+  // What may not be on the disk records nothing: the write makes no name.
+  // The record is written back to what this copy holds, and a mark made
+  // for the entry goes once no record is seen to name it (a record renamed
+  // into place whose flush failed may: the mark then stays with it, for the
+  // sweep that takes that entry).
   const int cause = errno;
   NoteRefusal(RecordRefusal{cause == ENOLCK ? 0u : ZkWinErrorFromErrno(cause), cause == ENOLCK, std::string()});
+  if (held == nullptr && !ZkVolumeMarkName(entry.fileSystem).empty()) {
+    static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
+    letMarkGo();
+    const std::optional<std::set<std::string>> named = MarksNamed(record);
+    if (named && named->count(ZkVolumeMarkName(entry.fileSystem)) == 0) {
+      static_cast<void>(ZkRemoveVolumeMark(folder, entry.fileSystem));
+    }
+  }
+  letMarkGo();
   SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
@@ -934,14 +1014,21 @@ void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
   const bool goes = mine.entry.names.empty();
   if (goes) own.entries.erase(found);
   // A failure leaves the entry for the first sweep after this copy, and
-  // its volume's mark with it.
-  if (WriteOwn(own, EntriesOf(own.entries)) && goes) ZkRemoveVolumeMark(folder, volume);
+  // its volume's mark with it, where a record is still seen to hold it; a
+  // record seen gone (its folder's flush failed after) needs it no more.
+  static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
+  if (!goes || ZkVolumeMarkName(volume).empty()) return;
+  const std::optional<std::set<std::string>> named = MarksNamed(record);
+  if (named && named->count(ZkVolumeMarkName(volume)) == 0) static_cast<void>(ZkRemoveVolumeMark(folder, volume));
 }
 
 bool SweepWriteFolder(int folder, const std::string& path) {
   const std::string record = RecordFile();
   if (record.empty()) return false;
   static_cast<void>(TakeOverOlderRecord(record, ZkLockWait::kNone));
+  // The marks of volumes no record names, left by a run refused or killed
+  // between a mark and its record, go as the records' names do.
+  RemoveUnnamedMarks(folder, record);
   std::map<std::string, std::set<std::string>> recorded;
   std::vector<HeldRecord> held = EndedCopies(record, OwnCopy(record), recorded);
   if (held.empty()) return false;

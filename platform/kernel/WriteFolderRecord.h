@@ -151,7 +151,14 @@ struct ZkSetAside {
 // at all (a stick not plugged in, a share away, a mount whose server
 // ended: ENOTCONN), whose entries stay for a start that finds them back;
 // each is given once, by the first start that finds it out of reach since
-// one last reached it (the record keeps that it was said).
+// one last reached it (the record keeps that it was said); so are the
+// folders on another volume than the one recorded (a stick of the same
+// label, proven another by what it keeps). `untold`, when given, receives
+// in the same way the folders that are there but whose volume could not be
+// told for the recorded one (its mark gone, VolumeIdentity.h: another
+// volume there, or the same one whose mark another removed; an older
+// program's entry that proves none), with names left whose files may be
+// on the recorded volume.
 // `othersLeft`, when given, receives the folders where another copy's
 // names are, whose end this sweep could not prove (its record on a share,
 // CopyRecordFile.h: another machine's, or one with the same machine id or
@@ -178,7 +185,8 @@ std::vector<std::string> ZkSweepRecordedWriteFolders(uint32_t answerMs = kZkFold
                                                      std::vector<ZkSetAside>* setAside = nullptr,
                                                      std::vector<std::string>* unreached = nullptr,
                                                      std::vector<ZkOthersLeft>* othersLeft = nullptr,
-                                                     uint32_t* leaseWaitMs = nullptr);
+                                                     uint32_t* leaseWaitMs = nullptr,
+                                                     std::vector<std::string>* untold = nullptr);
 
 // The start's sweep (ZkSweepRecordedWriteFolders) on a thread of its own,
 // so that no folder holds the start: Finished tells when it has ended, and
@@ -205,6 +213,9 @@ class ZkStartSweep {
   // Once it has ended: the folders it could not reach, to be said
   // (ZkSweepRecordedWriteFolders).
   std::vector<std::string> Unreached() const;
+  // Once it has ended: the folders there whose volume it could not tell
+  // for the recorded one, to be said (ZkSweepRecordedWriteFolders).
+  std::vector<std::string> Untold() const;
   // Once it has ended: the folders that hold another copy's names whose
   // end it could not prove (ZkSweepRecordedWriteFolders).
   std::vector<ZkOthersLeft> OthersLeft() const;
@@ -230,8 +241,11 @@ namespace zk_write {
 // false, with the last error set (ERROR_FOLDER_NOT_RECORDED;
 // ERROR_WRITE_FOLDER_RECORD_FULL where this machine's records hold as much
 // as their bound), where it could not be put in: then a write of
-// plaintext makes no name, a deletion moves no file. Each name put in is
-// taken out, once its write or deletion is done, by ForgetWriteFolder.
+// plaintext makes no name, a deletion moves no file, and the mark of the
+// volume made for the entry (VolumeIdentity.h) goes once no record is seen
+// to name it. Each name put in is taken out, once its write or deletion is
+// done, by ForgetWriteFolder, which removes the entry's mark with its last
+// name, where no record is seen to name it any more.
 bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& name);
 
 // Whether RecordWriteFolder of the same folder, path and name would find
@@ -258,8 +272,10 @@ void ForgetWriteFolder(int folder, const std::string& name, bool durable);
 // `path`) as it begins: the names the records of copies that have ended
 // hold there (PrivateName.h), taking what each records; anything else is
 // left for the start's sweep, which says what it does with it, and so are
-// the records themselves. True while something of the program's is left
-// there, not taken.
+// the records themselves. The marks of volumes no record names
+// (ZkRemoveUnnamedMarks) go from the folder, as they go from each folder
+// the start's sweep looks at. True while something of the program's is
+// left there, not taken.
 bool SweepWriteFolder(int folder, const std::string& path);
 
 }  // namespace zk_write

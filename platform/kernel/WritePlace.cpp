@@ -449,13 +449,18 @@ bool ClearToTheDisk(int fd, uint64_t size) {
 void DropWritten(int fd, int folder, const std::string& temporary, const std::string& forName) {
   const int cause = errno;
   struct stat info {};
+  bool named = false;
   if (::fstat(fd, &info) == 0) {
     if (info.st_size > 0 && HasNoOtherName(fd, info, folder, temporary, forName)) {
       static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
     }
-    if (!temporary.empty() && NamesFile(folder, temporary, info)) ::unlinkat(folder, temporary.c_str(), 0);
+    named = !temporary.empty() && NamesFile(folder, temporary, info);
   }
+  // Closed before its name goes: a FUSE library keeps the name of a file
+  // removed while open (".fuse_hidden…", until the close), which a stick
+  // pulled meanwhile keeps for good.
   ::close(fd);
+  if (named) ::unlinkat(folder, temporary.c_str(), 0);
   errno = cause;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -229,6 +230,51 @@ TEST_F(ZcxToolTest, ADecryptionThatCannotRecordItsHiddenNameIsRefused) {
       ExpectFolderHolds({"plain", "a.zcx"});
     }
   }
+}
+
+// Decryptions onto a FUSE folder (which has no unnamed files and tells no
+// identity of its volume: the tool marks the folder for its record) whose
+// record the settings disk refuses, full: each is refused, exit code 4,
+// saying so, and leaves nothing in the folder, neither its hidden name nor
+// the mark it made for the record. (Kept, each refused run left one mark
+// more in the folder, for good.)
+TEST_F(ZcxToolTest, ADecryptionRefusedForAFullSettingsDiskLeavesNoMarkInItsFolder) {
+  const std::string missing = ZhFuseMountsMissing("bindfs");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  WriteFile(File("plain"), Pattern(5000));
+  ASSERT_EQ(Encrypt(File("plain"), File("a.zcx")).exitCode, 0);
+  const ZcTempFolder place;
+  const std::string source = place.File("source"), folder = place.File("fuse"), config = place.File("config");
+  for (const std::string& made : {source, folder, config}) ASSERT_TRUE(fs::create_directory(made));
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mount({"bindfs", "-f", source, folder}, folder);
+    if (!mount.Mount() || ::mount("zc-settings", config.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+      ADD_FAILURE() << "the folder or the settings disk could not be mounted";
+      return false;
+    }
+    EXPECT_TRUE(fs::create_directory(config + "/Pellory"));
+    fs::permissions(config + "/Pellory", fs::perms::owner_all);
+    // The settings disk filled to its last block.
+    const int filler = ::open((config + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (filler >= 0 && ::write(filler, block.data(), block.size()) > 0) {
+    }
+    if (filler >= 0) ::close(filler);
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      StartAs as;
+      as.environment = {"XDG_CONFIG_HOME=" + config};
+      const ToolRun tool = Start({"decrypt", "--password", kToolPassword, File("a.zcx"), folder + "/out"}, as);
+      const int status = EndOf(tool);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+      EXPECT_NE(ZcReadTestFile(tool.standardError).find("the disk that holds the settings is full"), std::string::npos)
+          << ZcReadTestFile(tool.standardError);
+      fs::remove(tool.standardError);
+      EXPECT_TRUE(ZcFolderNames(source).empty()) << testing::PrintToString(ZcFolderNames(source));
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
 // The settings folder a desktop makes keeps the tool's record: in a home

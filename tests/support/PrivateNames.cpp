@@ -18,16 +18,25 @@ std::vector<std::string> ZcPrivateNames(const std::string& folder) {
   return names;
 }
 
-std::vector<std::string> ZcUnreachedAtTheNextStart() {
-  std::vector<std::string> unreached;
-  EXPECT_TRUE(
-      ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr, &unreached)
-          .empty());
-  return unreached;
+ZcStartSays ZcWhatTheNextStartSays() {
+  ZcStartSays says;
+  EXPECT_TRUE(ZkSweepRecordedWriteFolders(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs)), nullptr, nullptr,
+                                          &says.unreached, nullptr, nullptr, &says.untold)
+                  .empty());
+  return says;
 }
 
-void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name) {
-  EXPECT_EQ(ZcUnreachedAtTheNextStart(), std::vector<std::string>{folder});
+std::vector<std::string> ZcUnreachedAtTheNextStart() {
+  ZcStartSays says = ZcWhatTheNextStartSays();
+  says.unreached.insert(says.unreached.end(), says.untold.begin(), says.untold.end());
+  return says.unreached;
+}
+
+void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name,
+                             bool untold) {
+  const ZcStartSays first = ZcWhatTheNextStartSays();
+  EXPECT_EQ(untold ? first.untold : first.unreached, std::vector<std::string>{folder});
+  EXPECT_TRUE((untold ? first.unreached : first.untold).empty()) << "said as what it is not";
   EXPECT_TRUE(ZcUnreachedAtTheNextStart().empty()) << "said again";
   EXPECT_NE(ZhRecordedBytes(record).find("~" + name + " "), std::string::npos) << name << " left the record";
 }

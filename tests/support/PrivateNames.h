@@ -20,13 +20,22 @@ std::vector<std::string> ZcPrivateNames(const std::string& folder);
 // the files of other programs it found at private names, and where each
 // went or why it was left.
 std::vector<ZkSetAside> ZcNextStartsSweep();
-// The same sweep's folders it could not reach (or found another volume
-// at), which it says.
+// What the same sweep says of the folders whose names it keeps: those it
+// could not reach (or found another volume at), and those there whose
+// volume it could not tell for the recorded one.
+struct ZcStartSays {
+  std::vector<std::string> unreached;
+  std::vector<std::string> untold;
+};
+ZcStartSays ZcWhatTheNextStartSays();
+// Those folders all together.
 std::vector<std::string> ZcUnreachedAtTheNextStart();
 // That the next two starts leave the private name `name` recorded beside
-// `record` (the record kept now), the first saying its folder `folder`
-// out of reach, alone, and the second saying nothing.
-void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name);
+// `record` (the record kept now), the first saying its folder `folder`,
+// alone, out of reach (or, `untold`, there but on a volume it could not
+// tell), and the second saying nothing.
+void ZcExpectKeptAndSaidOnce(const std::string& folder, const std::string& record, const std::string& name,
+                             bool untold = false);
 
 // A folder another copy's names were left in, as a failed expectation
 // shows it: "<folder> (leased)" or "<folder> (no lease)".

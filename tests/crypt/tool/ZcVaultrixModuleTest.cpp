@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -275,25 +277,59 @@ TEST_F(VaultrixTest, WhatTheStartsSweepLeftOrMovedIsSaidForWhatItMayHold) {
 }
 
 // A recorded folder that cannot be reached as the program starts (a stick not
-// plugged in, a share away) keeps its entry, and is said by that start: the
-// next start, the folder still away, says nothing more. (Kept without a word,
-// the entry would leave the user unaware that the folder may still hold
-// decrypted text.)
+// plugged in, a share away), or one there whose disk the start cannot tell
+// for the one recorded (the mark the program made there to tell it gone:
+// another disk there, or that mark removed), keeps its entry, and is said by
+// that start for what it is: the next start, the folder still so, says
+// nothing more. (Kept without a word, the entry would leave the user unaware
+// that the folder may still hold decrypted text; said as out of reach, the
+// folder there would be said as what it is not.)
 TEST_F(VaultrixTest, AFolderOutOfReachAsTheProgramStartsIsSaidOnce) {
-  ZcTempFolder place;
-  const std::string away = place.File("stick");
-  RecordHolding(away);
   services.table[Code("VxFu")] = "the folder could not be reached";
-  EditorStandIn editor(380);
-  for (const bool first : {true, false}) {
-    SCOPED_TRACE(first ? "the first start" : "the next start");
-    const size_t before = Messages().size();
-    VaultrixStartStopHook(true);
-    ASSERT_TRUE(StartSweepEnded());
-    const std::vector<std::string> all = Messages();
-    const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-    const std::string said = "1: the folder could not be reached | " + away;
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), said), first ? 1 : 0) << testing::PrintToString(shown);
+  services.table[Code("VxFt")] = "the folder's disk could not be told";
+  struct Case {
+    const char* what;
+    bool there;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a folder out of reach", false, "the folder could not be reached"},
+      {"a folder there, its mark gone", true, "the folder's disk could not be told"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    ZcTempFolder place;
+    const std::string folder = place.File("stick");
+    if (test.there) {
+      std::filesystem::create_directory(folder);
+      // A decryption's name, recorded with its file, on a volume told by a
+      // mark the folder no longer holds.
+      struct statfs volume {};
+      ASSERT_EQ(::statfs(folder.c_str(), &volume), 0);
+      char type[24];
+      std::snprintf(type, sizeof type, "%lx", static_cast<unsigned long>(volume.f_type));
+      const std::string record = MadeSettingsFolder() + "/" + WriteFolderRecordName().StdCopy();
+      ZhRecordOfAnEndedCopy(record, "~.zk-write-gone f123,- >notes.txt" + std::string(1, '\0') + "@" + type +
+                                        ":m0123456789abcdef0123456789abcdef" + '\0' +
+                                        std::filesystem::canonical(folder).string() + '\0');
+    } else {
+      RecordHolding(folder);
+    }
+    EditorStandIn editor(380);
+    for (const bool first : {true, false}) {
+      SCOPED_TRACE(first ? "the first start" : "the next start");
+      const size_t before = Messages().size();
+      VaultrixStartStopHook(true);
+      ASSERT_TRUE(StartSweepEnded());
+      const std::vector<std::string> all = Messages();
+      const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      const std::string folderSaid = test.there ? std::filesystem::canonical(folder).string() : folder;
+      const auto saidOf = [&](const char* what) { return std::string("1: ") + what + " | " + folderSaid; };
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), saidOf(test.said)), first ? 1 : 0)
+          << testing::PrintToString(shown);
+      const char* other = test.there ? "the folder could not be reached" : "the folder's disk could not be told";
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), saidOf(other)), 0) << testing::PrintToString(shown);
+    }
   }
 }
 
