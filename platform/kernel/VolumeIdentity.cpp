@@ -164,7 +164,8 @@ bool ZkRemoveVolumeMark(int folder, const std::string& identity) {
   return zk_write::SeenGone(folder, name) && zk_write::FlushFolder(folder);
 }
 
-bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set<std::string>>()>& named) {
+bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set<std::string>>()>& named,
+                          const std::set<std::string>& ofRecords) {
   // A volume that keeps an identity of its own bears no marks.
   struct statfs info {};
   if (::fstatfs(folder, &info) != 0) return false;
@@ -192,8 +193,11 @@ bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set
   for (const std::string& name : marks) {
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
+    // A folder that shows every file as another's (sshfs without its
+    // mapping of users) shows the program's own marks so too: one a record
+    // of this user's named is the program's by that record.
     const bool ours = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
-                      info.st_uid == ::geteuid();
+                      (info.st_uid == ::geteuid() || ofRecords.count(name) != 0);
     // A file system without locks (ENOLCK, EINVAL) holds no mark in the
     // making either way.
     const bool free = ours && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);

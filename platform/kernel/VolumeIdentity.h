@@ -56,10 +56,13 @@ std::string ZkVolumeMarkName(const std::string& identity);
 // in `named()` (asked once those in the making are told apart, so that a
 // mark whose record was written since counts as named; none, where the
 // records could not be read, leaves every mark). Another user's file of
-// that name is never touched. Only where the volume keeps no identity of
+// that name is never touched; but a mark in `ofRecords`, which one of this
+// user's records named until its entry went, is the program's whatever
+// owner the folder shows. Only where the volume keeps no identity of
 // its own (where marks are made) is the folder listed. True where none
 // is left unseen gone.
-bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set<std::string>>()>& named);
+bool ZkRemoveUnnamedMarks(int folder, const std::function<std::optional<std::set<std::string>>()>& named,
+                          const std::set<std::string>& ofRecords = {});
 
 // Whether the folder open at `folder` is on the volume `recorded` names.
 enum class ZkOnVolume {

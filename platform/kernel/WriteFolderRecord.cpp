@@ -106,9 +106,10 @@ std::optional<std::set<std::string>> MarksNamed(const std::string& record) {
 
 // Removes the marks no record beside `record` names from the folder open
 // at `folder` (ZkRemoveUnnamedMarks); none where the records could not all
-// be read.
-void RemoveUnnamedMarks(int folder, const std::string& record) {
-  static_cast<void>(ZkRemoveUnnamedMarks(folder, [&record] { return MarksNamed(record); }));
+// be read. Those of `recorded` were named by this user's own records, whose
+// entries went: they are the program's, whatever owner the folder shows.
+void RemoveUnnamedMarks(int folder, const std::string& record, const std::set<std::string>& recorded = {}) {
+  static_cast<void>(ZkRemoveUnnamedMarks(folder, [&record] { return MarksNamed(record); }, recorded));
 }
 
 // The last write of a folder into the record that it refused
@@ -550,8 +551,10 @@ struct FolderLook {
   FolderSwept swept;
   // Its thread waits, the folder open, until the records are let go
   // (Looks::letGo), and then removes the marks of volumes
-  // (VolumeIdentity.h) no record names any more: those whose entries went.
+  // (VolumeIdentity.h) no record names any more: those whose entries went
+  // (`marksOfGone`, named by the records let go) and any other.
   bool waits = false;
+  std::set<std::string> marksOfGone;
 };
 
 struct Looks {
@@ -591,11 +594,12 @@ void Look(const std::shared_ptr<Looks>& looks, size_t at, bool mayWait) {
   if (!found.waits) return;
   looks->ended.wait(hold, [&] { return looks->letGo; });
   const std::string record = looks->record;
+  const std::set<std::string> marksOfGone = looks->folders[at].marksOfGone;
   hold.unlock();
   // The marks no record names now: those of the entries that went, and of
   // a run refused or killed between a mark and its record, or between its
   // record's removal and its mark's.
-  RemoveUnnamedMarks(folder.Get(), record);
+  RemoveUnnamedMarks(folder.Get(), record, marksOfGone);
   ::close(folder.Release());
   hold.lock();
   ++looks->released;
@@ -692,10 +696,14 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   // (a stick's mount point, the stick away, or another stick there), or on
   // one not proven the recorded one.
   std::set<std::string> toSay, toTell;  // folders out of reach; folders there, their volume not told
+  std::map<size_t, std::set<std::string>> marksOfGone;  // by folder, of the records let go
   for (HeldRecord& ended : held) {
     std::vector<WriteFolderEntry> kept;
+    std::vector<std::pair<size_t, std::string>> gone;
     for (WriteFolderEntry entry : ended.entries) {
       const size_t which = at[entry.path];
+      const std::string mark = ZkVolumeMarkName(entry.fileSystem);
+      if (!mark.empty()) gone.emplace_back(which, mark);
       const FolderLook& look = found[which];
       const auto index = static_cast<size_t>(
           std::find(look.entries.begin(), look.entries.end(), entry) - look.entries.begin());
@@ -716,7 +724,11 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
     }
     // A record the disk did not take keeps what it held there, or less: its
     // entries' folders are swept again by a later start, and it is said.
-    if (!LetGo(ended, kept) && recordError != nullptr) *recordError = ZkWinErrorFromErrno(errno);
+    if (LetGo(ended, kept)) {
+      for (const auto& [which, mark] : gone) marksOfGone[which].insert(mark);
+    } else if (recordError != nullptr) {
+      *recordError = ZkWinErrorFromErrno(errno);
+    }
   }
   for (const std::string& folder : toTell) toSay.erase(folder);
   if (unreached != nullptr) unreached->assign(toSay.begin(), toSay.end());
@@ -726,6 +738,7 @@ std::vector<std::string> SweepRecord(const std::string& record, uint32_t answerM
   const size_t waiting = static_cast<size_t>(
       std::count_if(found.begin(), found.end(), [](const FolderLook& look) { return look.done && look.waits; }));
   std::unique_lock<std::mutex> hold(looks->mutex);
+  for (auto& [which, marks] : marksOfGone) looks->folders[which].marksOfGone = std::move(marks);
   looks->letGo = true;
   looks->ended.notify_all();
   const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerMs);

@@ -1041,7 +1041,7 @@ TEST(SweepOnFuse, ACopysOwnFileWhereEveryFileShowsAnotherOwnerIsCleared) {
         const zk_write::ScopedFd witness(::open((source + "/" + own).c_str(), O_RDONLY | O_CLOEXEC));
         EXPECT_GE(witness.Get(), 0);
         EXPECT_TRUE(ZcNextStartsSweep().empty());
-        EXPECT_TRUE(ZcFolderNames(source).empty());
+        EXPECT_EQ(ZcFolderNames(source), std::vector<std::string>{});
         std::string after(plaintext.size(), 'x');
         EXPECT_EQ(::pread(witness.Get(), after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
         EXPECT_TRUE(after == std::string(plaintext.size(), '\0')) << "the copy's own plaintext went uncleared";
