@@ -210,6 +210,8 @@ const char* const kSentencesTheRowsStandOn[] = {
     "(opaque, as stb_image reads it; MagickCore shows 128), ARGB4444's four bits v are v × 17 (its bits repeated: "
     "15 is 255), a 2-bit mask's values 0, 85, 170 and 255.",
     "(MagickCore reads grey's and RGB's so; libtiff takes RGB's as associated alpha and grey's as nothing.)",
+    "(Of grey's in one strip without RowsPerStrip, compressed or without its count, MagickCore reads it through "
+    "libtiff and shows grey opaque.)",
     "(libtiff's RGBA reading takes the second plane of grey in separate planes of four samples or more as alpha "
     "there.)",
     "libtiff's RGBA reading refuses grey and extra samples in planes of fewer than 8 bits a sample; MagickCore reads "

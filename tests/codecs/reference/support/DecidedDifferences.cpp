@@ -794,10 +794,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads inks without RowsPerStrip, compressed or in a strip without its count, through libtiff's RGBA "
      "interface and keeps its colours as inks (or refuses 16-bit uncompressed ones)",
      TiffRowsPerStripOfTheHeight},
-    {"tiff", "magick", "grey and an unnamed second sample in one uncompressed strip without its count or RowsPerStrip",
-     DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "MagickCore shows grey opaque, its second sample as nothing, in one uncompressed strip without its count or "
-     "RowsPerStrip",
+    {"tiff", "magick", "grey and an unnamed second sample in one strip without RowsPerStrip, compressed or without its count",
+     DifferenceKind::kFieldMendedForReference, 0,
+     Quirk("MagickCore reads it through libtiff and shows grey opaque"),
+     "MagickCore reads grey and a second sample no ExtraSamples names in one strip without RowsPerStrip, compressed or "
+     "without its count, through libtiff's RGBA interface, which shows it opaque, its second sample as nothing",
      TiffRowsPerStripOfTheHeight},
     {"tiff", "magick", "an entry of no values of a tag past the baseline's",
      DifferenceKind::kFieldMendedForReference, 0, kQuirk,
