@@ -53,6 +53,7 @@ std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
   }
   for (const FieldWalkCase& c : TiffCrossedFieldWalkCases()) tiff.push_back(c);
   for (const FieldWalkCase& c : TiffMagickFieldWalkCases()) tiff.push_back(c);
+  for (const FieldWalkCase& c : JpegSmoothedFieldWalkCases()) walks["jpeg"].push_back(c);
   return walks;
 }
 
@@ -133,6 +134,10 @@ std::vector<std::string> NoteSentences(const std::string& text) {
 // until the rows that stand on it are judged against it again and it is
 // written here as the notes now state it.
 const char* const kSentencesTheRowsStandOn[] = {
+    "A progressive file whose scans stop before every coefficient is sent (a DC scan alone is a valid file) is "
+    "shown through libjpeg's block smoothing, the library's default and what its viewers show: where the scans "
+    "leave one of a component's first nine AC coefficients short (never sent, or short of its last refinement), a "
+    "block in which it is 0 takes one estimated from the DC of the blocks around it.",
     "Coefficients no block of 8-bit samples gives (a dequantised coefficient past 2,048 and half its quantiser, "
     "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
     "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "

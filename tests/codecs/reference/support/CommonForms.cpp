@@ -1084,6 +1084,10 @@ const FormRow<FileBytes> kJpegForms[] = {
     // and stb_image drops.
     {"a refinement scan's run of zeros past its band",
      [](const FileBytes& f) { return !form_facts::JpegRefinementRunsPastTheBand(f.b).empty(); }},
+    // Coefficients the scans leave short, which libjpeg's block smoothing
+    // estimates and stb_image keeps at 0.
+    {"coefficients the scans leave short, smoothed by libjpeg",
+     [](const FileBytes& f) { return !form_facts::JpegBlocksSmoothed(f.b).empty(); }},
     // Coefficients no block of samples gives, where libjpeg's transform,
     // in 16-bit steps, is not bound to the exact one.
     {"a block of coefficients no samples give",
@@ -1148,6 +1152,10 @@ std::vector<uint8_t> JpegPixelsOf(const std::vector<form_facts::JpegPixels>& blo
 
 std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
   return JpegPixelsOf(form_facts::JpegBlocksNoSamplesGive(bytes), width, height);
+}
+
+std::vector<uint8_t> JpegPixelsOfBlocksSmoothed(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegPixelsOf(form_facts::JpegBlocksSmoothed(bytes), width, height);
 }
 
 std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& bytes, int32_t width, int32_t height) {

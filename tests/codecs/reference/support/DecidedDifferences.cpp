@@ -661,6 +661,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the format does not allow, lands where libjpeg, which ours reads with, puts it (past the band in zig-zag "
      "order); stb_image drops it, and the colours of its block lie up to 24 steps apart in a fuzzed file",
      nullptr, JpegPixelsOfRefinementRunsPastTheBand},
+    {"jpeg", "stb", "coefficients the scans leave short, smoothed by libjpeg", DifferenceKind::kPixelsLeftOut, 0,
+     OurRule("is shown through libjpeg's block smoothing"),
+     "a progressive file whose scans leave some of a component's first AC coefficients short is shown through "
+     "libjpeg's block smoothing, its default, which ours reads with: a block where such a coefficient is 0 takes one "
+     "estimated from its neighbours' DC; stb_image shows the coefficients as sent, up to 67 steps apart in a fuzzed "
+     "file of a DC scan alone",
+     nullptr, JpegPixelsOfBlocksSmoothed},
     {"jpeg", "stb", "an Adobe marker whose version's first byte is not 0", DifferenceKind::kFieldMendedForReference, 0,
      kQuirk,
      "libjpeg, which ours reads with, knows an Adobe marker by its name; stb_image knows it only by its name and a "
