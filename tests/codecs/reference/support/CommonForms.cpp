@@ -259,8 +259,11 @@ struct GifCodesOfAnImage {
 // `transparent` is the index the image's control names transparent, which
 // our reader takes for the file's word for no colour, inside the colour
 // table or past it (-1: none, or a reader that knows no such index).
+// `cutSubBlockDropped`: a data sub-block the bytes end inside gives none
+// of its data (MagickCore reads a sub-block whole or not at all), where
+// otherwise it gives those the bytes hold.
 GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table,
-                             int32_t transparent = -1) {
+                             int32_t transparent = -1, bool cutSubBlockDropped = false) {
   GifCodesOfAnImage found;
   const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
   const uint32_t minimum = Byte(b, image.codeSize);
@@ -270,6 +273,7 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
   std::string data;
   std::vector<std::pair<size_t, size_t>> subBlockEnds;
   for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+    if (cutSubBlockDropped && p + 1 + Byte(b, p) > b.size()) break;
     data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
     subBlockEnds.emplace_back(data.size(), p + 1 + Byte(b, p));
   }
@@ -544,7 +548,8 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
 // extension's sub-blocks; it stops at an image of no pixels ("negative or
 // zero image size"), and calls an image damaged whose codes do not give
 // every pixel, each of an entry of its colour table ("corrupt image",
-// "invalid colormap index"). Whether such an extension came before the
+// "invalid colormap index"), taking nothing of a data sub-block the file
+// ends inside (an image out of step may run to the file's end). Whether such an extension came before the
 // image it calls damaged.
 struct MagickGifOutOfStep {
   bool damaged = false;
@@ -578,7 +583,8 @@ MagickGifOutOfStep MagickGifDamagedOutOfStep(const std::string& b) {
       if (Le16(read, block.start + 5) == 0 || Le16(read, block.start + 7) == 0) return false;
       const auto own = transparent.find(block.start);
       const bool inStep = ours.count(block.start) != 0 && own != transparent.end();
-      const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(read, block, table, inStep ? own->second : -1);
+      const form_facts::GifCodesOfAnImage codes =
+          form_facts::GifCodesOf(read, block, table, inStep ? own->second : -1, true);
       if (!codes.whole) {
         found.damaged = !inStep;
         found.afterASeparatorLabel = labelled;
