@@ -357,6 +357,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
      "showing the images it finds there"},
+    {"gif", "magick", "an image of LZW minimum code size 1 whose codes MagickCore reads short or past its colour table",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     OurRule("At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear "
+             "code"),
+     "MagickCore reads 1-bit codes at 2 bits one code longer than ours, giflib and stb_image, and takes the first "
+     "code after a clear code for a pixel as it stands: of codes ours reads whole it may find too few pixels "
+     "(\"corrupt image\") or one past the colour table (\"invalid colormap index\")"},
     {"gif", "magick", "an image of LZW minimum code size 1 and more than two pixels",
      DifferenceKind::kReferenceMisreads, 0,
      OurRule("At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear "
