@@ -256,12 +256,29 @@ struct GifCodesOfAnImage {
   size_t lastPixelSubBlockEnd = 0;
 };
 
+// An image's data, its sub-blocks joined, and where each sub-block ends in
+// them and in the file; `cutSubBlockDropped`: a data sub-block the bytes
+// end inside gives none of its data (MagickCore reads a sub-block whole or
+// not at all), where otherwise it gives those the bytes hold.
+struct GifImageData {
+  std::string data;
+  std::vector<std::pair<size_t, size_t>> subBlockEnds;
+};
+
+GifImageData GifImageDataOf(const std::string& b, const fuzz_bytes::GifBlock& image, bool cutSubBlockDropped) {
+  GifImageData found;
+  for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+    if (cutSubBlockDropped && p + 1 + Byte(b, p) > b.size()) break;
+    found.data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
+    found.subBlockEnds.emplace_back(found.data.size(), p + 1 + Byte(b, p));
+  }
+  return found;
+}
+
 // `transparent` is the index the image's control names transparent, which
 // our reader takes for the file's word for no colour, inside the colour
 // table or past it (-1: none, or a reader that knows no such index).
-// `cutSubBlockDropped`: a data sub-block the bytes end inside gives none
-// of its data (MagickCore reads a sub-block whole or not at all), where
-// otherwise it gives those the bytes hold.
+// `cutSubBlockDropped` as GifImageDataOf takes it.
 GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table,
                              int32_t transparent = -1, bool cutSubBlockDropped = false) {
   GifCodesOfAnImage found;
@@ -270,13 +287,9 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
   found.lastPixelSubBlockEnd = image.codeSize + 1;
   if (minimum < 1 || minimum > 11) return found;
   // The data, and where each sub-block ends in them and in the file.
-  std::string data;
-  std::vector<std::pair<size_t, size_t>> subBlockEnds;
-  for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
-    if (cutSubBlockDropped && p + 1 + Byte(b, p) > b.size()) break;
-    data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
-    subBlockEnds.emplace_back(data.size(), p + 1 + Byte(b, p));
-  }
+  const GifImageData joined = GifImageDataOf(b, image, cutSubBlockDropped);
+  const std::string& data = joined.data;
+  const std::vector<std::pair<size_t, size_t>>& subBlockEnds = joined.subBlockEnds;
   // A pixel names an entry of the image's colour table, or of the
   // screen's where it has none.
   const uint32_t flags = Byte(b, image.start + 9);
@@ -565,13 +578,8 @@ MagickOneBitCodes MagickOneBitCodesOf(const std::string& b, const GifBlock& imag
   const uint32_t flags = Byte(b, image.start + 9);
   const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
   const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
-  std::string data;
-  std::vector<std::pair<size_t, size_t>> subBlockEnds;
-  for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
-    if (p + 1 + Byte(b, p) > b.size()) break;
-    data += b.substr(p + 1, Byte(b, p));
-    subBlockEnds.emplace_back(data.size(), p + 1 + Byte(b, p));
-  }
+  const form_facts::GifImageData joined = form_facts::GifImageDataOf(b, image, true);
+  const std::string& data = joined.data;
   uint64_t bit = 0;
   const auto next = [&](uint32_t width) -> int64_t {
     if (bit + width > uint64_t{8} * data.size()) return -1;
@@ -643,7 +651,7 @@ MagickOneBitCodes MagickOneBitCodesOf(const std::string& b, const GifBlock& imag
   }
   found.whole = true;
   const uint64_t lastByte = bit == 0 ? 0 : (bit - 1) / 8;
-  for (const auto& [end, endInFile] : subBlockEnds) {
+  for (const auto& [end, endInFile] : joined.subBlockEnds) {
     if (end > lastByte) {
       found.lastCodeSubBlockEnd = endInFile;
       break;
