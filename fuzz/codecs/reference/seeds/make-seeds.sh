@@ -323,6 +323,11 @@ to jpeg-cjpeg-5-columns-progressive-sample2x1.jpg cjpeg -progressive -sample 2x1
 to jpeg-jpegtran-3-columns-progressive.jpg sh -c 'cjpeg -sample 2x2 "$0" | jpegtran -progressive' "$s/narrow3.ppm"
 keep jpeg-im-4-columns-422.jpg "$im" "$s/narrow4.ppm" -sampling-factor 2x1 "$here/jpeg-im-4-columns-422.jpg"
 to jpeg-cjpeg-quality100.jpg cjpeg -quality 100 "$s/rgb.ppm"
+# Two scans that stop before every coefficient is sent (the DC, then the
+# luma's first five AC coefficients), which libjpeg shows through its block
+# smoothing and stb_image as sent.
+printf '0,1,2: 0-0, 0, 0;\n0: 1-5, 0, 0;\n' > "$s/two-scans.txt"
+to jpeg-cjpeg-two-scans.jpg cjpeg -scans "$s/two-scans.txt" "$s/rgb.ppm"
 to jpeg-cjpeg-baseline.jpg cjpeg -baseline -quality 5 "$s/rgb.ppm"
 to jpeg-netpbm.jpg pnmtojpeg --comment=seed "$s/rgb.ppm"
 keep jpeg-im-cmyk.jpg "$im" "$s/rgb.ppm" -colorspace CMYK "$here/jpeg-im-cmyk.jpg"

@@ -53,6 +53,7 @@ std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
   }
   for (const FieldWalkCase& c : TiffCrossedFieldWalkCases()) tiff.push_back(c);
   for (const FieldWalkCase& c : TiffMagickFieldWalkCases()) tiff.push_back(c);
+  for (const FieldWalkCase& c : JpegSmoothedFieldWalkCases()) walks["jpeg"].push_back(c);
   return walks;
 }
 
@@ -133,6 +134,10 @@ std::vector<std::string> NoteSentences(const std::string& text) {
 // until the rows that stand on it are judged against it again and it is
 // written here as the notes now state it.
 const char* const kSentencesTheRowsStandOn[] = {
+    "A progressive file whose scans stop before every coefficient is sent (a DC scan alone is a valid file) is "
+    "shown through libjpeg's block smoothing, the library's default and what its viewers show: where the scans "
+    "leave one of a component's first nine AC coefficients short (never sent, or short of its last refinement), a "
+    "block in which it is 0 takes one estimated from the DC of the blocks around it.",
     "Coefficients no block of 8-bit samples gives (a dequantised coefficient past 2,048 and half its quantiser, "
     "which only a damaged or fuzzed file holds) give the samples libjpeg's transform makes of them: it works in "
     "16-bit steps, and such samples, far past the range, may wrap to its other end where an exact transform clamps "
@@ -210,6 +215,8 @@ const char* const kSentencesTheRowsStandOn[] = {
     "(opaque, as stb_image reads it; MagickCore shows 128), ARGB4444's four bits v are v × 17 (its bits repeated: "
     "15 is 255), a 2-bit mask's values 0, 85, 170 and 255.",
     "(MagickCore reads grey's and RGB's so; libtiff takes RGB's as associated alpha and grey's as nothing.)",
+    "(Of grey's in one strip without RowsPerStrip, compressed or without its count, MagickCore reads it through "
+    "libtiff and shows grey opaque.)",
     "(libtiff's RGBA reading takes the second plane of grey in separate planes of four samples or more as alpha "
     "there.)",
     "libtiff's RGBA reading refuses grey and extra samples in planes of fewer than 8 bits a sample; MagickCore reads "

@@ -48,4 +48,40 @@ TEST(JpegFieldWalkTest, TheRowsLeaveOutThePixelsStbUpsamplesOtherwiseAndNoMore) 
   EXPECT_GT(leftOut, 0);
 }
 
+// Scans that stop before every coefficient is sent: the row of libjpeg's
+// block smoothing leaves out the blocks it moves, each picture differs
+// past the tolerance somewhere (the row is needed), every pixel that does
+// is left out, and the flat part's first column of blocks, which smoothing
+// leaves as it is, is still compared (the row does not take the picture out).
+TEST(JpegFieldWalkTest, ScansStoppedShortAgreeWithStbOutsideTheBlocksSmoothed) {
+  ExpectFieldWalkAgrees("jpeg", "jpg", JpegSmoothedFieldWalkCases(), kStb, 6);
+  CodecChoiceScope codecs;
+  for (const FieldWalkCase& c : JpegSmoothedFieldWalkCases()) {
+    SCOPED_TRACE(c.name);
+    const CheckedFile file = CheckFile("jpeg", {}, c.bytes, "walk.jpg", kStb);
+    ASSERT_EQ(file.reference.outcome, ReadOutcome::kWhole);
+    ASSERT_EQ(file.reference.rgba.size(), c.picture.rgba.size());
+    int32_t differing = 0;
+    int32_t flatCompared = 0;
+    std::string wrong;
+    for (size_t p = 0; p < c.picture.rgba.size() / 4; ++p) {
+      int32_t apart = 0;
+      for (size_t s = 0; s < 3; ++s) {
+        apart = std::max(apart, std::abs(c.picture.rgba[4 * p + s] / 257 - file.reference.rgba[4 * p + s] / 257));
+      }
+      const bool out = file.reference.ColoursLeftOut(p);
+      differing += apart > 3 ? 1 : 0;
+      const size_t x = p % static_cast<size_t>(c.picture.width);
+      flatCompared += x < 8 && !out ? 1 : 0;
+      if (apart > 3 && !out) {
+        wrong += " (" + std::to_string(x) + ", " + std::to_string(p / static_cast<size_t>(c.picture.width)) +
+                 ") compared, " + std::to_string(apart) + " steps apart;";
+      }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong;
+    EXPECT_GT(differing, 0);
+    EXPECT_EQ(flatCompared, 8 * c.picture.height);
+  }
+}
+
 }  // namespace

@@ -256,23 +256,40 @@ struct GifCodesOfAnImage {
   size_t lastPixelSubBlockEnd = 0;
 };
 
+// An image's data, its sub-blocks joined, and where each sub-block ends in
+// them and in the file; `cutSubBlockDropped`: a data sub-block the bytes
+// end inside gives none of its data (MagickCore reads a sub-block whole or
+// not at all), where otherwise it gives those the bytes hold.
+struct GifImageData {
+  std::string data;
+  std::vector<std::pair<size_t, size_t>> subBlockEnds;
+};
+
+GifImageData GifImageDataOf(const std::string& b, const fuzz_bytes::GifBlock& image, bool cutSubBlockDropped) {
+  GifImageData found;
+  for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
+    if (cutSubBlockDropped && p + 1 + Byte(b, p) > b.size()) break;
+    found.data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
+    found.subBlockEnds.emplace_back(found.data.size(), p + 1 + Byte(b, p));
+  }
+  return found;
+}
+
 // `transparent` is the index the image's control names transparent, which
 // our reader takes for the file's word for no colour, inside the colour
 // table or past it (-1: none, or a reader that knows no such index).
+// `cutSubBlockDropped` as GifImageDataOf takes it.
 GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table,
-                             int32_t transparent = -1) {
+                             int32_t transparent = -1, bool cutSubBlockDropped = false) {
   GifCodesOfAnImage found;
   const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
   const uint32_t minimum = Byte(b, image.codeSize);
   found.lastPixelSubBlockEnd = image.codeSize + 1;
   if (minimum < 1 || minimum > 11) return found;
   // The data, and where each sub-block ends in them and in the file.
-  std::string data;
-  std::vector<std::pair<size_t, size_t>> subBlockEnds;
-  for (size_t p = image.codeSize + 1; p < image.end && Byte(b, p) != 0; p += Byte(b, p) + 1u) {
-    data += b.substr(std::min(p + 1, b.size()), Byte(b, p));
-    subBlockEnds.emplace_back(data.size(), p + 1 + Byte(b, p));
-  }
+  const GifImageData joined = GifImageDataOf(b, image, cutSubBlockDropped);
+  const std::string& data = joined.data;
+  const std::vector<std::pair<size_t, size_t>>& subBlockEnds = joined.subBlockEnds;
   // A pixel names an entry of the image's colour table, or of the
   // screen's where it has none.
   const uint32_t flags = Byte(b, image.start + 9);
@@ -535,6 +552,114 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
   return damage;
 }
 
+// MagickCore's reading of an image's codes at an LZW minimum code size of
+// 1, by its own rule (tried against it over 750 images of random codes,
+// every verdict foreseen): after a clear code the first code, clear codes
+// passed over, is a pixel as it stands (the end code too); the codes stay
+// at 2 bits until its table's first entry after the clear code's two, 4, is
+// made (one code later than ours widens them); a code at or past the
+// table's next entry gives the last string and its first index; an entry
+// it never made is of index 0. Whole where the codes give every pixel
+// before the end code or the end of the data, each an entry of the colour
+// table; where the sub-block of the last code read ends in the file (the
+// next one's length byte). A data sub-block the file ends inside gives
+// nothing.
+struct MagickOneBitCodes {
+  bool whole = false;
+  size_t lastCodeSubBlockEnd = 0;
+};
+
+MagickOneBitCodes MagickOneBitCodesOf(const std::string& b, const GifBlock& image) {
+  constexpr uint32_t kClear = 2;
+  constexpr uint32_t kEnd = 3;
+  constexpr uint32_t kMostEntries = 4096;
+  MagickOneBitCodes found;
+  const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
+  const uint32_t flags = Byte(b, image.start + 9);
+  const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
+  const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
+  const form_facts::GifImageData joined = form_facts::GifImageDataOf(b, image, true);
+  const std::string& data = joined.data;
+  uint64_t bit = 0;
+  const auto next = [&](uint32_t width) -> int64_t {
+    if (bit + width > uint64_t{8} * data.size()) return -1;
+    uint32_t code = 0;
+    for (uint32_t k = 0; k < width; ++k, ++bit) {
+      code |= ((static_cast<uint8_t>(data[bit / 8]) >> (bit % 8)) & 1u) << k;
+    }
+    return code;
+  };
+  std::vector<uint32_t> prefix(kMostEntries, 0);
+  std::vector<uint32_t> suffix(kMostEntries, 0);
+  suffix[1] = 1;
+  uint32_t width = 2;
+  uint32_t widenAt = 4;
+  uint32_t slot = 4;
+  bool genesis = true;
+  uint32_t first = 0;
+  uint32_t last = 0;
+  std::vector<uint32_t> stack;
+  uint64_t produced = 0;
+  const auto pixel = [&](uint32_t index) {
+    ++produced;
+    return index < entries;
+  };
+  while (produced < pixels) {
+    if (!stack.empty()) {
+      const uint32_t index = stack.back();
+      stack.pop_back();
+      if (!pixel(index)) return found;
+      continue;
+    }
+    int64_t code = 0;
+    if (genesis) {
+      genesis = false;
+      do {
+        code = next(width);
+      } while (code == kClear);
+      if (code < 0) return found;
+      first = last = static_cast<uint32_t>(code);
+      if (!pixel(first)) return found;
+      continue;
+    }
+    code = next(width);
+    if (code < 0 || code == kEnd) return found;
+    if (code == kClear) {
+      width = 2, widenAt = 4, slot = 4, genesis = true;
+      continue;
+    }
+    uint32_t value = static_cast<uint32_t>(code);
+    if (value >= slot) {
+      stack.push_back(first);
+      value = last;
+    }
+    // (A chain of entries longer than the table loops: no picture is
+    // foreseen of it.)
+    for (; value > 1; value = prefix[value]) {
+      if (value >= kMostEntries || stack.size() > kMostEntries) return found;
+      stack.push_back(suffix[value]);
+    }
+    first = suffix[value];
+    stack.push_back(first);
+    if (slot < kMostEntries) {
+      prefix[slot] = last;
+      suffix[slot] = first;
+      ++slot;
+      if (slot >= widenAt && width < 12) widenAt = 1u << ++width;
+    }
+    last = static_cast<uint32_t>(code);
+  }
+  found.whole = true;
+  const uint64_t lastByte = bit == 0 ? 0 : (bit - 1) / 8;
+  for (const auto& [end, endInFile] : joined.subBlockEnds) {
+    if (end > lastByte) {
+      found.lastCodeSubBlockEnd = endInFile;
+      break;
+    }
+  }
+  return found;
+}
+
 // Whether MagickCore calls an image of a GIF damaged that it reads out of
 // step with ours: it reads the blocks as ours does but ends an image's data
 // after the sub-block its last pixel's code ends in, reading the bytes after
@@ -544,11 +669,16 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
 // extension's sub-blocks; it stops at an image of no pixels ("negative or
 // zero image size"), and calls an image damaged whose codes do not give
 // every pixel, each of an entry of its colour table ("corrupt image",
-// "invalid colormap index"). Whether such an extension came before the
-// image it calls damaged.
+// "invalid colormap index"), taking nothing of a data sub-block the file
+// ends inside (an image out of step may run to the file's end); the codes
+// of an image of LZW minimum code size 1 it reads by its own rule
+// (MagickOneBitCodesOf). Whether such an extension came before the image
+// it calls damaged; and whether the image it calls damaged is one ours
+// reads, of minimum code size 1, whose codes it reads otherwise.
 struct MagickGifOutOfStep {
   bool damaged = false;
   bool afterASeparatorLabel = false;
+  bool oneBitCodesReadOtherwise = false;
 };
 
 MagickGifOutOfStep MagickGifDamagedOutOfStep(const std::string& b) {
@@ -578,7 +708,19 @@ MagickGifOutOfStep MagickGifDamagedOutOfStep(const std::string& b) {
       if (Le16(read, block.start + 5) == 0 || Le16(read, block.start + 7) == 0) return false;
       const auto own = transparent.find(block.start);
       const bool inStep = ours.count(block.start) != 0 && own != transparent.end();
-      const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(read, block, table, inStep ? own->second : -1);
+      if (Byte(read, block.codeSize) == 1) {
+        const MagickOneBitCodes oneBit = MagickOneBitCodesOf(read, block);
+        if (!oneBit.whole) {
+          found.damaged = !inStep;
+          found.oneBitCodesReadOtherwise = inStep;
+          found.afterASeparatorLabel = labelled;
+          return false;
+        }
+        restart = oneBit.lastCodeSubBlockEnd;
+        return false;
+      }
+      const form_facts::GifCodesOfAnImage codes =
+          form_facts::GifCodesOf(read, block, table, inStep ? own->second : -1, true);
       if (!codes.whole) {
         found.damaged = !inStep;
         found.afterASeparatorLabel = labelled;
@@ -706,6 +848,10 @@ const FormRow<GifFacts> kGifForms[] = {
      [](const GifFacts& f) { return f.codes.whole && GifExtensionLabelledAsASeparator(f.b); }},
     {"an image short of its pixels or its colour table after an extension labelled as an image separator",
      [](const GifFacts& f) { return f.magickOutOfStep.damaged && f.magickOutOfStep.afterASeparatorLabel; }},
+    // ... and an image of codes of 1 bit a pixel ours reads whole that
+    // MagickCore, reading them by its own rule (below), calls damaged.
+    {"an image of LZW minimum code size 1 whose codes MagickCore reads short or past its colour table",
+     [](const GifFacts& f) { return f.magickOutOfStep.oneBitCodesReadOtherwise; }},
     // Codes of 1 bit a pixel, which MagickCore keeps at 2 bits past the
     // first after a clear code, where ours widens them: an image of more
     // pixels than its first code gives before them.
@@ -1084,6 +1230,10 @@ const FormRow<FileBytes> kJpegForms[] = {
     // and stb_image drops.
     {"a refinement scan's run of zeros past its band",
      [](const FileBytes& f) { return !form_facts::JpegRefinementRunsPastTheBand(f.b).empty(); }},
+    // Coefficients the scans leave short, which libjpeg's block smoothing
+    // estimates and stb_image keeps at 0.
+    {"coefficients the scans leave short, smoothed by libjpeg",
+     [](const FileBytes& f) { return !form_facts::JpegBlocksSmoothed(f.b).empty(); }},
     // Coefficients no block of samples gives, where libjpeg's transform,
     // in 16-bit steps, is not bound to the exact one.
     {"a block of coefficients no samples give",
@@ -1148,6 +1298,10 @@ std::vector<uint8_t> JpegPixelsOf(const std::vector<form_facts::JpegPixels>& blo
 
 std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, int32_t width, int32_t height) {
   return JpegPixelsOf(form_facts::JpegBlocksNoSamplesGive(bytes), width, height);
+}
+
+std::vector<uint8_t> JpegPixelsOfBlocksSmoothed(const std::string& bytes, int32_t width, int32_t height) {
+  return JpegPixelsOf(form_facts::JpegBlocksSmoothed(bytes), width, height);
 }
 
 std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& bytes, int32_t width, int32_t height) {

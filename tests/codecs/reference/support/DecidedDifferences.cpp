@@ -357,6 +357,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      DifferenceKind::kReferenceMisreads, 0, kQuirk,
      "MagickCore stops at the sub-block of an image's last pixel's code and takes the sub-blocks after it for blocks, "
      "showing the images it finds there"},
+    {"gif", "magick", "an image of LZW minimum code size 1 whose codes MagickCore reads short or past its colour table",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     OurRule("At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear "
+             "code"),
+     "MagickCore reads 1-bit codes at 2 bits one code longer than ours, giflib and stb_image, and takes the first "
+     "code after a clear code for a pixel as it stands: of codes ours reads whole it may find too few pixels "
+     "(\"corrupt image\") or one past the colour table (\"invalid colormap index\")"},
     {"gif", "magick", "an image of LZW minimum code size 1 and more than two pixels",
      DifferenceKind::kReferenceMisreads, 0,
      OurRule("At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear "
@@ -661,6 +668,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the format does not allow, lands where libjpeg, which ours reads with, puts it (past the band in zig-zag "
      "order); stb_image drops it, and the colours of its block lie up to 24 steps apart in a fuzzed file",
      nullptr, JpegPixelsOfRefinementRunsPastTheBand},
+    {"jpeg", "stb", "coefficients the scans leave short, smoothed by libjpeg", DifferenceKind::kPixelsLeftOut, 0,
+     OurRule("is shown through libjpeg's block smoothing"),
+     "a progressive file whose scans leave some of a component's first AC coefficients short is shown through "
+     "libjpeg's block smoothing, its default, which ours reads with: a block where such a coefficient is 0 takes one "
+     "estimated from its neighbours' DC; stb_image shows the coefficients as sent, up to 67 steps apart in a fuzzed "
+     "file of a DC scan alone",
+     nullptr, JpegPixelsOfBlocksSmoothed},
     {"jpeg", "stb", "an Adobe marker whose version's first byte is not 0", DifferenceKind::kFieldMendedForReference, 0,
      kQuirk,
      "libjpeg, which ours reads with, knows an Adobe marker by its name; stb_image knows it only by its name and a "
@@ -794,10 +808,11 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "MagickCore reads inks without RowsPerStrip, compressed or in a strip without its count, through libtiff's RGBA "
      "interface and keeps its colours as inks (or refuses 16-bit uncompressed ones)",
      TiffRowsPerStripOfTheHeight},
-    {"tiff", "magick", "grey and an unnamed second sample in one uncompressed strip without its count or RowsPerStrip",
-     DifferenceKind::kFieldMendedForReference, 0, kQuirk,
-     "MagickCore shows grey opaque, its second sample as nothing, in one uncompressed strip without its count or "
-     "RowsPerStrip",
+    {"tiff", "magick", "grey and an unnamed second sample in one strip without RowsPerStrip, compressed or without its count",
+     DifferenceKind::kFieldMendedForReference, 0,
+     Quirk("MagickCore reads it through libtiff and shows grey opaque"),
+     "MagickCore reads grey and a second sample no ExtraSamples names in one strip without RowsPerStrip, compressed or "
+     "without its count, through libtiff's RGBA interface, which shows it opaque, its second sample as nothing",
      TiffRowsPerStripOfTheHeight},
     {"tiff", "magick", "an entry of no values of a tag past the baseline's",
      DifferenceKind::kFieldMendedForReference, 0, kQuirk,

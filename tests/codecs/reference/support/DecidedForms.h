@@ -83,6 +83,9 @@ std::vector<uint8_t> JpegPixelsOfBlocksNoSamplesGive(const std::string& bytes, i
 // The pixels of the blocks of a refinement scan's run past its band, and of
 // the blocks beside them (form_facts::JpegRefinementRunsPastTheBand).
 std::vector<uint8_t> JpegPixelsOfRefinementRunsPastTheBand(const std::string& bytes, int32_t width, int32_t height);
+// The pixels of the blocks libjpeg's block smoothing may change, and of the
+// blocks beside them (form_facts::JpegBlocksSmoothed).
+std::vector<uint8_t> JpegPixelsOfBlocksSmoothed(const std::string& bytes, int32_t width, int32_t height);
 std::vector<std::string> PnmFormNames();
 std::vector<std::string> PnmForms(const std::string& bytes);
 std::vector<std::string> PcxFormNames();

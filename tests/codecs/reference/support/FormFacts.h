@@ -209,6 +209,12 @@ struct JpegPixels {
 // a fuzzed or broken file holds one), with the blocks beside it; none for a
 // file whose coefficients libjpeg does not read (JpegFacts.cpp).
 std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b);
+// The pixels of each block of a progressive JPEG that libjpeg's block
+// smoothing (its default, which ours keeps) may change, with the blocks
+// beside it: where the scans leave one of a component's first nine AC
+// coefficients short, a block of that coefficient 0 beside blocks of
+// another DC (JpegFacts.cpp says how libjpeg judges it).
+std::vector<JpegPixels> JpegBlocksSmoothed(const std::string& b);
 // The pixels of each block of a progressive JPEG, with the blocks beside
 // it, where a refinement scan's code makes a coefficient non-zero after a
 // run of zeros past its band's end, as libjpeg decodes the scan (which the

@@ -1,10 +1,12 @@
-// JpegBlocksNoSamplesGive and JpegRefinementRunsPastTheBand: a JPEG's
+// JpegBlocksNoSamplesGive, JpegBlocksSmoothed and
+// JpegRefinementRunsPastTheBand: a JPEG's
 // blocks read through libjpeg's own coefficient reading, the library ours
 // decodes with.
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -75,6 +77,79 @@ bool ReadBlocks(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors
   return true;
 }
 
+// The coefficients libjpeg's block smoothing estimates, in zig-zag order:
+// the first nine AC coefficients (libjpeg-turbo's SAVED_COEFS less the DC).
+constexpr int kSmoothedCoefficients = 9;
+// Their places in a block, the DC's first (Q00, Q01, Q10, Q20, Q11, Q02,
+// Q03, Q12, Q21, Q30).
+constexpr int kSmoothedPlaces[kSmoothedCoefficients + 1] = {0, 1, 8, 16, 9, 2, 3, 10, 17, 24};
+
+// The blocks libjpeg's block smoothing, which ours decodes with, may
+// change, as the library judges it (smoothing_ok) over its own reading of
+// the scans: a progressive frame whose every component has a quantiser of
+// none of those coefficients 0 and some of its DC sent, and a component
+// of one of those AC coefficients short (never sent, or short of its last
+// refinement, coef_bits). Of such a component, a block whose short
+// coefficient is 0 takes one estimated from the DC of the blocks up to two
+// away, where one of them differs from its own.
+bool ReadSmoothedBlocks(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors& errors,
+                        std::vector<JpegPixels>& found) {
+  if (setjmp(errors.resume) != 0) return false;
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  if (int64_t{cinfo.image_width} * cinfo.image_height > kReferenceMostPixels) return false;
+  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
+  if (coefficients == nullptr || !cinfo.progressive_mode || cinfo.coef_bits == nullptr) return false;
+  bool useful = false;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const JQUANT_TBL* table = cinfo.comp_info[c].quant_table;
+    if (table == nullptr || cinfo.coef_bits[c][0] < 0) return false;
+    for (const int place : kSmoothedPlaces) {
+      if (table->quantval[place] == 0) return false;
+    }
+    for (int k = 1; k <= kSmoothedCoefficients; ++k) useful = useful || cinfo.coef_bits[c][k] != 0;
+  }
+  if (!useful) return false;
+  for (int c = 0; c < cinfo.num_components; ++c) {
+    const jpeg_component_info& component = cinfo.comp_info[c];
+    if (component.h_samp_factor < 1 || component.v_samp_factor < 1) continue;
+    const int64_t across = 8 * (cinfo.max_h_samp_factor / component.h_samp_factor);
+    const int64_t down = 8 * (cinfo.max_v_samp_factor / component.v_samp_factor);
+    const int64_t columns = component.width_in_blocks;
+    const int64_t rows = component.height_in_blocks;
+    std::vector<JCOEF> dc(static_cast<size_t>(columns * rows));
+    std::vector<bool> shortAndZero(dc.size());
+    for (int64_t row = 0; row < rows; ++row) {
+      JBLOCKARRAY blocks = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), coefficients[c],
+                                                             static_cast<JDIMENSION>(row), 1, FALSE);
+      for (int64_t column = 0; column < columns; ++column) {
+        const JCOEF* block = blocks[0][column];
+        const size_t at = static_cast<size_t>(row * columns + column);
+        dc[at] = block[0];
+        for (int k = 1; k <= kSmoothedCoefficients; ++k) {
+          shortAndZero[at] = shortAndZero[at] || (cinfo.coef_bits[c][k] != 0 && block[kSmoothedPlaces[k]] == 0);
+        }
+      }
+    }
+    for (int64_t row = 0; row < rows; ++row) {
+      for (int64_t column = 0; column < columns; ++column) {
+        const size_t at = static_cast<size_t>(row * columns + column);
+        bool differs = false;
+        for (int64_t y = std::max<int64_t>(row - 2, 0); y <= std::min(row + 2, rows - 1); ++y) {
+          for (int64_t x = std::max<int64_t>(column - 2, 0); x <= std::min(column + 2, columns - 1); ++x) {
+            differs = differs || dc[static_cast<size_t>(y * columns + x)] != dc[at];
+          }
+        }
+        if (!shortAndZero[at] || !differs) continue;
+        // With the block beside it each way, which upsampling takes from.
+        found.push_back(JpegPixels{(column - 1) * across, (row - 1) * down, (column + 2) * across, (row + 2) * down});
+      }
+    }
+  }
+  return true;
+}
+
 // Hands `read` a decompressor whose errors jump back to where it set them
 // and whose messages go nowhere, and destroys it after.
 template <typename Read>
@@ -111,6 +186,15 @@ std::vector<JpegPixels> JpegBlocksNoSamplesGive(const std::string& b) {
   return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) {
     WithDecompressor(
         [&](jpeg_decompress_struct& cinfo, FactsErrors& errors) { return ReadBlocks(b, cinfo, errors, blocks); });
+  });
+}
+
+std::vector<JpegPixels> JpegBlocksSmoothed(const std::string& b) {
+  static std::string lastFile;
+  static std::vector<JpegPixels> found;
+  return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) {
+    WithDecompressor(
+        [&](jpeg_decompress_struct& cinfo, FactsErrors& errors) { return ReadSmoothedBlocks(b, cinfo, errors, blocks); });
   });
 }
 

@@ -244,11 +244,11 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
         }
       }
       if (image != nullptr) {
-        // Inks and other models shown as sRGB, as every reader shows them.
-        if (image->colorspace != sRGBColorspace && image->colorspace != GRAYColorspace &&
-            image->colorspace != RGBColorspace) {
-          TransformImageColorspace(image, sRGBColorspace);
-        }
+        // Inks and other models shown as sRGB, as every reader shows them
+        // (their samples then are the conversion's, not the file's).
+        const bool converted = image->colorspace != sRGBColorspace && image->colorspace != GRAYColorspace &&
+                               image->colorspace != RGBColorspace;
+        if (converted) TransformImageColorspace(image, sRGBColorspace);
         decoded.width = static_cast<int32_t>(image->columns);
         decoded.height = static_cast<int32_t>(image->rows);
         decoded.rgba.resize(pixels * 4);
@@ -264,6 +264,7 @@ DecodedPicture ReadWithMagick(const std::string& bytes, const std::string& magic
           for (size_t p = 0; p < pixels; ++p) decoded.rgba[4 * p + 3] = 65535;
         }
         decoded.bits = bits;
+        decoded.fileSamplesOf16Bits = bits == 16 && picked->depth >= 16 && !converted;
         if (exported) decoded.outcome = decoded.damaged ? ReadOutcome::kPartial : ReadOutcome::kWhole;
       }
     }

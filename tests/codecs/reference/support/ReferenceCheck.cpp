@@ -106,7 +106,19 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
   *withinStrictly = true;
   const int32_t samples = allowance.alphaIgnored ? 3 : 4;
   // A reader that gives 8 bits can be held to within one step of them:
-  // whether a 16-bit sample was cut or rounded to 8 is its own choice.
+  // whether a reference cut a 16-bit sample or rounded it to 8 is its own
+  // choice. Ours is held to our rule where it keeps in bytes the file's
+  // 16-bit samples a reference gives, under no row that lets a sample
+  // differ: each byte of ours is the reference's sample narrowed to its
+  // nearest byte (docs/pictures.md, "Samples narrowed"), exactly, so that
+  // a reader of ours that cuts 16 bits to 8 lies a step off in about half
+  // its samples, and is seen. (A sample of ours not in whole bytes came
+  // from arithmetic of the check's, its inks made colours, not from a
+  // narrowing.)
+  const bool strict = allowance.tolerance == 0 && allowance.colourTolerance == 0 &&
+                      allowance.fewColoursTolerance == 0 && allowance.significantBits == 16 &&
+                      !allowance.inksSubtracted;
+  const bool oursNarrowed = ours.bits < 16 && reference.fileSamplesOf16Bits && strict;
   const int32_t precision = std::min(ours.bits, reference.bits) >= 16 ? 0 : 257;
   const int32_t tolerance = std::max(allowance.tolerance, precision);
   const int32_t colourTolerance = std::max(allowance.colourTolerance, tolerance);
@@ -130,11 +142,14 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         const uint16_t a = s < 3 ? ColourAsCompared(ours, reference, p, s) : ours.At(x, y, s);
         // Where a row leaves the reference's alpha out, its colours were
         // multiplied by the alpha ours takes, if any: at most that one.
-        const uint16_t b = s >= 3                  ? reference.At(x, y, s)
-                           : allowance.alphaIgnored ? ReferenceColourAsCompared(reference, p, s, ours.At(x, y, 3))
-                                                    : ReferenceColourAsCompared(reference, p, s);
-        if (a == b) continue;
+        const uint16_t given = s >= 3                  ? reference.At(x, y, s)
+                               : allowance.alphaIgnored ? ReferenceColourAsCompared(reference, p, s, ours.At(x, y, 3))
+                                                        : ReferenceColourAsCompared(reference, p, s);
+        const bool narrowed = oursNarrowed && a % 257 == 0;
+        const uint16_t b = narrowed ? static_cast<uint16_t>((given + 128) / 257 * 257) : given;
+        if (a == given) continue;
         *withinStrictly = false;
+        if (a == b) continue;
         if (s >= samples) continue;
         // Colours under a transparent pixel are nobody's.
         if (s < 3 && ours.At(x, y, 3) == 0 && reference.At(x, y, 3) == 0) continue;
@@ -143,7 +158,7 @@ std::string FirstDifference(const DecodedPicture& ours, const DecodedPicture& re
         // channels does not touch it.
         const int32_t bits = s == 3 ? 16 : allowance.significantBits;
         if (s < 3 && allowance.inksSubtracted && InksAgree(a, b, tolerance)) continue;
-        if (SamplesAgree(a, b, s < 3 ? colourTolerance : tolerance, bits)) continue;
+        if (SamplesAgree(a, b, narrowed ? 0 : s < 3 ? colourTolerance : tolerance, bits)) continue;
         if (differingPixels != nullptr && (differingPixels->empty() || differingPixels->back() != p)) {
           differingPixels->push_back(p);
         }

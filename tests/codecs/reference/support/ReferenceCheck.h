@@ -56,6 +56,11 @@ struct DecodedPicture {
   // The bits a sample the reader gave (8 or 16) before widening: two
   // pictures compare at the fewer of their two, to within one step of it.
   int32_t bits = 8;
+  // The reader gave the file's own 16-bit samples (MagickCore of a file of
+  // depth 16, stb_image of a 16-bit file), not 8-bit ones widened nor its
+  // own arithmetic's: a picture of ours in bytes is held to their nearest
+  // bytes (ReferenceCheck.cpp).
+  bool fileSamplesOf16Bits = false;
   // The colours are multiplied by alpha (libtiff's RGBA interface gives
   // them so): the other picture's are multiplied likewise to compare.
   bool premultiplied = false;

@@ -72,6 +72,7 @@ DecodedPicture ReadWithStb(const std::string& bytes) {
       out[3] = channels == 2 || channels == 4 ? in[channels - 1] : 65535;
     }
     decoded.bits = 16;
+    decoded.fileSamplesOf16Bits = true;
     stbi_image_free(samples);
   } else {
     // A GIF shows its last frame, as ours does; stb composites the frames.

@@ -307,8 +307,9 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
     // compressed or in one strip without its count, which libtiff does not
     // read; inks in separate planes, whose colours it gives otherwise;
     // BlackIsZero grey and a second sample no ExtraSamples names in one
-    // uncompressed strip without its count, whose second sample it shows
-    // as nothing.
+    // strip, compressed or without its count, whose second sample it shows
+    // as nothing (one uncompressed strip with its count libtiff cuts up and
+    // names RowsPerStrip for, and MagickCore reads it itself).
     {"16-bit inks without RowsPerStrip, compressed or in one strip without its count",
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
@@ -320,11 +321,11 @@ const FormRow<TiffFileFacts> kTiffForms[] = {
        const TiffFacts& t = f.tiff;
        return t.read && t.photometric == 5 && t.planar == 2 && !t.rowsPerStripGiven;
      }},
-    {"grey and an unnamed second sample in one uncompressed strip without its count or RowsPerStrip",
+    {"grey and an unnamed second sample in one strip without RowsPerStrip, compressed or without its count",
      [](const TiffFileFacts& f) {
        const TiffFacts& t = f.tiff;
        return t.read && t.photometricGiven && t.photometric == 1 && t.samples == 2 && t.sampleBits == 8 &&
-              !t.extraSamplesGiven && t.compression == 1 && t.offsetsNamed == 1 && !t.countsGiven &&
+              !t.extraSamplesGiven && t.offsetsNamed == 1 && (t.compression != 1 || !t.countsGiven) &&
               !t.rowsPerStripGiven;
      }},
     // Grey (WhiteIsZero or BlackIsZero) and extra samples in separate

@@ -93,3 +93,45 @@ std::vector<FieldWalkCase> JpegFieldWalkCases() {
   }
   return cases;
 }
+
+std::vector<FieldWalkCase> JpegSmoothedFieldWalkCases() {
+  // A picture of 128 x 32 pixels: its left 96 columns of one orange, whose
+  // blocks smoothing leaves as they are (those more than two blocks from
+  // the rest: the estimate takes the DC of the blocks up to two away), and
+  // on the right blocks of two colours beside each other, whose estimated
+  // coefficients move them.
+  const auto sample = [](int32_t x, int32_t y, int32_t c) {
+    if (x < 96) return static_cast<uint8_t>(c == 0 ? 200 : c == 1 ? 120 : 40);
+    const bool light = ((x / 8) + (y / 8)) % 2 == 0;
+    return static_cast<uint8_t>(light ? (c == 2 ? 40 : 220) : (c == 0 ? 30 : 90));
+  };
+  struct Script {
+    const char* name;
+    std::vector<jpeg_scan_info> scans;
+  };
+  const Script scripts[] = {
+      {"a DC scan alone", {{3, {0, 1, 2, 0}, 0, 0, 0, 0}}},
+      {"the DC's first pass alone", {{3, {0, 1, 2, 0}, 0, 0, 0, 1}}},
+      {"a DC scan and the luma's first five AC coefficients",
+       {{3, {0, 1, 2, 0}, 0, 0, 0, 0}, {1, {0, 0, 0, 0}, 1, 5, 0, 0}}},
+  };
+  std::vector<FieldWalkCase> cases;
+  for (const Script& script : scripts) {
+    for (const bool subsampled : {false, true}) {
+      const std::string file = LibjpegWritten(
+          128, 32, 3, JCS_RGB,
+          [&script, subsampled](jpeg_compress_struct& cinfo) {
+            jpeg_set_quality(&cinfo, 90, TRUE);
+            cinfo.comp_info[0].h_samp_factor = subsampled ? 2 : 1;
+            cinfo.comp_info[0].v_samp_factor = subsampled ? 2 : 1;
+            for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+            cinfo.scan_info = script.scans.data();
+            cinfo.num_scans = static_cast<int>(script.scans.size());
+          },
+          sample);
+      cases.push_back(FieldWalkCase{std::string("progressive ") + (subsampled ? "4:2:0" : "4:4:4") + ", " + script.name,
+                                    file, ReadOutcome::kWhole, "", Decoded(file)});
+    }
+  }
+  return cases;
+}

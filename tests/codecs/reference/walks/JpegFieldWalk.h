@@ -11,3 +11,9 @@
 #include "tests/codecs/reference/walks/FieldWalk.h"
 
 std::vector<FieldWalkCase> JpegFieldWalkCases();
+
+// Progressive pictures whose scans stop before every coefficient is sent (a
+// DC scan alone, its first pass alone, or the DC and the luma's first AC
+// band), in 4:4:4 and 4:2:0: libjpeg shows them through its block smoothing, stb_image as
+// sent. Most of each picture is flat, which smoothing leaves as it is.
+std::vector<FieldWalkCase> JpegSmoothedFieldWalkCases();

@@ -1218,14 +1218,28 @@ std::vector<FieldWalkCase> TiffMagickFieldWalkCases() {
                        f.bitsPerSample = {bits, bits, bits, bits}, f.strips = TiffWalkStrips::kCountsMissing;
                      }))));
   }
-  // Grey and a second sample that no ExtraSamples names, in one
-  // uncompressed strip without its count or RowsPerStrip, whose second
+  // Grey and a second sample that no ExtraSamples names, in one strip
+  // without RowsPerStrip, compressed or without its count, whose second
   // sample MagickCore shows as nothing: it is given RowsPerStrip (a decided
-  // row).
+  // row). One uncompressed strip with its count it reads as ours (libtiff
+  // gives it a RowsPerStrip of its own as it cuts such a strip up).
+  const TiffWalkFields greyAndASecond = withoutRowsPerStrip(With(Grey(8), [](TiffWalkFields& f) {
+    f.bitsPerSample = {8, 8}, f.samples = 2;
+  }));
   cases.push_back(whole("8-bit grey and a second sample in one uncompressed strip, ExtraSamples, StripByteCounts and "
-                   "RowsPerStrip absent", withoutRowsPerStrip(With(Grey(8), [](TiffWalkFields& f) {
-                     f.bitsPerSample = {8, 8}, f.samples = 2, f.strips = TiffWalkStrips::kCountsMissing;
-                   }))));
+                        "RowsPerStrip absent",
+                        With(greyAndASecond, [](TiffWalkFields& f) { f.strips = TiffWalkStrips::kCountsMissing; })));
+  cases.push_back(whole("8-bit grey and a second sample in one LZW strip, ExtraSamples and RowsPerStrip absent",
+                        With(greyAndASecond, [](TiffWalkFields& f) { f.compression = 5; })));
+  cases.push_back(whole("8-bit grey and a second sample in one LZW strip, ExtraSamples, StripByteCounts and "
+                        "RowsPerStrip absent",
+                        With(greyAndASecond, [](TiffWalkFields& f) {
+                          f.compression = 5, f.strips = TiffWalkStrips::kCountsMissing;
+                        })));
+  cases.push_back(whole("8-bit grey and a second sample in one PackBits strip, ExtraSamples and RowsPerStrip absent",
+                        With(greyAndASecond, [](TiffWalkFields& f) { f.compression = 32773; })));
+  cases.push_back(whole("8-bit grey and a second sample in one uncompressed strip, ExtraSamples and RowsPerStrip absent",
+                        greyAndASecond));
   // Grey and a second sample in separate planes, which MagickCore reads as
   // colour channels (a decided row).
   cases.push_back(whole("grey and extra samples in separate planes", With(Grey(8),
