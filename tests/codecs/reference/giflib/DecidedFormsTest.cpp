@@ -197,8 +197,8 @@ const char* const kSentencesTheRowsStandOn[] = {
     "giflib and stb_image read them (the table's next entry, 4, does not fit in 2 bits), and as an encoder that "
     "widens its codes once an entry no longer fits writes them; a writer that keeps its codes at 2 bits by putting a "
     "clear code after each pixel code, whose files ImageMagick, PIL and giftopnm read, gives a picture its codes leave "
-    "short, as a cut file's (MagickCore keeps 2-bit codes until its table holds 8 entries, and shows another picture "
-    "of an encoder's).",
+    "short, as a cut file's (MagickCore keeps 2-bit codes one code longer, until it makes its table's entry 4, and "
+    "shows another picture of an encoder's).",
     "15- and 16-bit pixels and colour-map entries are read as 5-5-5 colours, opaque: the attribute bit (bit 15) is "
     "never alpha, whatever attribute bits the descriptor counts.",
     "PCX whose window offsets are negative (`ppmtopcx -xpos=-3`): the fields are signed; where that turns the "

@@ -369,7 +369,7 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      OurRule("At an LZW minimum code size of 1 the codes widen to 3 bits after the first code that follows a clear "
              "code"),
      "ours widens 1-bit codes to 3 bits after the first code after a clear code, as giflib and stb_image do; "
-     "MagickCore keeps them at 2 bits until its table holds 8 entries"},
+     "MagickCore keeps them at 2 bits one code longer, until it makes its table's entry 4"},
     {"gif", "magick", "a FLIC file under the GIF signature", DifferenceKind::kFormNotReadByReference, 0, kQuirk,
      "a FLIC file whose size field reads \"GIF8\", which ours reads as FLIC once its GIF reader refuses the version; "
      "MagickCore's GIF coder reads no FLIC"},
