@@ -203,6 +203,13 @@ TEST_F(ProductSlowDatabaseTest, TheNoticeOfADatabaseThatDoesNotAnswerComesInTheW
 
   database.Answer();
   static_cast<void>(ZkSetDatabaseLookupMs(static_cast<uint32_t>(ZhScaledMs(kZhGiveUpMs))));
+  // The answer reaches the question given up on as its thread gets to it:
+  // the save at the end is made once the folder is seen used.
+  ASSERT_TRUE(ZhWaitFor([] {
+    ZcString path;
+    GetPrefsFilePath(path);
+    return !path.IsEmpty();
+  })) << "the folder is not used once the database has answered";
   Quit();
   EXPECT_NE(ReadText(PrefsFilePath()).find("Obj(MWin)"), std::string::npos) << "the settings were not saved";
 }
