@@ -202,26 +202,18 @@ TEST(CodecReadingTest, ASampleOfAnyRangeBecomesItsNearestByte) {
 // Pictures of bytes, and the coordinate maps whose 16 bits are no light,
 // give what the model gives.
 TEST(CodecReadingTest, APictureOfSixteenBitSamplesGivesItsNearestBytes) {
-  const auto wide = [](uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
-    ZcRgba64Pixel pixel;
-    pixel.red = red;
-    pixel.green = green;
-    pixel.blue = blue;
-    pixel.alpha = alpha;
-    return pixel;
-  };
   const struct {
     const char* type;
     ZcRgba64Pixel put;
     bool narrows;
     int red, green, blue, alpha;
   } cases[] = {
-      {"ZcImageRgba64", wide(511, 52275, 65280, 49152), true, 2, 203, 254, 191},
-      {"ZcImageRgb48", wide(511, 52275, 65280, 49152), true, 2, 203, 254, 255},
-      {"ZcImageGray16", wide(52275, 52275, 52275, 65535), true, 203, 203, 203, 255},
-      {"ZcImageGrayA32", wide(511, 511, 511, 49152), true, 2, 2, 2, 191},
-      {"ZcImageRgba32", wide(511, 52275, 65280, 49152), false, 1, 204, 255, 192},
-      {"ZcImageXyFixed", wide(511, 52275, 65280, 49152), false, -1, -1, -1, -1},
+      {"ZcImageRgba64", ZcRgba64Pixel{511, 52275, 65280, 49152}, true, 2, 203, 254, 191},
+      {"ZcImageRgb48", ZcRgba64Pixel{511, 52275, 65280, 49152}, true, 2, 203, 254, 255},
+      {"ZcImageGray16", ZcRgba64Pixel{52275, 52275, 52275, 65535}, true, 203, 203, 203, 255},
+      {"ZcImageGrayA32", ZcRgba64Pixel{511, 511, 511, 49152}, true, 2, 2, 2, 191},
+      {"ZcImageRgba32", ZcRgba64Pixel{511, 52275, 65280, 49152}, false, 1, 204, 255, 192},
+      {"ZcImageXyFixed", ZcRgba64Pixel{511, 52275, 65280, 49152}, false, -1, -1, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);

@@ -22,24 +22,15 @@
 
 namespace {
 
-ZcRgba64Pixel SixteenBitPixel(uint16_t red, uint16_t green, uint16_t blue, uint16_t alpha) {
-  ZcRgba64Pixel pixel;
-  pixel.red = red;
-  pixel.green = green;
-  pixel.blue = blue;
-  pixel.alpha = alpha;
-  return pixel;
-}
-
 // Two pixels whose samples' high bytes are not their nearest bytes: 511 is
 // 2 (high byte 1), 52275 is 203 (204), 65280 is 254 (255), 1000 is 4 (3),
 // 49152 is 191 (192); 256 and 40000 are 1 and 156 either way. A grey
 // picture keeps one of them, its grey.
-const ZcRgba64Pixel kNarrowedColours[] = {SixteenBitPixel(511, 52275, 65280, 65535),
-                                          SixteenBitPixel(256, 1000, 40000, 49152)};
+const ZcRgba64Pixel kNarrowedColours[] = {ZcRgba64Pixel{511, 52275, 65280, 65535},
+                                          ZcRgba64Pixel{256, 1000, 40000, 49152}};
 const Bgra kNarrowedColourBytes[] = {{254, 203, 2, 255}, {156, 4, 1, 191}};
-const ZcRgba64Pixel kNarrowedGreys[] = {SixteenBitPixel(511, 511, 511, 65535),
-                                        SixteenBitPixel(52275, 52275, 52275, 65535)};
+const ZcRgba64Pixel kNarrowedGreys[] = {ZcRgba64Pixel{511, 511, 511, 65535},
+                                        ZcRgba64Pixel{52275, 52275, 52275, 65535}};
 const Bgra kNarrowedGreyBytes[] = {{2, 2, 2, 255}, {203, 203, 203, 255}};
 
 ZcPtr<ZcCodec> NarrowingBmp() { return ZcMake<ZcCodecBmp>(); }
