@@ -539,6 +539,15 @@ class WaitedProcess {
   std::thread m_Reaper;
 };
 
+// `text` as one word of a shell script, whatever it holds: in single
+// quotes, each apostrophe of its own ending them, escaped, and opening them
+// again.
+std::string ShellWord(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
 // Commands of the script's, each a shell script of its own in `folder`,
 // first in PATH while the object lives.
 class FakeCommands {
@@ -575,17 +584,18 @@ class FakeSleep {
  public:
   FakeSleep(const std::string& folder, const std::string& victim, int endAt)
       : m_Count(Counted(folder)),
-        m_Command(folder, {{"sleep", "read n < '" + m_Count + "'\nn=$((n + 1))\necho $n > '" + m_Count +
-                                         "'\n[ $n -lt " + std::to_string(endAt) + " ] || kill " + victim +
-                                         "\n[ $n -lt " + std::to_string(kEndedScriptPolls) + " ] || kill $PPID"}}) {}
+        m_Command(folder, {{"sleep", "read n < " + ShellWord(m_Count) + "\nn=$((n + 1))\necho $n > " +
+                                         ShellWord(m_Count) + "\n[ $n -lt " + std::to_string(endAt) +
+                                         " ] || kill " + victim + "\n[ $n -lt " +
+                                         std::to_string(kEndedScriptPolls) + " ] || kill $PPID"}}) {}
   int Polls() const { return std::stoi(ZcReadTestFile(m_Count)); }
 
  private:
   // The file that counts the calls, in `folder`, at 0.
   static std::string Counted(const std::string& folder) {
     fs::create_directories(folder);
-    ZcWriteTestFile(folder + "/polls", "0\n");
-    return folder + "/polls";
+    ZcWriteTestFile(folder + "/sleep's polls", "0\n");
+    return folder + "/sleep's polls";
   }
 
   std::string m_Count;
@@ -665,9 +675,14 @@ TEST_F(ProgramUpdateTest, TheScriptWaitsAsLongAsTheProgramRunsThenReplacesAndSta
   for (const std::string& path : planted) EXPECT_FALSE(fs::exists(path)) << path;
 }
 
+// The line of ProgramThatTells that says, in `marker`, which program it is.
+std::string TellingLine(const std::string& which, const std::string& marker) {
+  return "printf %s " + ShellWord(which) + " > " + ShellWord(marker);
+}
+
 // A program that says, in `marker`, which program it is when it starts.
 std::string ProgramThatTells(const std::string& which, const std::string& marker) {
-  return "#!/bin/sh\nprintf '" + which + "' > '" + marker + "'\nexit 3\n";
+  return "#!/bin/sh\n" + TellingLine(which, marker) + "\nexit 3\n";
 }
 
 // The script installs only the update file the run judged and the user
@@ -680,7 +695,7 @@ std::string ProgramThatTells(const std::string& which, const std::string& marker
 // one, so the user is not left without it; that start shows the note as an
 // alert and removes it.
 TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
-  const std::string marker = m_Folder.File("started");
+  const std::string marker = m_Folder.File("the program's start");
   const std::string oldProgram = ProgramThatTells("old program", marker);
   using Commands = std::vector<std::pair<std::string, std::string>>;
   struct Case {
@@ -783,8 +798,8 @@ TEST_F(ProgramUpdateTest, AFailedUpdateSaysWhatFailedAndStartsTheProgramAgain) {
 // other file is: a new file beside it, flushed while it holds the note and
 // before the note's name does, renamed over it, its folder flushed after.
 TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
-  const std::string marker = m_Folder.File("started");
-  const std::string log = m_Folder.File("syncs");
+  const std::string marker = m_Folder.File("the program's start");
+  const std::string log = m_Folder.File("the flushes' log");
   const std::string note = NoteFile();
   const std::string settings = fs::path(note).parent_path().string();
   // Each flush: its words, which program the program's name holds, which
@@ -793,9 +808,9 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
   // flushed holds when it is another file.
   const std::string recording =
       "for a; do :; done\n"
-      "printf '%s | %s | %s | %s | %s\\n' \"$*\" \"$(sed -n 2p '" + ProgramFile() + "')\" "
-      "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" \"$(cat '" + note + "' 2>/dev/null)\" "
-      "\"$([ -f \"$a\" ] && [ ! -x \"$a\" ] && cat \"$a\")\" >> '" + log + "'\n"
+      "printf '%s | %s | %s | %s | %s\\n' \"$*\" \"$(sed -n 2p " + ShellWord(ProgramFile()) + ")\" "
+      "\"$([ -f \"$a\" ] && [ -x \"$a\" ] && sed -n 2p \"$a\")\" \"$(cat " + ShellWord(note) + " 2>/dev/null)\" "
+      "\"$([ -f \"$a\" ] && [ ! -x \"$a\" ] && cat \"$a\")\" >> " + ShellWord(log) + "\n"
       "[ -d \"$a\" ] || exec /bin/sync \"$@\"\n";
   struct Case {
     const char* name;
@@ -808,7 +823,7 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
       {"a file system that flushes no folders (EBADF)", "Bad file descriptor", false},
       {"the folder's flush failing (EIO)", "Input/output error", true},
   };
-  const std::string asRead[] = {"printf 'old program' > '" + marker + "'", "printf 'new program' > '" + marker + "'"};
+  const std::string asRead[] = {TellingLine("old program", marker), TellingLine("new program", marker)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string newProgram = ProgramThatTells("new program", marker);
@@ -854,7 +869,7 @@ TEST_F(ProgramUpdateTest, TheCopyIsFlushedBeforeItTakesTheNameAndTheFolderAfter)
 // update removes it as it makes its own copy. The program stays as it was
 // until an update replaces it whole.
 TEST_F(ProgramUpdateTest, AnUpdateCutBeforeItsRenameLeavesNoCopyForGood) {
-  const std::string marker = m_Folder.File("started");
+  const std::string marker = m_Folder.File("the program's start");
   const std::string oldProgram = ProgramThatTells("old program", marker);
   const std::string newProgram = ProgramThatTells("new program", marker);
   // The copy's flush, which comes just before the rename, sends the
@@ -908,9 +923,9 @@ TEST_F(ProgramUpdateTest, AnUpdateCutBeforeItsRenameLeavesNoCopyForGood) {
 // user's files) is neither written through nor put in the program's
 // place. The update fails, says so, and starts the program as it was.
 TEST_F(ProgramUpdateTest, TheCopyIsNeverWrittenThroughWhatAnotherPutsAtItsName) {
-  const std::string marker = m_Folder.File("started");
+  const std::string marker = m_Folder.File("the program's start");
   const std::string oldProgram = ProgramThatTells("old program", marker);
-  const std::string theirs = m_Folder.File("theirs");
+  const std::string theirs = m_Folder.File("another's file");
   ZcWriteTestFile(theirs, "another program's file");
   std::vector<std::string> argv = AcceptedUpdate(oldProgram, "new program");
   ASSERT_EQ(argv.size(), 9u);
@@ -920,7 +935,8 @@ TEST_F(ProgramUpdateTest, TheCopyIsNeverWrittenThroughWhatAnotherPutsAtItsName) 
     // The link comes just after the script's removal of the copy's name.
     const FakeCommands commands(m_Folder.File("bin"),
                                 {{"rm", "/bin/rm \"$@\" || exit\n"
-                                        "case \"$3\" in */Tool.exe.new) ln -s '" + theirs + "' \"$3\";; esac"}});
+                                        "case \"$3\" in */Tool.exe.new) ln -s " + ShellWord(theirs) +
+                                            " \"$3\";; esac"}});
     run = ZkRunProcess(argv, m_Folder.Path());
   }
   ASSERT_TRUE(run.started);

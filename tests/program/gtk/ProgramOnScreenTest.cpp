@@ -34,8 +34,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -947,7 +949,10 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
 // chooser (its button "Save"), which takes a name of a file that does not
 // exist yet, typed and ended with Enter: the text is saved under it. (An open
 // chooser, whose Enter on a new name does nothing, would leave the text
-// unsaved.)
+// unsaved.) The chooser shows the folder the program was started in, as the
+// name is typed once that folder is listed: also a folder with nothing to
+// list (an empty one, one whose only file is hidden), where the wait for
+// rows in the list never ended and the name was never typed.
 TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASaveChooser) {
   WindowManagerOn manager;
   ASSERT_TRUE(manager.Started());
@@ -956,22 +961,37 @@ TEST_F(ProgramOnScreenTest, SaveTextFileWithoutAnEncryptedNameTakesANewNameInASa
   HWND frame = Start(app);
   ASSERT_NE(frame, nullptr);
   ASSERT_TRUE(PumpUntil([frame] { return ZxProbe::MappedOnTheDisplay(frame); }));
-  // No encrypted file named.
-  ZcEventQue::Get()->Send(ZcFourCC("FilB"), nullptr, ZcMake<ZcStringEventData>(ZcString()), false);
-  ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
-  ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("a new note\n")), false);
   ZcTempFolder files{ZcChooserFolder()};  // typed into a chooser
-  s_saveChooser = SaveChooserSeen{};
-  s_saveChooser.name = files.File("new-note.txt.zcx");
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
-  EXPECT_TRUE(ZxDisplayWait::Ends([] {
-    ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
-  })) << "the save waited for good: " << ZxProbe::OpenBoxTitle() << " " << ZxProbe::OpenBoxText();
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(s_saveChooser.typedWhole) << "the chooser lost the keyboard as the name was typed";
-  EXPECT_TRUE(s_saveChooser.entered);
-  EXPECT_EQ(s_saveChooser.accept, "_Save") << s_saveChooser.title;
-  EXPECT_TRUE(std::ifstream(s_saveChooser.name).good()) << "nothing saved under the typed name";
+  const ZcTempFolder empty, hiddenOnly;
+  ZcWriteTestFile(hiddenOnly.File(".a hidden note"), "hidden");
+  const std::string startedIn = std::filesystem::current_path().string();
+  const std::pair<const char*, std::string> folders[] = {
+      {"the folder the test started in", startedIn}, {"an empty folder", empty.Path()},
+      {"a folder holding only a hidden file", hiddenOnly.Path()}};
+  for (size_t i = 0; i < std::size(folders); ++i) {
+    const auto& [what, folder] = folders[i];
+    SCOPED_TRACE(what);
+    std::filesystem::current_path(folder);
+    // No encrypted file named.
+    ZcEventQue::Get()->Send(ZcFourCC("FilB"), nullptr, ZcMake<ZcStringEventData>(ZcString()), false);
+    ZcEventQue::Get()->Send(ZcFourCC("UTpw"), nullptr, ZcMake<ZcStringEventData>(ZcString("Tr0ub4dor&3-")), false);
+    ZcEventQue::Get()->Send(ZcFourCC("UTte"), nullptr, ZcMake<ZcStringEventData>(ZcString("a new note\n")), false);
+    s_saveChooser = SaveChooserSeen{};
+    s_saveChooser.name = files.File("new-note " + std::to_string(i) + ".txt.zcx");
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &NameTheNewFile);
+    const bool ended = ZxDisplayWait::Ends([] {
+      ZcEventQue::Get()->Send(ZcFourCC("UTes"), nullptr, ZcPtr<ZcEventData>(), false);
+    });
+    KillTimer(nullptr, timer);
+    std::filesystem::current_path(startedIn);
+    // A save that never ended leaves its chooser, and the text unsaved, to
+    // no one: the program's end would ask about the text for good.
+    ASSERT_TRUE(ended) << "the save waited for good: " << ZxProbe::OpenBoxTitle() << " " << ZxProbe::OpenBoxText();
+    EXPECT_TRUE(s_saveChooser.typedWhole) << "the chooser lost the keyboard as the name was typed";
+    EXPECT_TRUE(s_saveChooser.entered);
+    EXPECT_EQ(s_saveChooser.accept, "_Save") << s_saveChooser.title;
+    EXPECT_TRUE(std::ifstream(s_saveChooser.name).good()) << "nothing saved under the typed name";
+  }
   ASSERT_TRUE(ZxProbe::CloseFromDisplay(frame));
   EXPECT_EQ(app.Run(), 0);
 }

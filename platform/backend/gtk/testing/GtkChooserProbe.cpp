@@ -49,6 +49,38 @@ GtkTreeModel* FileList() {
   return list ? gtk_tree_view_get_model(list) : nullptr;
 }
 
+// Whether the folder the chooser shows holds, on the disk, an entry its
+// list would show: a folder, or a file its filter shows, neither hidden
+// (unless it shows hidden ones). A folder that holds none (an empty one, as
+// a chooser opened in an empty working folder shows) is listed as soon as
+// GTK has handed its list to the view; rows would never come.
+bool HoldsAnythingToList(GtkFileChooser* chooser) {
+  gchar* shown = gtk_file_chooser_get_current_folder(chooser);
+  if (shown == nullptr) return true;  // no folder known: wait for rows
+  const std::string folder = shown;
+  g_free(shown);
+  GDir* entries = g_dir_open(folder.c_str(), 0, nullptr);
+  if (entries == nullptr) return true;
+  const bool hiddenShown = gtk_file_chooser_get_show_hidden(chooser);
+  GtkFileFilter* filter = gtk_file_chooser_get_filter(chooser);
+  bool any = false;
+  while (const gchar* name = g_dir_read_name(entries)) {
+    const std::string entry = name;
+    if (!hiddenShown && (entry.front() == '.' || entry.back() == '~')) continue;
+    const std::string path = folder + "/" + entry;
+    GtkFileFilterInfo info{};
+    info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_DISPLAY_NAME | GTK_FILE_FILTER_FILENAME);
+    info.display_name = entry.c_str();
+    info.filename = path.c_str();
+    if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) || filter == nullptr || gtk_file_filter_filter(filter, &info)) {
+      any = true;
+      break;
+    }
+  }
+  g_dir_close(entries);
+  return any;
+}
+
 }  // namespace
 
 namespace ZxChooserProbe {
@@ -135,8 +167,8 @@ bool FolderListed() {
   GtkWidget* chooser = OpenChooser();
   GtkTreeModel* files = FileList();
   GtkTreeIter first;
-  return chooser != nullptr && gtk_widget_get_mapped(chooser) && files != nullptr &&
-         gtk_tree_model_get_iter_first(files, &first);
+  if (chooser == nullptr || !gtk_widget_get_mapped(chooser) || files == nullptr) return false;
+  return gtk_tree_model_get_iter_first(files, &first) || !HoldsAnythingToList(GTK_FILE_CHOOSER(chooser));
 }
 
 std::vector<std::string> Selected() {

@@ -43,7 +43,8 @@ std::string CurrentName();
 // window manager gives a new window in its own time.
 bool HasKeyboard();
 // Whether the open chooser is on the screen and lists the folder it shows
-// (GTK reads a folder in the background): its list of files has rows.
+// (GTK reads a folder in the background): its list of files has rows, or
+// GTK has handed the view a list of a folder that holds nothing to show.
 bool FolderListed();
 // The paths the open chooser would take now: the files and folders its
 // list selects, in the list's order, or the one its name box names (a save
