@@ -139,6 +139,7 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_NAMED_NOT_FLUSHED, "The disk did not confirm it.", true},
     {ERROR_NAME_TAKEN_OVER, "Another program took its place.", true},
     {ERROR_NAME_NOT_READ_BACK, "Its folder could not be read back.", true},
+    {ERROR_ORIGINAL_NOT_READ_BACK, "Its folder could not be read back.", true},
     {ERROR_CANCELLED, "Cancelled."},
     {ERROR_BAD_FILE_TYPE, "Not a regular file."},
     {ERROR_DIRECTORY, "It is a folder."},

@@ -52,6 +52,7 @@ constexpr ZcID kNotWrittenBack = ZcFourCC("VxNk");
 constexpr ZcID kKeptNotFlushed = ZcFourCC("VxKf");
 constexpr ZcID kLeftAtPrivateName = ZcFourCC("VxFs");
 constexpr ZcID kFolderLost = ZcFourCC("VxKl");
+constexpr ZcID kKeptUnread = ZcFourCC("VxKr");
 
 // The report's six steps (the sixth: both files read again before the
 // original is deleted) and its start value.
@@ -101,6 +102,7 @@ struct ZcVaultrix::OriginalsFate {
   ZcString foundAs;  // where another program's file went, found at the private name
   uint32_t notKept = ERROR_SUCCESS;         // why an original to be kept has no name now
   uint32_t keptNotFlushed = ERROR_SUCCESS;  // why a kept one's folder may not hold it
+  uint32_t keptUnread = ERROR_SUCCESS;      // why a kept one was not seen at its name: not read back
   uint32_t folderLost = ERROR_SUCCESS;      // why one to be kept was not seen back: its folder stopped answering
   ZcString leftAt;  // where another program's file is left at the private name
   uint32_t leftBecause = ERROR_SUCCESS;
@@ -238,6 +240,7 @@ void ZcVaultrix::AskAndDeleteTheOriginal(const FileKey& key, const ZcString& ori
   if (!deletion.FoundAs().empty()) fate.foundAs = ZcString(deletion.FoundAs().c_str());
   fate.notKept = deletion.NotKept();
   fate.keptNotFlushed = deletion.KeptUnflushed();
+  fate.keptUnread = deletion.KeptUnread();
   fate.folderLost = deletion.FolderLost();
   if (!deletion.LeftAtPrivateName().empty()) fate.leftAt = ZcString(deletion.LeftAtPrivateName().c_str());
   fate.leftBecause = deletion.LeftBecause();
@@ -304,6 +307,11 @@ void ZcVaultrix::ShowOriginalsFate(const OriginalsFate& fate, const FileKey& key
     ShowDeletionRefused(fate.kept, fate.about, fate.about == target, overwrite.passed);
   }
   if (!fate.keptAs.IsEmpty()) ShowMessage(Message(kKeptBeside), fate.keptAs, kMessageAlert);
+  // Put back at its name by a move its folder would not let be read back:
+  // where it is, as far as can be seen.
+  if (fate.keptUnread != ERROR_SUCCESS) {
+    ShowMessage(Message(kKeptUnread), fate.keptAs.IsEmpty() ? original : fate.keptAs, kMessageAlert);
+  }
   if (fate.keptNotFlushed != ERROR_SUCCESS) {
     ShowMessage(Message(kKeptNotFlushed),
                 FileFailureDetail(fate.keptNotFlushed, fate.keptAs.IsEmpty() ? original : fate.keptAs),

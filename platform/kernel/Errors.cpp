@@ -137,6 +137,12 @@ std::string ZkErrorText(uint32_t code) {
     return "The folder did not let the program read back what the file's new name holds, just as the file was given "
            "it: the program cannot tell that it holds the file written, so the file was not saved";
   }
+  // A deletion that could not read back the file it deletes, or one it
+  // found at its private name (FileDeletion.h).
+  if (code == ERROR_ORIGINAL_NOT_READ_BACK) {
+    return "The folder did not let the program read the file back, so the program cannot tell what it holds: it was "
+           "not deleted";
+  }
   // A lock another process kept, or a wait for one that was cancelled
   // (LockWait.h).
   if (code == ERROR_LOCK_VIOLATION) return "Another program is saving the file, and holds its lock";

@@ -94,10 +94,10 @@ bool AllZeros(const uint8_t* bytes, size_t size) {
 }
 
 // Why a piece of a file being deleted could not be read: one that ended
-// early is a file made shorter meanwhile, changed.
+// early is a file made shorter meanwhile, changed; a read its folder
+// answered with an error is said as that, never as a change.
 uint32_t UnreadPiece() {
-  const uint32_t error = GetLastError();
-  return error == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : error;
+  return GetLastError() == ERROR_FILE_INVALID ? ERROR_FILE_CHANGED : ERROR_ORIGINAL_NOT_READ_BACK;
 }
 
 // Why a move of another program's file from the private name was refused
@@ -136,6 +136,7 @@ ZkFileResult ZkFileDeletion::Look(const std::string& path, const ZkFileIdentity&
   m_FoundUnconfirmed = false;
   m_NotKept = ERROR_SUCCESS;
   m_KeptUnflushed = ERROR_SUCCESS;
+  m_KeptUnread = ERROR_SUCCESS;
   m_FolderLost = ERROR_SUCCESS;
   m_LeftAt.clear();
   m_LeftBecause = ERROR_SUCCESS;
@@ -291,7 +292,11 @@ ZkFileResult ZkFileDeletion::Claim() {
       return Refuse(ERROR_FILE_CHANGED);
     }
   } else {
-    m_PrivateFromName = !zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open);
+    // A private name that cannot be read back tells nothing of what it
+    // holds: the file goes back, never taken for another program's.
+    const zk_write::NameContent::Told told = zk_write::HoldingAt(m_Folder, m_Private, m_Reader.m_Fd, open);
+    if (told == zk_write::NameContent::Told::kUnknown) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
+    m_PrivateFromName = told != zk_write::NameContent::Told::kSame;
   }
   if (m_PrivateFromName) return Refuse(ERROR_FILE_CHANGED);
   if (!zk_write::FlushFolder(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
@@ -312,8 +317,17 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   // What the overwrite's read back saw at the private name, where it
   // looked there, stands for a look now.
   const std::optional<bool> seen = std::exchange(m_PrivateHeld, std::nullopt);
-  if (m_Private.empty()) return;
-  if (seen ? *seen : zk_write::HoldsFile(m_Folder, m_Private, m_Reader.m_Fd, open)) return;
+  if (m_Private.empty() || (seen && *seen)) return;
+  if (!seen) {
+    const zk_write::NameContent::Told told = zk_write::HoldingAt(m_Folder, m_Private, m_Reader.m_Fd, open);
+    if (told == zk_write::NameContent::Told::kSame) return;
+    // A name that could not be read back is no other program's: what the
+    // deletion moved there is taken to be there still, and kept.
+    if (told == zk_write::NameContent::Told::kUnknown) {
+      m_PrivateUnread = true;
+      return;
+    }
+  }
   // A folder that stopped answering (a stick pulled) tells nothing of what
   // is there: what the deletion moved there is taken to be there still,
   // and nothing there is said to be another program's.
@@ -333,6 +347,10 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   std::string beside;
   bool confirmed = true;
   const zk_write::Aside aside = zk_write::SetAside(m_Folder, at, found.Get(), there, m_Name, beside, confirmed);
+  // Why a move undone was: the name it went to held another file, or could
+  // not be read back (which is no change of anyone's).
+  const uint32_t undone =
+      GetLastError() == ERROR_NAME_NOT_READ_BACK ? ERROR_ORIGINAL_NOT_READ_BACK : ERROR_FILE_CHANGED;
   if (aside == zk_write::Aside::kMoved) {
     m_FoundAs = zk_write::FolderOf(m_Path) + "/" + beside;
     // Where the disk did not confirm the move, a power cut may bring that
@@ -347,9 +365,9 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
     // again.
     m_Private = at;
   } else if (::fstatat(m_Folder, at.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-    // Yet another file there, which changed as it was moved: left, and
-    // said.
-    LeftAt(at, there, ERROR_FILE_CHANGED);
+    // Yet another file there, which changed as it was moved, or one whose
+    // new name could not be read back: left, and said.
+    LeftAt(at, there, undone);
   }
 }
 
@@ -381,6 +399,7 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
     return names > own ? names - own : 0;
   };
   if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
+  if (m_PrivateUnread) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
   if (otherNames() == 0) {
     // Opened when it had other names, which went meanwhile.
     if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
@@ -389,6 +408,7 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
     // A name another program gave the file meanwhile holds what the
     // overwrite left.
     if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
+    if (m_PrivateUnread) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
   }
   overwrite.otherNames = otherNames() > 0;
   // The file's descriptors close before its private name goes: a FUSE
@@ -462,8 +482,13 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
     if (zeros < length && !held) return ERROR_FILE_CHANGED;
   }
   uint8_t extra = 0;
-  if (::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size)) != 0) return ERROR_FILE_CHANGED;
-  if (atPrivateName) m_PrivateHeld = atPrivateName->Verdict() == zk_write::NameContent::Told::kSame;
+  const ssize_t past = ::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size));
+  if (past < 0) return ERROR_ORIGINAL_NOT_READ_BACK;
+  if (past != 0) return ERROR_FILE_CHANGED;
+  // What could not be read there is looked at again (LookAtPrivateName).
+  using Told = zk_write::NameContent::Told;
+  const Told told = atPrivateName ? atPrivateName->Verdict() : Told::kUnknown;
+  if (told != Told::kUnknown) m_PrivateHeld = told == Told::kSame;
   if (failed != 0) {
     overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
     overwrite.cause = ZkWinErrorFromErrno(failed);
@@ -516,8 +541,15 @@ void ZkFileDeletion::GiveBack() {
     // away from there and renamed a file of its own over that name just
     // before would otherwise have the original's name, or one beside it,
     // for that file. Undone, that one is set aside as any found there.
+    // A name that could not be read back keeps what the move put there: it
+    // is the name the user looks for the original at, where no sweep
+    // clears it, and that nothing could be seen there is said (KeptUnread).
     struct stat given {};
-    if (named && known && ::fstat(m_Reader.m_Fd, &given) == 0 &&
+    const bool looked = named && known && ::fstat(m_Reader.m_Fd, &given) == 0;
+    const bool unread = looked && !m_PrivateFromName && zk_write::HoldingAt(m_Folder, to, m_Reader.m_Fd, given) ==
+                                      zk_write::NameContent::Told::kUnknown;
+    if (unread) m_KeptUnread = ERROR_ORIGINAL_NOT_READ_BACK;
+    if (looked && !unread &&
         !zk_write::MovedItsFile(m_Folder, moved, to, m_Reader.m_Fd, given, zk_write::NamingStep::kMoved)) {
       named = false;
       lost = !m_PrivateFromName;
@@ -630,6 +662,7 @@ void ZkFileDeletion::Close() {
   m_EntryMayGo = true;
   m_PrivateFromName = false;
   m_PrivateHeld.reset();
+  m_PrivateUnread = false;
   CloseFile();
   if (m_Folder >= 0) ::close(m_Folder);
   m_Folder = -1;

@@ -209,6 +209,11 @@ class ZkFileDeletion {
   // flush failed after it (a Win32 code), which a power cut may undo;
   // ERROR_SUCCESS otherwise.
   uint32_t KeptUnflushed() const { return m_KeptUnflushed; }
+  // Of a file given its name back (or one beside it) by a move whose folder
+  // would not let the name be read back (ERROR_ORIGINAL_NOT_READ_BACK): it
+  // is left at that name, the one the user looks for it at, which nothing
+  // could be seen to hold; ERROR_SUCCESS otherwise.
+  uint32_t KeptUnread() const { return m_KeptUnread; }
   // Where another program's file is left at the private name, which no
   // sweep takes, because it could not be moved from there (FoundAs, or
   // back to the name it was taken from), and why (a Win32 code); empty
@@ -241,7 +246,10 @@ class ZkFileDeletion {
   // goes beside the file's name (FoundAs). Where the deletion's own file
   // is put back there as that one is moved, the move is undone
   // (zk_write::SetAside) and the private name is the deletion's again;
-  // yet another file there is left, and said (LeftAtPrivateName).
+  // yet another file there is left, and said (LeftAtPrivateName). A
+  // private name whose content could not be read back tells nothing of
+  // what it holds: what the deletion moved there is taken to be there
+  // still, and kept (m_PrivateUnread).
   void LookAtPrivateName(const struct stat& open);
   // Notes another program's file that `file` describes as left at `name`
   // in the folder (LeftAtPrivateName), `why` (a Win32 code) saying why,
@@ -282,14 +290,19 @@ class ZkFileDeletion {
   bool m_Claimed = false;         // moved off its name, neither deleted nor given back yet
   bool m_PrivateFromName = false;  // the move took another file put at the name meanwhile
   // Whether the private name held the file as the overwrite read it back,
-  // where its content tells (Overwrite), for the look just after.
+  // where its content tells (Overwrite) and could be read, for the look
+  // just after.
   std::optional<bool> m_PrivateHeld;
+  // The private name could not be read back (LookAtPrivateName): the file
+  // there is taken to be the deletion's, which does not delete it.
+  bool m_PrivateUnread = false;
   std::string m_Recorded;  // the private name the record holds for it (Claim)
   // false: the record's entry stays for the next start's sweep (the
   // folder's flush after the removal failed, or a private name is left)
   bool m_EntryMayGo = true;
   uint32_t m_NotKept = 0;        // ERROR_SUCCESS
   uint32_t m_KeptUnflushed = 0;  // ERROR_SUCCESS
+  uint32_t m_KeptUnread = 0;     // ERROR_SUCCESS
   uint32_t m_FolderLost = 0;     // ERROR_SUCCESS
   ZkFileIdentity m_Read;
 };

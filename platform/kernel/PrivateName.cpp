@@ -358,6 +358,17 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     swept.foundAs = folderPath + "/" + as;
     swept.done = confirmed;
     if (!confirmed) swept.notConfirmed = ERROR_MOVED_NOT_FLUSHED;
+  } else if (aside == Aside::kTakenOver && GetLastError() == ERROR_NAME_NOT_READ_BACK) {
+    // Back at the name, for what it was moved to could not be read back
+    // (nor can its number tell it there, where the move back numbers it
+    // afresh): no later sweep could move it better. Left, and said as what
+    // kept it there.
+    struct stat back {};
+    if (::fstatat(folder, name.name.c_str(), &back, AT_SYMLINK_NOFOLLOW) == 0) {
+      swept.leftAt = folderPath + "/" + name.name;
+      swept.leftBecause = ERROR_ORIGINAL_NOT_READ_BACK;
+    }
+    swept.done = true;
   } else if (aside == Aside::kTakenOver) {
     // Another file than the one judged: the next sweep judges it, and the
     // name stays recorded for that.

@@ -132,8 +132,11 @@ enum class Aside : uint8_t {
 // the file judged (MovedItsFile): another program that renamed a file of
 // its own over `at` just before it (the program's own file, put back
 // there) does not see that one set aside and said as another's, for it
-// goes back to `at`, for the caller to judge again (kTakenOver). An empty
-// `forName` takes the private name without its first dot.
+// goes back to `at`, for the caller to judge again (kTakenOver). So does
+// one whose new name the folder would not let be read back, the last
+// error then ERROR_NAME_NOT_READ_BACK: what kept it at `at` is no other
+// program's act, and the caller says so. An empty `forName` takes the
+// private name without its first dot.
 Aside SetAside(int folder, const std::string& at, int fd, const struct stat& judged, const std::string& forName,
                std::string& as, bool& confirmed);
 

@@ -74,16 +74,6 @@ zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int f
   return at.Verdict();
 }
 
-// What `name` in the folder open at `folder` tells of whether it holds the
-// file open at `fd` (`file` describes it; -1 where the caller judges it by
-// its number alone): HoldsFile's rule, with what could not be read told
-// apart from another file.
-zk_write::NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
-  if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
-  return zk_write::NamesFile(folder, name, file) ? zk_write::NameContent::Told::kSame
-                                                 : zk_write::NameContent::Told::kOther;
-}
-
 // Whether `name` in the folder open at `folder` may hold the file open at
 // `fd` (`file` describes it), as its content alone tells: the same bytes,
 // or a file that cannot be read whole (it may be).
@@ -348,6 +338,11 @@ bool NamesFile(int folder, const std::string& name, const struct stat& file) {
   struct stat named {};
   return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
          named.st_ino == file.st_ino;
+}
+
+NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
+  if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
+  return NamesFile(folder, name, file) ? NameContent::Told::kSame : NameContent::Told::kOther;
 }
 
 bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {

@@ -156,6 +156,12 @@ class NameContent {
   ZkCleared<std::vector<uint8_t>> m_Piece;
 };
 
+// What `name` in the folder open at `folder` tells of whether it holds the
+// file open at `fd` (`file` describes it; -1 where the caller judges it by
+// its number alone): HoldsFile's rule, with a name whose content could not
+// be read whole told apart from another file (kUnknown).
+NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file);
+
 // How a step moved a file from one name to another (MovedItsFile).
 enum class NamingStep : uint8_t {
   kMoved,      // from its name to the other (a rename, a link and a removal, a rename over a placeholder)

@@ -74,6 +74,12 @@ constexpr DWORD ERROR_NAME_TAKEN_OVER = 0x20000008;
 // error, or short): nothing tells that the name holds the file written,
 // and the step is undone (WritePlace.h).
 constexpr DWORD ERROR_NAME_NOT_READ_BACK = 0x20000009;
+// A deletion that could not read back the file it deletes, or another
+// program's file it found at the private name and moved (a folder that
+// answered a read with an error): nothing tells what the file holds, nor
+// that its name still holds it, and the file is not deleted
+// (FileDeletion.h).
+constexpr DWORD ERROR_ORIGINAL_NOT_READ_BACK = 0x2000000A;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

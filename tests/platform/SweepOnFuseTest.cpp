@@ -1016,6 +1016,50 @@ TEST(SweepOnFuse, AnotherUsersFileAtARecordedNameIsSetAsideNotCleared) {
 
 namespace sweep_on_fuse_test {
 
+// The same in a FUSE folder that cannot read back what the start moves
+// his file to (every read of a name ending ".found" fails): the move aside
+// is undone, for nothing shows that name to hold his file, and his file is
+// left at the private name, said with what kept it there, a folder that
+// could not be read back; the name leaves the record. (Taken for another
+// file come there meanwhile, it was left hidden at the private name, the
+// name kept for the next start, which did the same, nothing said.)
+TEST(SweepOnFuse, AnotherUsersFileThatCannotBeReadAsideIsLeftSaidAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root acts as another user";
+  const std::string missing = ZhFuseMountsMissing(kNumberedByNode.program);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const FuseFolder through{kNumberedByNode.program, {"--reads-fail-of=*.found"}};
+  ZcTempFolder settings, place(ZcReachableBy{kOtherUser, kOtherUsersGroup});
+  const bool ran = WithAFuseFolder(
+      place,
+      [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
+        const ZhRecordKept recorded(settings.File(kRecordName), false);
+        EXPECT_EQ(::chown(source.c_str(), 0, kSharedGroup), 0);
+        EXPECT_EQ(::chmod(source.c_str(), 0770), 0);
+        const std::string taken = ".zk-write-taken", his = "his own notes, not the program's";
+        ZcWriteTestFile(folder + "/" + taken, std::string(70000, 'p'));
+        EXPECT_TRUE(ZhRecordedByAKilledCopy(folder, {taken}, "letter.txt"));
+        // His file, renamed over the private name through the folder, so
+        // that the folder's cache shows it there.
+        ZcWriteTestFile(source + "/his.txt", his);
+        EXPECT_EQ(::chown((source + "/his.txt").c_str(), kOtherUser, kSharedGroup), 0);
+        EXPECT_EQ(::rename((folder + "/his.txt").c_str(), (folder + "/" + taken).c_str()), 0);
+        const std::vector<ZkSetAside> setAside = ZcNextStartsSweep();
+        EXPECT_EQ(setAside.size(), 1u);
+        if (!setAside.empty()) {
+          EXPECT_EQ(setAside[0].keptAs, "");
+          EXPECT_EQ(setAside[0].leftAt, folder + "/" + taken);
+          EXPECT_EQ(setAside[0].leftBecause, ERROR_ORIGINAL_NOT_READ_BACK);
+          EXPECT_FALSE(setAside[0].own);
+        }
+        EXPECT_EQ(ZcFolderNames(source), std::vector<std::string>{taken});
+        EXPECT_EQ(ZcReadTestFile(source + "/" + taken), his);
+        EXPECT_EQ(ZhRecordedBytes(settings.File(kRecordName)).find(taken), std::string::npos);
+        return !testing::Test::HasFailure();
+      },
+      through);
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
 // A FUSE folder that shows every file as another user's (bindfs
 // --force-user, as sshfs shows the server's numbers of users): the owner
 // tells nothing there, the user's own files showing it too, and a killed

@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 17u);  // four of them the print module's, in no menu
-  EXPECT_EQ(main->Strings().size(), 178u);
+  EXPECT_EQ(main->Strings().size(), 179u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 
@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, TheAlertsShownAboveTheirDetailEndTheirSentences) {
   ASSERT_NE(LoadLayout(), nullptr);
   for (const char* id : {"VxEk", "VxKc", "VxNm", "VxKn", "VxFo", "VxKf", "VxKl", "VxFs", "VxFn", "VxFu", "VxFt", "VxFc",
                          "VxFw", "VxLe", "VxFr", "VxFa", "VxFl", "VxFk", "VxSk", "VxHl", "VxGk", "VxAk", "VxXk",
-                         "VxDk", "VxLh", "VxNc", "VxSu"}) {
+                         "VxDk", "VxLh", "VxNc", "VxSu", "VxKr"}) {
     const ZcString text = LookupMessageText(Code(id), ZcString());
     ASSERT_FALSE(text.IsEmpty()) << id;
     EXPECT_EQ(text.LastChar(), '.') << id << ": " << text.StdCopy();

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/Errors.h"
 #include "platform/kernel/WritePlace.h"
 #include "platform/testing/FuseMounts.h"
 #include "platform/testing/WriteFaults.h"
@@ -168,6 +169,46 @@ TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameInAFuseFolderIsSetAside
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
     fs::remove_all(File("source"));
   }
+}
+
+// The same in a FUSE folder that cannot read back what it moves that file
+// to (every read of a name ending ".found" fails): the move aside is
+// undone, for nothing shows that name to hold that file, and the file is
+// left at the private name, said as what it is, a folder that could not
+// be read back, never as a change. (It was said to have changed after it
+// was read.)
+TEST_F(VaultrixOnFuseTest, AFileRenamedOntoThePrivateNameThatCannotBeReadAsideIsLeftSaidAsSuch) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  services.table[Code("VxFs")] = "Another program's file is left at the hidden name the original was being deleted "
+                                 "under: it could not be moved from there. The program leaves it as it is.";
+  const FuseFolder through{"reads failing at names set aside",
+                           {ZhNumberedByNodeProgram(), "-f", "--reads-fail-of=*.found"}};
+  const Bytes text = Pattern(300001);
+  const std::string theirs(text.size(), 'o');
+  const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+    const std::string original = mount + "/a.txt", encrypted = File("a.zcx");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    const RenamedOntoThePrivateName other(text.size(), theirs);
+    EXPECT_FALSE(Tool().EncryptFile());
+    EXPECT_TRUE(other.Done()) << "no private name's file of the original's size was flushed";
+    const std::vector<std::string> said = Messages();
+    EXPECT_EQ(said.size(), 2u) << testing::PrintToString(said);
+    const std::vector<std::string> left = ZcPrivateNames(source);
+    EXPECT_EQ(left.size(), 1u) << testing::PrintToString(left);
+    if (said.size() == 2 && left.size() == 1) {
+      EXPECT_EQ(said[0], "4: Encryption complete - file saved | The original file was deleted: " + original);
+      EXPECT_EQ(said[1], "1: " + services.table[Code("VxFs")] + " | " + ZkErrorText(ERROR_ORIGINAL_NOT_READ_BACK) +
+                             ": " + mount + "/" + left[0]);
+      EXPECT_EQ(ZcReadTestFile(source + "/" + left[0]), theirs);
+    }
+    EXPECT_FALSE(fs::exists(source + "/a.txt"));
+    EXPECT_FALSE(fs::exists(source + "/a.txt.found"));
+    EXPECT_EQ(Decrypted(encrypted), text);
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
 // "Decrypt file" into a FUSE folder, another program renaming a file of
@@ -489,6 +530,108 @@ TEST_F(VaultrixOnFuseTest, AnOriginalTakenFromItsPrivateNameAfterTheMoveIsNotSai
     const std::string missing = ZhFuseMountsMissing(test.through->argv[0].c_str());
     if (!missing.empty()) GTEST_SKIP() << missing;
     EXPECT_TRUE(InAFuseFolder(*test.through, run)) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+}  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// A disk that starts failing as the zeros over an original being deleted
+// are flushed (the flush of a file at a private name of `size` bytes): it
+// makes the file `marker`, while which the FUSE server fails every read
+// (passthrough.py --reads-fail-while).
+class FailingFromTheZerosFlush : public ZhForwardingCalls {
+ public:
+  FailingFromTheZerosFlush(uint64_t size, std::string marker) : m_Size(size), m_Marker(std::move(marker)) {}
+  int FlushData(int fd) override {
+    std::error_code failed;
+    const std::string at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), failed).filename().string();
+    struct stat file {};
+    if (!m_Done && !failed && at.rfind(zk_write::kTemporaryPrefix, 0) == 0 && ::fstat(fd, &file) == 0 &&
+        static_cast<uint64_t>(file.st_size) == m_Size) {
+      ZcWriteTestFile(m_Marker, "");
+      m_Done = true;
+    }
+    return ZhForwardingCalls::FlushData(fd);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  const uint64_t m_Size;
+  const std::string m_Marker;
+  bool m_Done = false;
+};
+
+// "Delete original" in a FUSE folder that answers the deletion's reads of
+// the original with an error: at its private name alone (the original read
+// whole at its name, the encrypted file written elsewhere), or everywhere
+// from the zeros' flush on (the read back of the zeros, and of the name it
+// goes back to). What could not be read is said as that, never as a change
+// or another program's file: "Error deleting file. Its folder could not be
+// read back.", the original's path after it, and the original goes back
+// to its name, whole where no zero was written. Where its name there
+// cannot be read back either, it is left there, and that is said. (The
+// private name that could not be read was taken for another program's
+// file: the original was set aside as "a.txt.found", said moved there by
+// another program, and "deleted"; and the way back, unread, was undone,
+// the original said "lost its name", left at its private name for the
+// next start's sweep to clear.)
+TEST_F(VaultrixOnFuseTest, ADeletionWhoseReadsFailSaysSoAndKeepsTheOriginal) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  services.table[Code("VxKr")] = "The original file was put back at its name, but its folder did not let the program "
+                                 "read it back there, so the program could not see that the name holds it. The "
+                                 "program leaves it as it is.";
+  struct Case {
+    const char* what;
+    const char* mode;  // passthrough.py's word for the folder's kind
+    bool zeroed;       // the original given back is zeros: the disk failed once they were flushed
+  };
+  const Case cases[] = {
+      {"reads failing at private names", "--reads-fail-of=.zk-write-*", false},
+      {"reads failing from the zeros' flush on", "--reads-fail-while=failing", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FuseFolder through{c.what, {ZhNumberedByNodeProgram(), "-f", c.mode}};
+    const Bytes text = Pattern(300001);
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      const std::string original = mount + "/a.txt", encrypted = File("a.zcx");
+      Prepare(original, text, encrypted);
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      {
+        const FailingFromTheZerosFlush failing(c.zeroed ? text.size() : 0, source + "/failing");
+        static_cast<void>(Tool().EncryptFile());
+        EXPECT_EQ(failing.Done(), c.zeroed);
+      }
+      fs::remove(source + "/failing");
+      const std::vector<std::string> said = Messages();
+      const std::string all = testing::PrintToString(said);
+      EXPECT_EQ(all.find("Another program"), std::string::npos) << all;
+      EXPECT_EQ(all.find("changed"), std::string::npos) << all;
+      EXPECT_GE(said.size(), 2u) << all;
+      if (said.size() >= 2) {
+        EXPECT_EQ(said[0], "4: Encryption complete - file saved | " + encrypted);
+        EXPECT_EQ(said[1].rfind("1: Error deleting file. Its folder could not be read back. | ", 0), 0u) << said[1];
+        EXPECT_NE(said[1].find(original), std::string::npos) << said[1];
+      }
+      if (c.zeroed) {
+        EXPECT_EQ(said.size(), 3u) << all;
+        if (said.size() == 3) {
+          EXPECT_EQ(said[2], "1: " + services.table[Code("VxKr")] + " | " + original);
+        }
+      } else {
+        EXPECT_EQ(said.size(), 2u) << all;
+      }
+      EXPECT_EQ(ReadFileBytes(source + "/a.txt"), c.zeroed ? Bytes(text.size(), 0) : text);
+      EXPECT_TRUE(ZcPrivateNames(source).empty()) << testing::PrintToString(ZcPrivateNames(source));
+      EXPECT_FALSE(fs::exists(source + "/a.txt.found"));
+      EXPECT_EQ(Decrypted(encrypted), text);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
     fs::remove_all(File("source"));
   }
 }

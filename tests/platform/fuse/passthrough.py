@@ -5,7 +5,8 @@
 # once it is linked to another name, and two names of one file have two.
 # For the tests of what the program judges there (tests/platform): run as
 # `passthrough.py -f [--clock-behind=SECONDS] [--one-link]
-# [--created-write-only] [--reads-fail] SOURCE MOUNTPOINT`. Its options
+# [--created-write-only] [--reads-fail] [--reads-fail-of=PATTERN]
+# [--reads-fail-while=NAME] SOURCE MOUNTPOINT`. Its options
 # serve a folder of another kind: with --clock-behind, every time it gives
 # a file is that many seconds behind the folder's, as a share whose
 # server's clock is behind its clients' shows them (a time set through it
@@ -15,9 +16,15 @@
 # whatever the creator asked (as the FUSE Python binding's own example
 # does), so that the creator's reads through that descriptor fail past
 # what the kernel kept; `--reads-fail` answers every read of a file with
-# an I/O error, as a failing disk does.
+# an I/O error, as a failing disk does, and `--reads-fail-of=PATTERN` every
+# read of a file whose name, as it is named at the read, matches the shell
+# pattern (as a disk failing at some blocks does: `.zk-write-*` fails what
+# is read at the program's private names alone); `--reads-fail-while=NAME`
+# every read of a file while the folder passed through holds a file named
+# NAME (as a disk that starts failing; a test makes that file there).
 
 import errno
+import fnmatch
 import os
 import sys
 
@@ -41,6 +48,8 @@ class PassThrough(fuse.Fuse):
         self.one_link = False
         self.created_write_only = False
         self.reads_fail = False
+        self.reads_fail_of = None
+        self.reads_fail_while = None
 
     def shown(self, info):
         """A file's status as the server's clock gives its times."""
@@ -127,7 +136,10 @@ class PassThrough(fuse.Fuse):
         return Open(os.open(self.at(path), flags | os.O_CREAT, mode))
 
     def read(self, path, size, offset, opened):
-        if self.reads_fail:
+        failing = self.reads_fail_while is not None and os.path.exists(os.path.join(self.source,
+                                                                                    self.reads_fail_while))
+        if self.reads_fail or failing or (self.reads_fail_of is not None and
+                                          fnmatch.fnmatchcase(os.path.basename(path), self.reads_fail_of)):
             return -errno.EIO
         return os.pread(opened.fd, size, offset)
 
@@ -149,7 +161,8 @@ class PassThrough(fuse.Fuse):
 
 def main():
     server = PassThrough(usage="passthrough.py -f [--clock-behind=SECONDS] [--one-link] [--created-write-only] "
-                               "[--reads-fail] SOURCE MOUNTPOINT")
+                               "[--reads-fail] [--reads-fail-of=PATTERN] [--reads-fail-while=NAME] "
+                               "SOURCE MOUNTPOINT")
     server.multithreaded = False
     words = []
     for word in sys.argv[1:]:
@@ -161,6 +174,10 @@ def main():
             server.created_write_only = True
         elif word == "--reads-fail":
             server.reads_fail = True
+        elif word.startswith("--reads-fail-of="):
+            server.reads_fail_of = word.split("=", 1)[1]
+        elif word.startswith("--reads-fail-while="):
+            server.reads_fail_while = word.split("=", 1)[1]
         else:
             words.append(word)
     # The first word that is no option is the folder passed through.
