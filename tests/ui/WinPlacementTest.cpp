@@ -164,11 +164,45 @@ TEST_F(WinPlacementTest, AMaximisedPlacementOfAHiddenWindowWaitsForItsShow) {
   EXPECT_TRUE(IsZoomed(made->NativeWindow()));
 }
 
+// The stored rectangle holds the window's own frame, which the window
+// manager replaces with its decorations on the screen: the client area is
+// what the screen must hold. A window the screen showed whole (its frame
+// running past the screen's edge) comes back at the size it was left; a
+// larger one is held to a client area of the screen's size.
+TEST_F(WinPlacementTest, AStoredSizeComesBackAsLeftWhereTheScreenHoldsItsClientArea) {
+  const ZcPoint screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  const ZcPoint frame = Read("{ Size(400,300) FrameStyle(r) }")->NativeFrameSize();
+  ASSERT_GT(frame.y, 0);
+  const ZcPoint held(screen.x + frame.x, screen.y + frame.y);
+  const struct {
+    const char* what;
+    ZcPoint stored;
+    ZcPoint restored;
+  } cases[] = {
+      {"well inside the screen", ZcPoint(640, 480), ZcPoint(640, 480)},
+      {"the frame past the screen's edge", ZcPoint(screen.x + frame.x / 2, screen.y + frame.y / 2),
+       ZcPoint(screen.x + frame.x / 2, screen.y + frame.y / 2)},
+      {"the client area the screen's", held, held},
+      {"the client area larger than the screen", ZcPoint(screen.x + frame.x + 50, screen.y + frame.y + 1),
+       held},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store("Left", ZcRect(10, 20, 10 + c.stored.x - 1, 20 + c.stored.y - 1));
+    ZcWin* window = Read("{ Pos(60,60) Size(400,300) FrameStyle(r) WindowPref(Left) }");
+    EXPECT_EQ(window->Pos().Value(), ZcPoint(10, 20));
+    EXPECT_EQ(window->Size().Value(), c.restored);
+  }
+}
+
 TEST_F(WinPlacementTest, AnOutlandishStoredRectangleIsHeldWithinTheScreen) {
   Store("Wild", ZcRect(INT_MIN, -5, INT_MAX, INT_MAX));
   ZcWin* window = Read("{ Pos(60,60) Size(400,300) FrameStyle(r) WindowPref(Wild) }");
   EXPECT_EQ(window->Pos().Value(), ZcPoint(INT_MIN, -5));
-  EXPECT_EQ(window->Size().Value(), ZcPoint(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  // Its client area the screen's, inside its own frame.
+  const ZcPoint frame = window->NativeFrameSize();
+  EXPECT_EQ(window->Size().Value(),
+            ZcPoint(GetSystemMetrics(SM_CXSCREEN) + frame.x, GetSystemMetrics(SM_CYSCREEN) + frame.y));
   Store("WildTool", ZcRect(INT_MAX - 10, 0, INT_MAX, 500));
   ZcWin* tool = Read("{ Size(476,370) FrameStyle(W) WindowPref(WildTool) }");
   EXPECT_EQ(tool->Pos().Value(), ZcPoint(INT_MAX - 10, 0));

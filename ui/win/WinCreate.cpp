@@ -90,6 +90,19 @@ ZcPoint ZcWin::GetFrameExtra() const {
   }
 }
 
+ZcPoint ZcWin::NativeFrameSize() const {
+  RECT outer{};
+  RECT client{};
+  if (m_NativeWindow && ::GetWindowRect(m_NativeWindow, &outer) && ::GetClientRect(m_NativeWindow, &client))
+    return ZcPoint((outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom);
+  const NativeStyle chosen = m_WindowPref.Value().Equals(ZcString(kPopupPreference))
+                                 ? StyleOf(ZcWindowFrameStyle::kPopup)
+                                 : StyleOf(m_FrameStyle.Value());
+  RECT framed{0, 0, 0, 0};
+  if (!AdjustWindowRectEx(&framed, chosen.style, FALSE, chosen.exStyle)) return ZcPoint();
+  return ZcPoint(framed.right - framed.left, framed.bottom - framed.top);
+}
+
 void ZcWin::Draw(int32_t /*unused*/) {
   ActivityText() = ZcString("Draw");
   Create(false);

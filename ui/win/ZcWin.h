@@ -248,6 +248,10 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual void DrawContent() {}
   virtual void OnFilesDropped(const std::vector<ZcString>& /*files*/, const ZcPoint& /*point*/, int32_t /*zero*/) {}
   virtual ZcPoint GetFrameExtra() const;
+  // The room the native window's frame (borders, caption, menu bar) takes
+  // around its client area: measured once the window exists, else what the
+  // style it is made with gives.
+  ZcPoint NativeFrameSize() const;
   // Fit, Interp and Reduction with the image as the displayed image (the
   // zoom kept unless the image is null), the area between the bands marked,
   // then rendered and painted.
