@@ -36,18 +36,24 @@ struct FactsErrors {
 void LeaveOnError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<FactsErrors*>(cinfo->err)->resume, 1); }
 void SayNothing(j_common_ptr, int) {}
 
+// The coefficients of the file `b`, read into `cinfo`: none where its
+// header is refused or its picture is past what the references read (an
+// arithmetic-coded file of 206 bytes claims 13000 x 13000 pixels). Called
+// from a frame that has set the errors' way back (setjmp).
+jvirt_barray_ptr* ReadCoefficients(const std::string& b, jpeg_decompress_struct& cinfo) {
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return nullptr;
+  if (int64_t{cinfo.image_width} * cinfo.image_height > kReferenceMostPixels) return nullptr;
+  return jpeg_read_coefficients(&cinfo);
+}
+
 // The frame that calls the library, of plain data only: an error jumps
 // back into it.
 bool ReadBlocks(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors& errors,
                 std::vector<JpegPixels>& found) {
   if (setjmp(errors.resume) != 0) return false;
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  // A picture past what the references read is compared by none (an
-  // arithmetic-coded file of 206 bytes claims 13000 x 13000 pixels).
-  if (int64_t{cinfo.image_width} * cinfo.image_height > kReferenceMostPixels) return false;
-  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
+  jvirt_barray_ptr* coefficients = ReadCoefficients(b, cinfo);
   if (coefficients == nullptr) return false;
   for (int c = 0; c < cinfo.num_components; ++c) {
     const jpeg_component_info& component = cinfo.comp_info[c];
@@ -95,11 +101,7 @@ constexpr int kSmoothedPlaces[kSmoothedCoefficients + 1] = {0, 1, 8, 16, 9, 2, 3
 bool ReadSmoothedBlocks(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors& errors,
                         std::vector<JpegPixels>& found) {
   if (setjmp(errors.resume) != 0) return false;
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
-  if (int64_t{cinfo.image_width} * cinfo.image_height > kReferenceMostPixels) return false;
-  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
+  jvirt_barray_ptr* coefficients = ReadCoefficients(b, cinfo);
   if (coefficients == nullptr || !cinfo.progressive_mode || cinfo.coef_bits == nullptr) return false;
   bool useful = false;
   for (int c = 0; c < cinfo.num_components; ++c) {
