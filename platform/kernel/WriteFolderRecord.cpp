@@ -112,6 +112,17 @@ void RemoveUnnamedMarks(int folder, const std::string& record, const std::set<st
   static_cast<void>(ZkRemoveUnnamedMarks(folder, [&record] { return MarksNamed(record); }, recorded));
 }
 
+// Removes the mark the volume identity `volume` names from the folder open
+// at `folder` once no record beside `record` is seen to name it (a record
+// renamed into place whose flush failed may still: the mark then stays with
+// it, for the sweep that takes that entry).
+void RemoveMarkNoRecordNames(int folder, const std::string& record, const std::string& volume) {
+  const std::string mark = ZkVolumeMarkName(volume);
+  if (mark.empty()) return;
+  const std::optional<std::set<std::string>> named = MarksNamed(record);
+  if (named && named->count(mark) == 0) static_cast<void>(ZkRemoveVolumeMark(folder, volume));
+}
+
 // The last write of a folder into the record that it refused
 // (RecordWriteFolder), for that refusal's words
 // (ZkWriteFolderNotRecordedReason): why the record could not be written (a
@@ -946,18 +957,15 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   const std::pair<dev_t, ino_t> key{info.st_dev, info.st_ino};
   const auto mine = own.entries.find(key);
   const OwnEntry* held = mine == own.entries.end() ? nullptr : &mine->second;
-  int markHeld = -1;
-  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true, &markHeld);
+  int made = -1;
+  const WriteFolderEntry entry = EntryWith(held, folder, path, name, true, &made);
   // The mark, made for this entry, is in the making until its record is
   // written or refused: closed then, before it may go.
-  const auto letMarkGo = [&markHeld] {
-    if (markHeld >= 0) ::close(markHeld);
-    markHeld = -1;
-  };
+  zk_write::ScopedFd markHeld(made);
   if (held != nullptr && entry == held->entry) return true;
   // A mark made for an entry the record cannot take goes again.
   const auto refused = [&] {
-    letMarkGo();
+    if (markHeld.Get() >= 0) ::close(markHeld.Release());
     if (held == nullptr) static_cast<void>(ZkRemoveVolumeMark(folder, entry.fileSystem));
     return false;
   };
@@ -973,25 +981,18 @@ bool RecordWriteFolder(int folder, const std::string& path, const PrivateName& n
   // private name is made.
   if (WriteOwn(own, EntriesOf(entries))) {
     own.entries = entries;
-    letMarkGo();
     return true;
   }
   // What may not be on the disk records nothing: the write makes no name.
   // The record is written back to what this copy holds, and a mark made
-  // for the entry goes once no record is seen to name it (a record renamed
-  // into place whose flush failed may: the mark then stays with it, for the
-  // sweep that takes that entry).
+  // for the entry goes once no record is seen to name it.
   const int cause = errno;
   NoteRefusal(RecordRefusal{cause == ENOLCK ? 0u : ZkWinErrorFromErrno(cause), cause == ENOLCK, std::string()});
   if (held == nullptr && !ZkVolumeMarkName(entry.fileSystem).empty()) {
     static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
-    letMarkGo();
-    const std::optional<std::set<std::string>> named = MarksNamed(record);
-    if (named && named->count(ZkVolumeMarkName(entry.fileSystem)) == 0) {
-      static_cast<void>(ZkRemoveVolumeMark(folder, entry.fileSystem));
-    }
+    if (markHeld.Get() >= 0) ::close(markHeld.Release());
+    RemoveMarkNoRecordNames(folder, record, entry.fileSystem);
   }
-  letMarkGo();
   SetLastError(ERROR_FOLDER_NOT_RECORDED);
   return false;
 }
@@ -1030,9 +1031,7 @@ void ForgetWriteFolder(int folder, const std::string& name, bool durable) {
   // its volume's mark with it, where a record is still seen to hold it; a
   // record seen gone (its folder's flush failed after) needs it no more.
   static_cast<void>(WriteOwn(own, EntriesOf(own.entries)));
-  if (!goes || ZkVolumeMarkName(volume).empty()) return;
-  const std::optional<std::set<std::string>> named = MarksNamed(record);
-  if (named && named->count(ZkVolumeMarkName(volume)) == 0) static_cast<void>(ZkRemoveVolumeMark(folder, volume));
+  if (goes) RemoveMarkNoRecordNames(folder, record, volume);
 }
 
 bool SweepWriteFolder(int folder, const std::string& path) {
