@@ -546,11 +546,13 @@ void ZkFileDeletion::GiveBack() {
     // clears it, and that nothing could be seen there is said (KeptUnread).
     struct stat given {};
     const bool looked = named && known && ::fstat(m_Reader.m_Fd, &given) == 0;
-    const bool unread = looked && !m_PrivateFromName && zk_write::HoldingAt(m_Folder, to, m_Reader.m_Fd, given) ==
-                                      zk_write::NameContent::Told::kUnknown;
+    // Read once: a FUSE folder's verdict is the whole file's content.
+    const zk_write::NameContent::Told told =
+        looked ? zk_write::HoldingAt(m_Folder, to, m_Reader.m_Fd, given) : zk_write::NameContent::Told::kSame;
+    const bool unread = looked && !m_PrivateFromName && told == zk_write::NameContent::Told::kUnknown;
     if (unread) m_KeptUnread = ERROR_ORIGINAL_NOT_READ_BACK;
     if (looked && !unread &&
-        !zk_write::MovedItsFile(m_Folder, moved, to, m_Reader.m_Fd, given, zk_write::NamingStep::kMoved)) {
+        !zk_write::MovedItsFileAsTold(told, m_Folder, moved, to, zk_write::NamingStep::kMoved)) {
       named = false;
       lost = !m_PrivateFromName;
       m_Private = moved;

@@ -389,7 +389,11 @@ NameContent::Told NameContent::Verdict() const {
 
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
                   NamingStep how) {
-  const NameContent::Told told = HoldingAt(folder, to, fd, file);
+  return MovedItsFileAsTold(HoldingAt(folder, to, fd, file), folder, from, to, how);
+}
+
+bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& from, const std::string& to,
+                        NamingStep how) {
   if (told == NameContent::Told::kSame) return true;
   if (how == NamingStep::kExchanged) {
     static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));

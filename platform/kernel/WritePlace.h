@@ -187,6 +187,10 @@ enum class NamingStep : uint8_t {
 // what it is: false with ERROR_NAME_NOT_READ_BACK.
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
                   NamingStep how);
+// MovedItsFile where the caller has already asked what `to` holds (`told`,
+// HoldingAt's verdict): the step undone unless it is the file.
+bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& from, const std::string& to,
+                        NamingStep how);
 
 // True when the file open at `fd` (`file` describes it) can be reached by
 // no name but `temporary` in the folder open at `folder` (by none at all
