@@ -61,13 +61,12 @@ Taken RemovedName(int folder, const std::string& name, const struct stat& info) 
 // Removes the placeholder the write of `name` made at the name its file is
 // for, in the folder open at `folder`, where it is still there: an empty
 // regular file, the one recorded (where `numbersNotKept`: FAT, FUSE, a
-// network's, its size and last modification alone; one recorded before it
-// was made, by the mark it got as it was made, PlaceholderMark). Any other
-// file there, empty too, is not
-// proved the program's (the user's own, made after a kill before the
-// placeholder; one the user touched): it stays. False where it is there but
-// could not be removed, or the folder does not answer: the sweep of the
-// name waits.
+// network's, its size and last modification alone; one recorded before it was
+// made, by the mark it got as it was made, PlaceholderMark). Any other file
+// there, empty too, is not proved the program's (the user's own, made after a
+// kill before the placeholder; one the user touched): it stays. False where
+// it is there but could not be removed, or the folder does not answer: the
+// sweep of the name waits.
 bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool numbersNotKept) {
   struct stat info {};
   if (::fstatat(folder, name.forName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
@@ -174,15 +173,14 @@ Taken TakeName(int folder, const std::string& folderPath, const zk_write::Privat
 // Clears and removes the file recorded at `name` in the folder open at
 // `folder` (at `folderPath`; DropWritten's rule), judged again as it is
 // opened (where `numbersNotKept`, any regular file of the owner `owner`
-// judged: on FAT every file shows the mount's), once its name is this
-// sweep's own (TakeName). A file another
-// process holds locked (its writer, an older program's sweep taking it
-// now) stays; one that cannot be opened
-// for its clearing (a read-only file system, permissions changed since),
-// or whose name cannot be removed, is refused. A second name of a file
-// with others, which the user may read but not write, loses that name
-// alone, and so does the file read that a save replaced (ciphertext,
-// another user's note the user may not write).
+// judged: on FAT every file shows the mount's), once its name is this sweep's
+// own (TakeName). A file another process holds locked (its writer, an older
+// program's sweep taking it now) stays; one that cannot be opened for its
+// clearing (a read-only file system, permissions changed since), or whose
+// name cannot be removed, is refused. A second name of a file with others,
+// which the user may read but not write, loses that name alone, and so does
+// the file read that a save replaced (ciphertext, another user's note the
+// user may not write).
 Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::PrivateName& recorded, bool numbersNotKept,
                    uid_t owner) {
   bool writable = true;
@@ -345,9 +343,9 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
   if (!setAside) return swept;
   // Not told for the program's: kept, at a name the user sees.
   // Judged by its number where numbers are the truth (`numbersNotKept`
-  // false); another user's file where they are not is held open for the check of
-  // its move, which its content makes there (judged by its number alone
-  // where it cannot be read).
+  // false); another user's file where they are not is held open for the
+  // check of its move, which its content makes there (judged by its number
+  // alone where it cannot be read).
   const zk_write::ScopedFd theirs(
       others ? ::openat(folder, name.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1);
   if (theirs.Get() >= 0 && (::fstat(theirs.Get(), &at) != 0 || !S_ISREG(at.st_mode))) return swept;
