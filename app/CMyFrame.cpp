@@ -49,18 +49,12 @@ bool IsFrameCommand(UINT id) {
 
 namespace {
 
-// The lock of the `slot`th place a copy's frame takes: the stored place
-// itself (0), then each a step further.
-std::unique_ptr<ZkFolderLock> TakePlaceSlot(int32_t slot) {
-  ZcString path;
-  GetPrefsFilePath(path);
-  if (path.IsEmpty()) return nullptr;
-  ZcString folder;
-  PathFolder(folder, path, false);
+// The lock of the `slot`th place a copy's frame takes in the settings
+// folder `folder`: the stored place itself (0), then each a step further.
+std::unique_ptr<ZkFolderLock> TakePlaceSlot(const std::string& folder, int32_t slot) {
   std::string name = kFramePlaceLockName;
   if (slot > 0) name += "." + std::to_string(slot);
-  auto lock =
-      std::make_unique<ZkFolderLock>(ZkNativePath(folder.Text()), name, kZkLockGraceAfterStopMs, ZkLockWait::kNone);
+  auto lock = std::make_unique<ZkFolderLock>(folder, name, kZkLockGraceAfterStopMs, ZkLockWait::kNone);
   if (lock->Outcome() != ZkLockOutcome::kHeld) return nullptr;
   return lock;
 }
@@ -84,8 +78,15 @@ ZcRect PlaceBesideOtherCopies(const ZcRect& place, int32_t steps) {
 }
 
 std::unique_ptr<ZkFolderLock> TakeFramePlace(int32_t& steps) {
-  for (steps = 0; steps < kFramePlaceSlots; ++steps) {
-    if (auto lock = TakePlaceSlot(steps)) return lock;
+  // The settings folder is asked for once: a slow user database is asked
+  // no more for it than the start asks.
+  ZcString path;
+  GetPrefsFilePath(path);
+  ZcString folder;
+  if (!path.IsEmpty()) PathFolder(folder, path, false);
+  const std::string native = folder.IsEmpty() ? std::string() : ZkNativePath(folder.Text());
+  for (steps = 0; !native.empty() && steps < kFramePlaceSlots; ++steps) {
+    if (auto lock = TakePlaceSlot(native, steps)) return lock;
   }
   // Every place is another copy's, or none can be locked: the stored one.
   steps = 0;
