@@ -56,6 +56,12 @@ NativeStyle StyleOf(ZcWindowFrameStyle letter) {
 // The pop-up window a placement preference of this name always becomes.
 constexpr char kPopupPreference[] = "XAWin";
 
+// The native window a window of the placement preference `windowPref` and
+// the frame letter `letter` is made as.
+NativeStyle ChosenStyle(const ZcString& windowPref, ZcWindowFrameStyle letter) {
+  return StyleOf(windowPref.Equals(ZcString(kPopupPreference)) ? ZcWindowFrameStyle::kPopup : letter);
+}
+
 // The MDI styles are fixed, whatever the letter's row and the scroll keywords.
 constexpr DWORD kMdiClientExStyle = WS_EX_CLIENTEDGE;
 constexpr DWORD kMdiClientStyle = WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL;
@@ -95,9 +101,7 @@ ZcPoint ZcWin::NativeFrameSize() const {
   RECT client{};
   if (m_NativeWindow && ::GetWindowRect(m_NativeWindow, &outer) && ::GetClientRect(m_NativeWindow, &client))
     return ZcPoint((outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom);
-  const NativeStyle chosen = m_WindowPref.Value().Equals(ZcString(kPopupPreference))
-                                 ? StyleOf(ZcWindowFrameStyle::kPopup)
-                                 : StyleOf(m_FrameStyle.Value());
+  const NativeStyle chosen = ChosenStyle(m_WindowPref.Value(), m_FrameStyle.Value());
   RECT framed{0, 0, 0, 0};
   if (!AdjustWindowRectEx(&framed, chosen.style, FALSE, chosen.exStyle)) return ZcPoint();
   return ZcPoint(framed.right - framed.left, framed.bottom - framed.top);
@@ -149,9 +153,7 @@ void ZcWin::Create(bool withChildren) {
       m_Pos.Value() = pos;
     }
     m_Created = true;
-    NativeStyle chosen = m_WindowPref.Value().Equals(ZcString(kPopupPreference))
-                             ? StyleOf(ZcWindowFrameStyle::kPopup)
-                             : StyleOf(letter);
+    NativeStyle chosen = ChosenStyle(m_WindowPref.Value(), letter);
     // The window is requested where Pos put it; only the stored Pos of a
     // window on the screen of its own is brought back onto the screen. A
     // child's Pos lies in its parent, whatever the screen's size: moved,
