@@ -3,8 +3,10 @@
 // the commands check of a file there is what the file system keeps, asked
 // afresh, and its content where it caches. Root only (FuseMounts.h).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -104,6 +106,83 @@ TEST_F(VaultrixOnFuseTest, DeleteOriginalInAFuseFolderDeletesIt) {
       return !testing::Test::HasFailure();
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+// "Delete original" in folders that tell a file's count of names (hard
+// links) and one that does not (every file counting one, as sshfs counts
+// them), of an original with a second name made behind the folder (on its
+// server) or with none. Where the folder tells the count, the question and
+// the outcome say what it tells: another name keeps the text, or the text
+// is overwritten. Where it does not, nothing tells the original's only name
+// from one of several: the question says so, the name alone goes, the text
+// is not overwritten, and the outcome says that and why. (Taking the one
+// link shown for the truth, the deletion zeroed the text the second name
+// held and said "The original file was deleted".)
+TEST_F(VaultrixOnFuseTest, DeleteOriginalOverwritesOnlyWhereTheFolderTellsTheOriginalsNames) {
+  services.table[Code("VxLu")] = "Its folder does not tell how many names (hard links) a file has, so another name "
+                                 "may hold its text: only this name is deleted, and its text is not overwritten.";
+  services.table[Code("VxLo")] = "Only this name of the original file was deleted, and its text was not overwritten: "
+                                 "its folder does not tell how many names (hard links) a file has, so another name "
+                                 "may still hold it";
+  const std::vector<FuseFolder> folders = FuseFolders();
+  const FuseFolder oneLink{"one link for every file", {ZhNumberedByNodeProgram(), "-f", "--one-link"}};
+  struct Case {
+    const FuseFolder* through;  // none: this machine's own disk
+    bool secondName;
+    bool told;  // the folder tells the count
+  };
+  const Case cases[] = {
+      {nullptr, true, true},      {nullptr, false, true},  {&folders[0], true, true},
+      {&folders[2], true, true}, {&oneLink, true, false}, {&oneLink, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.through == nullptr ? "this machine's disk" : c.through->what) +
+                 (c.secondName ? ", a second name" : ", its only name"));
+    const Bytes text = Pattern(300001);
+    const auto run = [&](const std::string& source, const std::string& mount) {
+      const std::string original = mount + "/a.txt", encrypted = mount + "/a.zcx";
+      WriteFileBytes(original, text);
+      if (c.secondName) fs::create_hard_link(source + "/a.txt", source + "/backup.txt");
+      Choose(original, encrypted);
+      // The original's blocks, read once its names are gone.
+      const zk_write::ScopedFd witness(::open((source + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC));
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      EXPECT_FALSE(Tool().EncryptFile());
+      const std::string reach = !c.told        ? services.table[Code("VxLu")]
+                                : c.secondName ? "It has other names (hard links), which keep its text. Only this "
+                                                 "name is deleted."
+                                               : kOverwritten;
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"Are you sure you want to delete the original file?\n" + original +
+                                                  "\n" + reach});
+      const std::string outcome = !c.told        ? services.table[Code("VxLo")]
+                                  : c.secondName ? "Only this name of the original file was deleted; its other "
+                                                   "names (hard links) still hold its text"
+                                                 : "The original file was deleted";
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome + ": " +
+                                                     original});
+      EXPECT_FALSE(fs::exists(source + "/a.txt"));
+      Bytes left(text.size());
+      EXPECT_EQ(::pread(witness.Get(), left.data(), left.size(), 0), static_cast<ssize_t>(left.size()));
+      EXPECT_EQ(left, c.told && !c.secondName ? Bytes(text.size(), 0) : text);
+      if (c.secondName) {
+        EXPECT_EQ(ReadFileBytes(source + "/backup.txt"), text);
+      }
+      EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_TRUE(ZcPrivateNames(source).empty()) << testing::PrintToString(ZcPrivateNames(source));
+      return !testing::Test::HasFailure();
+    };
+    if (c.through == nullptr) {
+      const std::string folder = File("here");
+      fs::create_directory(folder);
+      run(folder, folder);
+      fs::remove_all(folder);
+      continue;
+    }
+    const std::string missing = ZhFuseMountsMissing(c.through->argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    EXPECT_TRUE(InAFuseFolder(*c.through, run)) << "the run in its own mount namespace failed (above)";
     fs::remove_all(File("source"));
   }
 }
