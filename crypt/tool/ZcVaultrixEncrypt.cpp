@@ -42,6 +42,9 @@ constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
 constexpr ZcID kUncountedQuestion = ZcFourCC("VxLu");
 constexpr ZcID kNameAloneDeleted = ZcFourCC("VxLo");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
+// The start of the title of an alert about an encrypted file that could
+// not be looked at, which its reason ends.
+constexpr ZcID kEncryptedFileUnchecked = ZcFourCC("VxEu");
 constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
 constexpr ZcID kSaltNotFlushedDeleting = ZcFourCC("VxSg");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
@@ -434,10 +437,19 @@ uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& ta
 
 void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile, uint64_t passed) {
   if (encryptedFile) {
-    // The title says the file changed; another reason (the disk's) is the
-    // detail's.
-    ShowMessage(Message(kEncryptedFileChanged),
-                error == ERROR_FILE_CHANGED ? file : FileFailureDetail(error, file), kMessageAlert);
+    // A name that no longer holds the file written (changed, removed,
+    // another kind of file put there) says the file changed, and how in the
+    // detail; any other reason (a disk's error, a folder that stopped
+    // answering) is no change, and is the title's.
+    const bool changed = error == ERROR_FILE_CHANGED || error == ERROR_FILE_INVALID ||
+                         error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                         error == ERROR_BAD_FILE_TYPE;
+    if (!changed) {
+      ShowFileFailure(Message(kEncryptedFileUnchecked), error, ZcFileAction::kUsing, file);
+    } else {
+      ShowMessage(Message(kEncryptedFileChanged), error == ERROR_FILE_CHANGED ? file : FileFailureDetail(error, file),
+                  kMessageAlert);
+    }
     return;
   }
   ZcString failure = Message(kDeleteError);
