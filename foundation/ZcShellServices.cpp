@@ -158,6 +158,12 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_WRITE_FOLDER_RECORD_FULL, "The list of folders to clear at the start is full.", true},
 };
 
+// What the errors of a folder that stopped answering mean for the user,
+// whichever the system gave (ZkFolderStoppedAnswering): the words of the
+// deletion's alert about an original its folder kept from its name. The
+// detail gives the system's text, which says which.
+constexpr char kStoppedAnswering[] = "Its folder stopped answering (a disk pulled, a connection lost).";
+
 // The table's row of `error`; null for a reason not in it.
 const ReasonSentence* ReasonRowOf(uint32_t error) {
   for (const ReasonSentence& row : kReasonSentences) {
@@ -175,6 +181,7 @@ std::string ReasonSentenceOf(uint32_t error, ZcFileAction action) {
     return used ? "It may have been moved." : "It may be locked.";
   }
   if (const ReasonSentence* row = ReasonRowOf(error)) return row->sentence;
+  if (ZkFolderStoppedAnswering(error)) return kStoppedAnswering;
   std::string text = ZkErrorText(error);
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
@@ -204,7 +211,8 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
 
 ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path) {
   const ReasonSentence* row = ReasonRowOf(error);
-  return row != nullptr && row->tellsMore ? FileFailureDetail(error, path) : path;
+  const bool tellsMore = row != nullptr ? row->tellsMore : ZkFolderStoppedAnswering(error);
+  return tellsMore ? FileFailureDetail(error, path) : path;
 }
 
 void ShowFileFailure(const ZcString& failure, uint32_t error, ZcFileAction action, const ZcString& path) {

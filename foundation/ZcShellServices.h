@@ -167,16 +167,21 @@ enum class ZcFileAction { kUsing, kMaking };
 // what the reason `error` means for the user ("Could not create file. The
 // disk is full."), each a sentence with its full stop. Where no reason is
 // known (0, ERROR_GEN_FAILURE) the guess of the action: a file used "may
-// have been moved", one made "may be locked"; a reason without words of its
-// own in the table is told by the system's text ("Could not save file.
-// Stale file handle."). A title never guesses past a reason.
+// have been moved", one made "may be locked"; a folder that stopped
+// answering (a stick pulled, a share's server gone: ZkFolderStoppedAnswering)
+// is said as that, whichever errno told it ("Could not save file. Its
+// folder stopped answering (a disk pulled, a connection lost)."), and a
+// reason without words of its own in the table is told by the system's
+// text ("Could not save file. No locks available."). A title never guesses
+// past a reason.
 ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action);
 // The detail of an alert titled by FileFailureTitle, which gives the reason
 // once: the path ("Could not open file. Not a regular file." over
 // "/tmp/fifo", where the detail said "Not a regular file: /tmp/fifo"
 // again), after the system's whole text only where that says more than the
 // title's few words (FileFailureDetail: the disk that did not confirm a
-// name, what a power cut may do; the record of folders and who holds it).
+// name, what a power cut may do; the record of folders and who holds it;
+// which error told that the folder stopped answering).
 ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path);
 // The alert of a file the system refused, titled by its reason
 // (FileFailureTitle) with FileFailureTitledDetail as its detail.

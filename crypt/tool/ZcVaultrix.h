@@ -567,7 +567,9 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
                                  ZcxPieceDigests& pieces, ZcVaultrixProgress& progress, ZcString& about);
   // The alert of an original kept for the reason `error` about `file`: "Error
   // deleting file" titled by the reason, or, about the encrypted file, that
-  // the original was kept since that file is not as it was written. One
+  // the original was kept since that file is not as it was written, or
+  // since it could not be checked, titled by the reason (a disk's error, a
+  // folder that stopped answering: no change of the file). One
   // kept once `passed` bytes of its start were overwritten says how many
   // (their text is in the encrypted file), and, where another program
   // changed it meanwhile, that its new text is not in the encrypted file.

@@ -21,6 +21,7 @@
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/FileDeletion.h"
 #include "platform/kernel/FileIo.h"
+#include "platform/kernel/FolderProbe.h"
 #include "platform/kernel/Folders.h"
 #include "platform/kernel/LockWait.h"
 #include "platform/win32/Kernel32.h"
@@ -37,7 +38,13 @@ constexpr ZcID kOriginalDeleted = ZcFourCC("VxOd");
 constexpr ZcID kOtherNamesQuestion = ZcFourCC("VxLq");
 constexpr ZcID kOverwrittenQuestion = ZcFourCC("VxOw");
 constexpr ZcID kOtherNamesKept = ZcFourCC("VxLk");
+// The same of a folder that does not tell a file's other names.
+constexpr ZcID kUncountedQuestion = ZcFourCC("VxLu");
+constexpr ZcID kNameAloneDeleted = ZcFourCC("VxLo");
 constexpr ZcID kEncryptedFileChanged = ZcFourCC("VxEk");
+// The start of the title of an alert about an encrypted file that could
+// not be looked at, which its reason ends.
+constexpr ZcID kEncryptedFileUnchecked = ZcFourCC("VxEu");
 constexpr ZcID kSaltChangedDeleting = ZcFourCC("VxSk");
 constexpr ZcID kSaltNotFlushedDeleting = ZcFourCC("VxSg");
 constexpr ZcID kTooLarge = ZcFourCC("VxTL");
@@ -217,9 +224,11 @@ void ZcVaultrix::AskAndDeleteTheOriginal(const FileKey& key, const ZcString& ori
   fate.saltGone = fate.kept == ERROR_SUCCESS && !KeyStillStored(key.flags, key.salt, &fate.salt);
   if (fate.kept != ERROR_SUCCESS || fate.saltGone) return;
   // What goes with the name: the text, overwritten where this is its only
-  // name (and what that cannot reach), or nothing but the name.
-  const ZcString reach = Message(files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion);
-  if (AskYesNo(Message(kDeleteQuestion), original, reach) != IDYES) return;
+  // name (and what that cannot reach), or nothing but the name, also where
+  // the folder does not tell whether it is (the deletion asks it too).
+  ZcID reach = files.source.links > 1 ? kOtherNamesQuestion : kOverwrittenQuestion;
+  if (!ZkLinkCountsKeptFor(original.StdCopy())) reach = kUncountedQuestion;
+  if (AskYesNo(Message(kDeleteQuestion), original, Message(reach)) != IDYES) return;
   // The original stays open from the checks to its deletion: what is read
   // of it is what is overwritten, each piece looked at with the digests the
   // check took of it.
@@ -285,7 +294,9 @@ void ZcVaultrix::ShowOriginalsFate(const OriginalsFate& fate, const FileKey& key
   const ZkOverwrite& overwrite = fate.overwrite;
   const bool otherNamesKeepText = overwrite.otherNames && overwrite.passed == 0;
   if (fate.deleted) {
-    detail = Message(otherNamesKeepText ? kOtherNamesKept : kOriginalDeleted);
+    detail = Message(overwrite.namesUncounted ? kNameAloneDeleted
+                     : otherNamesKeepText     ? kOtherNamesKept
+                                              : kOriginalDeleted);
     detail.AppendText(": ");
     detail.Append(original);
   }
@@ -426,10 +437,19 @@ uint32_t ZcVaultrix::ContentDiffers(const ZcString& original, const ZcString& ta
 
 void ZcVaultrix::ShowDeletionRefused(uint32_t error, const ZcString& file, bool encryptedFile, uint64_t passed) {
   if (encryptedFile) {
-    // The title says the file changed; another reason (the disk's) is the
-    // detail's.
-    ShowMessage(Message(kEncryptedFileChanged),
-                error == ERROR_FILE_CHANGED ? file : FileFailureDetail(error, file), kMessageAlert);
+    // A name that no longer holds the file written (changed, removed,
+    // another kind of file put there) says the file changed, and how in the
+    // detail; any other reason (a disk's error, a folder that stopped
+    // answering) is no change, and is the title's.
+    const bool changed = error == ERROR_FILE_CHANGED || error == ERROR_FILE_INVALID ||
+                         error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                         error == ERROR_BAD_FILE_TYPE;
+    if (!changed) {
+      ShowFileFailure(Message(kEncryptedFileUnchecked), error, ZcFileAction::kUsing, file);
+    } else {
+      ShowMessage(Message(kEncryptedFileChanged), error == ERROR_FILE_CHANGED ? file : FileFailureDetail(error, file),
+                  kMessageAlert);
+    }
     return;
   }
   ZcString failure = Message(kDeleteError);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/win32/Kernel32.h"
@@ -156,6 +157,13 @@ std::string ZkErrorText(uint32_t code) {
     if (row.code == code) return code == ERROR_SUCCESS ? "Success" : std::strerror(row.errnoValue);
   }
   return {};
+}
+
+bool ZkFolderStoppedAnswering(uint32_t code) {
+  constexpr int kGone[] = {ENOTCONN,  ENODEV,   ENXIO,       ENOMEDIUM, ESTALE,     ESHUTDOWN,   EHOSTDOWN,
+                           EHOSTUNREACH, ENETDOWN, ENETUNREACH, ETIMEDOUT, ECONNRESET, ECONNABORTED};
+  return std::any_of(std::begin(kGone), std::end(kGone),
+                     [code](int gone) { return ZkWinErrorFromErrno(gone) == code; });
 }
 
 DWORD GetLastError() { return t_lastError; }

@@ -17,3 +17,11 @@ uint32_t ZkPathError(int errnoValue, const std::string& path);
 // The system's text for a Win32 code, as FormatMessageA gives it; empty when
 // the code has no text. The text does not end in a line break.
 std::string ZkErrorText(uint32_t code);
+// Whether the Win32 code `code` (of an errno, ZkWinErrorFromErrno) says
+// that the folder a call was about stopped answering: its device gone or
+// the connection to it lost (ENOTCONN: a FUSE mount's server gone, a stick
+// pulled; ENODEV, ENXIO, ENOMEDIUM: a disk or a card gone; ESTALE,
+// ESHUTDOWN and the network's own: a share's server or the way to it
+// gone). Not EIO, which a disk that is still there but fails a block gives
+// too.
+bool ZkFolderStoppedAnswering(uint32_t code);

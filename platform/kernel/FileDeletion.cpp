@@ -17,6 +17,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderProbe.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/SecureZero.h"
 #include "platform/kernel/WriteFolderRecord.h"
@@ -379,17 +380,23 @@ void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file, ui
 
 ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite) {
   overwrite = ZkOverwrite();
+  // Where the folder keeps no count of a file's names, none tells the
+  // private name for the file's only one: nothing is overwritten, and the
+  // name alone goes.
+  const bool counted = m_Folder >= 0 && ZkLinkCountsKept(m_Folder);
   const ZkFileResult claimed = Claim();
   if (claimed != ZkFileResult::kOk) return claimed;
   // The file as it is now, its private name looked at first: the names it
   // has but that one, as the file system counts them asked afresh (a FUSE
   // node keeps the count it cached: two, for a name made by a link).
   struct stat open {};
-  const auto look = [this, &open] {
+  const auto look = [this, &open, counted] {
     if (::fstat(m_Reader.m_Fd, &open) != 0) return false;
     LookAtPrivateName(open);
+    if (::fstat(m_Reader.m_Fd, &open) != 0) return false;
+    if (!counted) return true;
     uint64_t links = 0;
-    if (::fstat(m_Reader.m_Fd, &open) != 0 || !zk_write::FreshLinkCount(m_Reader.m_Fd, m_Folder, links)) return false;
+    if (!zk_write::FreshLinkCount(m_Reader.m_Fd, m_Folder, links)) return false;
     open.st_nlink = static_cast<nlink_t>(links);
     return true;
   };
@@ -400,7 +407,7 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   };
   if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
   if (m_PrivateUnread) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
-  if (otherNames() == 0) {
+  if (counted && otherNames() == 0) {
     // Opened when it had other names, which went meanwhile.
     if (m_Writer < 0) return Refuse(ERROR_FILE_CHANGED);
     const uint32_t kept = Overwrite(static_cast<uint64_t>(open.st_size), holdsCheckedText, overwrite);
@@ -410,7 +417,8 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
     if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
     if (m_PrivateUnread) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
   }
-  overwrite.otherNames = otherNames() > 0;
+  overwrite.otherNames = counted && otherNames() > 0;
+  overwrite.namesUncounted = !counted;
   // The file's descriptors close before its private name goes: a FUSE
   // library keeps the name of a file removed while open (".fuse_hidden…",
   // until the close), which a stick pulled meanwhile keeps for good. Nothing

@@ -33,6 +33,12 @@ struct ZkOverwrite {
   // made it while the file was overwritten, and it holds what the overwrite
   // left (zeros, and what `left` counts).
   bool otherNames = false;
+  // Of a deletion made whole: whether its folder keeps no count of a file's
+  // names (ZkLinkCountsKept, FolderProbe.h: sshfs counts one for every
+  // file), so that nothing told this name for the file's only one: nothing
+  // was overwritten, the name alone went, and another name, where there is
+  // one, holds the text whole (`otherNames` tells nothing then).
+  bool namesUncounted = false;
 };
 
 // The caller's knowledge of the text a deletion takes: whether the `size`
@@ -51,7 +57,9 @@ using ZkCheckedText = std::function<bool(uint64_t offset, const uint8_t* bytes, 
 // does not reach what copy-on-write file systems (btrfs, ZFS) and snapshots
 // keep of the old blocks, what a flash drive remaps, nor backups. A file
 // with other names (hard links) keeps its text under them: nothing is
-// overwritten, and only this name goes.
+// overwritten, and only this name goes. So does a file in a folder that
+// keeps no count of a file's names (sshfs shows one for every file): any
+// other name may hold its text (ZkOverwrite::namesUncounted).
 //
 // The file is opened once, with its folder, and every later step goes
 // through those handles: the caller's look at the bytes (Reader), the

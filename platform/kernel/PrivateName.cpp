@@ -12,6 +12,7 @@
 
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileSystemKind.h"
+#include "platform/kernel/FolderProbe.h"
 #include "platform/kernel/WriteFolderRecord.h"
 #include "platform/kernel/WritePlace.h"
 
@@ -87,25 +88,15 @@ bool RemovedPlaceholder(int folder, const zk_write::PrivateName& name, bool numb
 }
 
 // Whether a file this user makes in the folder open at `folder` (at
-// `folderPath`) shows this user as its owner there: an empty file made at
-// a private name of this copy's own, recorded first (what a kill leaves of
-// it is a recorded name's empty file, which a sweep removes), and removed.
-// A file system that shows every file as another's (sshfs without its
+// `folderPath`) shows this user as its owner there (zk_write::ProbeFile,
+// FolderProbe.h). A file system that shows every file as another's (sshfs without its
 // mapping of users, a server that makes every file as itself) tells no
 // owner apart. True where nothing could be made to tell: an owner is then
 // taken for what it shows.
 bool OwnersShown(int folder, const std::string& folderPath, const std::string& forName) {
-  zk_write::PrivateName probe = zk_write::PrivateNameFor(zk_write::TemporaryName(), forName, -1);
-  if (!zk_write::RecordWriteFolder(folder, folderPath, probe)) return true;
-  const int made = ::openat(folder, probe.name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const zk_write::ProbeFile probe(folder, folderPath, forName);
   struct stat info {};
-  const bool shown = made < 0 || ::fstat(made, &info) != 0 || info.st_uid == ::geteuid();
-  if (made >= 0) {
-    ::close(made);
-    ::unlinkat(folder, probe.name.c_str(), 0);
-  }
-  zk_write::ForgetWriteFolder(folder, probe.name, zk_write::FlushFolder(folder));
-  return shown;
+  return probe.Fd() < 0 || ::fstat(probe.Fd(), &info) != 0 || info.st_uid == ::geteuid();
 }
 
 // Whether the file `at` describes, found at a recorded private name of the

@@ -16,6 +16,7 @@
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
+#include "platform/kernel/FolderProbe.h"
 #include "platform/kernel/NameLock.h"
 #include "platform/kernel/PrivateName.h"
 #include "platform/kernel/Random.h"
@@ -417,6 +418,11 @@ bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::stri
 }
 
 bool FreshLinkCount(int fd, int folder, uint64_t& links) {
+  // A folder that keeps no count makes one up (sshfs: one for every file).
+  if (!ZkLinkCountsKept(folder)) {
+    errno = EOPNOTSUPP;
+    return false;
+  }
   if (ZkGetFileCalls().FreshLinks(fd, links) == 0) return true;
   // No fresh answer: the count kept is the truth on a disk of this
   // machine's own alone.

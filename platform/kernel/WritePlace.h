@@ -203,7 +203,9 @@ bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& f
 // is asked first: where it names that file, or, on a file system whose
 // link counts and numbers are not the truth (ZkLinksAndNumbersKept: FUSE,
 // a network's, FAT), where it holds the same bytes or cannot be read
-// whole, another name may hold the file, and it is not cleared.
+// whole, another name may hold the file, and it is not cleared. Nor is a
+// file whose names its folder does not count (FreshLinkCount): any other
+// name may hold it there.
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName);
 
@@ -214,7 +216,9 @@ bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::stri
 // where the file system has no RENAME_NOREPLACE) or another machine's
 // change leave stale. Where no fresh answer can be had, the count kept
 // stands on a disk of this machine's own (ZkLinksAndNumbersKept) and
-// nowhere else: false, errno set.
+// nowhere else: false, errno set. A folder not seen to keep a count at all
+// (ZkLinkCountsKept, FolderProbe.h: sshfs, which counts one for every
+// file) gives none: false, errno EOPNOTSUPP.
 bool FreshLinkCount(int fd, int folder, uint64_t& links);
 
 // Clears the file open at `fd` to the disk: zeros over what its first

@@ -107,8 +107,16 @@ TEST(ZcShellServicesTest, AFileFailureIsTitledByItsReason) {
        "Could not save file. The file system cannot give the file its name without replacing."},
       {"Could not save file", ZkWinErrorFromErrno(ELOOP), ZcFileAction::kMaking,
        "Could not save file. Too many symbolic links."},
+      {"Could not save file", ZkWinErrorFromErrno(ENOLCK), ZcFileAction::kMaking,
+       "Could not save file. No locks available."},
+      // A folder that stopped answering, whichever error says so.
       {"Could not save file", ZkWinErrorFromErrno(ESTALE), ZcFileAction::kMaking,
-       "Could not save file. Stale file handle."},
+       "Could not save file. Its folder stopped answering (a disk pulled, a connection lost)."},
+      {"Could not read file", ZkWinErrorFromErrno(ENOTCONN), ZcFileAction::kUsing,
+       "Could not read file. Its folder stopped answering (a disk pulled, a connection lost)."},
+      {"Could not read file", ZkWinErrorFromErrno(ENOMEDIUM), ZcFileAction::kUsing,
+       "Could not read file. Its folder stopped answering (a disk pulled, a connection lost)."},
+      {"Could not read file", ERROR_IO_DEVICE, ZcFileAction::kUsing, "Could not read file. Disk error."},
       {"Could not open file", ERROR_GEN_FAILURE, ZcFileAction::kUsing, "Could not open file. It may have been moved."},
       {"Could not open file", ERROR_FILE_NOT_FOUND, ZcFileAction::kUsing,
        "Could not open file. It may have been moved."},
@@ -138,8 +146,10 @@ TEST(ZcShellServicesTest, EveryErrnoGivesATitleWithAReasonAndTheAlertSaysItOnce)
       EXPECT_GT(title.size(), std::string("Could not save file. ").size() + 1) << errnoValue;
       EXPECT_EQ(title.back(), '.') << errnoValue;
     }
-    EXPECT_EQ(FileFailureTitledDetail(error, path).StdCopy(), "/a/b.zcx") << errnoValue;
     const std::string detail = FileFailureDetail(error, path).StdCopy();
+    // Which error told that a folder stopped answering is the detail's.
+    EXPECT_EQ(FileFailureTitledDetail(error, path).StdCopy(), ZkFolderStoppedAnswering(error) ? detail : "/a/b.zcx")
+        << errnoValue;
     EXPECT_EQ(detail, ZkErrorText(error) + ": /a/b.zcx") << errnoValue;
     EXPECT_EQ(detail.find("Incorrect function"), std::string::npos) << errnoValue;
   }

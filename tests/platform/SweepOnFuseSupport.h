@@ -113,6 +113,27 @@ inline bool WithAFuseFolder(const ZcTempFolder& place, const InAFuseFolder& run,
   });
 }
 
+// A text of `size` letters that no shift of itself matches, for a file
+// whose content tells it apart.
+inline std::string Letters(size_t size) {
+  std::string text(size, '\0');
+  for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+  return text;
+}
+
+// A decryption of `text` to `path` (ZkNewFile) in a child process killed
+// once its bytes are flushed, before its file has a name: true once killed
+// there.
+inline bool DecryptionKilledMidWrite(const std::string& path, const std::string& text) {
+  return ZhKilledInAChild([&] {
+    ZkNewFile file;
+    if (file.Open(path) == ZkFileResult::kOk && file.Write(text.data(), text.size()) == ZkFileResult::kOk &&
+        file.Flush() == ZkFileResult::kOk) {
+      ::raise(SIGKILL);
+    }
+  });
+}
+
 // A decryption of `text` to `path` (ZkNewFile, as the program and
 // zcx-tool write one), in a child process killed just after the call
 // `call` that names its file `name` in its folder.

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -57,8 +58,7 @@ TEST(SweepOnFuse, AFinishedFileAFuseFolderStillCountsOneLinkOfIsNeverZeroed) {
   ZcTempFolder settings, place;
   const bool ran = WithAFuseFolder(place, [&](const std::string&, const std::string& folder, ZhFuseMount&) {
     const ZhRecordKept recorded(settings.File(kRecordName), false);
-    std::string text(1000000, '\0');
-    for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+    const std::string text = Letters(1000000);
     for (const bool start : {true, false}) {
       SCOPED_TRACE(start ? "the next start sweeps" : "the next write into the folder sweeps");
       const std::string output = folder + "/m.bin";
@@ -123,13 +123,7 @@ TEST(SweepOnFuse, AKilledWritesPlaintextInAFuseFolderIsClearedBeforeItGoes) {
           if (test.killedAt != nullptr) {
             EXPECT_TRUE(DecryptionKilledAfter(test.killedAt, output, text)) << "never killed at the rename";
           } else {
-            EXPECT_TRUE(ZhKilledInAChild([&] {
-              ZkNewFile file;
-              if (file.Open(output) == ZkFileResult::kOk &&
-                  file.Write(text.data(), text.size()) == ZkFileResult::kOk && file.Flush() == ZkFileResult::kOk) {
-                ::raise(SIGKILL);
-              }
-            })) << "the write failed before its kill";
+            EXPECT_TRUE(DecryptionKilledMidWrite(output, text)) << "the write failed before its kill";
           }
           const std::vector<std::string> left = ZcPrivateNames(source);
           EXPECT_EQ(left.size(), 1u);
@@ -189,8 +183,7 @@ TEST(SweepOnFuse, AFileALinkThatAnsweredAFailureGaveItsNameIsNeverZeroed) {
         place,
         [&](const std::string&, const std::string& folder, ZhFuseMount&) {
           const ZhRecordKept recorded(settings.File(kRecordName), false);
-          std::string text(300000, '\0');
-          for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+          const std::string text = Letters(300000);
           const std::string output = folder + "/m.bin";
           {
             const LinkAnswersAFailure lost("m.bin");
@@ -265,8 +258,7 @@ TEST(SweepOnFuse, AWriterThatNamesItsFileWhileASweepClearsItNeverNamesZeros) {
       return false;
     }
     const ZhRecordKept recorded(settings.File(kRecordName), false);
-    std::string text(200000, '\0');
-    for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
+    const std::string text = Letters(200000);
     ZkNewFile writer;
     EXPECT_EQ(writer.Open(other + "/m.bin"), ZkFileResult::kOk);
     EXPECT_EQ(writer.Write(text.data(), text.size()), ZkFileResult::kOk);
@@ -435,7 +427,9 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
          return file.Commit() == ZkFileResult::kExists;
        }},
       // A write dropped (a wrong digest, Cancel) whose file its folder
-      // keeps at its private name.
+      // keeps at its private name (beside the empty files of the look at
+      // whether the folder counts a file's names, FolderProbe.h, which it
+      // keeps too).
       {"a write dropped in a folder that removes no file",
        FuseFolder{"bindfs", {"--delete-deny", "-o", "hard_remove"}},
        [](const std::string& folder, const std::string& source, const std::string&, ZhFuseMount&) {
@@ -446,7 +440,10 @@ TEST(SweepOnFuse, AFailedWriteKeepsItsPrivateNameRecordedUntilItIsSeenGone) {
            return false;
          }
          file.Abandon();
-         return ZcPrivateNames(source).size() == 1;
+         const std::vector<std::string> kept = ZcPrivateNames(source);
+         return std::count_if(kept.begin(), kept.end(), [&](const std::string& name) {
+                  return fs::file_size(source + "/" + name) == text.size();
+                }) == 1;
        }},
       // A deletion fails the same way as it moves the file to its private
       // name ("Delete original" on a stick pulled just then).
@@ -748,13 +745,13 @@ TEST(SweepOnFuse, AnOlderProgramsFileOnAShareIsLeftWhole) {
 
 // A folder's flush that fails just after a new file got its name `name`,
 // while another program (a backup's) links a second name `second` to it
-// (both names in that folder, at `folder`): the file's count of names
-// cannot be asked afresh (statx with AT_STATX_FORCE_SYNC refused), as
-// some FUSE file systems refuse it.
+// (both names in that folder, at `folder`); where `asked`, the file's
+// count of names can be asked afresh (statx with AT_STATX_FORCE_SYNC),
+// else it is refused, as some FUSE file systems refuse it.
 class LinkedAsTheFlushFails : public ZhForwardingCalls {
  public:
-  LinkedAsTheFlushFails(std::string folder, std::string name, std::string second)
-      : m_Folder(std::move(folder)), m_Name(std::move(name)), m_Second(std::move(second)) {}
+  LinkedAsTheFlushFails(std::string folder, std::string name, std::string second, bool asked)
+      : m_Folder(std::move(folder)), m_Name(std::move(name)), m_Second(std::move(second)), m_Asked(asked) {}
   int Sync(int fd) override {
     struct stat info {};
     if (m_Linked || ::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) ||
@@ -765,7 +762,8 @@ class LinkedAsTheFlushFails : public ZhForwardingCalls {
     errno = EIO;
     return -1;
   }
-  int FreshLinks(int, uint64_t&) override {
+  int FreshLinks(int fd, uint64_t& links) override {
+    if (m_Asked) return ZhForwardingCalls::FreshLinks(fd, links);
     errno = EOPNOTSUPP;
     return -1;
   }
@@ -775,37 +773,70 @@ class LinkedAsTheFlushFails : public ZhForwardingCalls {
   const std::string m_Folder;
   const std::string m_Name;
   const std::string m_Second;
+  const bool m_Asked;
   bool m_Linked = false;
 };
 
 // A decryption into a FUSE folder whose names' flush fails once the file
 // has its name takes the name back and clears what it wrote, but where
 // that file has a second name by then (a backup program's link) and the
-// file system can say its count of names only as it cached it (one, as
-// sshfs counts every file, or a node's stale count), the file is not
-// cleared: the second name holds it whole. (Trusting the count kept,
-// the file would be taken for one of no other name and zeroed under the
-// backup's name.)
-TEST(SweepOnFuse, AFileWhoseLinkCountCannotBeAskedAfreshIsNotClearedUnderAnotherName) {
+// file system cannot say its count of names (it refuses to ask it
+// afresh, or counts one for every file, as sshfs counts them), the file is
+// not cleared: the second name holds it whole. (Trusting the count kept,
+// or the one link shown, the file would be taken for one of no other name
+// and zeroed under the backup's name.)
+TEST(SweepOnFuse, AFileWhoseNamesAreNotCountedIsNotClearedUnderAnotherName) {
+  const FuseFolder oneLink{ZhNumberedByNodeProgram(), {"--one-link"}};
+  const std::string missing = ZhFuseMountsMissing(oneLink.program);
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "counted one, asked afresh" : "the count not asked afresh");
+    ZcTempFolder settings, place;
+    const bool ran = WithAFuseFolder(
+        place,
+        [&](const std::string&, const std::string& folder, ZhFuseMount&) {
+          const ZhRecordKept recorded(settings.File(kRecordName), false);
+          const std::string text = Letters(100000);
+          {
+            const LinkedAsTheFlushFails backup(folder, "m.bin", "backup.bin", asked);
+            ZkNewFile file;
+            EXPECT_EQ(file.Open(folder + "/m.bin"), ZkFileResult::kOk);
+            EXPECT_EQ(file.Write(text.data(), text.size()), ZkFileResult::kOk);
+            EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
+            EXPECT_TRUE(backup.Linked()) << "the flush after the naming never came";
+          }
+          EXPECT_TRUE(ZcReadTestFile(folder + "/backup.bin") == text) << "the file under the second name is not whole";
+          return !testing::Test::HasFailure();
+        },
+        oneLink);
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+  }
+}
+
+// A decryption killed mid-write in a FUSE folder that counts one name for
+// every file (as sshfs counts them), its file given a second name since by
+// another program (a backup's link, behind the folder): the next start
+// takes the private name, and leaves the file's bytes, which the second
+// name holds whole. (Trusting the one link shown, the sweep zeroed them
+// under the backup's name.)
+TEST(SweepOnFuse, AKilledWritesFileWithASecondNameInAFolderThatCountsNoneStaysWhole) {
   const FuseFolder oneLink{ZhNumberedByNodeProgram(), {"--one-link"}};
   const std::string missing = ZhFuseMountsMissing(oneLink.program);
   if (!missing.empty()) GTEST_SKIP() << missing;
   ZcTempFolder settings, place;
   const bool ran = WithAFuseFolder(
       place,
-      [&](const std::string&, const std::string& folder, ZhFuseMount&) {
+      [&](const std::string& source, const std::string& folder, ZhFuseMount&) {
         const ZhRecordKept recorded(settings.File(kRecordName), false);
-        std::string text(100000, '\0');
-        for (size_t at = 0; at < text.size(); ++at) text[at] = static_cast<char>('a' + at % 23);
-        {
-          const LinkedAsTheFlushFails backup(folder, "m.bin", "backup.bin");
-          ZkNewFile file;
-          EXPECT_EQ(file.Open(folder + "/m.bin"), ZkFileResult::kOk);
-          EXPECT_EQ(file.Write(text.data(), text.size()), ZkFileResult::kOk);
-          EXPECT_EQ(file.Commit(), ZkFileResult::kWriteError);
-          EXPECT_TRUE(backup.Linked()) << "the flush after the naming never came";
-        }
-        EXPECT_TRUE(ZcReadTestFile(folder + "/backup.bin") == text) << "the file under the second name is not whole";
+        const std::string text(100000, 'p');
+        EXPECT_TRUE(DecryptionKilledMidWrite(folder + "/m.bin", text)) << "the write failed before its kill";
+        const std::vector<std::string> left = ZcPrivateNames(source);
+        EXPECT_EQ(left.size(), 1u);
+        if (left.size() != 1) return false;
+        fs::create_hard_link(source + "/" + left[0], source + "/backup.bin");
+        EXPECT_TRUE(ZcNextStartsSweep().empty());
+        EXPECT_TRUE(ZcPrivateNames(source).empty());
+        EXPECT_EQ(ZcReadTestFile(source + "/backup.bin"), text);
         return !testing::Test::HasFailure();
       },
       oneLink);

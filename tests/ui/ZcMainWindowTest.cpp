@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, TheProgramsLayoutReadsWithOnlyRegisteredClasses) {
   EXPECT_EQ(main->GetSize().x, client.right);
   EXPECT_EQ(main->GetSize().y, client.bottom);
   EXPECT_EQ(main->MenuItems().size(), 17u);  // four of them the print module's, in no menu
-  EXPECT_EQ(main->Strings().size(), 179u);
+  EXPECT_EQ(main->Strings().size(), 182u);
   EXPECT_EQ(MessageTable, &main->Strings());
 }
 

@@ -166,6 +166,7 @@ class FileNamesTest : public VaultrixTest {
         {"VxLk", "Only this name of the original file was deleted; its other names (hard links) still hold its text"},
         {"VxEk", "The original file was kept, because the encrypted file changed after it was written. Encrypt the "
                  "original again."},
+        {"VxEu", "The original file was kept, because the encrypted file could not be checked"},
         {"VxTL", "File is too large to encrypt"},
         {"VxUv", "Decryption complete, but the file holds no digest: the result could not be verified"},
         {"VxRp", "This encrypted file already exists."},

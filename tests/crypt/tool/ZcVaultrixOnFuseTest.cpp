@@ -3,8 +3,10 @@
 // the commands check of a file there is what the file system keeps, asked
 // afresh, and its content where it caches. Root only (FuseMounts.h).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -105,6 +107,154 @@ TEST_F(VaultrixOnFuseTest, DeleteOriginalInAFuseFolderDeletesIt) {
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
     fs::remove_all(File("source"));
+  }
+}
+
+// "Delete original" in folders that tell a file's count of names (hard
+// links) and one that does not (every file counting one, as sshfs counts
+// them), of an original with a second name made behind the folder (on its
+// server) or with none. Where the folder tells the count, the question and
+// the outcome say what it tells: another name keeps the text, or the text
+// is overwritten. Where it does not, nothing tells the original's only name
+// from one of several: the question says so, the name alone goes, the text
+// is not overwritten, and the outcome says that and why. (Taking the one
+// link shown for the truth, the deletion zeroed the text the second name
+// held and said "The original file was deleted".)
+TEST_F(VaultrixOnFuseTest, DeleteOriginalOverwritesOnlyWhereTheFolderTellsTheOriginalsNames) {
+  services.table[Code("VxLu")] = "Its folder does not tell how many names (hard links) a file has, so another name "
+                                 "may hold its text: only this name is deleted, and its text is not overwritten.";
+  services.table[Code("VxLo")] = "Only this name of the original file was deleted, and its text was not overwritten: "
+                                 "its folder does not tell how many names (hard links) a file has, so another name "
+                                 "may still hold it";
+  const std::vector<FuseFolder> folders = FuseFolders();
+  const FuseFolder oneLink{"one link for every file", {ZhNumberedByNodeProgram(), "-f", "--one-link"}};
+  struct Case {
+    const FuseFolder* through;  // none: this machine's own disk
+    bool secondName;
+    bool told;  // the folder tells the count
+  };
+  const Case cases[] = {
+      {nullptr, true, true},      {nullptr, false, true},  {&folders[0], true, true},
+      {&folders[2], true, true}, {&oneLink, true, false}, {&oneLink, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.through == nullptr ? "this machine's disk" : c.through->what) +
+                 (c.secondName ? ", a second name" : ", its only name"));
+    const Bytes text = Pattern(300001);
+    const auto run = [&](const std::string& source, const std::string& mount) {
+      const std::string original = mount + "/a.txt", encrypted = mount + "/a.zcx";
+      WriteFileBytes(original, text);
+      if (c.secondName) fs::create_hard_link(source + "/a.txt", source + "/backup.txt");
+      Choose(original, encrypted);
+      // The original's blocks, read once its names are gone.
+      const zk_write::ScopedFd witness(::open((source + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC));
+      GetSystemUiDouble().ScriptAnswer(IDYES);
+      EXPECT_FALSE(Tool().EncryptFile());
+      const std::string reach = !c.told        ? services.table[Code("VxLu")]
+                                : c.secondName ? "It has other names (hard links), which keep its text. Only this "
+                                                 "name is deleted."
+                                               : kOverwritten;
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"Are you sure you want to delete the original file?\n" + original +
+                                                  "\n" + reach});
+      const std::string outcome = !c.told        ? services.table[Code("VxLo")]
+                                  : c.secondName ? "Only this name of the original file was deleted; its other "
+                                                   "names (hard links) still hold its text"
+                                                 : "The original file was deleted";
+      EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | " + outcome + ": " +
+                                                     original});
+      EXPECT_FALSE(fs::exists(source + "/a.txt"));
+      Bytes left(text.size());
+      EXPECT_EQ(::pread(witness.Get(), left.data(), left.size(), 0), static_cast<ssize_t>(left.size()));
+      EXPECT_EQ(left, c.told && !c.secondName ? Bytes(text.size(), 0) : text);
+      if (c.secondName) {
+        EXPECT_EQ(ReadFileBytes(source + "/backup.txt"), text);
+      }
+      EXPECT_EQ(Decrypted(encrypted), text);
+      EXPECT_TRUE(ZcPrivateNames(source).empty()) << testing::PrintToString(ZcPrivateNames(source));
+      return !testing::Test::HasFailure();
+    };
+    if (c.through == nullptr) {
+      const std::string folder = File("here");
+      fs::create_directory(folder);
+      run(folder, folder);
+      fs::remove_all(folder);
+      continue;
+    }
+    const std::string missing = ZhFuseMountsMissing(c.through->argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    EXPECT_TRUE(InAFuseFolder(*c.through, run)) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+}
+
+// A step whose reads of the encrypted file in a FUSE folder fail, from the
+// step on, with the error a stick pulled, a share's server gone or a
+// failing disk gives: what it says is told by that error, never by the
+// step's usual reason. A folder that stopped answering is said as that, in
+// the words of the deletion's own alert about one, the system's text under
+// it; a disk's error as a disk's error. The steps: the encrypted file read
+// again before "Delete original" (the original kept was said kept
+// "because the encrypted file changed after it was written. Encrypt the
+// original again.", "Transport endpoint is not connected" under it), and
+// "Decrypt file" and "Edit text file" reading it.
+TEST_F(VaultrixOnFuseTest, AReadThatFailsIsSaidByItsErrorAtEachStep) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  enum class Step : uint8_t { kCheckBeforeDeleting, kDecrypt, kEdit };
+  struct Case {
+    Step step;
+    const char* error;   // passthrough.py's name of it
+    std::string title;
+    std::string reason;  // the system's text before the path, where the detail gives it
+  };
+  const std::string stopped = "Its folder stopped answering (a disk pulled, a connection lost).";
+  const std::string unchecked = "The original file was kept, because the encrypted file could not be checked. ";
+  const Case cases[] = {
+      {Step::kCheckBeforeDeleting, "ENOTCONN", unchecked + stopped, "Transport endpoint is not connected: "},
+      {Step::kCheckBeforeDeleting, "ENODEV", unchecked + stopped, "No such device: "},
+      {Step::kCheckBeforeDeleting, "ESTALE", unchecked + stopped, "Stale file handle: "},
+      {Step::kCheckBeforeDeleting, "EIO", unchecked + "Disk error.", ""},
+      {Step::kDecrypt, "ENOTCONN", "Could not read file. " + stopped, "Transport endpoint is not connected: "},
+      {Step::kEdit, "ENXIO", "Could not read file. " + stopped, "No such device or address: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.step)) + " " + c.error);
+    const FuseFolder through{c.error,
+                             {ZhNumberedByNodeProgram(), "-f", "--reads-fail-while=failing",
+                              std::string("--read-error=") + c.error}};
+    const Bytes text = Pattern(300001);
+    const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+      const std::string original = File("a.txt"), encrypted = mount + "/a.zcx";
+      Prepare(original, text, encrypted);
+      const auto fail = [&] { ZcWriteTestFile(source + "/failing", ""); };
+      std::vector<std::string> said{"1: " + c.title + " | " + c.reason + encrypted};
+      if (c.step == Step::kCheckBeforeDeleting) {
+        ChangingWhileAsked ui(fail);
+        ui.ScriptAnswer(IDYES);
+        static_cast<void>(Tool().EncryptFile());
+        said.insert(said.begin(), "4: Encryption complete - file saved | " + encrypted);
+      } else {
+        SetOption("DelOrig", "UTdo", false);
+        EXPECT_FALSE(Tool().EncryptFile());
+        fs::remove(original);
+        services.Forget();
+        fail();
+        static_cast<void>(c.step == Step::kDecrypt ? Tool().DecryptFile() : Tool().EditEncryptedText());
+        SetOption("DelOrig", "UTdo", true);
+      }
+      EXPECT_EQ(Messages(), said);
+      fs::remove(source + "/failing");
+      if (c.step == Step::kCheckBeforeDeleting) {
+        EXPECT_EQ(ReadFileBytes(original), text);
+      } else {
+        EXPECT_FALSE(fs::exists(original));
+      }
+      EXPECT_EQ(Decrypted(encrypted), text);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+    fs::remove(File("a.txt"));
   }
 }
 
@@ -341,6 +491,7 @@ namespace vaultrix_on_fuse_test {
 
 // Where a stick is pulled as "Delete original" works on it.
 enum class PulledAt : uint8_t {
+  kCheck,      // as the encrypted file is read again, before the original moves
   kMove,       // just after the original's move to its private name
   kMovesFlush, // just after the folder's flush that follows (the move done)
   kZerosFlush, // as the zeros written over it at that name are flushed
@@ -368,6 +519,12 @@ class PulledMidDeletion : public ZhForwardingCalls {
     const std::string at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), failed).filename().string();
     if (m_At == PulledAt::kZerosFlush && !failed && IsPrivate(at)) Pull();
     return ZhForwardingCalls::FlushData(fd);
+  }
+  int64_t ReadSome(int fd, void* buffer, size_t count) override {
+    std::error_code failed;
+    const fs::path at = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), failed);
+    if (m_At == PulledAt::kCheck && !failed && at.extension() == ".zcx") Pull();
+    return ZhForwardingCalls::ReadSome(fd, buffer, count);
   }
   bool Pulled() const { return m_Pulled; }
 
@@ -402,11 +559,16 @@ class PulledMidDeletion : public ZhForwardingCalls {
 // "Error deleting file" as of a deletion that did nothing, "The original
 // file was kept, because the encrypted file changed after it was written"
 // and "because another program changed it", while the stick held no
-// original at its name.)
+// original at its name.) Pulled as the encrypted file is read again, before
+// the original moves, the original stays whole at its name, kept because
+// the folder stopped answering, and said so. (It was said kept "because
+// the encrypted file changed after it was written. Encrypt the original
+// again.", with "Transport endpoint is not connected" under it.)
 TEST_F(VaultrixOnFuseTest, AStickPulledMidDeletionSaysTheOriginalIsNotKept) {
   const std::string missing = ZhFuseMountsMissing("fusefat");
   if (!missing.empty()) GTEST_SKIP() << missing;
   const std::pair<PulledAt, const char*> cases[] = {
+      {PulledAt::kCheck, "as the encrypted file is read again"},
       {PulledAt::kMove, "just after the move"},
       {PulledAt::kMovesFlush, "just after the move's flush"},
       {PulledAt::kZerosFlush, "at the zeros' flush"},
@@ -427,18 +589,27 @@ TEST_F(VaultrixOnFuseTest, AStickPulledMidDeletionSaysTheOriginalIsNotKept) {
       }
       const std::vector<std::string> said = Messages();
       EXPECT_EQ(said.size(), 2u) << testing::PrintToString(said);
-      if (said.size() == 2) {
+      const bool moved = at != PulledAt::kCheck;
+      if (said.size() == 2 && moved) {
         EXPECT_EQ(said[0], "4: Encryption complete - file saved | " + encrypted);
         EXPECT_EQ(said[1].rfind("1: " + kFolderLost + " | ", 0), 0u) << said[1];
         EXPECT_NE(said[1].find(original), std::string::npos) << said[1];
+      } else if (said.size() == 2) {
+        EXPECT_EQ(said[0], "4: Encryption complete - file saved | " + encrypted);
+        EXPECT_EQ(said[1], "1: The original file was kept, because the encrypted file could not be checked. Its "
+                           "folder stopped answering (a disk pulled, a connection lost). | Transport endpoint is not "
+                           "connected: " + encrypted);
       }
       stick.Unplug();
       EXPECT_TRUE(stick.Plug()) << "the stick could not be plugged back";
-      EXPECT_FALSE(fs::exists(original));
-      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), 1u);
+      EXPECT_EQ(fs::exists(original), !moved);
+      if (!moved) {
+        EXPECT_EQ(ReadFileBytes(original), text);
+      }
+      EXPECT_EQ(ZcPrivateNames(stick.Path()).size(), moved ? 1u : 0u);
       EXPECT_EQ(Decrypted(encrypted), text);
-      EXPECT_NE(ZhRecordedBytes(RecordFile()).find(stick.Path() + '\0'), std::string::npos)
-          << "the folder left the record";
+      EXPECT_EQ(ZhRecordedBytes(RecordFile()).find(stick.Path() + '\0') != std::string::npos, moved)
+          << "the folder's place in the record";
       return !testing::Test::HasFailure();
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

@@ -6,7 +6,7 @@
 # For the tests of what the program judges there (tests/platform): run as
 # `passthrough.py -f [--clock-behind=SECONDS] [--one-link]
 # [--created-write-only] [--reads-fail] [--reads-fail-of=PATTERN]
-# [--reads-fail-while=NAME] SOURCE MOUNTPOINT`. Its options
+# [--reads-fail-while=NAME] [--read-error=ERRNO] SOURCE MOUNTPOINT`. Its options
 # serve a folder of another kind: with --clock-behind, every time it gives
 # a file is that many seconds behind the folder's, as a share whose
 # server's clock is behind its clients' shows them (a time set through it
@@ -21,7 +21,10 @@
 # pattern (as a disk failing at some blocks does: `.zk-write-*` fails what
 # is read at the program's private names alone); `--reads-fail-while=NAME`
 # every read of a file while the folder passed through holds a file named
-# NAME (as a disk that starts failing; a test makes that file there).
+# NAME (as a disk that starts failing; a test makes that file there);
+# `--read-error=ERRNO` answers those reads with that error (its name:
+# ENOTCONN, as a stick pulled or a share's server gone, ENODEV, ESTALE)
+# rather than an I/O error.
 
 import errno
 import fnmatch
@@ -50,6 +53,7 @@ class PassThrough(fuse.Fuse):
         self.reads_fail = False
         self.reads_fail_of = None
         self.reads_fail_while = None
+        self.read_error = errno.EIO
 
     def shown(self, info):
         """A file's status as the server's clock gives its times."""
@@ -140,7 +144,7 @@ class PassThrough(fuse.Fuse):
                                                                                     self.reads_fail_while))
         if self.reads_fail or failing or (self.reads_fail_of is not None and
                                           fnmatch.fnmatchcase(os.path.basename(path), self.reads_fail_of)):
-            return -errno.EIO
+            return -self.read_error
         return os.pread(opened.fd, size, offset)
 
     def write(self, path, data, offset, opened):
@@ -162,7 +166,7 @@ class PassThrough(fuse.Fuse):
 def main():
     server = PassThrough(usage="passthrough.py -f [--clock-behind=SECONDS] [--one-link] [--created-write-only] "
                                "[--reads-fail] [--reads-fail-of=PATTERN] [--reads-fail-while=NAME] "
-                               "SOURCE MOUNTPOINT")
+                               "[--read-error=ERRNO] SOURCE MOUNTPOINT")
     server.multithreaded = False
     words = []
     for word in sys.argv[1:]:
@@ -178,6 +182,8 @@ def main():
             server.reads_fail_of = word.split("=", 1)[1]
         elif word.startswith("--reads-fail-while="):
             server.reads_fail_while = word.split("=", 1)[1]
+        elif word.startswith("--read-error="):
+            server.read_error = getattr(errno, word.split("=", 1)[1])
         else:
             words.append(word)
     # The first word that is no option is the folder passed through.
