@@ -1,12 +1,34 @@
 #pragma once
-// Helpers of the image writers whose formats keep no transparency.
+// Helpers of the image writers: the picture in bytes that a writer of 8-bit
+// samples writes, and the picture laid over white that a format keeping no
+// transparency holds.
 
 #include "foundation/ZcReferenceCounted.h"
 
 class ZcImage;
 
-// A copy of `image` (same class, size and resolution) composited over
-// opaque white, so that transparent areas come out white; the image itself
-// is left as it is. Null when the copy cannot be made (after the image
-// classes' "Image allocation failure" alert).
+// The picture a writer of 8-bit samples writes: the image itself, unless it
+// holds 16-bit samples of grey or colour (ZcPixelsInBytes); then its twin
+// in bytes, a new picture of the same kind (grey or colour, with alpha or
+// without: 16-bit inks become their colour) and the same size, resolution
+// and texts, each sample narrowed to its nearest byte. A writer takes it
+// first, so that what it chooses (components, alpha, palette, bits) and
+// what it writes come from what the picture is, never from the width of its
+// samples: a 16-bit picture is written as its twin in bytes is. Null when
+// the twin cannot be made (after the image classes' "Image allocation
+// failure" alert).
+ZcPtr<ZcImage> PictureInBytes(ZcImage& image);
+
+// A copy of `image` (same class, size and resolution, tiled or not)
+// composited over opaque white, so that transparent areas come out white;
+// the image itself is left as it is. Null when the copy cannot be made
+// (after the image classes' "Image allocation failure" alert).
 ZcPtr<ZcImage> CopyOverWhite(ZcImage& image);
+
+// The picture as a file that keeps no transparency holds it: its copy over
+// white (CopyOverWhite; in colour for inks, which lay over inks by
+// replacing them) when it has colour or grey beside an alpha channel,
+// whatever its samples, and some pixel is not opaque; else the image itself
+// (an alpha mask or a palette's alpha has no colour of its own to show).
+// Null when the copy cannot be made.
+ZcPtr<ZcImage> PictureOverWhite(ZcImage& image);
