@@ -58,12 +58,14 @@ ZcPtr<ZcImage> CopyOverWhite(ZcImage& image) {
 }
 
 ZcPtr<ZcImage> PictureOverWhite(ZcImage& image) {
-  const bool colourBesideAlpha = image.HasAlphaChannel() && image.GetChannelCount() > 1;
-  if (!colourBesideAlpha || !image.HasTransparency()) return ZcPtr<ZcImage>(&image);
-  // Inks laid over inks replace them: inks with alpha are laid over white
-  // in colour.
-  if (image.GetPixelType() == ZcFourCC("Cmya")) {
-    return OverWhite(ZcMake<ZcTypedImage<ZcRgb24Pixel>>(image.GetSizePoint().x, image.GetSizePoint().y), image);
-  }
-  return CopyOverWhite(image);
+  if (!image.HasAlphaChannel() || !image.HasTransparency()) return ZcPtr<ZcImage>(&image);
+  const uint32_t family = image.GetPixelFamily();
+  // A colour or grey picture lays over a copy of its own class; inks over
+  // inks replace them, and palette indices and an alpha mask are no
+  // colours: those pictures are laid over white in colour.
+  const bool ownClass =
+      (family == ZcFourCC("Rgba") || family == ZcFourCC("GraB")) && image.GetPixelType() != ZcFourCC("Cmya");
+  if (ownClass) return CopyOverWhite(image);
+  const ZcPoint size = image.GetSizePoint();
+  return OverWhite(ZcMake<ZcTypedImage<ZcRgb24Pixel>>(size.x, size.y), image);
 }

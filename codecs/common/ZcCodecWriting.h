@@ -25,10 +25,9 @@ ZcPtr<ZcImage> PictureInBytes(ZcImage& image);
 // (after the image classes' "Image allocation failure" alert).
 ZcPtr<ZcImage> CopyOverWhite(ZcImage& image);
 
-// The picture as a file that keeps no transparency holds it: its copy over
-// white (CopyOverWhite; in colour for inks, which lay over inks by
-// replacing them) when it has colour or grey beside an alpha channel,
-// whatever its samples, and some pixel is not opaque; else the image itself
-// (an alpha mask or a palette's alpha has no colour of its own to show).
-// Null when the copy cannot be made.
+// The picture as a file that keeps no transparency holds it: when some of
+// it is transparent, its copy over white (CopyOverWhite), whatever its
+// samples; inks, palette pictures and alpha masks (inks over inks replace
+// them, indices and a mask are no colours) are laid over white in colour
+// instead. Else the image itself. Null when the copy cannot be made.
 ZcPtr<ZcImage> PictureOverWhite(ZcImage& image);

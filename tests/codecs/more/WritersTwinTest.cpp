@@ -17,12 +17,12 @@
 #include "codecs/common/ZcCodecPsd.h"
 #include "codecs/common/ZcCodecTga.h"
 #include "codecs/common/ZcCodecTiff.h"
-#include "codecs/more/ZcCodecCineon.h"
 #include "codecs/more/ZcCodecPcx.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
 #include "foundation/ZcCodec.h"
 #include "image/core/ZcColorPixels.h"
 #include "image/core/ZcImage.h"
+#include "image/core/ZcPalette.h"
 #include "tests/codecs/common/support/CodecCorpus.h"
 #include "tests/codecs/common/support/CodecWriting.h"
 #include "tests/codecs/common/support/PixelChecks.h"
@@ -32,8 +32,8 @@ namespace {
 
 // A picture of 16-bit samples and its twin in bytes.
 struct Twins {
-  const char *wide;
-  const char *bytes;
+  const char* wide;
+  const char* bytes;
   bool grey;
 };
 const Twins kTwins[] = {
@@ -54,24 +54,46 @@ constexpr int32_t kTwinColourCount = sizeof kTwinColours / sizeof kTwinColours[0
 // Columns of 8 pixels a colour, 8 rows: a JPEG block each.
 constexpr int32_t kColumnSide = 8;
 
-// The picture of `type`: 16-bit samples are each byte v as v x 257, whose
-// nearest byte is v.
-ZcPtr<ZcImage> TwinPicture(const char *type, bool grey, bool wide) {
+// A 16-bit sample whose nearest byte is `v` (v x 257 - 128 rounds to it)
+// but whose high byte, which the image model's own conversion keeps, is
+// v - 1 below 128.
+uint16_t WideOf(uint8_t v) { return static_cast<uint16_t>(v == 0 ? 0 : v * 257 - 128); }
+
+// The picture of `type`, its samples bytes or 16-bit (WideOf). A palette
+// picture holds the colours as its entries.
+ZcPtr<ZcImage> TwinPicture(const char* type, bool grey, bool wide) {
   ZcPtr<ZcImage> image = NewImage(type, kColumnSide * kTwinColourCount, kColumnSide);
   if (!image) return image;
   image->SetResolution(144.0f, 72.0f);
+  if (ZcPalette* palette = image->GetPalette()) {
+    for (int32_t i = 0; i < kTwinColourCount; ++i) {
+      const uint8_t* c = kTwinColours[i];
+      palette->entries[i].red = c[0];
+      palette->entries[i].green = c[1];
+      palette->entries[i].blue = c[2];
+      palette->entries[i].alpha = c[3];
+    }
+    palette->count = kTwinColourCount;
+    for (int32_t y = 0; y < kColumnSide; ++y) {
+      for (int32_t x = 0; x < kColumnSide * kTwinColourCount; ++x) {
+        const uint8_t index = static_cast<uint8_t>(x / kColumnSide);
+        image->PutRow(&index, x, y, 1);
+      }
+    }
+    return image;
+  }
   for (int32_t y = 0; y < kColumnSide; ++y) {
     for (int32_t x = 0; x < kColumnSide * kTwinColourCount; ++x) {
-      const uint8_t *c = kTwinColours[x / kColumnSide];
+      const uint8_t* c = kTwinColours[x / kColumnSide];
       const uint8_t red = c[0];
       const uint8_t green = grey ? c[0] : c[1];
       const uint8_t blue = grey ? c[0] : c[2];
       if (wide) {
         ZcRgba64Pixel pixel;
-        pixel.red = static_cast<uint16_t>(red * 257);
-        pixel.green = static_cast<uint16_t>(green * 257);
-        pixel.blue = static_cast<uint16_t>(blue * 257);
-        pixel.alpha = static_cast<uint16_t>(c[3] * 257);
+        pixel.red = WideOf(red);
+        pixel.green = WideOf(green);
+        pixel.blue = WideOf(blue);
+        pixel.alpha = WideOf(c[3]);
         image->PutPixelRgba64(pixel, x, y);
       } else {
         ZcRgba32Pixel pixel;
@@ -87,7 +109,7 @@ ZcPtr<ZcImage> TwinPicture(const char *type, bool grey, bool wide) {
 }
 
 struct TwinWriter {
-  const char *name;  // the file read back
+  const char* name;  // the file read back
   ZcPtr<ZcCodec> (*codec)();
 };
 
@@ -98,7 +120,6 @@ ZcPtr<ZcCodec> TwinGif() { return ZcMake<ZcCodecGif>(); }
 ZcPtr<ZcCodec> TwinIco() { return ZcMake<ZcCodecIco>(); }
 ZcPtr<ZcCodec> TwinPcx() { return ZcMake<ZcCodecPcx>(); }
 ZcPtr<ZcCodec> TwinFlc() { return ZcMake<ZcCodecFlc>(); }
-ZcPtr<ZcCodec> TwinCineon() { return ZcMake<ZcCodecCineon>(); }
 ZcPtr<ZcCodec> TwinPng() { return ZcMake<ZcCodecPng>(); }
 ZcPtr<ZcCodec> TwinTiff() { return ZcMake<ZcCodecTiff>(); }
 // At quality 100 a block of one colour comes back as that colour.
@@ -113,7 +134,7 @@ struct TwinWrite {
   std::string file;
 };
 
-TwinWrite WriteTwin(const TwinWriter &writer, ZcImage &image) {
+TwinWrite WriteTwin(const TwinWriter& writer, ZcImage& image) {
   TwinWrite written;
   ZcPtr<ZcCodec> codec = writer.codec();
   written.file = WrittenBy(*codec, image, &written.answer);
@@ -123,14 +144,16 @@ TwinWrite WriteTwin(const TwinWriter &writer, ZcImage &image) {
 TEST(WritersTwinTest, APictureOfSixteenBitSamplesIsWrittenAsItsTwinInBytes) {
   ZcShellCapture shell;
   CodecChoiceScope scope;
-  // Targa and Cineon files hold the time they were written: the wide
-  // picture's file is held against its twin's written on either side of it,
-  // the two alike (a second seldom ends between them, never twice running).
+  // Targa files hold the time they were written: the wide picture's file
+  // is held against its twin's written on either side of it, the two alike
+  // (a second seldom ends between them, never twice running). Cineon keeps
+  // 10 bits a sample, from the picture's own samples, PNG and TIFF 16
+  // (below).
   const TwinWriter writers[] = {{"back.bmp", TwinBmp}, {"back.tga", TwinTga},  {"back.psd", TwinPsd},
                                 {"back.gif", TwinGif}, {"back.ico", TwinIco},  {"back.pcx", TwinPcx},
-                                {"back.flc", TwinFlc}, {"back.jpg", TwinJpeg}, {"back.cin", TwinCineon}};
-  for (const TwinWriter &writer : writers) {
-    for (const Twins &twins : kTwins) {
+                                {"back.flc", TwinFlc}, {"back.jpg", TwinJpeg}};
+  for (const TwinWriter& writer : writers) {
+    for (const Twins& twins : kTwins) {
       SCOPED_TRACE(testing::Message() << writer.name << " of " << twins.wide);
       ZcPtr<ZcImage> wide = TwinPicture(twins.wide, twins.grey, true);
       ZcPtr<ZcImage> bytes = TwinPicture(twins.bytes, twins.grey, false);
@@ -162,7 +185,7 @@ struct SampleLayout {
   uint32_t bits = 0;
 };
 
-SampleLayout LayoutOf(const std::string &file, bool png) {
+SampleLayout LayoutOf(const std::string& file, bool png) {
   SampleLayout layout;
   if (png) {
     layout.bits = static_cast<uint8_t>(file.at(24));
@@ -193,9 +216,9 @@ TEST(WritersTwinTest, PngAndTiffKeepSixteenBitsInTheTwinsLayout) {
   ZcShellCapture shell;
   CodecChoiceScope scope;
   const TwinWriter writers[] = {{"back.png", TwinPng}, {"back.tif", TwinTiff}};
-  for (const TwinWriter &writer : writers) {
+  for (const TwinWriter& writer : writers) {
     const bool png = writer.codec == TwinPng;
-    for (const Twins &twins : kTwins) {
+    for (const Twins& twins : kTwins) {
       SCOPED_TRACE(testing::Message() << writer.name << " of " << twins.wide);
       ZcPtr<ZcImage> wide = TwinPicture(twins.wide, twins.grey, true);
       ZcPtr<ZcImage> bytes = TwinPicture(twins.bytes, twins.grey, false);
@@ -237,7 +260,7 @@ TEST(WritersTwinTest, FilesWithoutTransparencyLayEveryPictureWithAlphaOverWhite)
   CodecChoiceScope scope;
   const TwinWriter writers[] = {{"back.jpg", TwinJpeg}, {"back.gif", TwinGif}, {"back.tif", TwinTiff}};
   const struct {
-    const char *type;
+    const char* type;
     bool grey;
     bool wide;
   } pictures[] = {
@@ -248,11 +271,12 @@ TEST(WritersTwinTest, FilesWithoutTransparencyLayEveryPictureWithAlphaOverWhite)
       {"ZcImageGrayA16", true, false},
       {"ZcImageGrayA32", true, true},
       {"ZcImageCmykaBytes", false, false},
+      {"ZcImageIndexedColor", false, false},
   };
-  for (const TwinWriter &writer : writers) {
-    for (const auto &picture : pictures) {
-      // TIFF keeps the alpha of grey and of inks: only colour pictures are
-      // laid over white there.
+  for (const TwinWriter& writer : writers) {
+    for (const auto& picture : pictures) {
+      // TIFF keeps the alpha of grey, of inks and of palettes: only colour
+      // pictures are laid over white there.
       const bool colour = std::string(picture.type).find("Rgba") != std::string::npos;
       if (writer.codec == TwinTiff && !colour) continue;
       SCOPED_TRACE(testing::Message() << writer.name << " of " << picture.type);
