@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "codecs/common/ZcCodecBmp.h"
 #include "codecs/common/ZcCodecGif.h"
@@ -218,7 +220,11 @@ TEST(WritersTwinTest, PngAndTiffKeepSixteenBitsInTheTwinsLayout) {
   const TwinWriter writers[] = {{"back.png", TwinPng}, {"back.tif", TwinTiff}};
   for (const TwinWriter& writer : writers) {
     const bool png = writer.codec == TwinPng;
-    for (const Twins& twins : kTwins) {
+    // 16-bit inks too, whose colours the model reads otherwise than 8-bit
+    // inks' (corrected light; plain light at 8 bits): their layout alone.
+    std::vector<Twins> pairs(std::begin(kTwins), std::end(kTwins));
+    pairs.push_back({"ZcImageCmyk64", "ZcImageCmykBytes", false});
+    for (const Twins& twins : pairs) {
       SCOPED_TRACE(testing::Message() << writer.name << " of " << twins.wide);
       ZcPtr<ZcImage> wide = TwinPicture(twins.wide, twins.grey, true);
       ZcPtr<ZcImage> bytes = TwinPicture(twins.bytes, twins.grey, false);
@@ -234,10 +240,11 @@ TEST(WritersTwinTest, PngAndTiffKeepSixteenBitsInTheTwinsLayout) {
       EXPECT_EQ(a.bits, 16u);
       EXPECT_EQ(b.bits, 8u);
       // Our TIFF reader refuses grey and alpha of 16 bits.
+      const bool inks = std::string(twins.wide) == "ZcImageCmyk64";
+      if (inks || (!png && twins.grey && wide->HasAlphaChannel())) continue;
       const CodecReadResult wideBack = ReadThroughCodecChoice(fromWide.file, writer.name);
       const CodecReadResult bytesBack = ReadThroughCodecChoice(fromBytes.file, writer.name);
       ASSERT_NE(bytesBack.Image(), nullptr);
-      if (!png && twins.grey && wide->HasAlphaChannel()) continue;
       ASSERT_NE(wideBack.Image(), nullptr);
       for (int32_t c = 0; c < kTwinColourCount; ++c) {
         const ZcRgba64Pixel w = wideBack.Image()->GetPixelRgba64(c * kColumnSide, 0);
@@ -252,9 +259,9 @@ TEST(WritersTwinTest, PngAndTiffKeepSixteenBitsInTheTwinsLayout) {
   }
 }
 
-// The transparent red of every picture with alpha comes back white from
-// the files that keep no transparency, and the half transparent blue
-// half white.
+// The transparent red of every picture with alpha, tiled or in one block,
+// comes back white from the files that keep no transparency, and the half
+// transparent blue half white.
 TEST(WritersTwinTest, FilesWithoutTransparencyLayEveryPictureWithAlphaOverWhite) {
   ZcShellCapture shell;
   CodecChoiceScope scope;
