@@ -282,8 +282,8 @@ TEST(WritersTwinTest, FilesWithoutTransparencyLayEveryPictureWithAlphaOverWhite)
   };
   for (const TwinWriter& writer : writers) {
     for (const auto& picture : pictures) {
-      // TIFF keeps the alpha of grey, of inks and of palettes: only colour
-      // pictures are laid over white there.
+      // TIFF keeps the alpha of grey and of inks and leaves out a
+      // palette's: only colour pictures are laid over white there.
       const bool colour = std::string(picture.type).find("Rgba") != std::string::npos;
       if (writer.codec == TwinTiff && !colour) continue;
       SCOPED_TRACE(testing::Message() << writer.name << " of " << picture.type);
