@@ -8,6 +8,7 @@
 
 #include "codecs/common/BmpPixelDecoding.h"
 #include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
 #include "foundation/ZcSizeGuard.h"
@@ -406,7 +407,10 @@ ZcPtr<ZcImage> ReadBmpImage(ZcStream& stream, bool tiled, bool* complete) {
   return image;
 }
 
-bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
+bool WriteBmpImage(ZcStream& stream, ZcImage& source, BmpWritePath path) {
+  const ZcPtr<ZcImage> inBytes = PictureInBytes(source);
+  if (!inBytes) return false;
+  ZcImage& image = *inBytes;
   stream.SetLittleEndian(true);
   int32_t width = 0;
   int32_t height = 0;
@@ -446,7 +450,6 @@ bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
                      (withAlpha && dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr));
   const uint8_t padding[4] = {0, 0, 0, 0};
   const uint32_t paddingBytes = static_cast<uint32_t>(rowSize - static_cast<int64_t>(pixelBytes));
-  const ZcPixelsInBytes bytes(image);
   for (int32_t k = 0; k < height; ++k) {
     const int32_t y = height - 1 - k;
     if (rows) {
@@ -454,7 +457,7 @@ bool WriteBmpImage(ZcStream& stream, ZcImage& image, BmpWritePath path) {
     } else {
       uint8_t* out = row.get();
       for (int32_t x = 0; x < width; ++x) {
-        const ZcRgba32Pixel pixel = bytes.At(x, y);
+        const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
         *out++ = pixel.blue;
         *out++ = pixel.green;
         *out++ = pixel.red;

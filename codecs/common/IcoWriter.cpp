@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcRect.h"
 #include "foundation/ZcStream.h"
@@ -105,16 +105,11 @@ bool WriteIcoFile(ZcStream& stream, ZcImage& picture) {
   int32_t height = 0;
   picture.GetSize(width, height);
   if (width < 1 || height < 1) return false;
-  // A picture of 16-bit samples is resampled from its nearest bytes, as
-  // every writer of bytes narrows them.
-  const ZcPixelsInBytes bytes(picture);
-  ZcPtr<ZcImage> inBytes;
-  if (bytes.Narrows()) {
-    inBytes = ZcPtr<ZcImage>::Adopt(CreateImageOfType(width, height, 32, ZcFourCC("Rgba"), false, 0, nullptr));
-    if (!inBytes) return false;
-    bytes.CopyInto(*inBytes);
-  }
-  ZcImage& source = inBytes ? *inBytes : picture;
+  // The entries hold 8-bit samples: they are resampled from the picture in
+  // bytes.
+  const ZcPtr<ZcImage> inBytes = PictureInBytes(picture);
+  if (!inBytes) return false;
+  ZcImage& source = *inBytes;
   // Every working image is made before the first byte, so a failure leaves
   // the stream as it was.
   ZcPtr<ZcImage> working[kEntryCount];

@@ -497,25 +497,25 @@ struct JpegEncodeState {
   InputPath path;
 };
 
+// A grey picture (with alpha or without, of any depth) is one component.
 InputPath ChooseInputPath(ZcImage& image) {
-  if (image.GetPixelType() == ZcFourCC("GraB")) return InputPath::kGrayPixels;
+  if (image.GetPixelFamily() == ZcFourCC("GraB")) return InputPath::kGrayPixels;
   if (dynamic_cast<ZcTypedImage<ZcRgb24Pixel>*>(&image)) return InputPath::kBgrRows;
   return InputPath::kRgbPixels;
 }
 
 void FetchRow(JpegParams& block, InputPath path, uint8_t* row, int32_t y) {
   ZcImage& image = *block.image;
-  const ZcPixelsInBytes bytes(image);
   switch (path) {
     case InputPath::kBgrRows:
       image.GetRow(row, 0, y, block.width);
       return;
     case InputPath::kGrayPixels:
-      for (int32_t x = 0; x < block.width; ++x) row[x] = bytes.At(x, y).red;
+      for (int32_t x = 0; x < block.width; ++x) row[x] = image.GetPixelRgba32(x, y).red;
       return;
     case InputPath::kRgbPixels:
       for (int32_t x = 0; x < block.width; ++x) {
-        const ZcRgba32Pixel pixel = bytes.At(x, y);
+        const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
         row[3 * x] = pixel.red;
         row[3 * x + 1] = pixel.green;
         row[3 * x + 2] = pixel.blue;

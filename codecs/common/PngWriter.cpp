@@ -201,7 +201,9 @@ PngWriteFormat ChoosePngWriteFormat(uint32_t pixelType, int32_t bitsPerChannel) 
     case ZcFourCC("Rg64"): return {PNG_COLOR_TYPE_RGB_ALPHA, 16, PngRowSource::kTakeRows};
     default: break;
   }
-  if (bitsPerChannel == 32) return {PNG_COLOR_TYPE_RGB_ALPHA, 16, PngRowSource::kAsRgba64};
+  // Samples past bytes (floats, 16-bit inks) keep 16 bits: the model's own
+  // Rgba32 would keep only their high bytes.
+  if (bitsPerChannel > 8) return {PNG_COLOR_TYPE_RGB_ALPHA, 16, PngRowSource::kAsRgba64};
   return {PNG_COLOR_TYPE_RGB_ALPHA, 8, PngRowSource::kAsRgba32};
 }
 

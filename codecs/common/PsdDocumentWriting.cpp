@@ -8,7 +8,7 @@
 
 #include "codecs/common/PsdRecords.h"
 #include "codecs/common/ZcCodecPsd.h"
-#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcImage.h"
 #include "image/core/ZcImageList.h"
@@ -94,22 +94,19 @@ bool PlanLayers(const ZcImageList& list, ZcPsdLayerInfo& info) {
 }
 
 // The image itself when it is Rgba32 or has no pixels to read, else its
-// Rgba32 copy (16-bit samples narrowed by the readers' rule); null when no
-// copy can be made.
+// Rgba32 copy (of its picture in bytes); null when no copy can be made.
 ZcPtr<ZcImage> Rgba32Pixels(ZcImage& image) {
   int32_t width = 0;
   int32_t height = 0;
   image.GetSize(width, height);
   if (dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(&image) != nullptr || width <= 0 || height <= 0)
     return ZcPtr<ZcImage>(&image);
+  const ZcPtr<ZcImage> inBytes = PictureInBytes(image);
+  if (!inBytes) return nullptr;
+  if (dynamic_cast<ZcTypedImage<ZcRgba32Pixel>*>(inBytes.Get()) != nullptr) return inBytes;
   ZcPtr<ZcImage> copy = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(width, height);
   if (copy->GetPixelBase() == nullptr) return nullptr;
-  const ZcPixelsInBytes bytes(image);
-  if (bytes.Narrows()) {
-    bytes.CopyInto(*copy);
-  } else {
-    copy->CopyContentsFrom(image);
-  }
+  copy->CopyContentsFrom(*inBytes);
   return copy;
 }
 

@@ -13,6 +13,7 @@
 #include "codecs/common/TgaFormat.h"
 #include "codecs/common/TgaImageFile.h"
 #include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcFourCC.h"
 #include "foundation/ZcShellServices.h"
@@ -243,9 +244,8 @@ void GatherRow(ZcImage& image, int32_t y, int32_t width, uint32_t bytesPerPixel,
     image.GetRow(out, 0, y, width);
     return;
   }
-  const ZcPixelsInBytes bytes(image);
   for (int32_t x = 0; x < width; ++x) {
-    const ZcRgba32Pixel pixel = bytes.At(x, y);
+    const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
     *out++ = pixel.blue;
     *out++ = pixel.green;
     *out++ = pixel.red;
@@ -264,12 +264,11 @@ void TgaWriteExtensionArea(ZcStream& stream, ZcImage& image, uint32_t bytesPerPi
   stampBytes[0] = static_cast<uint8_t>(stamp.width);
   stampBytes[1] = static_cast<uint8_t>(stamp.height);
   uint8_t* out = stampBytes.data() + 2;
-  const ZcPixelsInBytes bytes(image);
   for (int32_t r = 0; r < stamp.height; ++r) {
     const int32_t y = static_cast<int32_t>(int64_t{r} * height / stamp.height);
     for (int32_t c = 0; c < stamp.width; ++c) {
       const int32_t x = static_cast<int32_t>(int64_t{c} * width / stamp.width);
-      const ZcRgba32Pixel pixel = bytes.At(x, y);
+      const ZcRgba32Pixel pixel = image.GetPixelRgba32(x, y);
       *out++ = pixel.blue;
       *out++ = pixel.green;
       *out++ = pixel.red;
@@ -401,12 +400,15 @@ ZcPtr<ZcImage> ReadTgaImage(ZcStream& stream, bool tiled, ZcProgressMgr* progres
   return image;
 }
 
-bool WriteTgaImage(ZcStream& stream, ZcImage& image, ZcProgressMgr* progress) {
+bool WriteTgaImage(ZcStream& stream, ZcImage& source, ZcProgressMgr* progress) {
   int32_t width = 0;
   int32_t height = 0;
-  image.GetSize(width, height);
+  source.GetSize(width, height);
   // The header holds 16-bit sides, and the packets and the stamp need a pixel.
   if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) return false;
+  const ZcPtr<ZcImage> inBytes = PictureInBytes(source);
+  if (!inBytes) return false;
+  ZcImage& image = *inBytes;
   const bool withAlpha = image.HasAlphaChannel();
   const uint32_t bytesPerPixel = withAlpha ? 4 : 3;
   const uint32_t bufferSize = 4u * static_cast<uint32_t>(width) + kEncodedRowSlack;

@@ -359,8 +359,10 @@ bool WriteTiffImage(ZcStream& stream, ZcImage& source, bool whiteMatte) {
   source.GetSize(width, height);
   if (width <= 0 || height <= 0) return false;
 
+  // A colour picture with alpha, of bytes or of 16-bit samples alike.
+  const uint32_t type = source.GetPixelType();
   ZcPtr<ZcImage> flattened;
-  if (whiteMatte && source.GetPixelType() == ZcFourCC("Rgba")) {
+  if (whiteMatte && (type == ZcFourCC("Rgba") || type == ZcFourCC("Rg64"))) {
     flattened = CopyOverWhite(source);
     if (!flattened) return false;  // the copy has shown "Image allocation failure"
   }

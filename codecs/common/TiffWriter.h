@@ -19,8 +19,9 @@ class ZcStream;
 void TiffCmykFromRgba(const ZcRgba32Pixel& colour, uint8_t inks[4]);
 
 // Writes `image` from the start of the stream, in the machine's byte order,
-// which the stream keeps. With `whiteMatte` an 8-bit colour image with alpha
-// is laid onto opaque white first (the caller's image is not changed).
+// which the stream keeps. With `whiteMatte` a colour image with alpha, of
+// 8 or 16 bits a sample, is laid onto opaque white first (the caller's image
+// is not changed); grey and inks keep their alpha, a palette's is left out.
 // True for a whole file; false when the image has no pixels, when the file
 // would pass 4 GB or memory is short (nothing written then), or when the
 // stream reported a failed write.

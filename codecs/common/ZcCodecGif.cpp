@@ -6,12 +6,12 @@
 
 #include "codecs/common/GifEncoder.h"
 #include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "codecs/common/anim/AnimLoader.h"
 #include "foundation/ZcCodecList.h"
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcShellServices.h"
-#include "foundation/ZcRect.h"
 #include "foundation/ZcStream.h"
 #include "image/core/ZcColorTable.h"
 #include "image/core/ZcPictureMemory.h"
@@ -323,24 +323,15 @@ bool ZcCodecGif::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreaming
   if (width < 1 || height < 1 || width > 65535 || height > 65535) return false;
   stream.SetLittleEndian(true);
 
-  ZcPtr<ZcImage> flattened;
-  if (image->GetPixelType() == ZcFourCC("Rgba")) {
-    // Transparent areas come out white: the file keeps no transparency.
-    flattened = ZcPtr<ZcImage>::Adopt(image->CloneImage(false, width, height));
-    if (!flattened || flattened->GetPixelBase() == nullptr) return false;
-    flattened->FillRegion(ZcRgbaFloats{1.0f, 1.0f, 1.0f, 1.0f});
-    flattened->CompositeImage(image, ZcRect(0, 0, width - 1, height - 1), ZcPoint(0, 0), 1.0f, nullptr);
-    image = flattened.Get();
-  }
+  // The file keeps 8-bit colours and no transparency: transparent areas
+  // come out white.
+  const ZcPtr<ZcImage> inBytes = PictureInBytes(*image);
+  if (!inBytes) return false;
+  const ZcPtr<ZcImage> flattened = PictureOverWhite(*inBytes);
+  if (!flattened) return false;
   ZcPtr<ZcImage> colours = ZcMake<ZcTypedImage<ZcRgb24Pixel>>(width, height);
   if (colours->GetPixelBase() == nullptr) return false;
-  // 16-bit samples become their nearest bytes, as every reader narrows them.
-  const ZcPixelsInBytes bytes(*image);
-  if (bytes.Narrows()) {
-    bytes.CopyInto(*colours);
-  } else {
-    colours->CopyContentsFrom(*image);
-  }
+  colours->CopyContentsFrom(*flattened);
 
   ZcColorTable table;
   if (table.Build(*colours, 0, 1, 0, 100, 256) == nullptr) return false;

@@ -242,11 +242,11 @@ bool ZcCodecJpeg::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamin
   QueryInt32Event(quality, ZcFourCC("FSqu"));
   stream.SetLittleEndian(false);
 
-  ZcPtr<ZcImage> source(image);
-  if (image->GetPixelType() == ZcFourCC("Rgba") && image->HasTransparency()) {
-    source = CopyOverWhite(*image);
-    if (!source) return false;
-  }
+  // The file keeps 8-bit samples and no transparency.
+  const ZcPtr<ZcImage> inBytes = PictureInBytes(*image);
+  if (!inBytes) return false;
+  const ZcPtr<ZcImage> source = PictureOverWhite(*inBytes);
+  if (!source) return false;
   JpegParams block;
   JpegParamsInit(block);
   block.image = source;

@@ -189,9 +189,10 @@ inline uint8_t SampleToByte(uint32_t value, int32_t bits) {
 // 65280 is 254), where the image model's own conversion keeps the high byte
 // (1 and 255); any other picture gives its pixels as the model does. A
 // reader that takes a picture of another reader into bytes (an icon's PNG
-// entry) and every writer of bytes (BMP, Targa, PCX, Photoshop, JPEG, GIF,
-// FLIC, icons) take them so: a 16-bit picture written in bytes and read
-// back gives what reading it into bytes gives.
+// entry) takes them so, and every writer of bytes (BMP, Targa, PCX,
+// Photoshop, JPEG, GIF, FLIC, icons) writes the picture in bytes made so
+// (PictureInBytes, ZcCodecWriting.h): a 16-bit picture written in bytes and
+// read back gives what reading it into bytes gives.
 class ZcPixelsInBytes {
  public:
   explicit ZcPixelsInBytes(ZcImage& image);

@@ -26,6 +26,29 @@ using wave_layout::kTagPcm;
 
 namespace {
 
+// The layouts of WAVE a file's first four bytes name. The reader unpacks
+// RIFF's little-endian chunks of 32-bit sizes; the others it refuses by
+// name: RF64 and BW64 keep their true sizes past 4 GB in a "ds64" chunk
+// (their 32-bit sizes stand at 0xFFFFFFFF), RIFX is RIFF in big-endian
+// numbers.
+struct WaveLayout {
+  char id[5];
+  const char* refusal;  // null for the layout read
+};
+constexpr WaveLayout kWaveLayouts[] = {
+    {"RIFF", nullptr},
+    {"RF64", "WAVE in the RF64 layout is not decoded"},
+    {"BW64", "WAVE in the BW64 layout is not decoded"},
+    {"RIFX", "Big-endian WAVE (RIFX) is not decoded"},
+};
+
+const WaveLayout* WaveLayoutOf(const uint8_t* id) {
+  for (const WaveLayout& layout : kWaveLayouts) {
+    if (std::memcmp(id, layout.id, 4) == 0) return &layout;
+  }
+  return nullptr;
+}
+
 constexpr uint8_t kFormatId[4] = {'f', 'm', 't', ' '};
 constexpr uint8_t kDataId[4] = {'d', 'a', 't', 'a'};
 // The channels hold this many entries beyond the last frame.
@@ -328,7 +351,17 @@ class WaveStreamReader {
 WaveReadOutcome WaveStreamReader::Run() {
   m_Stream.SetLittleEndian(true);
   const bool headWhole = m_Bytes.Left() >= 12;
-  m_Bytes.Read(m_Sound.riffId, 4);
+  uint8_t id[4];
+  m_Bytes.Read(id, 4);
+  // A layout the reader does not unpack is refused before anything is
+  // kept or drawn: its sizes are not the chunks'.
+  const WaveLayout* layout = WaveLayoutOf(id);
+  if (layout != nullptr && layout->refusal != nullptr) {
+    ShowMessage(ZcString(layout->refusal), m_Stream.FileNameRef(), kMessageAlert, 0);
+    m_Bytes.Settle();
+    return m_Outcome;
+  }
+  std::memcpy(m_Sound.riffId, id, 4);
   m_Sound.riffSize = 0;
   if (headWhole) {
     uint8_t size[4];
@@ -564,6 +597,8 @@ void WaveStreamReader::DrawSound() {
 }
 
 }  // namespace
+
+bool NamesWaveLayout(const uint8_t* id) { return WaveLayoutOf(id) != nullptr; }
 
 WaveReadOutcome ReadWaveStream(ZcStream& stream, ZcWaveData& sound, ZcImage* picture, ZcProgressMgr* progress) {
   WaveStreamReader reader(stream, sound, picture, progress);

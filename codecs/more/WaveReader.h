@@ -2,6 +2,12 @@
 // One read of a RIFF WAVE stream into a kept sound and its picture
 // (WavePreview.h).
 //
+// A stream whose first four bytes name another layout of WAVE (RF64 and
+// BW64, whose sizes past 4 GB stand in a "ds64" chunk; RIFX, in big-endian
+// numbers) is refused before anything is kept or drawn, with an alert that
+// names the layout; the read answers false and holds no data. A RIFF file
+// that holds a "ds64" chunk is read by its own sizes, the chunk passed over.
+//
 // The chunks are walked from byte 12 until the RIFF size is reached or the
 // stream ends, counting in 64 bits. "fmt " (16 bytes or more) replaces the
 // format fields and draws their lines; "data" appends its whole frames as
@@ -31,6 +37,10 @@ struct WaveReadOutcome {
   bool cancelled = false;  // a progress step reported a cancel
   bool dataHeld = false;   // a byte of a data chunk's body lay within the file
 };
+
+// Whether `id`, the first four of at least four bytes, names a layout of
+// WAVE: RIFF, which the reader unpacks, or one it refuses by name.
+bool NamesWaveLayout(const uint8_t* id);
 
 // Reads `stream` from its position into `sound` (replacing its samples; the
 // format fields only when a format chunk comes) and draws into `picture`, a

@@ -8,6 +8,7 @@
 
 #include "codecs/common/CodecProgress.h"
 #include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "codecs/common/ZcImageCodecUnit.h"
 #include "codecs/more/PcxRunLength.h"
 #include "foundation/ZcCodecList.h"
@@ -384,8 +385,11 @@ bool ZcCodecPcx::Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStr
 
 bool ZcCodecPcx::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreamingInfo>& /*info*/,
                        ZcProgressMgr* progress) {
-  ZcImage* image = AsImage(object);
-  if (image == nullptr) return false;
+  ZcImage* source = AsImage(object);
+  if (source == nullptr) return false;
+  // The file holds 8-bit samples.
+  const ZcPtr<ZcImage> image = PictureInBytes(*source);
+  if (!image) return false;
   const int32_t bits = image->GetBitsPerPixel();
   int32_t width = 0;
   int32_t height = 0;
@@ -421,11 +425,10 @@ bool ZcCodecPcx::Write(ZcStream& stream, ZcStreamable* object, ZcPtr<ZcStreaming
   PcxBuffer<uint8_t> plane(static_cast<size_t>(width));
   PcxBuffer<uint8_t> encoded(2 * static_cast<size_t>(width));
   CodecProgress report(progress, "- Writing PCX File -", height);
-  const ZcPixelsInBytes bytes(*image);
   for (int32_t y = 0; y < height; ++y) {
     // A cancel still lets every row be written.
     if (y % kPcxRowsPerStep == 0) report.Step(y);
-    for (int32_t x = 0; x < width; ++x) pixels[static_cast<size_t>(x)] = bytes.At(x, y);
+    for (int32_t x = 0; x < width; ++x) pixels[static_cast<size_t>(x)] = image->GetPixelRgba32(x, y);
     for (uint8_t ZcRgba32Pixel::*channel : {&ZcRgba32Pixel::red, &ZcRgba32Pixel::green, &ZcRgba32Pixel::blue}) {
       for (size_t x = 0; x < pixels.size(); ++x) plane[x] = pixels[x].*channel;
       const size_t length = EncodePcxPlane(plane.data(), plane.size(), encoded.data());

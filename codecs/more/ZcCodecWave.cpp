@@ -46,7 +46,9 @@ CodecFileTypes ZcCodecWave::GetFileTypes(bool /*forSave*/) const {
 
 bool ZcCodecWave::Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) {
   const uint8_t* head = stream.Peek(kWaveIdentifyBytes);
-  if (head == nullptr || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+  // The layouts the reader refuses are claimed too, so that the refusal
+  // names them.
+  if (head == nullptr || !NamesWaveLayout(head) || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
   fileCode = kFileCode;
   className = ImageClassName();
   return true;

@@ -26,8 +26,9 @@ class ZcCodecWave : public ZcCodec {
   uint32_t GetType() const override { return kTypeCode; }
   // ("WAVE file", "wav") in both directions.
   CodecFileTypes GetFileTypes(bool forSave) const override;
-  // "RIFF" at byte 0 and "WAVE" at byte 8, exactly. Reports the file code
-  // 'WAV '.
+  // "WAVE" at byte 8 behind "RIFF" at byte 0, or behind "RF64", "BW64" or
+  // "RIFX", the layouts the reader refuses by name; exactly. Reports the
+  // file code 'WAV '.
   bool Identify(ZcStream& stream, ZcString& className, uint32_t& fileCode) override;
   bool AcceptsClass(const ZcString& className, bool* canOpen, bool* canSave) const override;
   ZcString TypeDescription() const override { return DescriptionFromMessageTable(kTypeCode); }
@@ -36,8 +37,9 @@ class ZcCodecWave : public ZcCodec {
   // `result`. True when the chunks reached the RIFF size whole without a
   // cancel; false, the picture and the sound stored, after a cancel (the
   // reading goes on) or when the file ends inside a chunk. False with
-  // nothing stored when no picture can be made, or while a read or write
-  // runs on this object.
+  // nothing stored (the kept sound as it was) when no picture can be made,
+  // for a layout the reader refuses (after its alert), or while a read or
+  // write runs on this object.
   bool Read(ZcStream& stream, ZcPtr<ZcStreamable>& result, ZcPtr<ZcStreamingInfo>& info,
             ZcProgressMgr* progress) override;
   // Writes the kept sound with its hum removed (WaveWriter.h); `object`

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "codecs/common/CodecProgress.h"
-#include "codecs/common/ZcCodecReading.h"
+#include "codecs/common/ZcCodecWriting.h"
 #include "codecs/more/flic/FlicDecodeState.h"
 #include "codecs/more/flic/FlicEncoders.h"
 #include "codecs/more/flic/ZcCodecFlc.h"
@@ -96,17 +96,11 @@ struct FlicWriteJob {
   FlicWriteJob(const FlicWriteJob&) = delete;
   FlicWriteJob& operator=(const FlicWriteJob&) = delete;
 
-  // The image's adaptive palette of up to 256 colours and its indices; a
-  // picture of 16-bit samples is taken in bytes first, each sample its
-  // nearest byte as every reader narrows it.
+  // The adaptive palette of up to 256 colours and the indices of the
+  // picture in bytes.
   bool Quantise() {
-    const ZcPixelsInBytes bytes(image);
-    ZcPtr<ZcImage> inBytes(&image);
-    if (bytes.Narrows()) {
-      inBytes = ZcMake<ZcTypedImage<ZcRgba32Pixel>>(width, height);
-      if (inBytes->GetPixelBase() == nullptr) return false;
-      bytes.CopyInto(*inBytes);
-    }
+    const ZcPtr<ZcImage> inBytes = PictureInBytes(image);
+    if (!inBytes) return false;
     indices = table.Build(*inBytes, 0, 1, 0, 1, 256);
     return indices != nullptr && table.GetPalette().size() >= static_cast<size_t>(ZcPalette::kEntries);
   }

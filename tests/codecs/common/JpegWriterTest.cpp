@@ -164,14 +164,15 @@ TEST(JpegWriterTest, DensitiesAreTheResolutionsTruncatedInDotsPerInch) {
   }
 }
 
-TEST(JpegWriterTest, OnlyGray8IsWrittenAsOneComponent) {
+TEST(JpegWriterTest, GreyPicturesOfEveryDepthAreWrittenAsOneComponent) {
   CodecChoiceScope codecs;
   struct Case {
     const char* typeName;
     int32_t components;
   };
-  for (const Case& c : {Case{"ZcImageGray8", 1}, Case{"ZcImageGray16", 3}, Case{"ZcImageRgb24", 3},
-                        Case{"ZcImageCmykBytes", 3}}) {
+  for (const Case& c : {Case{"ZcImageGray8", 1}, Case{"ZcImageGray16", 1}, Case{"ZcImageGrayA16", 1},
+                        Case{"ZcImageGrayA32", 1}, Case{"ZcImageGrayBit", 1}, Case{"ZcImageRgb24", 3},
+                        Case{"ZcImageRgb48", 3}, Case{"ZcImageCmykBytes", 3}}) {
     SCOPED_TRACE(c.typeName);
     ZcPtr<ZcImage> image = ZcPtr<ZcImage>::Adopt(MakeImage(ZcString(c.typeName), 16, 8));
     for (int32_t y = 0; y < 8; ++y) {
@@ -192,7 +193,7 @@ TEST(JpegWriterTest, OnlyGray8IsWrittenAsOneComponent) {
   }
 }
 
-TEST(JpegWriterTest, TransparentRgba32IsWrittenOverWhiteAndTheImageKeepsItsAlpha) {
+TEST(JpegWriterTest, TransparentColoursAreWrittenOverWhiteAndTheImageKeepsItsAlpha) {
   CodecChoiceScope codecs;
   for (const char* typeName : {"ZcImageRgba32", "ZcImageRgba64"}) {
     SCOPED_TRACE(typeName);
@@ -208,10 +209,9 @@ TEST(JpegWriterTest, TransparentRgba32IsWrittenOverWhiteAndTheImageKeepsItsAlpha
     const ZcRgba32Pixel right = back->GetPixelRgba32(13, 8);
     EXPECT_NEAR(right.red, 254, 3);
     EXPECT_NEAR(right.green, 0, 3);
-    // Only Rgba32 is flattened; Rgba64 gives its colours as they are.
-    const int32_t leftGreen = std::string(typeName) == "ZcImageRgba32" ? 255 : 0;
+    // Of 8 or 16 bits, the transparent red comes out white.
     EXPECT_NEAR(left.red, 255, 3);
-    EXPECT_NEAR(left.green, leftGreen, 3);
+    EXPECT_NEAR(left.green, 255, 3);
     const ZcRgba32Pixel kept = image->GetPixelRgba32(2, 8);
     EXPECT_EQ(kept.alpha, 0);
     EXPECT_EQ(kept.red, 255);

@@ -180,7 +180,8 @@ TEST(PngWriterTest, EveryImageTypeReadsBackAsItsSource) {
       {"ZcImageGray8", 0, 8, false},        {"ZcImageGray16", 0, 16, true},   {"ZcImageGrayBit", 0, 1, false},
       {"ZcImageAlphaByte", 0, 8, false},       {"ZcImageGrayA16", 4, 8, false},  {"ZcImageRgb24", 2, 8, false},
       {"ZcImageRgb48", 2, 16, true},        {"ZcImageRgba32", 6, 8, false},   {"ZcImageRgba64", 6, 16, true},
-      {"ZcImageIndexedColor", 6, 8, false}, {"ZcImageRgba128", 6, 16, true},  {"ZcImageCmykBytes", 6, 8, false}};
+      {"ZcImageIndexedColor", 6, 8, false}, {"ZcImageRgba128", 6, 16, true},  {"ZcImageCmykBytes", 6, 8, false},
+      {"ZcImageCmyk64", 6, 16, true}};
   ZcTempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typeName);

@@ -145,8 +145,9 @@ TEST(TiffWriterTest, SmallFilesHaveTheirKnownLayout) {
     }
     EXPECT_EQ(dir.count(338), c.samples == 4 && std::string(c.typeName) != "ZcImageCmykBytes" ? 1u : 0u);
     if (dir.count(338) != 0) {
-      // Unspecified after the image was laid onto white, else alpha.
-      EXPECT_EQ(dir[338].value, std::string(c.typeName) == "ZcImageRgba32" ? 0u : 2u);
+      // Unspecified: a colour picture with alpha, of 8 or 16 bits, is laid
+      // onto white.
+      EXPECT_EQ(dir[338].value, 0u);
     }
     EXPECT_EQ(dir[273].count, c.strips);
     EXPECT_EQ(dir[279].count, c.strips);
@@ -298,9 +299,26 @@ ZcRgba32Pixel OnWhite(const ZcRgba32Pixel& p) {
   const auto over = [&](int channel) { return (channel * p.alpha + 255 * (255 - p.alpha) + 127) / 255; };
   return TiffColour(over(p.red), over(p.green), over(p.blue), 255);
 }
+ZcRgba64Pixel OnWhite(const ZcRgba64Pixel& p) {
+  const auto over = [&](uint32_t channel) {
+    return static_cast<uint16_t>((uint64_t{channel} * p.alpha + 65535u * (65535u - p.alpha) + 32767) / 65535);
+  };
+  ZcRgba64Pixel out;
+  out.red = over(p.red);
+  out.green = over(p.green);
+  out.blue = over(p.blue);
+  out.alpha = 65535;
+  return out;
+}
+
+// The colour pictures with alpha are laid onto white, in their own depth.
+bool LaidOntoWhite(const Kind& kind) {
+  const std::string type = kind.typeName;
+  return type == "ZcImageRgba32" || type == "ZcImageRgba64";
+}
 
 bool Near(uint32_t actual, uint32_t expected, const Kind& kind) {
-  const uint32_t slack = std::string(kind.typeName) == "ZcImageRgba32" ? 1 : 0;
+  const uint32_t slack = LaidOntoWhite(kind) ? 1 : 0;
   return actual + slack >= expected && actual <= expected + slack;
 }
 
@@ -309,7 +327,7 @@ std::vector<uint32_t> ExpectedSamples(ZcImage& image, const Kind& kind, int32_t 
   std::vector<uint32_t> out;
   if (kind.bits == 8) {
     ZcRgba32Pixel p = image.GetPixelRgba32(x, y);
-    if (std::string(kind.typeName) == "ZcImageRgba32") p = OnWhite(p);
+    if (LaidOntoWhite(kind)) p = OnWhite(p);
     if (kind.photometric == 5) {
       uint8_t inks[4];
       TiffCmykFromRgba(p, inks);
@@ -322,7 +340,8 @@ std::vector<uint32_t> ExpectedSamples(ZcImage& image, const Kind& kind, int32_t 
     if (out.size() < kind.samples) out.push_back(p.alpha);
     return out;
   }
-  const ZcRgba64Pixel p = image.GetPixelRgba64(x, y);
+  ZcRgba64Pixel p = image.GetPixelRgba64(x, y);
+  if (LaidOntoWhite(kind)) p = OnWhite(p);
   if (kind.photometric == 5) {
     ZcCmyk64 inks;
     inks.FromRgba64(p);

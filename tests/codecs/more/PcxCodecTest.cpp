@@ -618,7 +618,7 @@ TEST(PcxWriteTest, PcxtoppmReadsEveryWrittenTypeAsItsColours) {
   CodecChoiceScope codecs;
   ZcTempFolder folder;
   ZcCodecPcx codec;
-  for (const char* type : {"ZcImageRgb24", "ZcImageRgba32", "ZcImageGray16", "ZcImageRgb48"}) {
+  for (const char* type : {"ZcImageRgb24", "ZcImageRgba32", "ZcImageGrayA32", "ZcImageRgb48"}) {
     SCOPED_TRACE(type);
     ZcPtr<ZcImage> image = NewImage(type, 3, 5);  // odd width: no padding byte
     PcxFill(*image);
@@ -660,7 +660,8 @@ TEST(PcxWriteTest, RefusedObjectsWriteNothing) {
   CodecChoiceScope codecs;
   ZcShellCapture shell;
   ZcCodecPcx codec;
-  for (const char* type : {"ZcImageGray8", "ZcImageIndexedColor", "ZcImageGrayBit"}) {
+  // 16-bit grey is refused as its twin in bytes is.
+  for (const char* type : {"ZcImageGray8", "ZcImageGray16", "ZcImageIndexedColor", "ZcImageGrayBit"}) {
     SCOPED_TRACE(type);
     ZcPtr<ZcImage> image = NewImage(type, 4, 4);
     bool answer = true;

@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(WaveCodecTest, IdentifiesRiffWaveByItsTwoTagsAloneAndLeavesThePosition) {
+TEST(WaveCodecTest, IdentifiesWaveByItsTwoTagsAloneAndLeavesThePosition) {
   const struct {
     const char* name;
     std::string bytes;
@@ -22,7 +22,12 @@ TEST(WaveCodecTest, IdentifiesRiffWaveByItsTwoTagsAloneAndLeavesThePosition) {
   } cases[] = {
       {"RIFF, any size, WAVE", std::string("RIFF????WAVE"), true},
       {"a whole file", RiffWave(PcmFormatChunk(8000)), true},
-      {"RIFX", std::string("RIFX????WAVE"), false},
+      // The layouts the reader refuses by name are claimed, so that the
+      // refusal names them.
+      {"RF64", std::string("RF64????WAVE"), true},
+      {"BW64", std::string("BW64????WAVE"), true},
+      {"RIFX", std::string("RIFX????WAVE"), true},
+      {"RF64 of another form", std::string("RF64????AVI "), false},
       {"an AVI file", std::string("RIFF????AVI LIST"), false},
       {"lower case", std::string("riff????wave"), false},
       {"WAVE in lower case", std::string("RIFF????wave"), false},

@@ -97,6 +97,12 @@ TEST(WaveReaderTest, TheWalkTakesEveryChunkWholeWithItsPadByte) {
                 Chunk("data", Frames({{1, -2}, {2, -3}}))),
        3, 8},
       {"data before the format", RiffWave(Chunk("data", Frames(three)) + pcm), 3, 12},
+      // A RIFF file's sizes are its own: a "ds64" chunk (as RF64 keeps its
+      // 64-bit sizes: RIFF size, data size, frames, no table) is passed over.
+      {"a ds64 chunk in a RIFF file is passed over",
+       RiffWave(Chunk("ds64", Le32(52) + Le32(0) + Le32(12) + Le32(0) + Le32(3) + Le32(0) + Le32(0)) + pcm +
+                Chunk("data", Frames(three))),
+       3, 12},
       {"\"DATA\" in capitals is no data chunk",
        RiffWave(pcm + Chunk("DATA", Frames(Ramp(5))) + Chunk("data", Frames(three))), 3, 12},
       {"a format chunk of 12 bytes is passed over",
@@ -316,6 +322,55 @@ TEST(WaveReaderTest, SampleFormatsThatAreNotDecodedAreRefusedWithTheirReason) {
     EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
     EXPECT_EQ(shell.Shown()[0].text.Std(), "test.wav");
     EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+  }
+}
+
+// RF64, BW64 and RIFX have the chunks of RIFF but not its numbers: the
+// reader refuses them by name before it keeps or draws anything, directly
+// and through the codec choice.
+TEST(WaveReaderTest, LayoutsItDoesNotUnpackAreRefusedByName) {
+  // Made before the shell's capture: the program's start-up, taken at the
+  // first scope, has shell services of its own.
+  CodecChoiceScope codecs;
+  const std::string frames = Frames(Ramp(4));
+  // BW64 as RF64 lays it out, byte by byte: the id, the RIFF size left at
+  // 0xFFFFFFFF, "WAVE", then "ds64" of 28 bytes holding the true sizes in
+  // 64 bits (the RIFF size, the data size, the frame count) and a table of
+  // no further sizes, then "fmt " and "data", whose size is 0xFFFFFFFF too.
+  const std::string ds64 =
+      Chunk("ds64", Le32(60 + 16) + Le32(0) + Le32(16) + Le32(0) + Le32(4) + Le32(0) + Le32(0));
+  const std::string bw64 =
+      "BW64" + Le32(0xFFFFFFFF) + "WAVE" + ds64 + PcmFormatChunk(8000) + Chunk("data", 0xFFFFFFFF, frames);
+  const struct {
+    const char* name;
+    std::string file;
+    const char* alert;
+  } cases[] = {
+      {"RF64, as ffmpeg -rf64 always writes it", ZcReadTestFile(MoreCorpusFolder() + "/wave-rf64-stereo-8000.wav"),
+       "WAVE in the RF64 layout is not decoded"},
+      {"BW64", bw64, "WAVE in the BW64 layout is not decoded"},
+      {"RIFX, as sox -B writes it", ZcReadTestFile(MoreCorpusFolder() + "/wave-rifx-stereo-8000.wav"),
+       "Big-endian WAVE (RIFX) is not decoded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.file.size(), 64u);
+    ZcShellCapture shell;
+    ZcCodecWave codec;
+    ASSERT_TRUE(ReadWave(codec, RiffWave(PcmFormatChunk(8000) + Chunk("data", Frames(Ramp(3))))).answer);
+    const WaveRead read = ReadWave(codec, c.file);
+    EXPECT_FALSE(read.answer);
+    EXPECT_EQ(read.Picture(), nullptr);
+    // The sound read before is kept as it was.
+    EXPECT_EQ(codec.Sound().sampleCount, 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(codec.Sound().riffId), 4), "RIFF");
+    ASSERT_EQ(shell.Shown().size(), 1u);
+    EXPECT_EQ(shell.Shown()[0].title.Std(), c.alert);
+    EXPECT_EQ(shell.Shown()[0].text.Std(), "test.wav");
+    EXPECT_EQ(shell.Shown()[0].kind, kMessageAlert);
+    EXPECT_EQ(ReadThroughCodecChoice(c.file, "test.wav").Image(), nullptr);
+    ASSERT_EQ(shell.Shown().size(), 2u);
+    EXPECT_EQ(shell.Shown()[1].title.Std(), c.alert);
   }
 }
 

@@ -48,6 +48,13 @@ wave wave-s24-stereo-48000 48000 2 24 0.05 "24 bits, stereo, 48 kHz, 40-byte ext
 wave wave-s32-stereo-8000 8000 2 32 0.05 "32 bits, stereo: the top sixteen bits drawn"
 wave wave-f32-mono-16000 16000 1 32 0.05 "32-bit float, mono" floating-point
 wave wave-s16-6ch-8000 8000 6 16 0.05 "16 bits, six channels: the first two drawn"
+# Layouts of WAVE the reader refuses by name (WaveReaderTest), not sounds of
+# SOUNDS.tsv since no picture is read from them: RF64 as ffmpeg writes it
+# with -rf64 always (its sizes in a "ds64" chunk, the RIFF and data sizes
+# 0xFFFFFFFF) and RIFX, in big-endian numbers, as sox writes it with -B.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.05" -ac 2 -c:a pcm_s16le \
+  -rf64 always -fflags +bitexact -flags:a +bitexact "$here/wave-rf64-stereo-8000.wav"
+sox -R -D -n -r 8000 -c 2 -b 16 -B "$here/wave-rifx-stereo-8000.wav" synth 0.05 sine 440
 
 # --- Cineon and DPX -----------------------------------------------------------
 # 10-bit sources (a PPM and a PGM of maxval 1023, every code reached across
