@@ -56,7 +56,8 @@ class TextTest : public FileNamesTest {
     services.table[Code("VxNf")] = "This text is in no file yet. Yes asks for the name of a new file.";
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
-    services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
+    services.table[Code("VxW1")] =
+        "The text holds characters that cannot be saved as Windows-1252, the form of its file";
     services.table[Code("VxKk")] =
         "Saved with the key the text was opened or last saved with; to save it under another key, save it to "
         "another file. Changed since:";
