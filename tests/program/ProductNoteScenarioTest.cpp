@@ -6,6 +6,7 @@
 // keeps the settings.
 
 #include "tests/program/ProductScenarioTestSupport.h"
+#include "tests/support/Windows1252.h"
 
 namespace {
 
@@ -71,12 +72,8 @@ TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
 // byte; Enter puts in the note's own line end. A character Windows-1252
 // lacks is refused at the save, naming the form, and the file is kept.
 TEST_F(ProductScenarioTest, ANoteKeepsItsFormThroughTheEditorsKeys) {
-  std::string high;
-  for (int byte = 0x80; byte <= 0x9F; ++byte) high += static_cast<char>(byte);
-  const std::string highShown =
-      "\xE2\x82\xAC\xC2\x81\xE2\x80\x9A\xC6\x92\xE2\x80\x9E\xE2\x80\xA6\xE2\x80\xA0\xE2\x80\xA1\xCB\x86\xE2\x80\xB0\xC5\xA0"
-      "\xE2\x80\xB9\xC5\x92\xC2\x8D\xC5\xBD\xC2\x8F\xC2\x90\xE2\x80\x98\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\xA2"
-      "\xE2\x80\x93\xE2\x80\x94\xCB\x9C\xE2\x84\xA2\xC5\xA1\xE2\x80\xBA\xC5\x93\xC2\x9D\xC5\xBE\xC5\xB8";
+  const std::string high = Windows1252HighBytes();
+  const std::string highShown = kWindows1252HighShown;
   struct Case {
     const char* name;
     std::string note;

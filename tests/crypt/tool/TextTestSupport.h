@@ -31,6 +31,7 @@
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/Windows1252.h"
 
 
 // The flags byte's place in the 40-byte trailer that follows n bytes.
@@ -88,6 +89,16 @@ class TextTest : public FileNamesTest {
         {"the banner", [] { Send("UTbt"); }},
         {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
     };
+  }
+  // The note "notes.zcx" encrypted from `plaintext` (its bytes returned),
+  // the editor holding unsaved changes and the messages forgotten: what a
+  // user has before "Edit text file".
+  Bytes PutNote(const std::string& plaintext) {
+    const Bytes file = EncryptedText(plaintext, kStrongPassword, ZcxFlags::Defaults());
+    WriteFileBytes(File("notes.zcx"), file);
+    editor->KeyRelease("unsaved changes");
+    services.Forget();
+    return file;
   }
   // The user types `text` into the editor and saves it.
   bool TypeAndSave(const std::string& text) {

@@ -641,15 +641,8 @@ TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
   const std::string brokenShown =
       "\xC3\x83( \xC3\xAD\xC2\xA0\xE2\x82\xAC \xC3\x80\xC2\xAF \xC3\xB8\xCB\x86\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC "
       "\xC3\xA2\xE2\x80\x9A";
-  // Bytes 0x80 to 0x9F and what they are in Windows-1252: the euro sign,
-  // quotes, dashes, the ellipsis..., and five unassigned (0x81, 0x8D, 0x8F,
-  // 0x90, 0x9D) kept as the control characters of their value.
-  std::string high;
-  for (int byte = 0x80; byte <= 0x9F; ++byte) high += static_cast<char>(byte);
-  const std::string highShown =
-      "\xE2\x82\xAC\xC2\x81\xE2\x80\x9A\xC6\x92\xE2\x80\x9E\xE2\x80\xA6\xE2\x80\xA0\xE2\x80\xA1\xCB\x86\xE2\x80\xB0\xC5\xA0"
-      "\xE2\x80\xB9\xC5\x92\xC2\x8D\xC5\xBD\xC2\x8F\xC2\x90\xE2\x80\x98\xE2\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\xA2"
-      "\xE2\x80\x93\xE2\x80\x94\xCB\x9C\xE2\x84\xA2\xC5\xA1\xE2\x80\xBA\xC5\x93\xC2\x9D\xC5\xBE\xC5\xB8";
+  const std::string high = Windows1252HighBytes();
+  const std::string highShown = kWindows1252HighShown;
   const Case cases[] = {
       {"ASCII", "plain\n", "plain\n", "plain\n!"},
       {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\xC3\xA9 \xE2\x82\xAC\n!"},
@@ -672,9 +665,7 @@ TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFileBytes(File("notes.zcx"), EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults()));
-    editor->KeyRelease("unsaved changes");
-    services.Forget();
+    PutNote(c.plaintext);
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("notes.zcx")});
@@ -709,10 +700,7 @@ TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes file = EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults());
-    WriteFileBytes(File("notes.zcx"), file);
-    editor->KeyRelease("unsaved changes");
-    services.Forget();
+    const Bytes file = PutNote(c.plaintext);
     EXPECT_TRUE(Tool().EditEncryptedText());
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: This file holds bytes the editor cannot show | " +
                                                    File("notes.zcx")});
@@ -756,10 +744,7 @@ TEST_F(TextTest, EachCharacterIsSavedInTheFormOfItsFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes file = EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults());
-    WriteFileBytes(File("notes.zcx"), file);
-    editor->KeyRelease("unsaved changes");
-    services.Forget();
+    const Bytes file = PutNote(c.plaintext);
     ASSERT_FALSE(Tool().EditEncryptedText());
     if (c.saved.empty()) {
       EXPECT_TRUE(TypeAndSave(c.typed));
