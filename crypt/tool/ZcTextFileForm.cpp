@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "foundation/ZcSecureZero.h"
+#include "platform/kernel/Utf8.h"
 
 namespace {
 
@@ -15,15 +16,10 @@ constexpr uint8_t kUtf16BigMark[] = {0xFE, 0xFF};
 constexpr uint32_t kHighSurrogate = 0xD800;
 constexpr uint32_t kLowSurrogate = 0xDC00;
 constexpr uint32_t kSurrogateEnd = 0xE000;
-constexpr uint32_t kLastCharacter = 0x10FFFF;
 
 template <size_t N>
 bool StartsWith(const uint8_t* bytes, size_t size, const uint8_t (&mark)[N]) {
   return size >= N && std::equal(std::begin(mark), std::end(mark), bytes);
-}
-
-bool IsUtf16(ZcTextFileForm form) {
-  return form == ZcTextFileForm::kUtf16LittleEndian || form == ZcTextFileForm::kUtf16BigEndian;
 }
 
 // Calls `take` with each character of UTF-16 units; false at a zero unit,
@@ -50,64 +46,53 @@ bool EachUtf16Character(const uint8_t* bytes, size_t size, bool bigEndian, Take 
 }
 
 size_t Utf8Length(uint32_t character) {
-  return character < 0x80 ? 1 : character < 0x800 ? 2 : character < 0x10000 ? 3 : 4;
+  char unused[kZkLongestUtf8];
+  return ZkUtf8Of(character, unused);
 }
 
 void AppendUtf8(ZcClearedText& out, uint32_t character) {
-  const size_t length = Utf8Length(character);
-  if (length == 1) {
-    out.push_back(static_cast<char>(character));
-    return;
-  }
-  static constexpr uint8_t kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-  char bytes[4];
-  for (size_t i = length - 1; i > 0; --i) {
-    bytes[i] = static_cast<char>(0x80 | (character & 0x3F));
-    character >>= 6;
-  }
-  bytes[0] = static_cast<char>(kLead[length] | character);
-  out.append(bytes, length);
+  char bytes[kZkLongestUtf8];
+  out.append(bytes, ZkUtf8Of(character, bytes));
 }
 
-// The next character of UTF-8 text, taken strictly: false at a byte that
-// starts no whole sequence in its shortest form of a character (surrogates
-// and what lies beyond U+10FFFF are none).
-bool NextUtf8(const uint8_t*& p, const uint8_t* end, uint32_t& character) {
-  const uint8_t lead = *p;
-  const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || static_cast<size_t>(end - p) < length) return false;
-  character = length == 1 ? lead : lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return false;
-    character = character << 6 | (p[i] & 0x3F);
-  }
-  if (Utf8Length(character) != length || character > kLastCharacter ||
-      (character >= kHighSurrogate && character < kSurrogateEnd)) {
-    return false;
-  }
-  p += length;
-  return true;
+// Calls `take` with each character of the editor's text, as the editor
+// shows it.
+template <typename Take>
+void EachCharacter(const ZcString& text, Take take) {
+  const char* p = text.Std().data();
+  const char* const end = p + text.Std().size();
+  while (p < end) take(ZkNextCodepoint(p, end));
+}
+
+// Reads a text through a table of characters, one a unit: room for the
+// whole text first, since a string that grew would leave copies of its
+// beginning in the blocks it outgrew.
+template <typename Each>
+void ReadCharacters(Each each, ZcString& text) {
+  size_t length = 0;
+  each([&length](uint32_t c) { length += Utf8Length(c); });
+  ZcClearedText& out = text.Std();
+  out.reserve(length);
+  each([&out](uint32_t c) { AppendUtf8(out, c); });
 }
 
 bool ReadUtf16(const uint8_t* bytes, size_t size, bool bigEndian, ZcString& text) {
-  size_t length = 0;
-  if (!EachUtf16Character(bytes, size, bigEndian, [&length](uint32_t c) { length += Utf8Length(c); })) return false;
-  // Room for the whole text first: a string that grew would leave copies
-  // of its beginning in the blocks it outgrew.
-  ZcClearedText& out = text.Std();
-  out.reserve(length);
-  return EachUtf16Character(bytes, size, bigEndian, [&out](uint32_t c) { AppendUtf8(out, c); });
+  if (!EachUtf16Character(bytes, size, bigEndian, [](uint32_t) {})) return false;
+  ReadCharacters([&](auto take) { EachUtf16Character(bytes, size, bigEndian, take); }, text);
+  return true;
+}
+
+void ReadWindows1252(const uint8_t* bytes, size_t size, ZcString& text) {
+  ReadCharacters(
+      [&](auto take) {
+        for (size_t i = 0; i < size; ++i) take(ZkWindows1252Character(bytes[i]));
+      },
+      text);
 }
 
 ZcTextFormWrite WriteUtf16(const ZcString& text, bool bigEndian, ZcByteBuffer& file) {
-  const auto* begin = reinterpret_cast<const uint8_t*>(text.Std().data());
-  const uint8_t* const end = begin + text.Std().size();
   size_t units = 0;
-  uint32_t character = 0;
-  for (const uint8_t* p = begin; p < end;) {
-    if (!NextUtf8(p, end, character)) return ZcTextFormWrite::kNotInForm;
-    units += character < 0x10000 ? 1 : 2;
-  }
+  EachCharacter(text, [&units](uint32_t c) { units += c < 0x10000 ? 1 : 2; });
   if (!file.Allocate(sizeof kUtf16LittleMark + 2 * units)) return ZcTextFormWrite::kNoMemory;
   uint8_t* out = file.Data();
   const auto put = [&out, bigEndian](uint32_t unit) {
@@ -115,15 +100,46 @@ ZcTextFormWrite WriteUtf16(const ZcString& text, bool bigEndian, ZcByteBuffer& f
     *out++ = static_cast<uint8_t>(bigEndian ? unit : unit >> 8);
   };
   put(0xFEFF);
-  for (const uint8_t* p = begin; p < end;) {
-    NextUtf8(p, end, character);
+  EachCharacter(text, [&put](uint32_t character) {
     if (character < 0x10000) {
       put(character);
-      continue;
+      return;
     }
     put(kHighSurrogate + ((character - 0x10000) >> 10));
     put(kLowSurrogate + ((character - 0x10000) & 0x3FF));
-  }
+  });
+  return ZcTextFormWrite::kDone;
+}
+
+// UTF-8 after `mark` (of `markSize` bytes, none for kUtf8).
+ZcTextFormWrite WriteUtf8(const ZcString& text, const uint8_t* mark, size_t markSize, ZcByteBuffer& file) {
+  const char* bytes = text.Std().data();
+  const size_t size = text.Std().size();
+  const size_t length = ZkUtf8Size(bytes, size);
+  if (markSize == 0 && length == size) return ZcTextFormWrite::kAsItIs;
+  if (!file.Allocate(markSize + length)) return ZcTextFormWrite::kNoMemory;
+  if (markSize > 0) std::memcpy(file.Data(), mark, markSize);
+  char* out = reinterpret_cast<char*>(file.Data() + markSize);
+  EachCharacter(text, [&out](uint32_t character) { out += ZkUtf8Of(character, out); });
+  return ZcTextFormWrite::kDone;
+}
+
+ZcTextFormWrite WriteWindows1252(const ZcString& text, ZcByteBuffer& file) {
+  size_t length = 0;
+  bool held = true;
+  uint8_t byte = 0;
+  EachCharacter(text, [&](uint32_t character) {
+    held = held && ZkWindows1252Byte(character, byte);
+    ++length;
+  });
+  if (!held) return ZcTextFormWrite::kNotInForm;
+  if (!file.Allocate(length)) return ZcTextFormWrite::kNoMemory;
+  uint8_t* out = file.Data();
+  EachCharacter(text, [&out](uint32_t character) {
+    uint8_t b = 0;
+    static_cast<void>(ZkWindows1252Byte(character, b));
+    *out++ = b;
+  });
   return ZcTextFormWrite::kDone;
 }
 
@@ -140,24 +156,29 @@ bool ZcReadTextFile(const uint8_t* bytes, size_t size, ZcString& text, ZcTextFil
     }
     ZcClearSecretText(text);
   }
-  form = ZcTextFileForm::kBytes;
-  if (StartsWith(bytes, size, kUtf8Mark)) {
-    form = ZcTextFileForm::kUtf8Marked;
-    bytes += sizeof kUtf8Mark;
-    size -= sizeof kUtf8Mark;
-  }
   if (size > 0 && std::memchr(bytes, 0, size) != nullptr) return false;
-  text.Std().assign(reinterpret_cast<const char*>(bytes), size);
+  const bool marked = StartsWith(bytes, size, kUtf8Mark);
+  const size_t skip = marked ? sizeof kUtf8Mark : 0;
+  if (ZkIsUtf8(reinterpret_cast<const char*>(bytes) + skip, size - skip)) {
+    form = marked ? ZcTextFileForm::kUtf8Marked : ZcTextFileForm::kUtf8;
+    text.Std().assign(reinterpret_cast<const char*>(bytes) + skip, size - skip);
+    return true;
+  }
+  // Not UTF-8 throughout, a mark before it or not: every byte is a
+  // character of the code page, the mark's three too.
+  form = ZcTextFileForm::kWindows1252;
+  ReadWindows1252(bytes, size, text);
   return true;
 }
 
 ZcTextFormWrite ZcWriteTextFile(const ZcString& text, ZcTextFileForm form, ZcByteBuffer& file) {
   file.Free();
-  if (IsUtf16(form)) return WriteUtf16(text, form == ZcTextFileForm::kUtf16BigEndian, file);
-  if (form != ZcTextFileForm::kUtf8Marked) return ZcTextFormWrite::kNotInForm;
-  const size_t size = text.Std().size();
-  if (!file.Allocate(sizeof kUtf8Mark + size)) return ZcTextFormWrite::kNoMemory;
-  std::memcpy(file.Data(), kUtf8Mark, sizeof kUtf8Mark);
-  if (size > 0) std::memcpy(file.Data() + sizeof kUtf8Mark, text.Std().data(), size);
-  return ZcTextFormWrite::kDone;
+  switch (form) {
+    case ZcTextFileForm::kUtf16LittleEndian: return WriteUtf16(text, false, file);
+    case ZcTextFileForm::kUtf16BigEndian: return WriteUtf16(text, true, file);
+    case ZcTextFileForm::kUtf8Marked: return WriteUtf8(text, kUtf8Mark, sizeof kUtf8Mark, file);
+    case ZcTextFileForm::kWindows1252: return WriteWindows1252(text, file);
+    case ZcTextFileForm::kUtf8: break;
+  }
+  return WriteUtf8(text, nullptr, 0, file);
 }

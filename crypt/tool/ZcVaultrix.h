@@ -753,7 +753,7 @@ class ZcVaultrix : public ZcInlineSerialization, public ZcEventRecipient {
   ZcString m_TextFile;
   ZkFileIdentity m_TextFileIdentity;
   ZkFilePlace m_TextFilePlace;
-  ZcTextFileForm m_TextForm = ZcTextFileForm::kBytes;
+  ZcTextFileForm m_TextForm = ZcTextFileForm::kUtf8;
   // The key the text was read or last written with: a save over its own
   // file (`m_TextFile`) keeps it, as it keeps the file's form, whatever the
   // boxes hold by then (a password box typed into by mistake, a salt option

@@ -40,7 +40,8 @@ constexpr ZcID kChangedQuestion = ZcFourCC("VxCh");
 // its own.
 constexpr ZcID kReplaceIt = ZcFourCC("VxRq");
 constexpr ZcID kCannotShow = ZcFourCC("VxBy");
-constexpr ZcID kCannotWriteForm = ZcFourCC("VxU6");
+// A character the form of the text's file (Windows-1252) cannot hold.
+constexpr ZcID kCannotWriteForm = ZcFourCC("VxW1");
 constexpr ZcID kKeyKept = ZcFourCC("VxKk");
 constexpr ZcID kLinksNotKept = ZcFourCC("VxHl");
 constexpr ZcID kSaltChangedSaving = ZcFourCC("VxSs");
@@ -112,7 +113,7 @@ bool ZcVaultrix::SaveEncryptedText() {
   // editor does during the report's pumps.
   // Plaintext: cleared on every way out.
   ZkCleared<ZcString> text;
-  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  ZcTextFileForm form = ZcTextFileForm::kUtf8;
   ZcByteBuffer formed;
   if (RefuseTextToSave(text.Get(), form, formed)) return true;
   if (ChooseEncryptedFile(FileUse::kSaving)) return true;
@@ -128,7 +129,7 @@ bool ZcVaultrix::SaveTextToItsOwnFile() {
   if (!ownFile && RefuseBoxesKey(key)) return true;
   // Plaintext: cleared on every way out.
   ZkCleared<ZcString> text;
-  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  ZcTextFileForm form = ZcTextFileForm::kUtf8;
   ZcByteBuffer formed;
   if (RefuseTextToSave(text.Get(), form, formed)) return true;
   // A text of no file goes only to the file the user names now, never to
@@ -165,7 +166,8 @@ bool ZcVaultrix::SaveTextInto(const ZcString& target, bool ownFile, const ZcStri
                                                      : kReplacePlainQuestion;
     if (!ReplaceAllowed(question, target)) return true;
   }
-  const bool asItIs = form == ZcTextFileForm::kBytes;
+  // The text's bytes are the file's where no form made a block of its own.
+  const bool asItIs = formed.IsEmpty();
   const auto* bytes = asItIs ? reinterpret_cast<const uint8_t*>(text.Std().data()) : formed.Data();
   const size_t size = asItIs ? text.Std().size() : formed.Size();
   ZkFileIdentity written;
@@ -212,10 +214,11 @@ bool ZcVaultrix::RefuseTextToSave(ZcString& text, ZcTextFileForm& form, ZcByteBu
     ShowTextAlert(kBannerRefused);
     return true;
   }
-  // The text in the form of its file: as it is, or in a block of its own.
-  form = m_TextFile.IsEmpty() ? ZcTextFileForm::kBytes : m_TextForm;
-  if (form == ZcTextFileForm::kBytes) return false;
+  // The text in the form of its file (a text of no file in UTF-8, the
+  // desktop's): as it is, or in a block of its own.
+  form = m_TextFile.IsEmpty() ? ZcTextFileForm::kUtf8 : m_TextForm;
   const ZcTextFormWrite result = ZcWriteTextFile(text, form, formed);
+  if (result == ZcTextFormWrite::kAsItIs) return false;
   if (result == ZcTextFormWrite::kNotInForm) {
     ShowMessage(Message(kCannotWriteForm), m_TextFile, kMessageAlert);
     return true;
@@ -391,7 +394,7 @@ bool ZcVaultrix::EditEncryptedText() {
   const ZcString source(m_EncryptedPath);
   // Plaintext: cleared on every way out.
   ZkCleared<ZcString> text;
-  ZcTextFileForm form = ZcTextFileForm::kBytes;
+  ZcTextFileForm form = ZcTextFileForm::kUtf8;
   const bool held = ZcReadTextFile(m_ByteBuffer.Data(), m_ByteBuffer.Size(), text.Get(), form);
   m_ByteBuffer.Free();
   if (!held) {

@@ -185,12 +185,16 @@ class ZbBackend {
 
   // The clipboard closed after a change: its CF_TEXT text up to the NUL, or
   // null when it holds no text. A display with a desktop clipboard puts it
-  // there for other programs.
+  // there for other programs, in the desktop's form (ZkDesktopText).
   virtual void ClipboardChanged(const std::string* /*text*/) {}
   // The text on the desktop's clipboard, which another program may have put
   // there since; false when the display has no such clipboard or it holds no
   // text (the layer's own clipboard then stands).
   virtual bool DesktopClipboardText(std::string& /*text*/) { return false; }
+  // The text of the desktop's primary selection, what another program has
+  // selected (a middle click pastes it); false when the display has none or
+  // it holds no text. The program offers none of its own.
+  virtual bool DesktopPrimaryText(std::string& /*text*/) { return false; }
 
   // From now on the stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT: Ctrl+C,
   // a desktop logout, a closed terminal, Ctrl+\; and every other signal from

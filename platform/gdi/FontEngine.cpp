@@ -606,21 +606,8 @@ int32_t ZgSizedFont::TextWidth(const char* text, size_t count) {
 uint32_t ZgNextCodepoint(const char*& p, const char* end) { return ZkNextCodepoint(p, end); }
 
 void ZgAppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  char bytes[kZkLongestUtf8];
+  out.append(bytes, ZkUtf8Of(c, bytes));
 }
 
 void ZgShareFontconfig() { g_fontconfigShared = true; }

@@ -12,7 +12,8 @@
 // Liberation Serif, anything unknown -> Liberation Sans).
 //
 // Text is UTF-8: one UTF-8 sequence is one character; a byte that does not
-// start a valid sequence stands for itself (as a Latin-1 character).
+// start a valid sequence stands for its Windows-1252 character
+// (platform/kernel/Utf8.h).
 //
 // A height or width may be any 32-bit value: beyond kZgMaxFontPixels the
 // font is made at that size, so no metric overflows; and a glyph whose
@@ -139,7 +140,8 @@ const std::vector<std::string>& ZgEnumerableFaces();
 // reads it (ZkNextCodepoint).
 uint32_t ZgNextCodepoint(const char*& p, const char* end);
 // Appends the UTF-8 form of a character: as many bytes as ZgNextCodepoint
-// read it from, two for a stray byte it read as a character of its own. `out`
+// read it from, two or three for a stray byte it read as a character of its
+// own. `out`
 // grows as a string does, freeing the block it outgrows as it is: a caller
 // that appends a secret text reserves room for it first.
 void ZgAppendUtf8(std::string& out, uint32_t codepoint);

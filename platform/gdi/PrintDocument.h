@@ -40,7 +40,7 @@ class ZgPrintDocument {
 
   const std::string& Name() const { return m_Name; }
   // The name as valid UTF-8 (a title for cairo and the print system), each
-  // byte that starts no sequence taken as the Latin-1 character it is.
+  // byte that starts no sequence taken as its Windows-1252 character.
   std::string Utf8Name() const;
   size_t PageCount() const { return m_Pages.size(); }
   // The sheet of a page, in points.

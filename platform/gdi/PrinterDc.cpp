@@ -139,10 +139,11 @@ cairo_font_face_t* CairoFace(const ZgSizedFont& font) {
 // text is drawn.
 class GlyphRun {
  public:
-  // A byte of the text becomes at most two bytes of UTF-8 (a stray byte is
-  // read as a character of its own), one glyph and one cluster.
+  // A byte of the text becomes at most three bytes of UTF-8 (a stray byte is
+  // read as its Windows-1252 character, the euro sign's three), one glyph
+  // and one cluster.
   explicit GlyphRun(size_t textBytes) {
-    utf8.reserve(2 * textBytes);
+    utf8.reserve(3 * textBytes);
     glyphs.reserve(textBytes);
     clusters.reserve(textBytes);
   }

@@ -5,6 +5,7 @@
 
 #include "platform/backend/Backend.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/Utf8.h"
 #include "platform/win32/Kernel32.h"
 #include "platform/win32/WinClipboard.h"
 
@@ -54,14 +55,24 @@ HANDLE BlockOf(const ClipboardState& state, UINT format) {
   return it == state.blocks.end() ? nullptr : it->second;
 }
 
+// Whether the desktop's text is the program's own copy as the desktop was
+// given it (in its form: UTF-8, LF line ends).
+bool IsOwnCopy(HANDLE own, const std::string& desktop) {
+  ZkCleared<std::string> text, offered;
+  if (!TextOfBlock(own, text.Get())) return false;
+  ZkDesktopText(text.Get(), offered.Get());
+  return offered.Get() == desktop;
+}
+
 // Text another program put on the desktop's clipboard becomes the CF_TEXT
 // block, unless the program changed the clipboard itself since opening it.
+// The program's own copy stays as it made it (a CR LF note's lines, the
+// bytes of a file's name), though the desktop holds its desktop form.
 void TakeDesktopText(ClipboardState& state) {
   ZkCleared<std::string> desktop;
   if (!state.open || state.changed || !ZbCurrent().DesktopClipboardText(desktop.Get())) return;
-  ZkCleared<std::string> own;
   const HANDLE current = BlockOf(state, CF_TEXT);
-  if (current && TextOfBlock(current, own.Get()) && own.Get() == desktop.Get()) return;
+  if (current && IsOwnCopy(current, desktop.Get())) return;
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, desktop.Get().size() + 1);
   char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
   if (bytes == nullptr) {
@@ -127,6 +138,11 @@ bool ZuClipboardText(std::string& text) {
   text.clear();
   const HANDLE block = BlockOf(State(), CF_TEXT);
   return block && TextOfBlock(block, text);
+}
+
+bool ZuPrimarySelectionText(std::string& text) {
+  text.clear();
+  return ZbCurrent().DesktopPrimaryText(text);
 }
 
 void ZuResetClipboard() {

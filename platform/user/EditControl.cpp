@@ -10,16 +10,21 @@
 //
 // The parent hears EN_CHANGE (WM_COMMAND) once the control has handled a
 // message that changed its text, as Windows sends it: after every edit of
-// the user's (typing, Backspace and Delete, a paste, a cut, an undo) and
-// of the messages that edit (WM_PASTE, WM_CUT, WM_CLEAR, WM_UNDO), and
-// after WM_SETTEXT in a single-line control (not in a multi-line one,
-// whose program sets a whole document). A message that changes nothing
-// (a caret move, a paste of nothing) tells nothing.
+// the user's (typing, Backspace and Delete, a paste, a cut, an undo, a
+// middle click's paste) and of the messages that edit (WM_PASTE, WM_CUT,
+// WM_CLEAR, WM_UNDO), and after WM_SETTEXT in a single-line control (not in
+// a multi-line one, whose program sets a whole document). A message that
+// changes nothing (a caret move, a paste of nothing) tells nothing.
 //
 // Text arrives as WM_CHAR bytes: the bytes of one UTF-8 sequence are put
 // together before the character goes in, and a byte that cannot belong to
 // a sequence is dropped. Control characters are the clipboard and editing
-// keys (Ctrl+A, C, V, X, Z, Backspace, Enter).
+// keys (Ctrl+A, C, V, X, Z, Backspace, Enter). A multi-line text keeps its
+// own line end (EditText.h): Enter puts it in, and so does every line end
+// of a paste, whichever the pasted text had. The middle button pastes the
+// desktop's primary selection, as the desktop's own boxes do; the control
+// never offers its own selection as the primary one (what it selects may be
+// a decrypted note or a password): its text leaves it only by a copy.
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +32,7 @@
 #include "platform/backend/DisplayInput.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/EditControl.h"
 #include "platform/user/UserState.h"
 #include "platform/win32/Kernel32.h"
@@ -44,6 +50,8 @@ bool HasStyle(HWND hwnd, DWORD bits) {
 }
 
 bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+
+POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 // After a change of text or caret made by the user or the program.
 void Changed(HWND hwnd, ZuEdit& edit) {
@@ -90,9 +98,26 @@ void Copy(HWND hwnd, ZuEdit& edit) {
   CloseClipboard();
 }
 
-// The clipboard's text as the control takes it: a multi-line control turns
-// lone LF breaks into CR LF, a single-line one keeps the first line only.
-bool PasteText(HWND hwnd, bool multiLine, ZuEditBytes& text) {
+// Text from outside the control (a paste, the primary selection) as the
+// control takes it: a single-line control its first line only, a
+// multi-line one each of its line ends (LF, CR LF or a lone CR) as the
+// text's own, so lines pasted into a note take the note's line end.
+void TakeText(const ZuEditText& into, const char* bytes, size_t length, ZuEditBytes& text) {
+  const std::string_view lineBreak = into.LineBreak();
+  for (size_t i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      text.push_back(c);
+      continue;
+    }
+    if (!into.MultiLine()) return;
+    if (c == '\r' && i + 1 < length && bytes[i + 1] == '\n') ++i;
+    text.insert(text.end(), lineBreak.begin(), lineBreak.end());
+  }
+}
+
+// The clipboard's text as the control takes it.
+bool PasteText(HWND hwnd, const ZuEditText& into, ZuEditBytes& text) {
   if (!OpenClipboard(hwnd)) return false;
   const HANDLE block = GetClipboardData(CF_TEXT);
   const char* bytes = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
@@ -100,12 +125,7 @@ bool PasteText(HWND hwnd, bool multiLine, ZuEditBytes& text) {
     const size_t size = GlobalSize(block);
     const void* nul = std::memchr(bytes, '\0', size);
     const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size;
-    for (size_t i = 0; i < length; ++i) {
-      const char c = bytes[i];
-      if (!multiLine && (c == '\r' || c == '\n')) break;
-      if (c == '\n' && (i == 0 || bytes[i - 1] != '\r')) text.push_back('\r');
-      text.push_back(c);
-    }
+    TakeText(into, bytes, length, text);
     GlobalUnlock(block);
   }
   CloseClipboard();
@@ -115,7 +135,22 @@ bool PasteText(HWND hwnd, bool multiLine, ZuEditBytes& text) {
 void Paste(HWND hwnd, ZuEdit& edit) {
   if (HasStyle(hwnd, ES_READONLY)) return;
   ZuEditBytes text;
-  if (!PasteText(hwnd, edit.text.MultiLine(), text)) return;
+  if (!PasteText(hwnd, edit.text, text)) return;
+  Replace(hwnd, edit, text.data(), text.size(), false);
+}
+
+// A middle click pastes the desktop's primary selection (the text another
+// program has selected) where it points, as the desktop's own boxes do;
+// the box takes the keyboard, as any click gives it.
+void PastePrimary(HWND hwnd, ZuEdit& edit, LPARAM lParam) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (ZuEditOf(hwnd) != &edit || HasStyle(hwnd, ES_READONLY)) return;  // the focus change destroyed the control
+  ZkCleared<std::string> primary;
+  if (!ZuPrimarySelectionText(primary.Get()) || ZuEditOf(hwnd) != &edit) return;
+  ZuEditBytes text;
+  TakeText(edit.text, primary.Get().data(), primary.Get().size(), text);
+  if (text.empty()) return;
+  edit.text.MoveCaret(ZuEditPositionAt(hwnd, edit, PointOf(lParam)), false);
   Replace(hwnd, edit, text.data(), text.size(), false);
 }
 
@@ -221,7 +256,8 @@ void OnChar(HWND hwnd, ZuEdit& edit, WPARAM wParam) {
     case 0x08: Delete(hwnd, edit, true); return;                                   // Backspace
     case '\r':
     case '\n':
-      if (edit.text.MultiLine()) TypeCharacter(hwnd, edit, "\r\n", 2);
+      // The text's own line end: an LF note stays an LF note.
+      if (edit.text.MultiLine()) TypeCharacter(hwnd, edit, edit.text.LineBreak().data(), edit.text.LineBreak().size());
       return;
     case '\t':
       if (edit.text.MultiLine()) TypeCharacter(hwnd, edit, "\t", 1);
@@ -306,8 +342,6 @@ void OnKeyDown(HWND hwnd, ZuEdit& edit, UINT vk) {
 
 // ---------------------------------------------------------------------------
 // Mouse, focus and scrolling.
-
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 void OnButtonDown(HWND hwnd, ZuEdit& edit, WPARAM keys, LPARAM lParam, bool doubleClick) {
   if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -532,6 +566,8 @@ LRESULT ZuEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN: OnButtonDown(hwnd, *edit, wParam, lParam, false); return 0;
     case WM_LBUTTONDBLCLK: OnButtonDown(hwnd, *edit, wParam, lParam, true); return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: PastePrimary(hwnd, *edit, lParam); return TellChange(hwnd, 0);
     case WM_MOUSEMOVE:
       if (edit->dragging && GetCapture() == hwnd) {
         edit->text.MoveCaret(ZuEditPositionAt(hwnd, *edit, PointOf(lParam)), true);

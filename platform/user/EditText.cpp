@@ -24,6 +24,15 @@ void Shorten(ZuEditBytes& bytes, size_t size) {
   bytes.resize(size);
 }
 
+// The first line end of a text, LF where it has none.
+std::string_view FirstLineBreak(const char* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    if (text[i] == '\n') return "\n";
+    if (text[i] == '\r') return i + 1 < size && text[i + 1] == '\n' ? "\r\n" : "\r";
+  }
+  return "\n";
+}
+
 // The buffer's bytes replaced by [first, last).
 void Replace(ZuEditBytes& bytes, const char* first, const char* last) {
   Shorten(bytes, 0);
@@ -104,6 +113,7 @@ void ZuEditText::ReplaceBytes(size_t start, size_t end, const char* bytes, size_
 }
 
 void ZuEditText::Assign(const char* text, size_t size) {
+  if (m_MultiLine) m_LineBreak = FirstLineBreak(text, size);
   // The old block is wiped as it goes.
   ZuEditBytes(text, text + size).swap(m_Bytes);
   m_GapStart = m_GapEnd = size;

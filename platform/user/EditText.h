@@ -5,8 +5,10 @@
 // A character is one UTF-8 sequence (a byte that starts none stands for
 // itself, as the fonts read it); in a multi-line text a CR LF pair is one
 // character too, so the caret never stands inside a line break. Lines end
-// at CR LF, at a lone LF or at a lone CR; a single-line text is one line
-// whatever it holds.
+// at CR LF, at a lone LF or at a lone CR, all alike; a single-line text is
+// one line whatever it holds. A multi-line text keeps the line end of its
+// own form: the first one it held when it was set (LF where it held none),
+// which every line break put in takes, however it comes.
 //
 // An edit costs what it changes, not what the text holds: the bytes keep a
 // gap where the last edit was, so an edit moves only the bytes between the
@@ -22,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string_view>
 #include <vector>
 
 // Frees memory that `ZuWipingAllocator` gave, after overwriting it.
@@ -61,8 +64,11 @@ class ZuEditText {
   void CopyOut(size_t from, size_t count, char* out) const;
 
   // Replaces the whole text; the caret goes to the start and undo is
-  // forgotten.
+  // forgotten. A multi-line text learns its line end from it.
   void Assign(const char* text, size_t size);
+  // The line end a line break put into the text takes: "\n", "\r\n" or
+  // "\r".
+  std::string_view LineBreak() const { return m_LineBreak; }
   // Overwrites and drops the text and the undo record.
   void Wipe();
 
@@ -133,6 +139,7 @@ class ZuEditText {
   void UpdateLines(size_t start, size_t end, size_t size);
 
   bool m_MultiLine;
+  std::string_view m_LineBreak = "\n";
   // The text's bytes, with the gap [m_GapStart, m_GapEnd) of zeros between
   // the bytes before it and those after it.
   mutable ZuEditBytes m_Bytes;

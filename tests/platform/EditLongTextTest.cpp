@@ -59,10 +59,10 @@ TEST_F(EditTest, AMultiLineBoxTakesEnterAndAMegabyteOfText) {
   Type("ab");
   Press(VK_RETURN);
   Type("c");
-  EXPECT_EQ(TextOf(edit), "ab\r\nc");
+  EXPECT_EQ(TextOf(edit), "ab\nc");  // a box of no text yet takes LF
   Press(VK_UP);
   Type("!");
-  EXPECT_EQ(TextOf(edit), "a!b\r\nc");  // Up keeps the column
+  EXPECT_EQ(TextOf(edit), "a!b\nc");  // Up keeps the column
 
   std::string big;
   for (int line = 0; big.size() < (1u << 20); ++line) big += "line " + std::to_string(line) + " of a long text\r\n";

@@ -297,28 +297,209 @@ TEST_F(EditTest, CharacterBytesArePutTogetherAndInvalidBytesDropped) {
   }
 }
 
-TEST_F(EditTest, PastedLineBreaksFollowTheKindOfBox) {
+TEST_F(EditTest, ASingleLineBoxPastesTheFirstLine) {
   struct Case {
-    DWORD style;
     const char* clipboard;
     const char* expected;
   };
   const Case cases[] = {
-      {kMultiLine, "one\ntwo\r\nthree\n", "one\r\ntwo\r\nthree\r\n"},
-      {ES_AUTOHSCROLL, "first line\r\nsecond", "first line"},
-      {ES_AUTOHSCROLL, "lf only\nrest", "lf only"},
-      {ES_AUTOHSCROLL, "\nnothing before", ""},
+      {"first line\r\nsecond", "first line"},
+      {"lf only\nrest", "lf only"},
+      {"cr only\rrest", "cr only"},
+      {"\nnothing before", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clipboard);
     PutOnClipboard(c.clipboard);
-    const HWND edit = Focused(CreateEdit(c.style, "", 100));
+    const HWND edit = Focused(CreateEdit(ES_AUTOHSCROLL, "", 100));
     Ctrl('V');
     EXPECT_EQ(TextOf(edit), c.expected);
     DestroyWindow(edit);
   }
 }
 
+// A note keeps its own line end: the first one it holds (LF where it holds
+// none). Enter and every line end of a paste (LF, CR LF or CR) put that one
+// in, an undo and its redo put back what was there, the lines the keys did
+// not touch keep their bytes, and every key that moves over or deletes a
+// line end, and the count of lines, takes LF, CR LF and CR lines alike.
+TEST_F(EditTest, ANoteKeepsItsOwnLineEnd) {
+  const auto start = [](EditTest& t) { t.Press(VK_HOME, {VK_LCONTROL}); };
+  const auto end = [](EditTest& t) { t.Press(VK_END, {VK_LCONTROL}); };
+  struct Case {
+    const char* name;
+    const char* note;
+    std::function<void(EditTest&)> keys;
+    const char* expected;
+    int lines;
+  };
+  const Case cases[] = {
+      {"Enter in an LF note", "one\ntwo\n",
+       [&](EditTest& t) {
+         start(t);
+         t.Type("three");
+         t.Press(VK_RETURN);
+       },
+       "three\none\ntwo\n", 4},
+      {"Enter in a CR LF note", "one\r\ntwo\r\n",
+       [&](EditTest& t) {
+         start(t);
+         t.Type("three");
+         t.Press(VK_RETURN);
+       },
+       "three\r\none\r\ntwo\r\n", 4},
+      {"Enter in a CR note", "one\rtwo",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_RETURN);
+       },
+       "one\rtwo\r", 3},
+      {"Enter in a note of one line", "one",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_RETURN);
+         t.Type("two");
+       },
+       "one\ntwo", 2},
+      {"Enter in a mixed note takes its first line end, the others stay", "a\r\nb\nc",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_RETURN);
+       },
+       "a\r\nb\nc\r\n", 4},
+      {"the same in a note whose first line end is LF", "a\nb\r\nc",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_RETURN);
+       },
+       "a\nb\r\nc\n", 4},
+      {"a paste's LF, CR LF and CR into an LF note", "one\n",
+       [&](EditTest& t) {
+         PutOnClipboard("x\r\ny\rz\n");
+         end(t);
+         t.Ctrl('V');
+       },
+       "one\nx\ny\nz\n", 5},
+      {"the same into a CR LF note", "one\r\n",
+       [&](EditTest& t) {
+         PutOnClipboard("x\r\ny\rz\n");
+         end(t);
+         t.Ctrl('V');
+       },
+       "one\r\nx\r\ny\r\nz\r\n", 5},
+      {"Ctrl+A, Ctrl+C, Ctrl+V changes nothing in an LF note", "one\ntwo\n",
+       [](EditTest& t) {
+         t.Ctrl('A');
+         t.Ctrl('C');
+         t.Ctrl('V');
+       },
+       "one\ntwo\n", 3},
+      {"nor in a CR LF note", "one\r\ntwo\r\n",
+       [](EditTest& t) {
+         t.Ctrl('A');
+         t.Ctrl('C');
+         t.Ctrl('V');
+       },
+       "one\r\ntwo\r\n", 3},
+      {"Enter undone", "one\ntwo",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_RETURN);
+         t.Ctrl('Z');
+       },
+       "one\ntwo", 2},
+      {"Enter undone and redone", "one\r\ntwo",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_RETURN);
+         t.Ctrl('Z');
+         t.Ctrl('Z');
+       },
+       "one\r\ntwo\r\n", 3},
+      {"a paste undone and redone", "one\r\n",
+       [&](EditTest& t) {
+         PutOnClipboard("x\ny");
+         end(t);
+         t.Ctrl('V');
+         t.Ctrl('Z');
+         t.Ctrl('Z');
+       },
+       "one\r\nx\r\ny", 3},
+      {"Backspace at a line's start takes its CR LF or its LF whole", "a\nb\r\nc",
+       [&](EditTest& t) {
+         end(t);
+         t.Press(VK_HOME);
+         t.Press(VK_BACK);
+         t.Press(VK_HOME);
+         t.Press(VK_BACK);
+       },
+       "abc", 1},
+      {"Delete at a line's end the same", "a\r\nb\nc",
+       [&](EditTest& t) {
+         start(t);
+         t.Press(VK_END);
+         t.Press(VK_DELETE);
+         t.Press(VK_END);
+         t.Press(VK_DELETE);
+       },
+       "abc", 1},
+      {"Right and Left step over a line end as one character", "ab\r\ncd\nef",
+       [&](EditTest& t) {
+         start(t);
+         t.Press(VK_END);
+         t.Press(VK_RIGHT);
+         t.Type("X");
+         t.Press(VK_END);
+         t.Press(VK_RIGHT);
+         t.Type("Y");
+         t.Press(VK_HOME);
+         t.Press(VK_LEFT);
+         t.Type("Z");
+       },
+       "ab\r\nXcdZ\nYef", 3},
+      {"Down and Up keep the column over LF, CR LF and CR lines", "ab\nab\r\nab\rab",
+       [&](EditTest& t) {
+         start(t);
+         t.Press(VK_RIGHT);
+         for (int i = 0; i < 3; ++i) t.Press(VK_DOWN);
+         t.Type("Y");
+         start(t);
+         t.Press(VK_RIGHT);
+         for (int i = 0; i < 3; ++i) t.Press(VK_DOWN);
+         t.Press(VK_UP);
+         t.Press(VK_UP);
+         t.Type("X");
+       },
+       "ab\naXb\r\nab\raYb", 4},
+      {"Shift+End selects up to the line end, which typing keeps", "one\r\ntwo\nthree",
+       [&](EditTest& t) {
+         start(t);
+         t.Press(VK_DOWN);
+         t.Press(VK_END, {VK_LSHIFT});
+         t.Type("2");
+         t.Press(VK_UP);
+         t.Press(VK_HOME);
+         t.Press(VK_END, {VK_LSHIFT});
+         t.Type("1");
+       },
+       "1\r\n2\nthree", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZuResetClipboard();
+    const HWND edit = Focused(CreateEdit(kMultiLine, "", 200));
+    // Read in as the program puts a note into its editor.
+    SetWindowTextA(edit, c.note);
+    c.keys(*this);
+    EXPECT_EQ(TextOf(edit), c.expected);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    ASSERT_TRUE(GetScrollInfo(edit, SB_VERT, &info));
+    EXPECT_EQ(info.nMax + 1, c.lines) << "lines";
+    DestroyWindow(edit);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Mouse, caret and keys the input method took.
@@ -354,6 +535,49 @@ TEST_F(EditTest, ClicksGiveTheFocusPlaceTheCaretAndSelectWords) {
   driver->RunUntilIdle();
   EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{16}));
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The middle button pastes the desktop's primary selection (what another
+// program selected) where it points, in every box that takes typing, the
+// password box too, as the desktop's own boxes do: the box takes the
+// keyboard and the paste takes the box's form (a single line, the note's
+// line end). A box that takes no typing, or a display with no primary
+// selection, changes nothing; and nothing reaches the clipboard.
+TEST_F(EditTest, TheMiddleButtonPastesThePrimarySelectionWhereItPoints) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    const char* text;
+    const char* primary;  // null: the display has none
+    bool atTheEnd;        // the click past the text's end, else at its start
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a file box, at its start", ES_AUTOHSCROLL, "/notes.txt", "/home/ann", false, "/home/ann/notes.txt"},
+      {"the salt box, past its end", ES_AUTOHSCROLL, "0x0011", "2233", true, "0x00112233"},
+      {"a password box", ES_AUTOHSCROLL | ES_PASSWORD, "", "s3cret", false, "s3cret"},
+      {"a single line of several", ES_AUTOHSCROLL, "", "first\nsecond", false, "first"},
+      {"the editor, in a CR LF note", kMultiLine, "one\r\ntwo", "a\nb\rc\r\n", false,
+       "a\r\nb\r\nc\r\none\r\ntwo"},
+      {"the editor, in an LF note", kMultiLine, "one\ntwo", "a\r\nb", false, "a\nbone\ntwo"},
+      {"a read-only box", ES_AUTOHSCROLL | ES_READONLY, "fixed", "more", false, "fixed"},
+      {"no primary selection", ES_AUTOHSCROLL, "kept", nullptr, false, "kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver->Backend().Reset();
+    if (c.primary) driver->Backend().SetPrimarySelection(c.primary);
+    next = 0;
+    const HWND other = Focused(CreateEdit(ES_AUTOHSCROLL));
+    const HWND edit = CreateEdit(c.style, c.text, (c.style & ES_MULTILINE) ? 100 : 24);
+    driver->Click(edit, c.atTheEnd ? 380 : 1, 5, ZuMouseButton::Middle);
+    driver->RunUntilIdle();
+    EXPECT_EQ(TextOf(edit), c.expected);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_TRUE(driver->Backend().ClipboardChanges().empty());
+    DestroyWindow(edit);
+    DestroyWindow(other);
+  }
 }
 
 // A box made wider (a maximised window) shows its lines from their start

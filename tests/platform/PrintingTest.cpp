@@ -377,6 +377,31 @@ TEST_F(PrintingTest, ATwoPageDocumentReadsBackAsItWasDrawn) {
   EXPECT_EQ(second.At(1300 - 1100, 1203 - 1100), 0xFFFFFF) << "the text's opaque cell";
 }
 
+// A byte that starts no UTF-8 sequence (a note written on Windows, a file's
+// name of Latin-1 bytes) prints as its Windows-1252 character, on the page
+// and in the document's title, as the editor shows it.
+TEST_F(PrintingTest, BytesOfWindows1252PrintAsTheirCharacters) {
+  ZcTempFolder folder;
+  const std::string output = folder.File("windows.pdf");
+  const HDC printer = PrinterTo(output);
+  ASSERT_NE(printer, nullptr);
+  const HFONT font = CourierNew(-82);
+  const DOCINFOA info = Document("caf\xE9 \x93notes\x94");
+  EXPECT_GT(StartDocA(printer, &info), 0);
+  EXPECT_GT(StartPage(printer), 0);
+  SelectObject(printer, font);
+  EXPECT_TRUE(TextOutA(printer, 150, 1150, "\x80 5 \x85 \x84ok\x93", 10));
+  EXPECT_GT(EndPage(printer), 0);
+  EXPECT_GT(EndDoc(printer), 0);
+  EXPECT_TRUE(DeleteDC(printer));
+  DeleteObject(font);
+  ZcPdfInfo pdf;
+  ASSERT_TRUE(ZcReadPdfInfo(output, pdf));
+  EXPECT_EQ(pdf.title, "caf\xC3\xA9 \xE2\x80\x9Cnotes\xE2\x80\x9D");
+  EXPECT_NE(ZcPdfText(output, false).find("\xE2\x82\xAC 5 \xE2\x80\xA6 \xE2\x80\x9Eok\xE2\x80\x9C"), std::string::npos)
+      << ZcPdfText(output, false);
+}
+
 TEST_F(PrintingTest, FilledAndFramedRectanglesPrintWhereTheyAreDrawn) {
   ZcTempFolder folder;
   const std::string output = folder.File("rectangles.pdf");
@@ -438,7 +463,8 @@ TEST_F(PrintingTest, ThePrintedFileIsOwnerOnlyAndReplacesAnOlderOne) {
 
 // A printed text may be a decrypted note. The runs of characters and glyphs
 // it reaches cairo in have room for all of it before any of it goes in (a
-// stray byte becomes two bytes of UTF-8), so no block holding a part of it
+// stray byte becomes its Windows-1252 character, up to three bytes of
+// UTF-8: the euro sign's), so no block holding a part of it
 // is outgrown and freed as it was; once the text is drawn, the characters',
 // the glyphs' and the clusters' blocks are cleared.
 TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsDrawn) {
@@ -463,6 +489,7 @@ TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsD
       {"a long line", std::string(300, 'q')},
       {"characters of two to four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 na\xC3\xAFve"},
       {"stray bytes", std::string(100, '\xFF')},
+      {"stray bytes of Windows-1252's euro sign", std::string(100, '\x80')},
       {"a long line of two-byte characters", [] {
          std::string text;
          for (int i = 0; i < 150; ++i) text += "\xC3\xA9";
@@ -474,7 +501,7 @@ TEST_F(PrintingTest, TheRunsATextIsDrawnThroughHoldItWholeAndAreClearedOnceItIsD
     EXPECT_TRUE(TextOutA(printer, 150, 150, c.text.data(), static_cast<int>(c.text.size()))) << c.what;
     ASSERT_EQ(log.Cleared().size(), 3u) << c.what;
     for (const TextClearLog::Block& block : log.Cleared()) EXPECT_TRUE(block.zero) << c.what;
-    EXPECT_GE(log.Cleared()[0].size, static_cast<int64_t>(2 * c.text.size())) << c.what << ": the characters";
+    EXPECT_GE(log.Cleared()[0].size, static_cast<int64_t>(3 * c.text.size())) << c.what << ": the characters";
     EXPECT_GE(log.Cleared()[1].size, static_cast<int64_t>(kGlyphBytes * c.text.size())) << c.what << ": the glyphs";
     EXPECT_GE(log.Cleared()[2].size, static_cast<int64_t>(kClusterBytes * c.text.size()))
         << c.what << ": the clusters";

@@ -6,6 +6,7 @@
 // keeps the settings.
 
 #include "tests/program/ProductScenarioTestSupport.h"
+#include "tests/support/Windows1252.h"
 
 namespace {
 
@@ -59,6 +60,104 @@ TEST_F(ProductScenarioTest, TheDecryptedTextPrintsFromTheMenu) {
   EXPECT_NE(header.find("Page 1"), std::string::npos) << header;
   pageLines.erase(pageLines.begin());
   EXPECT_EQ(pageLines, editorLines);
+}
+
+// A note keeps its own form through the editor's own keys: decrypted into
+// the editor, typed into (characters the input method commits, Enter),
+// copied, printed and saved, it is read and written as its file has it.
+// UTF-8 and ASCII stay UTF-8; a note that is not UTF-8 is Windows-1252,
+// each of its bytes 0x80-0x9F shown as its character (the five unassigned
+// ones as their control characters), copied for other programs and printed
+// as that character, and a typed character goes in as its Windows-1252
+// byte; Enter puts in the note's own line end. A character Windows-1252
+// lacks is refused at the save, naming the form, and the file is kept.
+TEST_F(ProductScenarioTest, ANoteKeepsItsFormThroughTheEditorsKeys) {
+  const std::string high = Windows1252HighBytes();
+  const std::string highShown = kWindows1252HighShown;
+  struct Case {
+    const char* name;
+    std::string note;
+    std::string shown;
+    std::string typed;  // at the end, then Enter and "end"
+    std::string saved;  // empty: the save is refused
+    bool printed;
+  };
+  const Case cases[] = {
+      {"ASCII", "plain\n", "plain\n", "caf\xC3\xA9", "plain\ncaf\xC3\xA9\nend", false},
+      {"UTF-8", "caf\xC3\xA9\r\n", "caf\xC3\xA9\r\n", "\xE2\x82\xAC", "caf\xC3\xA9\r\n\xE2\x82\xAC\r\nend", false},
+      {"Windows-1252, each of 0x80-0x9F", high + "\r\n", highShown + "\r\n", "\xE2\x82\xAC\xE2\x80\xA6\xE2\x80\x94",
+       high + "\r\n\x80\x85\x97\r\nend", true},
+      {"a character Windows-1252 lacks", "caf\xE9\n", "caf\xC3\xA9\n", "\xCE\xA9", "", false},
+      // The refused text given up: No to the question of unsaved edits.
+      {"Latin-1", "caf\xE9\n", "caf\xC3\xA9\n", "\xC3\xBC", "caf\xE9\n\xFC\nend", false},
+  };
+  const std::string note = home.Path() + "/forms.txt.zcx";
+  const auto encrypted = [](const std::string& text) {
+    ZcByteBuffer file;
+    EXPECT_EQ(ZcxEncryptBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ZcString(kScenarioPassword),
+                               ZcString(), ZcxFlags::Defaults(), file),
+              ZcxStatus::kDone);
+    return std::string(reinterpret_cast<const char*>(file.Data()), file.Size());
+  };
+  const auto decrypted = [](const std::string& file) {
+    ZcByteBuffer text;
+    EXPECT_EQ(ZcxDecryptBuffer(reinterpret_cast<const uint8_t*>(file.data()), file.size(), ZcString(kScenarioPassword),
+                               ZcString(), text),
+              ZcxStatus::kDone);
+    return std::string(reinterpret_cast<const char*>(text.Data()), text.Size());
+  };
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ClickOn(Box("UTpw"));
+  TypeCharacters(kScenarioPassword);
+  RetypeBox(Box("FilB"), note);
+  bool refused = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZcWriteTestFile(note, encrypted(c.note));
+    const std::string before = ZcReadTestFile(note);
+    if (refused) driver.Backend().QueueAnswer(IDNO);
+    ASSERT_TRUE(driver.MenuCommand(frame, 32118));  // Edit encrypted text file
+    driver.RunUntilIdle();
+    ASSERT_EQ(AlertsTitle(), "Decryption complete");
+    const HWND editor = Box("UTte")->NativeWindow();
+    EXPECT_EQ(ControlText(editor), c.shown);
+    ClickOn(Box("UTte"));
+    driver.Press(VK_END, {VK_CONTROL});
+    TypeCharacters(c.typed);
+    driver.Press(VK_RETURN);
+    driver.Type("end");
+    driver.RunUntilIdle();
+    const std::string edited = ControlText(editor);
+    // Copied for other programs: the characters shown, never the file's bytes.
+    driver.Press('A', {VK_CONTROL});
+    driver.Press('C', {VK_CONTROL});
+    driver.RunUntilIdle();
+    ASSERT_FALSE(driver.Backend().ClipboardChanges().empty());
+    EXPECT_EQ(driver.Backend().ClipboardChanges().back(), edited);
+    if (c.printed) {
+      const std::string printed = home.Path() + "/forms.pdf";
+      driver.ConfirmNextPrintDialog(printed);
+      ASSERT_TRUE(driver.MenuCommand(frame, 32126));  // Print text...
+      driver.RunUntilIdle();
+      EXPECT_EQ(AlertsTitle(), "Text printed");
+      const std::string page = ZcPdfText(printed, false);
+      for (const char* printable : {"\xE2\x82\xAC", "\xE2\x80\x9E", "\xE2\x80\xA6", "\xE2\x80\x9C", "\xE2\x80\x94"})
+        EXPECT_NE(page.find(printable), std::string::npos) << "not printed: " << printable;
+    }
+    ClickOn(ByEvent("UTes"));  // Save text file
+    refused = c.saved.empty();
+    if (refused) {
+      ASSERT_FALSE(MessageHistory().empty());
+      EXPECT_EQ(MessageHistory().back().title.StdCopy(),
+                "The text holds characters that cannot be saved as Windows-1252, the form of its file");
+      EXPECT_EQ(LastDetail(), note);
+      EXPECT_EQ(ZcReadTestFile(note), before);
+      EXPECT_EQ(ControlText(editor), edited);
+      continue;
+    }
+    EXPECT_EQ(AlertsTitle(), "Encryption complete - file saved");
+    EXPECT_EQ(decrypted(ZcReadTestFile(note)), c.saved);
+  }
 }
 
 // "Save text file" of a note in a folder other users may read (a home

@@ -84,6 +84,7 @@ class ZxGtkBackend : public ZbBackend {
 
   void ClipboardChanged(const std::string* text) override;
   bool DesktopClipboardText(std::string& text) override;
+  bool DesktopPrimaryText(std::string& text) override;
 
   // The state behind it (GtkInternal.h), for the backend's own files.
   ZxGtkState& State() { return *m_State; }

@@ -1,11 +1,15 @@
 // The desktop's clipboard: what the program copies is offered to other
-// programs while it runs, and text they copied is read back.
+// programs while it runs, in the desktop's form (valid UTF-8 with LF line
+// ends, whatever the note it came from holds), and text they copied is read
+// back; and the primary selection, which another program's selection fills
+// and a middle click pastes (the program fills it with none of its own).
 
 #include <cstring>
 #include <string>
 
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/kernel/SecureZero.h"
+#include "platform/kernel/Utf8.h"
 
 namespace {
 
@@ -54,7 +58,8 @@ void ZxGtkBackend::ClipboardChanged(const std::string* text) {
   gtk_target_list_add(forms, gdk_atom_intern_static_string(kPasswordManagerHint), 0, kSecretMarkInfo);
   gint count = 0;
   GtkTargetEntry* targets = gtk_target_table_new_from_list(forms, &count);
-  auto* copy = new std::string(*text);
+  auto* copy = new std::string();
+  ZkDesktopText(*text, *copy);
   if (!gtk_clipboard_set_with_data(clipboard, targets, static_cast<guint>(count), &GiveCopy, &DropCopy, copy)) {
     DropCopy(clipboard, copy);
   }
@@ -62,14 +67,25 @@ void ZxGtkBackend::ClipboardChanged(const std::string* text) {
   gtk_target_list_unref(forms);
 }
 
-bool ZxGtkBackend::DesktopClipboardText(std::string& text) {
+namespace {
+
+// The text of a selection, read from its owner: waits for the owner's
+// answer (running GTK's loop, whose callbacks only record); our own copy
+// answers at once. What GTK hands back is cleared before it is freed.
+bool SelectionText(GdkAtom selection, std::string& text) {
   if (!ZxDisplayUsable()) return false;
-  // Waits for the owner's answer (running GTK's loop, whose callbacks only
-  // record); our own copy answers at once.
-  gchar* desktop = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  gchar* desktop = gtk_clipboard_wait_for_text(gtk_clipboard_get(selection));
   if (desktop == nullptr) return false;
-  text = desktop;
-  ZkSecureZero(desktop, std::strlen(desktop));
+  const size_t size = std::strlen(desktop);
+  text.reserve(size);
+  text.assign(desktop, size);
+  ZkSecureZero(desktop, size);
   g_free(desktop);
   return true;
 }
+
+}  // namespace
+
+bool ZxGtkBackend::DesktopClipboardText(std::string& text) { return SelectionText(GDK_SELECTION_CLIPBOARD, text); }
+
+bool ZxGtkBackend::DesktopPrimaryText(std::string& text) { return SelectionText(GDK_SELECTION_PRIMARY, text); }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/backend/gtk/GtkInternal.h"
+#include "platform/kernel/Utf8.h"
 
 #include <gdk/gdkx.h>
 
@@ -209,10 +210,14 @@ int ZxGtkBackend::ShowMessageBox(HWND owner, const char* text, const char* capti
   if (!ZxState().started) return 0;
   // With the display gone the box is not shown, as after the session's end.
   if (!ZxDisplayUsable()) return ZuUnansweredBoxResult(style);
-  GtkWidget* dialog =
-      gtk_message_dialog_new(ZxOwnerWindow(owner), GTK_DIALOG_MODAL,
-                             MessageTypeOf(style), GTK_BUTTONS_NONE, "%s", text ? text : "");
-  gtk_window_set_title(GTK_WINDOW(dialog), caption ? caption : "");
+  // GTK takes UTF-8 only: a file's name of Latin-1 bytes in the text would
+  // leave the box empty.
+  std::string shown, title;
+  ZkDesktopText(text ? text : "", shown);
+  ZkDesktopText(caption ? caption : "", title);
+  GtkWidget* dialog = gtk_message_dialog_new(ZxOwnerWindow(owner), GTK_DIALOG_MODAL, MessageTypeOf(style),
+                                             GTK_BUTTONS_NONE, "%s", shown.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   const std::vector<BoxButton> buttons = ButtonsOf(style);
   // No Help button (MB_HELP): the program has no help for it to show.
   for (const BoxButton& b : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), b.label, b.id);

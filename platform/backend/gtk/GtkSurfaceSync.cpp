@@ -14,6 +14,7 @@
 #include "platform/backend/DisplayInput.h"
 #include "platform/backend/gtk/GtkInternal.h"
 #include "platform/backend/gtk/GtkXErrorTrap.h"
+#include "platform/kernel/Utf8.h"
 
 // X11 last: its macros (None, True, Bool ...) would clash with names above.
 #include <X11/Xatom.h>
@@ -226,7 +227,10 @@ void SyncLooks(ZxSurface& surface, DWORD style, DWORD exStyle) {
   title = first == std::string::npos ? std::string() : title.substr(first, title.find_last_not_of(' ') - first + 1);
   if (surface.title != title) {
     surface.title = title;
-    gtk_window_set_title(GTK_WINDOW(surface.window), title.c_str());
+    // The desktop reads titles as UTF-8 (a file's name of Latin-1 bytes).
+    std::string shown;
+    ZkDesktopText(title, shown);
+    gtk_window_set_title(GTK_WINDOW(surface.window), shown.c_str());
   }
   const bool decorated = (style & WS_CAPTION) == WS_CAPTION;
   if (decorated != surface.decorated) {

@@ -60,6 +60,7 @@ void ZhHeadlessBackend::Reset() {
   m_Answers.clear();
   m_Boxes.clear();
   m_ClipboardChanges.clear();
+  m_Primary.reset();
   m_Choices.clear();
   m_Choosers.clear();
   m_Opened.clear();
@@ -116,6 +117,12 @@ int ZhHeadlessBackend::ShowMessageBox(HWND owner, const char* text, const char* 
 
 void ZhHeadlessBackend::ClipboardChanged(const std::string* text) {
   m_ClipboardChanges.push_back(text ? *text : std::string());
+}
+
+bool ZhHeadlessBackend::DesktopPrimaryText(std::string& text) {
+  if (!m_Primary) return false;
+  text = *m_Primary;
+  return true;
 }
 
 bool ZhHeadlessBackend::OpenWithDefaultProgram(const std::string& path) {

@@ -107,6 +107,9 @@ class ZhHeadlessBackend : public ZbBackend {
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   // Records the text (empty when the clipboard holds none).
   void ClipboardChanged(const std::string* text) override;
+  // The primary selection set for the test (SetPrimarySelection), as another
+  // program's; none until one is set.
+  bool DesktopPrimaryText(std::string& text) override;
   void HoldPointer(HWND popup) override { m_PointerHolder = popup; }
   void EndOnTerminationSignals() override;
   // Choosers are answered from their own queue: the next queued path, else
@@ -131,7 +134,8 @@ class ZhHeadlessBackend : public ZbBackend {
 
   // Back to the starting state: clock at 0, default screen, no answers
   // queued, no boxes, choosers, opened documents, clipboard changes, print
-  // dialogs or printed documents recorded, PDF writing on; the virtual clock
+  // dialogs or printed documents recorded, no primary selection, PDF writing
+  // on; the virtual clock
   // becomes GetTickCount's source.
   void Reset();
 
@@ -151,6 +155,8 @@ class ZhHeadlessBackend : public ZbBackend {
   const std::vector<ZhMessageBoxRecord>& Boxes() const { return m_Boxes; }
   void ClearBoxes() { m_Boxes.clear(); }
   const std::vector<std::string>& ClipboardChanges() const { return m_ClipboardChanges; }
+  // What another program has selected, as the primary selection holds it.
+  void SetPrimarySelection(const std::string& text) { m_Primary = text; }
   // The pop-up that holds the pointer now (HoldPointer), or null.
   HWND PointerHolder() const { return m_PointerHolder; }
   // Answers for the next choosers, in order: a path, a cancel, or another
@@ -194,6 +200,7 @@ class ZhHeadlessBackend : public ZbBackend {
   std::vector<int> m_Answers;
   std::vector<ZhMessageBoxRecord> m_Boxes;
   std::vector<std::string> m_ClipboardChanges;
+  std::optional<std::string> m_Primary;
   std::vector<ZhChooserAnswer> m_Choices;
   std::vector<ZhChooserRecord> m_Choosers;
   std::vector<std::string> m_Opened;

@@ -31,6 +31,7 @@
 #include "platform/testing/WriteFaults.h"
 #include "tests/crypt/tool/FileToolTestSupport.h"
 #include "tests/support/LockingChild.h"
+#include "tests/support/Windows1252.h"
 
 
 // The flags byte's place in the 40-byte trailer that follows n bytes.
@@ -56,7 +57,8 @@ class TextTest : public FileNamesTest {
     services.table[Code("VxNf")] = "This text is in no file yet. Yes asks for the name of a new file.";
     services.table[Code("Ms19")] = "Error: Could not get the edited text. Try pasting it to another program.";
     services.table[Code("VxBy")] = "This file holds bytes the editor cannot show";
-    services.table[Code("VxU6")] = "The text holds bytes that cannot be saved as UTF-16, the form of its file";
+    services.table[Code("VxW1")] =
+        "The text holds characters that cannot be saved as Windows-1252, the form of its file";
     services.table[Code("VxKk")] =
         "Saved with the key the text was opened or last saved with; to save it under another key, save it to "
         "another file. Changed since:";
@@ -87,6 +89,16 @@ class TextTest : public FileNamesTest {
         {"the banner", [] { Send("UTbt"); }},
         {"Exit", [] { EXPECT_FALSE(GetEncryptionToolLink().RefusesQuit()); }},
     };
+  }
+  // The note "notes.zcx" encrypted from `plaintext` (its bytes returned),
+  // the editor holding unsaved changes and the messages forgotten: what a
+  // user has before "Edit text file".
+  Bytes PutNote(const std::string& plaintext) {
+    const Bytes file = EncryptedText(plaintext, kStrongPassword, ZcxFlags::Defaults());
+    WriteFileBytes(File("notes.zcx"), file);
+    editor->KeyRelease("unsaved changes");
+    services.Forget();
+    return file;
   }
   // The user types `text` into the editor and saves it.
   bool TypeAndSave(const std::string& text) {

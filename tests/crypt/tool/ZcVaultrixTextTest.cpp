@@ -620,10 +620,12 @@ TEST_F(TextTest, YesAtQuitSavesWithoutAReport) {
 }
 
 // A text goes into the editor whole and, saved without an edit, comes back
-// as the file it was, byte for byte: bytes that are no UTF-8 (Latin-1,
-// broken or overlong sequences) and every kind of line end as they are, a
-// UTF-8 byte-order mark put back, UTF-16 with its mark shown as UTF-8 and
-// written back as UTF-16. An edit keeps the form.
+// as the file it was, byte for byte: UTF-8 and every kind of line end as
+// they are, a UTF-8 byte-order mark put back, UTF-16 with its mark shown as
+// UTF-8 and written back as UTF-16, and a text that is not UTF-8 (Latin-1,
+// Windows-1252, broken or overlong sequences) shown as Windows-1252 and
+// written back as the bytes it was, its five unassigned bytes too. An edit
+// keeps the form.
 TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
   struct Case {
     const char* name;
@@ -633,28 +635,37 @@ TEST_F(TextTest, ATextOpenedAndSavedComesBackByteForByte) {
   };
   const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, a surrogate pair in UTF-16
   // A lead without its continuation, a surrogate, an overlong '/', a lead
-  // of five bytes, a sequence cut by the end.
+  // of five bytes, a sequence cut by the end; and each byte of them as the
+  // Windows-1252 character the editor shows.
   const std::string broken = "\xC3( \xED\xA0\x80 \xC0\xAF \xF8\x88\x80\x80\x80 \xE2\x82";
+  const std::string brokenShown =
+      "\xC3\x83( \xC3\xAD\xC2\xA0\xE2\x82\xAC \xC3\x80\xC2\xAF \xC3\xB8\xCB\x86\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC "
+      "\xC3\xA2\xE2\x80\x9A";
+  const std::string high = Windows1252HighBytes();
+  const std::string highShown = kWindows1252HighShown;
   const Case cases[] = {
-      {"Latin-1", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n", "caf\xE9 cr\xE8me\r\n!"},
-      {"broken UTF-8", broken, broken, broken + "!"},
+      {"ASCII", "plain\n", "plain\n", "plain\n!"},
+      {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\xC3\xA9 \xE2\x82\xAC\n!"},
+      {"Latin-1", "caf\xE9 cr\xE8me\r\n", "caf\xC3\xA9 cr\xC3\xA8me\r\n", "caf\xE9 cr\xE8me\r\n!"},
+      {"Windows-1252, each of 0x80-0x9F", high + "\r\n", highShown + "\r\n", high + "\r\n!"},
+      {"broken UTF-8", broken, brokenShown, broken + "!"},
       {"line ends", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n", "one\r\ntwo\nthree\rfour\r\n!"},
       {"UTF-8 mark", "\xEF\xBB\xBFh\xC3\xA9llo", "h\xC3\xA9llo", "\xEF\xBB\xBFh\xC3\xA9llo!"},
       {"UTF-8 mark alone", "\xEF\xBB\xBF", "", "\xEF\xBB\xBF!"},
       {"UTF-8 mark inside", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF", "a\xEF\xBB\xBF!"},
+      // A mark before what is not UTF-8 is three Windows-1252 characters.
+      {"UTF-8 mark before Latin-1", "\xEF\xBB\xBF\xE9", "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA9", "\xEF\xBB\xBF\xE9!"},
       {"UTF-16 little-endian", std::string("\xFF\xFEh\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE", 14), "h\xC3\xA9\r\n" + smile,
        std::string("\xFF\xFEh\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE!\0", 16)},
       {"UTF-16 big-endian", std::string("\xFE\xFF\0h\x20\xAC\xD8\x3D\xDE\x00", 10), "h\xE2\x82\xAC" + smile,
        std::string("\xFE\xFF\0h\x20\xAC\xD8\x3D\xDE\x00\0!", 12)},
-      // The marks of UTF-16 are Latin-1 "\xFF\xFE" too: what is no UTF-16
-      // stays bytes.
-      {"Latin-1 after a mark", "\xFF\xFEodd", "\xFF\xFEodd", "\xFF\xFEodd!"},
+      // The marks of UTF-16 are Windows-1252 "\xFF\xFE" too: what is no
+      // UTF-16 is read so.
+      {"Latin-1 after a mark", "\xFF\xFEodd", "\xC3\xBF\xC3\xBEodd", "\xFF\xFEodd!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteFileBytes(File("notes.zcx"), EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults()));
-    editor->KeyRelease("unsaved changes");
-    services.Forget();
+    PutNote(c.plaintext);
     EXPECT_FALSE(Tool().EditEncryptedText());
     EXPECT_EQ(editor->text, c.shown);
     EXPECT_EQ(Messages(), std::vector<std::string>{"4: Decryption complete | " + File("notes.zcx")});
@@ -689,10 +700,7 @@ TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes file = EncryptedText(c.plaintext, kStrongPassword, ZcxFlags::Defaults());
-    WriteFileBytes(File("notes.zcx"), file);
-    editor->KeyRelease("unsaved changes");
-    services.Forget();
+    const Bytes file = PutNote(c.plaintext);
     EXPECT_TRUE(Tool().EditEncryptedText());
     EXPECT_EQ(Messages(), std::vector<std::string>{"1: This file holds bytes the editor cannot show | " +
                                                    File("notes.zcx")});
@@ -709,26 +717,56 @@ TEST_F(TextTest, ATextTheEditorCannotHoldWholeIsRefusedWithItsReason) {
   }
 }
 
-// A UTF-16 file's text saved with bytes that have no UTF-16 form (no UTF-8)
-// is refused, and the file stays as it was.
-TEST_F(TextTest, ATextWithoutTheFormOfItsFileIsNotSaved) {
-  const Bytes file = EncryptedText(std::string("\xFF\xFEh\0i\0", 6), kStrongPassword, ZcxFlags::Defaults());
-  WriteFileBytes(File("notes.zcx"), file);
-  ASSERT_FALSE(Tool().EditEncryptedText());
-  ASSERT_EQ(editor->text, "hi");
-  EXPECT_TRUE(TypeAndSave("hi \xE9t\xE9"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "1: The text holds bytes that cannot be saved as UTF-16, the form of its file | " +
-                            File("notes.zcx")});
-  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
-  EXPECT_TRUE(Tool().TextChanged());
-  // A text of no file is saved as it is (once the unsaved text is given up
-  // for a help text, and the file's replacing confirmed).
-  GetSystemUiDouble().ScriptAnswer(IDNO);
+// What the editor holds is saved in the form of its file: a character
+// Windows-1252 lacks is refused in a Windows-1252 file, naming the form, the
+// file kept as it was and the text in the editor; those it has go in as its
+// bytes. A byte that starts no UTF-8 sequence (pasted from a box that holds
+// a file's name) is the Windows-1252 character the editor shows for it, and
+// is saved as that character in every form; a text of no file is UTF-8.
+TEST_F(TextTest, EachCharacterIsSavedInTheFormOfItsFile) {
+  struct Case {
+    const char* name;
+    std::string plaintext;
+    std::string typed;   // the editor's text when saved
+    std::string saved;   // the file's text after the save; empty: refused
+  };
+  const Case cases[] = {
+      {"the euro sign and quotes in Windows-1252", "caf\xE9", "caf\xC3\xA9 \xE2\x82\xAC\xE2\x80\x9Cok\xE2\x80\x9D",
+       "caf\xE9 \x80\x93ok\x94"},
+      {"an unassigned byte's character in Windows-1252", "caf\xE9", "caf\xC3\xA9\xC2\x81", "caf\xE9\x81"},
+      {"Greek in Windows-1252", "caf\xE9", "caf\xC3\xA9 \xCE\xA9", ""},
+      {"U+0080 in Windows-1252", "caf\xE9", "caf\xC3\xA9\xC2\x80", ""},
+      {"a byte of no sequence in Windows-1252", "caf\xE9", "caf\xC3\xA9 \x80", "caf\xE9 \x80"},
+      {"a byte of no sequence in UTF-8", "caf\xC3\xA9", "caf\xC3\xA9 \xE9", "caf\xC3\xA9 \xC3\xA9"},
+      {"a byte of no sequence in UTF-16", std::string("\xFF\xFEh\0i\0", 6), "hi \xE9t\xE9",
+       std::string("\xFF\xFEh\0i\0 \0\xE9\0t\0\xE9\0", 14)},
+      {"Greek in UTF-8", "caf\xC3\xA9", "caf\xC3\xA9 \xCE\xA9", "caf\xC3\xA9 \xCE\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = PutNote(c.plaintext);
+    ASSERT_FALSE(Tool().EditEncryptedText());
+    if (c.saved.empty()) {
+      EXPECT_TRUE(TypeAndSave(c.typed));
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "1: The text holds characters that cannot be saved as Windows-1252, the form of its "
+                                "file | " + File("notes.zcx")});
+      EXPECT_EQ(ReadFileBytes(File("notes.zcx")), file);
+      EXPECT_TRUE(Tool().TextChanged());
+      EXPECT_EQ(editor->text, c.typed);
+      continue;
+    }
+    EXPECT_FALSE(TypeAndSave(c.typed));
+    EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText(c.saved, kStrongPassword, ZcxFlags::Defaults()));
+  }
+  // A text of no file is saved as UTF-8 (once the note is given up for a
+  // help text, and the file's replacing confirmed).
+  ASSERT_FALSE(Tool().TextChanged());
   Send("UTh1");
   GetSystemUiDouble().ScriptAnswer(IDYES);
   EXPECT_FALSE(TypeAndSave("hi \xE9t\xE9"));
-  EXPECT_EQ(ReadFileBytes(File("notes.zcx")), EncryptedText("hi \xE9t\xE9", kStrongPassword, ZcxFlags::Defaults()));
+  EXPECT_EQ(ReadFileBytes(File("notes.zcx")),
+            EncryptedText("hi \xC3\xA9t\xC3\xA9", kStrongPassword, ZcxFlags::Defaults()));
 }
 
 // "Edit text file" over unsaved edits asks first, as the end of the program

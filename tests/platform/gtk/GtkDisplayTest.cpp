@@ -152,6 +152,29 @@ TEST_F(GtkDisplayTest, AMessageBoxAnswerReturnsToItsCallerWhileATimerKeepsFiring
   EXPECT_EQ(ZxProbe::OpenBoxCount(), 0);
 }
 
+// What the program hands the desktop to show is UTF-8, as GTK and the window
+// manager read it: a box's text and title and a window's title that hold a
+// file's name of Latin-1 bytes, or Windows-1252's own characters, show
+// those characters (GTK would show an empty box, and the title bar nothing).
+TEST_F(GtkDisplayTest, ABoxAndATitleShowTheCharactersOfAFilesName) {
+  std::string title, text;
+  frame->boxStyle = MB_OK;
+  frame->boxText = "This encrypted file already exists.\n/home/ann/caf\xE9.txt.zcx";
+  frame->boxCaption = "\x93Notes\x94";
+  frame->onTick = [&] {
+    if (ZxProbe::OpenBoxCount() == 0 || !title.empty()) return;
+    title = ZxProbe::OpenBoxTitle();
+    text = ZxProbe::OpenBoxText();
+    ZxProbe::PressBoxButton(IDOK);
+  };
+  frame->PostMessage(WM_COMMAND, kCmdAsk);
+  ASSERT_TRUE(PumpUntil([this] { return frame->boxAnswer != 0; }));
+  EXPECT_EQ(title, "\xE2\x80\x9CNotes\xE2\x80\x9D");
+  EXPECT_NE(text.find("/home/ann/caf\xC3\xA9.txt.zcx"), std::string::npos) << text;
+  SetWindowTextA(hwnd, "caf\xE9 \x80");
+  EXPECT_TRUE(PumpUntil([this] { return ZxProbe::Title(hwnd) == "caf\xC3\xA9 \xE2\x82\xAC"; })) << ZxProbe::Title(hwnd);
+}
+
 // A notice box asked for with a Help button (the program's notices are) has
 // none on the desktop: nothing would answer it. It has its OK.
 TEST_F(GtkDisplayTest, ANoticeBoxHasNoHelpButton) {

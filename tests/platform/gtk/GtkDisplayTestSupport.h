@@ -89,6 +89,8 @@ class FixtureFrame : public CFrameWnd {
   int ticks = 0;
   int boxAnswer = 0;
   UINT boxStyle = MB_YESNOCANCEL | MB_ICONQUESTION;
+  std::string boxText = "Keep the changes?";
+  std::string boxCaption = "Fixture question";
   POINT minimumTrack{434, 288};
   std::function<void()> onTick;
 
@@ -132,7 +134,7 @@ class FixtureFrame : public CFrameWnd {
       ::CheckMenuItem(GetMenuHandle(), id, checked ? MF_UNCHECKED : MF_CHECKED);
     }
     if (id == kCmdAsk)
-      boxAnswer = MessageBoxA(m_hWnd, "Keep the changes?", "Fixture question", boxStyle);
+      boxAnswer = MessageBoxA(m_hWnd, boxText.c_str(), boxCaption.c_str(), boxStyle);
     return TRUE;  // the stubborn item changes nothing
   }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {

@@ -433,4 +433,95 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   DestroyWindow(plain);
 }
 
+// What another program reads of a copy (xclip, in both text forms the
+// desktop's programs ask for) is the copy in the desktop's form: valid
+// UTF-8, each byte of Windows-1252 text (a Latin-1 file's name, a note
+// written on Windows) as its character, and every line ending in LF, as
+// GTK's own text views give it (GTK writes text/plain's lines with CR LF,
+// as that form's MIME rule has them, for every program); the program's own
+// paste takes the copy back as the program made it.
+TEST_F(GtkDisplayTest, AnotherProgramReadsACopyInTheDesktopsForm) {
+  const HWND box = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                                   40, 230, 300, 60, hwnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    const char* name;
+    std::string held;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"Latin-1", "caf\xE9 cr\xE8me", "caf\xC3\xA9 cr\xC3\xA8me"},
+      {"Windows-1252's own characters", "\x80 \x84\x93quoted\x94\x85",
+       "\xE2\x82\xAC \xE2\x80\x9E\xE2\x80\x9Cquoted\xE2\x80\x9D\xE2\x80\xA6"},
+      {"CR LF lines", "one\r\ntwo\r\n", "one\ntwo\n"},
+      {"CR lines", "one\rtwo", "one\ntwo"},
+      {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC\n", "caf\xC3\xA9 \xE2\x82\xAC\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowTextA(box, c.held.c_str());
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    SendMessageA(box, WM_COPY, 0, 0);
+    for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8"}) {
+      SCOPED_TRACE(target);
+      ASSERT_TRUE(ZxProbe::StartReadingWithXclip("clipboard", target)) << "xclip could not be started";
+      std::string read;
+      int outcome = -1;
+      ASSERT_TRUE(PumpUntil([&] { return (outcome = ZxProbe::ReadByXclip(read)) >= 0; }));
+      EXPECT_EQ(outcome, 1);
+      std::string expected;
+      for (const char ch : c.read) expected += ch == '\n' && target[0] == 't' ? "\r\n" : std::string(1, ch);
+      EXPECT_EQ(read, expected);
+    }
+    SendMessageA(box, EM_SETSEL, 0, -1);
+    SendMessageA(box, WM_PASTE, 0, 0);
+    EXPECT_EQ(EditText(box), c.held);
+  }
+  DestroyWindow(box);
+}
+
+// The middle button pastes what another program selected (the primary
+// selection) where it points, as the desktop's own boxes do: in a box of
+// one line (a file's name, the salt: its first line), in a password box and
+// in the editor (the note's line end). A selection made in the program is
+// never offered as the primary selection: it leaves only by a copy.
+TEST_F(GtkDisplayTest, TheMiddleButtonPastesWhatAnotherProgramSelected) {
+  const DWORD single = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+  struct Box {
+    const char* name;
+    DWORD style;
+    int y, height;
+    const char* text;
+    const char* pasted;
+  };
+  const Box boxes[] = {
+      {"a file box", single, 230, 24, "/notes.txt", "/home/ann/notes.txt"},
+      {"a password box", single | ES_PASSWORD, 270, 24, "", "/home/ann"},
+      {"the editor", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 310, 60, "one\r\ntwo",
+       "/home/ann\r\nsecondone\r\ntwo"},
+  };
+  const std::string selected = "/home/ann\nsecond";
+  ASSERT_TRUE(ZxProbe::SetPrimarySelectionAsAnotherProgram(selected));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::PrimarySelectionText() == selected; }));
+  std::vector<HWND> made;
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.name);
+    const HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", b.text, b.style, 40, b.y, 300, b.height, hwnd, nullptr,
+                                     nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    made.push_back(box);
+    // At the start of the text.
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 43, b.y + 8, 2, true); }));
+    ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 43, b.y + 8, 2, false); }));
+    EXPECT_TRUE(PumpUntil([&] { return EditText(box) == b.pasted; })) << EditText(box);
+    EXPECT_EQ(GetFocus(), box);
+  }
+  // A selection made with the mouse in the program stays the program's.
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 44, 240, 1, true); }));
+  ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 200, 240, 1, false); }));
+  ASSERT_TRUE(CaughtUp());
+  EXPECT_EQ(ZxProbe::PrimarySelectionText(), selected);
+  for (const HWND box : made) DestroyWindow(box);
+}
+
 }  // namespace

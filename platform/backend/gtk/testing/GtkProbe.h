@@ -82,6 +82,16 @@ int InputMethodSeesAPassword(HWND topLevel);
 // would: another client of the X server owns the clipboard and answers for
 // it until something else is copied. False when that client cannot start.
 bool SetClipboardTextAsAnotherProgram(const std::string& text);
+// The same for the primary selection: another program has selected a text,
+// which a middle click pastes.
+bool SetPrimarySelectionAsAnotherProgram(const std::string& text);
+// Another program reads a selection ("clipboard" or "primary") in a target
+// ("UTF8_STRING", "text/plain;charset=utf-8"): xclip -o, as a user runs it.
+// Started at once; its answer comes while the program's messages are
+// pumped: ReadByXclip is -1 while xclip runs, then 1 with the bytes it
+// printed, 0 where it failed (nothing offered) or never started.
+bool StartReadingWithXclip(const std::string& selection, const std::string& target);
+int ReadByXclip(std::string& bytes);
 // A clipboard manager of the desktop, run by another client of the X
 // server while it lives (StartClipboardManager to StopClipboardManager):
 // it owns the CLIPBOARD_MANAGER selection, and counts the offers to keep
