@@ -554,7 +554,8 @@ TEST_F(ZcTextBoxTest, TheEditorPaneShowsItsBarWhenItsLinesDoNotFit) {
   const ZcPtr<ZcEventData> reply = ZcEventQue::Get()->Send(Code("UTte"), nullptr, nullptr, true);
   const auto* text = ZcEventCast<ZcStringEventData>(reply);
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->text.Std(), "x\r\n");
+  // A text that holds no line end takes LF, the desktop's.
+  EXPECT_EQ(text->text.Std(), "x\n");
 }
 
 // Counts the texts read out of a control (WM_GETTEXT), by a procedure put in
