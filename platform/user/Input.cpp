@@ -479,8 +479,12 @@ void ZuAddressKeyboardInput(MSG& msg, bool taken) {
 void ZuInputText(const char* utf8, size_t size) {
   const HWND target = ZuGlobal().focus;
   if (utf8 == nullptr || ZuGet(target) == nullptr) return;
-  for (size_t i = 0; i < size; ++i)
+  for (size_t i = 0; i < size; ++i) {
+    // A committed CR LF is one line break, as Enter is: the box puts its own
+    // line end in for either byte.
+    if (utf8[i] == '\n' && i > 0 && utf8[i - 1] == '\r') continue;
     ZuPostInput(target, WM_CHAR, static_cast<uint8_t>(utf8[i]), 1 | kZuToTheFocusBit);
+  }
 }
 
 void ZuInputCloseRequest(HWND topLevel) {

@@ -387,6 +387,18 @@ TEST_F(EditTest, ANoteKeepsItsOwnLineEnd) {
          t.Ctrl('V');
        },
        "one\r\nx\r\ny\r\nz\r\n", 5},
+      {"an input method's commit of LF, CR LF and CR into an LF note", "one\n",
+       [&](EditTest& t) {
+         end(t);
+         t.TypeText("x\r\ny\rz\n");
+       },
+       "one\nx\ny\nz\n", 5},
+      {"the same into a CR LF note", "one\r\n",
+       [&](EditTest& t) {
+         end(t);
+         t.TypeText("x\r\ny\rz\n");
+       },
+       "one\r\nx\r\ny\r\nz\r\n", 5},
       {"Ctrl+A, Ctrl+C, Ctrl+V changes nothing in an LF note", "one\ntwo\n",
        [](EditTest& t) {
          t.Ctrl('A');
