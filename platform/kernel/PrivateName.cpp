@@ -51,7 +51,7 @@ bool IsTheFileRead(const zk_write::PrivateName& name, const ZkFileIdentity& foun
 // at `folder`, and flushes the folder: kRefused with errno where the name
 // stays.
 Taken RemovedName(int folder, const std::string& name, const struct stat& info) {
-  if (zk_write::NamesFile(folder, name, info) && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+  if (zk_write::SameNumberAt(folder, name, info) && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
     return Taken::kRefused;
   }
   static_cast<void>(zk_write::FlushFolder(folder));
@@ -204,20 +204,16 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
     errno = EACCES;
     return Taken::kRefused;
   }
-  // Closed before the move where numbers are not the truth: a FUSE file
-  // system's library turns the removal of a name of a file it holds open
-  // into a rename to a hidden name of its own (".fuse_hidden…"), which a
-  // move by a link and a removal makes, and the file would then have a
-  // second name and go uncleared (a network's client so too, ".nfs…").
-  // The lock goes with it and is taken again at the new name, which
-  // nothing but this sweep names; another sweep that took the file
-  // meanwhile leaves nothing at the recorded name to move. On a disk of
-  // this machine's own it stays open until the new name is seen to hold
-  // it: a file removed while open keeps its inode, whose number no file
-  // made at the recorded name meanwhile can take (ext4 hands a freed one
-  // out again at once), so that the number judged is the file's own.
-  zk_write::ScopedFd judged(numbersNotKept ? -1 : fd.Release());
-  if (numbersNotKept) ::close(fd.Release());
+  // Let go across the move where numbers are not the truth
+  // (LetGoBeforeANameGoes): the lock goes with it and is taken again at the
+  // new name, which nothing but this sweep names; another sweep that took
+  // the file meanwhile leaves nothing at the recorded name to move. On a
+  // disk of this machine's own it stays open until the new name is seen to
+  // hold it, so that the number judged is the file's own (ext4 hands a
+  // freed one out again at once).
+  int opened = fd.Release();
+  static_cast<void>(zk_write::LetGoBeforeANameGoes(folder, {&opened}));
+  zk_write::ScopedFd judged(opened);
   std::string own;
   const Taken named = TakeName(folder, folderPath, recorded, found, info, numbersNotKept, own);
   // Another program removed the file judged and put another at the name,
@@ -371,7 +367,7 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     // Another file than the one judged: the next sweep judges it, and the
     // name stays recorded for that.
     return swept;
-  } else if (NamesFile(folder, name.name, at)) {
+  } else if (SameNumberAt(folder, name.name, at)) {
     swept.done = true;
     swept.leftAt = folderPath + "/" + name.name;
     swept.leftBecause = errno == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(errno);
@@ -417,7 +413,7 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
   // on a disk of this machine's own (SweepOlderProgramsFiles).
   if (!writable && zk_write::HasNoOtherName(fd.Get(), info, folder, name, std::string())) return true;
   zk_write::DropWritten(fd.Release(), folder, name, std::string());
-  return zk_write::NamesFile(folder, name, info);
+  return zk_write::SameNumberAt(folder, name, info);
 }
 
 }  // namespace

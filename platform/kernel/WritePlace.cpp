@@ -54,7 +54,7 @@ int OpenedForReading(int fd, const struct stat& file) {
 // whether it is the file open at `fd` (`file` describes it): the two read
 // side by side, a piece at a time, the file through a descriptor of its
 // own opened for reading where one can be had (OpenedForReading).
-zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
+zk_write::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
   const uint64_t size = static_cast<uint64_t>(file.st_size);
   zk_write::NameContent at(folder, name, size);
   if (!at.Alike()) return at.Verdict();
@@ -66,19 +66,12 @@ zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int f
   for (uint64_t offset = 0; at.Alike() && offset < size;) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(mine.size(), size - offset));
     if (::pread(from, mine.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
-      return zk_write::NameContent::Told::kUnknown;
+      return zk_write::Told::kUnknown;
     }
     at.Compare(offset, mine.data(), length);
     offset += length;
   }
   return at.Verdict();
-}
-
-// Whether `name` in the folder open at `folder` may hold the file open at
-// `fd` (`file` describes it), as its content alone tells: the same bytes,
-// or a file that cannot be read whole (it may be).
-bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
-  return ContentAt(folder, name, fd, file) != zk_write::NameContent::Told::kOther;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -90,11 +83,11 @@ bool MayHold(int folder, const std::string& name, int fd, const struct stat& fil
 // open at `folder`. False with errno kept otherwise.
 bool TookEffect(const struct stat& file, int folder, const std::string& from, const std::string& to) {
   const int cause = errno;
-  if (!zk_write::NamesFile(folder, to, file)) {
+  if (!zk_write::SameNumberAt(folder, to, file)) {
     errno = cause;
     return false;
   }
-  if (!from.empty() && zk_write::NamesFile(folder, from, file)) ::unlinkat(folder, from.c_str(), 0);
+  if (!from.empty() && zk_write::SameNumberAt(folder, from, file)) ::unlinkat(folder, from.c_str(), 0);
   return true;
 }
 
@@ -220,7 +213,7 @@ ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& te
   // The reason MovedItsFile set stands: the clearing sets none.
   if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how)) return ZkFileResult::kOk;
   struct stat now {};
-  const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
+  const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::SameNumberAt(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
     static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
   }
@@ -334,19 +327,15 @@ std::string TemporaryName() {
   return text;
 }
 
-bool NamesFile(int folder, const std::string& name, const struct stat& file) {
+bool SameNumberAt(int folder, const std::string& name, const struct stat& file) {
   struct stat named {};
   return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
          named.st_ino == file.st_ino;
 }
 
-NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
+Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
   if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
-  return NamesFile(folder, name, file) ? NameContent::Told::kSame : NameContent::Told::kOther;
-}
-
-bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
-  return HoldingAt(folder, name, fd, file) == NameContent::Told::kSame;
+  return SameNumberAt(folder, name, file) ? Told::kSame : Told::kOther;
 }
 
 NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {
@@ -383,7 +372,7 @@ void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) 
   m_Compared += length;
 }
 
-NameContent::Told NameContent::Verdict() const {
+Told NameContent::Verdict() const {
   return Alike() && m_Compared != m_Size ? Told::kUnknown : m_Told;
 }
 
@@ -392,28 +381,27 @@ bool MovedItsFile(int folder, const std::string& from, const std::string& to, in
   return MovedItsFileAsTold(HoldingAt(folder, to, fd, file), folder, from, to, how);
 }
 
-bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& from, const std::string& to,
-                        NamingStep how) {
-  if (told == NameContent::Told::kSame) return true;
+bool MovedItsFileAsTold(Told told, int folder, const std::string& from, const std::string& to, NamingStep how) {
+  if (told == Told::kSame) return true;
   if (how == NamingStep::kExchanged) {
     static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
   } else {
     static_cast<void>(RenameNoReplaceIn(folder, to, from));
   }
-  SetLastError(told == NameContent::Told::kUnknown ? ERROR_NAME_NOT_READ_BACK : ERROR_NAME_TAKEN_OVER);
+  SetLastError(told == Told::kUnknown ? ERROR_NAME_NOT_READ_BACK : ERROR_NAME_TAKEN_OVER);
   return false;
 }
 
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName) {
   if (!forName.empty() && forName != temporary &&
-      (NamesFile(folder, forName, file) || (!ZkLinksAndNumbersKept(folder) && MayHold(folder, forName, fd, file)))) {
+      (SameNumberAt(folder, forName, file) || HoldingAt(folder, forName, fd, file) != Told::kOther)) {
     return false;
   }
   uint64_t links = 0;
   if (!FreshLinkCount(fd, folder, links)) return false;
   if (links == 0) return true;
-  return !temporary.empty() && links == 1 && NamesFile(folder, temporary, file);
+  return !temporary.empty() && links == 1 && SameNumberAt(folder, temporary, file);
 }
 
 bool FreshLinkCount(int fd, int folder, uint64_t& links) {
@@ -428,6 +416,15 @@ bool FreshLinkCount(int fd, int folder, uint64_t& links) {
   }
   if (::fstat(fd, &kept) != 0) return false;
   links = static_cast<uint64_t>(kept.st_nlink);
+  return true;
+}
+
+bool LetGoBeforeANameGoes(int folder, std::initializer_list<int*> fds) {
+  if (ZkLinksAndNumbersKept(folder)) return false;
+  for (int* fd : fds) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
   return true;
 }
 
@@ -453,13 +450,11 @@ void DropWritten(int fd, int folder, const std::string& temporary, const std::st
     if (info.st_size > 0 && HasNoOtherName(fd, info, folder, temporary, forName)) {
       static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
     }
-    named = !temporary.empty() && NamesFile(folder, temporary, info);
+    named = !temporary.empty() && SameNumberAt(folder, temporary, info);
   }
-  // Closed before its name goes: a FUSE library keeps the name of a file
-  // removed while open (".fuse_hidden…", until the close), which a stick
-  // pulled meanwhile keeps for good.
-  ::close(fd);
+  static_cast<void>(LetGoBeforeANameGoes(folder, {&fd}));
   if (named) ::unlinkat(folder, temporary.c_str(), 0);
+  if (fd >= 0) ::close(fd);
   errno = cause;
 }
 
@@ -604,7 +599,7 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     }
     recorded = temp;
     const ZkFileResult replaced = RenameOver(fd, file, temp, place, expected);
-    if (replaced != ZkFileResult::kOk && NamesFile(place.folder, temp, file)) {
+    if (replaced != ZkFileResult::kOk && SameNumberAt(place.folder, temp, file)) {
       ::unlinkat(place.folder, temp.c_str(), 0);
     }
     return replaced;
@@ -631,7 +626,7 @@ bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& t
   struct stat moved {};
   if (::fstatat(folder, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (took != nullptr) *took = moved;
-  if (NamesFile(folder, to, moved)) {
+  if (SameNumberAt(folder, to, moved)) {
     errno = EEXIST;
     return false;
   }
@@ -733,7 +728,7 @@ void TakeNameBack(int fd, const zk_write::WritePlace& place) {
     // FUSE library turns the removal of a name of a file held open into a
     // move), as a sweep clears a file it moved (PrivateName.cpp).
     int fresh = ::openat(place.folder, place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fresh >= 0 && !zk_write::HoldsFile(place.folder, place.name, fd, file)) {
+    if (fresh >= 0 && zk_write::HoldingAt(place.folder, place.name, fd, file) != zk_write::Told::kSame) {
       ::close(fresh);
       fresh = -1;
     }
@@ -743,7 +738,7 @@ void TakeNameBack(int fd, const zk_write::WritePlace& place) {
     errno = cause;
     return;
   }
-  if (known && zk_write::NamesFile(place.folder, place.name, file)) {
+  if (known && zk_write::SameNumberAt(place.folder, place.name, file)) {
     ::unlinkat(place.folder, place.name.c_str(), 0);
     static_cast<void>(zk_write::FlushFolder(place.folder));
   }

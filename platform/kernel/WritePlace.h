@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -103,34 +104,40 @@ inline constexpr char kTemporaryPrefix[] = ".zk-write-";
 // not to be guessed beforehand; the caller handles a name that is taken.
 std::string TemporaryName();
 
-// True when `name` in the folder open at `folder`, unfollowed, names the
-// file `file` describes.
-bool NamesFile(int folder, const std::string& name, const struct stat& file);
+// What a look at a name tells of whether it holds a given file.
+enum class Told : uint8_t {
+  kSame,     // it holds the file
+  kOther,    // nothing there, or another file
+  kUnknown,  // what it holds could not be read whole (it may be the file)
+};
 
-// True when `name` in the folder open at `folder`, unfollowed, holds the
-// file open at `fd` (`file` describes it), as what its file system keeps
-// tells: its number, where the file system's numbers are the truth
-// (ZkLinksAndNumbersKept); elsewhere (FUSE, a network's, FAT) its content,
-// a regular file of its size with its bytes, read whole (the file through a
-// descriptor of its own opened for reading, where one can be had).
-bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
+// True when `name` in the folder open at `folder`, unfollowed, gives the
+// device and number of the file `file` describes: all a look tells where
+// the file system's numbers are the truth, and all a caller that judges a
+// file by its number alone asks (a call that may have taken effect, a
+// file it opened at that name itself).
+bool SameNumberAt(int folder, const std::string& name, const struct stat& file);
+
+// What `name` in the folder open at `folder`, unfollowed, tells of whether
+// it holds the file open at `fd` (`file` describes it), as what its file
+// system keeps tells: its number, where the file system's numbers are the
+// truth (ZkLinksAndNumbersKept), and where `fd` is -1 (the caller judges
+// it by its number alone); elsewhere (FUSE, a network's, FAT) its content:
+// kSame for a regular file of its size with its bytes, read whole (the
+// file through a descriptor of its own opened for reading, where one can
+// be had), kUnknown where it could not be read whole.
+Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file);
 
 // The content of a name in a folder, compared with the bytes of a file
 // the caller reads (through a descriptor of its own) piece by piece as it
 // reads them: where a file system's numbers are not the truth (FUSE, a
-// network's, FAT), whether the name holds that file (HoldsFile), told
+// network's, FAT), whether the name holds that file (HoldingAt), told
 // without reading the file a second time where the caller reads it
 // whole anyway. The pieces read at the name are cleared: they may hold
 // decrypted text.
 class NameContent {
  public:
-  // What the content told.
-  enum class Told : uint8_t {
-    kSame,     // a regular file of the size, with every byte alike
-    kOther,    // nothing there, another kind of file, another size or other bytes
-    kUnknown,  // it could not be read whole (it may be the file)
-  };
-  // The pieces in which HoldsFile compares.
+  // The pieces in which HoldingAt compares.
   static constexpr size_t kPiece = 64 * 1024;
 
   // Opens `name` in the folder open at `folder`, unfollowed, for the
@@ -156,12 +163,6 @@ class NameContent {
   ZkCleared<std::vector<uint8_t>> m_Piece;
 };
 
-// What `name` in the folder open at `folder` tells of whether it holds the
-// file open at `fd` (`file` describes it; -1 where the caller judges it by
-// its number alone): HoldsFile's rule, with a name whose content could not
-// be read whole told apart from another file (kUnknown).
-NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file);
-
 // How a step moved a file from one name to another (MovedItsFile).
 enum class NamingStep : uint8_t {
   kMoved,      // from its name to the other (a rename, a link and a removal, a rename over a placeholder)
@@ -171,8 +172,7 @@ enum class NamingStep : uint8_t {
 // The check every step that moves a file's name makes as it ends: whether
 // the step `how` that moved the file open at `fd` (`file` describes it)
 // from `from` to `to`, both in the folder open at `folder`, put that file
-// at `to` (HoldsFile; with `fd` -1, where the caller judged the file by
-// its number alone, NamesFile). Only a name seen to hold the file passes,
+// at `to` (HoldingAt). Only a name seen to hold the file passes,
 // whichever call named it: a file with no name left tells that it has
 // none, not what `to` holds (another program may have renamed one of its
 // own over `from` just before the step, which then moved that one).
@@ -189,7 +189,7 @@ bool MovedItsFile(int folder, const std::string& from, const std::string& to, in
                   NamingStep how);
 // MovedItsFile where the caller has already asked what `to` holds (`told`,
 // HoldingAt's verdict): the step undone unless it is the file.
-bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& from, const std::string& to,
+bool MovedItsFileAsTold(Told told, int folder, const std::string& from, const std::string& to,
                         NamingStep how);
 
 // True when the file open at `fd` (`file` describes it) can be reached by
@@ -224,13 +224,29 @@ bool FreshLinkCount(int fd, int folder, uint64_t& links);
 // zero or the flush did not reach it.
 bool ClearToTheDisk(int fd, uint64_t size);
 
+// Lets go of a file before a step takes a name of it away (the name's
+// removal, or a move that may be made by a link and a removal), where the
+// folder open at `folder` is on a file system whose numbers are not the
+// truth (ZkLinksAndNumbersKept false): a FUSE file system's library keeps
+// the name removed from a file still open through it as a hidden one of
+// its own until the file is closed (".fuse_hidden…"; a network's client
+// so too, ".nfs…"), a second name that keeps the text from its clearing,
+// and keeps it for good where the stick is pulled meanwhile. Each
+// descriptor in `fds` is closed there, and set to -1: true where they
+// were. A step that needs the file again opens it anew at the name it
+// keeps (there a descriptor opened before a move may write where the file
+// no longer is, and the file's number could not tell it again). On a disk
+// of this machine's own they stay open, for the caller to close: a file
+// removed while open keeps its number, which no file made meanwhile takes.
+bool LetGoBeforeANameGoes(int folder, std::initializer_list<int*> fds);
+
 // Drops a write that will not be named, and a dead writer's file that a
 // sweep found, by one rule: the file open at `fd` is cleared to the disk
 // where it has no other name (HasNoOtherName, `forName` the name it is
 // for), loses its temporary name in the folder open at `folder` where that
-// still names it, while still open and locked, and is closed; the name
-// leaves the record once seen gone (ForgetWriteFolder). errno stays as it
-// was.
+// still names it (let go of first, LetGoBeforeANameGoes), and is closed;
+// the name leaves the record once seen gone (ForgetWriteFolder). errno
+// stays as it was.
 //
 // The clearing writes zeros over every byte and flushes them before the file
 // goes (ClearToTheDisk): otherwise the file system drops them unwritten and
@@ -350,7 +366,7 @@ bool PlaceTaken(const WritePlace& place);
 // MoveNamedTemporary's) checks, as it ends, that the name holds the file
 // written: by its number where the file system's numbers are the truth,
 // by its content elsewhere, read through a descriptor of its own opened
-// for reading (HoldsFile, MovedItsFile). Another program's file renamed
+// for reading (HoldingAt, MovedItsFile). Another program's file renamed
 // over the write's private name as it was written or just before the step
 // (a member of a group that may write in the folder, a watcher of the
 // folder's changes) would otherwise have the name: it goes back where the

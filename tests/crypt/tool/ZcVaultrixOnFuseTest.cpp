@@ -637,3 +637,72 @@ TEST_F(VaultrixOnFuseTest, ADeletionWhoseReadsFailSaysSoAndKeepsTheOriginal) {
 }
 
 }  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// Another program that changes the encrypted file at `encrypted` just
+// after "Delete original" moved the original off its name `original` (by
+// a rename, or by a link whose old name the deletion removes next): the
+// deletion, claimed, must give the original back.
+class EncryptedChangedAtTheMove : public ZhForwardingCalls {
+ public:
+  EncryptedChangedAtTheMove(std::string original, std::string encrypted)
+      : m_Original(std::move(original)), m_Encrypted(std::move(encrypted)) {}
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::RenameExclusive(folder, from, to), from, to);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::Link(folder, from, to), from, to);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  int Moved(int moved, const std::string& from, const std::string& to) {
+    if (moved == 0 && !m_Done && from == m_Original && to.rfind(zk_write::kTemporaryPrefix, 0) == 0) {
+      ZcWriteTestFile(m_Encrypted, "another program's bytes");
+      m_Done = true;
+    }
+    return moved;
+  }
+  const std::string m_Original;
+  const std::string m_Encrypted;
+  bool m_Done = false;
+};
+
+// "Delete original" claimed (the original at its private name) and then
+// kept, for the encrypted file changed just after the move, in a FUSE
+// folder that answers every read at a private name with an error: what
+// the private name holds cannot be read, which tells nothing of it, and
+// the original the deletion moved there goes back to its name whole, said
+// kept for the encrypted file's change; nothing there is said to be, or
+// set aside as, another program's file. (A private name that could not be
+// read back was taken for another program's file: the original was set
+// aside as "a.txt.found".)
+TEST_F(VaultrixOnFuseTest, AClaimedOriginalWhosePrivateNameCannotBeReadGoesBackWhole) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const FuseFolder through{"reads failing at private names",
+                           {ZhNumberedByNodeProgram(), "-f", "--reads-fail-of=.zk-write-*"}};
+  const Bytes text = Pattern(300001);
+  const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+    const std::string original = mount + "/a.txt", encrypted = File("a.zcx");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      const EncryptedChangedAtTheMove other("a.txt", encrypted);
+      static_cast<void>(Tool().EncryptFile());
+      EXPECT_TRUE(other.Done()) << "the original was never moved to a private name";
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "4: Encryption complete - file saved | " + encrypted,
+                              "1: The original file was kept, because the encrypted file changed after it was "
+                              "written. Encrypt the original again. | " + encrypted}));
+    EXPECT_EQ(ReadFileBytes(source + "/a.txt"), text);
+    EXPECT_FALSE(fs::exists(source + "/a.txt.found"));
+    EXPECT_TRUE(ZcPrivateNames(source).empty()) << testing::PrintToString(ZcPrivateNames(source));
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+}
+
+}  // namespace vaultrix_on_fuse_test
