@@ -391,6 +391,16 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
     const uint64_t own = m_Private.empty() ? 0 : 1;
     return names > own ? names - own : 0;
   };
+  // Where numbers are not the truth, the private name is read once against
+  // the text the caller checked, and the look takes what that proved
+  // (m_PrivateHeld) for what it would read the file a second time for.
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!ZkLinksAndNumbersKept(m_Folder)) {
+    TextPiece piece;
+    if (!Room(piece)) return Refuse(ERROR_NOT_ENOUGH_MEMORY);
+    const uint64_t size = static_cast<uint64_t>(open.st_size);
+    if (PrivateNameSeenHolding(size, holdsCheckedText, piece.Get().data())) m_PrivateHeld = true;
+  }
   if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
   if (m_PrivateUnread) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
   if (otherNames() == 0) {
@@ -455,37 +465,55 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
   if (!flushed && failed == 0) failed = errno;
   // Read back once the zeros are flushed: zeros up to where they stopped,
-  // from there the text as it was, and nothing after its end. Where the
-  // private name's content tells whether it still holds the file (numbers
-  // that are not the truth), it is compared beside, for the look after the
-  // overwrite (Delete), which the file is then not read a third time for.
-  std::optional<zk_write::NameContent> atPrivateName;
-  if (!m_Private.empty() && !ZkLinksAndNumbersKept(m_Folder)) atPrivateName.emplace(m_Folder, m_Private, size);
-  for (uint64_t at = 0; at < size; at += kPiece) {
-    const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
-    if (atPrivateName) atPrivateName->Compare(at, after.Get().data(), length);
+  // from there the text as it was (the piece where the zeros stopped holds
+  // the rest of what was read before them; every later one the text), and
+  // nothing after its end.
+  const ZkCheckedText readBack = [&](uint64_t at, const uint8_t* bytes, size_t length) {
     const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
-    if (!AllZeros(after.Get().data(), zeros)) return ERROR_FILE_CHANGED;
-    // The piece where the zeros stopped holds the rest of what was read
-    // before them; every later one the text.
-    const bool held =
-        zeros == 0 ? holdsCheckedText(at, after.Get().data(), length)
-                   : std::memcmp(after.Get().data() + zeros, before.Get().data() + zeros, length - zeros) == 0;
-    if (zeros < length && !held) return ERROR_FILE_CHANGED;
+    if (!AllZeros(bytes, zeros)) return false;
+    return zeros == length || (zeros == 0 ? holdsCheckedText(at, bytes, length)
+                                          : std::memcmp(bytes + zeros, before.Get().data() + zeros, length - zeros) == 0);
+  };
+  // Where numbers are not the truth, the private name itself is what is
+  // read back: seen to hold that, it holds the file, for the look after the
+  // overwrite (Delete), and nothing more is read. Where it is not seen to,
+  // the file is read back through its own descriptor, the name compared
+  // beside, to tell another program's file at the name from a change of
+  // the file itself.
+  const bool judged = !ZkLinksAndNumbersKept(m_Folder);
+  if (judged && PrivateNameSeenHolding(size, readBack, after.Get().data())) {
+    m_PrivateHeld = true;
+  } else {
+    std::optional<zk_write::NameContent> atPrivateName;
+    if (judged && !m_Private.empty()) atPrivateName.emplace(m_Folder, m_Private, size);
+    for (uint64_t at = 0; at < size; at += kPiece) {
+      const size_t length = PieceAt(at, size);
+      if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
+      if (atPrivateName) atPrivateName->Compare(at, after.Get().data(), length);
+      if (!readBack(at, after.Get().data(), length)) return ERROR_FILE_CHANGED;
+    }
+    uint8_t extra = 0;
+    const ssize_t past = ::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size));
+    if (past < 0) return ERROR_ORIGINAL_NOT_READ_BACK;
+    if (past != 0) return ERROR_FILE_CHANGED;
+    // What could not be read there is looked at again (LookAtPrivateName).
+    const zk_write::Told told = atPrivateName ? atPrivateName->Verdict() : zk_write::Told::kUnknown;
+    if (told != zk_write::Told::kUnknown) m_PrivateHeld = told == zk_write::Told::kSame;
   }
-  uint8_t extra = 0;
-  const ssize_t past = ::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size));
-  if (past < 0) return ERROR_ORIGINAL_NOT_READ_BACK;
-  if (past != 0) return ERROR_FILE_CHANGED;
-  // What could not be read there is looked at again (LookAtPrivateName).
-  const zk_write::Told told = atPrivateName ? atPrivateName->Verdict() : zk_write::Told::kUnknown;
-  if (told != zk_write::Told::kUnknown) m_PrivateHeld = told == zk_write::Told::kSame;
   if (failed != 0) {
     overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
     overwrite.cause = ZkWinErrorFromErrno(failed);
   }
   return ERROR_SUCCESS;
+}
+
+bool ZkFileDeletion::PrivateNameSeenHolding(uint64_t size, const ZkCheckedText& held, uint8_t* piece) {
+  if (m_Private.empty()) return false;
+  zk_write::NameContent at(m_Folder, m_Private, size);
+  for (uint64_t offset = 0; at.Alike() && offset < size; offset += kPiece) {
+    at.Judge(offset, piece, PieceAt(offset, size), held);
+  }
+  return at.Verdict() == zk_write::Told::kSame;
 }
 
 void ZkFileDeletion::GiveBack() {

@@ -356,20 +356,27 @@ NameContent::~NameContent() {
   if (m_Fd >= 0) ::close(m_Fd);
 }
 
-void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) {
-  if (!Alike()) return;
-  if (offset != m_Compared) {
+bool NameContent::ReadPiece(uint64_t offset, uint8_t* into, size_t length) {
+  if (!Alike()) return false;
+  if (offset != m_Compared ||
+      ::pread(m_Fd, into, length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
     m_Told = Told::kUnknown;
-    return;
+    return false;
   }
+  m_Compared += length;
+  return true;
+}
+
+void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) {
   std::vector<uint8_t>& theirs = m_Piece.Get();
   if (theirs.size() < length) theirs.resize(length);
-  if (::pread(m_Fd, theirs.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
-    m_Told = Told::kUnknown;
-    return;
+  if (ReadPiece(offset, theirs.data(), length) && std::memcmp(theirs.data(), bytes, length) != 0) {
+    m_Told = Told::kOther;
   }
-  if (std::memcmp(theirs.data(), bytes, length) != 0) m_Told = Told::kOther;
-  m_Compared += length;
+}
+
+void NameContent::Judge(uint64_t offset, uint8_t* into, size_t length, const PieceHeld& held) {
+  if (ReadPiece(offset, into, length) && !held(offset, into, length)) m_Told = Told::kOther;
 }
 
 Told NameContent::Verdict() const {

@@ -128,17 +128,22 @@ bool SameNumberAt(int folder, const std::string& name, const struct stat& file);
 // be had), kUnknown where it could not be read whole.
 Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file);
 
-// The content of a name in a folder, compared with the bytes of a file
-// the caller reads (through a descriptor of its own) piece by piece as it
-// reads them: where a file system's numbers are not the truth (FUSE, a
-// network's, FAT), whether the name holds that file (HoldingAt), told
-// without reading the file a second time where the caller reads it
-// whole anyway. The pieces read at the name are cleared: they may hold
-// decrypted text.
+// The content of a name in a folder, judged piece by piece against what
+// the caller knows of a file's: where a file system's numbers are not the
+// truth (FUSE, a network's, FAT), whether the name holds that file
+// (HoldingAt). Compared with the bytes of the file as the caller reads
+// them (through a descriptor of its own), it is told without reading the
+// file a second time where the caller reads it whole anyway; judged by
+// what the caller knows the file holds without reading it (the text it
+// checked, the zeros it wrote over it), the name alone is read. The pieces
+// read at the name are cleared: they may hold decrypted text.
 class NameContent {
  public:
   // The pieces in which HoldingAt compares.
   static constexpr size_t kPiece = 64 * 1024;
+  // Whether the `length` bytes at `offset` of the name, read into `bytes`,
+  // are what the file holds there.
+  using PieceHeld = std::function<bool(uint64_t offset, const uint8_t* bytes, size_t length)>;
 
   // Opens `name` in the folder open at `folder`, unfollowed, for the
   // comparison with a file of `size` bytes.
@@ -150,12 +155,19 @@ class NameContent {
   // Compares the `length` bytes at `offset` of the file with the name's,
   // the pieces in order from the file's start.
   void Compare(uint64_t offset, const uint8_t* bytes, size_t length);
+  // Reads the name's `length` bytes at `offset` into `into` and judges them
+  // by `held`, the pieces in order from the file's start.
+  void Judge(uint64_t offset, uint8_t* into, size_t length, const PieceHeld& held);
   // Whether every piece so far was alike.
   bool Alike() const { return m_Told == Told::kSame; }
   // What the comparison told: kSame only once every byte was compared.
   Told Verdict() const;
 
  private:
+  // Reads the name's piece at `offset` into `into`: false, kUnknown told,
+  // where it could not be read whole (or came out of order).
+  bool ReadPiece(uint64_t offset, uint8_t* into, size_t length);
+
   int m_Fd = -1;
   uint64_t m_Size;
   uint64_t m_Compared = 0;

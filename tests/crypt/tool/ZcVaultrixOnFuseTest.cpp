@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -106,6 +108,77 @@ TEST_F(VaultrixOnFuseTest, DeleteOriginalInAFuseFolderDeletesIt) {
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
     fs::remove_all(File("source"));
   }
+}
+
+// The bytes this process has read so far, through every call that reads
+// (the kernel's count, /proc/self/io: what the page cache answered too).
+uint64_t BytesReadSoFar() {
+  std::FILE* io = std::fopen("/proc/self/io", "re");
+  unsigned long long read = 0;
+  char line[256];
+  while (io != nullptr && std::fgets(line, sizeof line, io) != nullptr) {
+    if (std::sscanf(line, "rchar: %llu", &read) == 1) break;
+  }
+  if (io != nullptr) std::fclose(io);
+  return read;
+}
+
+// "Delete original" of a file in a folder whose file system keeps no
+// identity (the FUSE folders, and a FAT stick through fusefat) reads the
+// original at most once more than on this machine's own disk: the private
+// name it moved the original to is read once, against the text the
+// encryption checked, before the overwrite, and is itself what the
+// overwrite reads back after it; the file is not read a second time beside
+// either. The encrypted file is written on this machine's disk, so that
+// what the runs read apart is the deletion's. (Each look compared the
+// private name with the file read beside it: three readings of the
+// original more than on this machine's disk.)
+TEST_F(VaultrixOnFuseTest, DeleteOriginalWhereNoIdentityIsKeptReadsTheOriginalOnceMore) {
+  const Bytes text = Pattern(4 * 1024 * 1024 + 5);
+  // What "Delete original" of "a.txt" in `folder` read, the encrypted file
+  // written beside the test's other files.
+  const auto readBy = [&](const std::string& folder) {
+    const std::string original = folder + "/a.txt", encrypted = File("a.zcx");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    const uint64_t before = BytesReadSoFar();
+    EXPECT_FALSE(Tool().EncryptFile());
+    const uint64_t read = BytesReadSoFar() - before;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                   "deleted: " + original});
+    EXPECT_FALSE(fs::exists(original));
+    EXPECT_EQ(Decrypted(encrypted), text);
+    return read;
+  };
+  const std::string here = File("here");
+  fs::create_directory(here);
+  const uint64_t onItsOwnDisk = readBy(here);
+  const auto readAtMostOnceMore = [&](const std::string& folder) {
+    const uint64_t read = readBy(folder);
+    EXPECT_LE(read, onItsOwnDisk + text.size() + text.size() / 4)
+        << read << " bytes read, against " << onItsOwnDisk << " on this machine's disk, for a file of " << text.size();
+  };
+  for (const FuseFolder& through : FuseFolders()) {
+    SCOPED_TRACE(through.what);
+    const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const bool ran = InAFuseFolder(through, [&](const std::string&, const std::string& mount) {
+      readAtMostOnceMore(mount);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+  SCOPED_TRACE("a FAT stick");
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string sticks = File("sticks");
+  fs::create_directory(sticks);
+  const bool ran = ZhWithAFatStick(sticks, [&](ZhFatStick& stick) {
+    readAtMostOnceMore(stick.Path());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
 // Another program that renames a file of its own onto the private name of
