@@ -47,6 +47,18 @@ bool IsTheFileRead(const zk_write::PrivateName& name, const ZkFileIdentity& foun
   });
 }
 
+// Whether the file a save's write recorded as its own at the private name
+// `name` (the file written, not the file read) is at the name it is for, in
+// the folder open at `folder`, as its number tells.
+bool OwnFileAtItsName(int folder, const zk_write::PrivateName& name) {
+  const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
+  return std::any_of(name.files.begin(), name.files.end(), [&at](const zk_write::RecordedFile& file) {
+    ZkFileIdentity recorded = file.identity;
+    recorded.device = at.device;
+    return !file.unchanged && ZkSameFile(recorded, at);
+  });
+}
+
 // Removes the name `name` of the file `info` describes from the folder open
 // at `folder`, and flushes the folder: kRefused with errno where the name
 // stays.
@@ -318,7 +330,15 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
   // where a file at a recorded name is taken by that name alone (numbers
   // that are not the truth), its owner tells.
   const bool others = numbersNotKept && AnotherUsersFile(folder, folderPath, name.forName, at);
-  if (!others && (numbersNotKept || IsRecordedAt(name, ZkIdentityIn(folder, name.name)))) {
+  // The file read that a save's exchange of names put there is the save's
+  // to take only once the name it is for is seen to hold the save's own
+  // file: where another file is there (the save's undo of a name another
+  // program took, cut short by a kill), it is the user's old file, which
+  // nothing else holds, and it is set aside as any file not told for the
+  // program's.
+  const ZkFileIdentity found = ZkIdentityIn(folder, name.name);
+  const bool replacedUnseen = IsTheFileRead(name, found) && !OwnFileAtItsName(folder, name);
+  if (!others && !replacedUnseen && (numbersNotKept || IsRecordedAt(name, found))) {
     // The write's file is still at its private name: what is at the name
     // it is for is the placeholder made, or nothing of the write's.
     if (name.placeholder && !RemovedPlaceholder(folder, name, numbersNotKept)) return swept;

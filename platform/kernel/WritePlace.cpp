@@ -206,12 +206,17 @@ bool LostItsName(int fd, int folder) {
 // not be read, that file goes back there, for the sweep to judge (the
 // record keeps `temp`, as it is not seen gone), the file written is
 // cleared (but on FAT, where a write through a descriptor opened before a
-// move is lost), and the write fails (MovedItsFile's reason). The caller
-// holds the name's lock where the step replaced a file.
+// move is lost), and the write fails (MovedItsFile's reason). Where the
+// step replaced a file and the name could not be read back, the file
+// written stays at the name, uncleared, and the write fails unconfirmed
+// (ERROR_NAMED_NOT_READ_BACK). The caller holds the name's lock where the
+// step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           zk_write::NamingStep how) {
-  // The reason MovedItsFile set stands: the clearing sets none.
+  // The reason MovedItsFile set stands: the clearing sets none. A file left
+  // at the name it replaced, unconfirmed, is not cleared.
   if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how)) return ZkFileResult::kOk;
+  if (GetLastError() == ERROR_NAMED_NOT_READ_BACK) return ZkFileResult::kWriteError;
   struct stat now {};
   const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::SameNumberAt(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
@@ -390,6 +395,10 @@ bool MovedItsFile(int folder, const std::string& from, const std::string& to, in
 
 bool MovedItsFileAsTold(Told told, int folder, const std::string& from, const std::string& to, NamingStep how) {
   if (told == Told::kSame) return true;
+  if (told == Told::kUnknown && how == NamingStep::kReplaced) {
+    SetLastError(ERROR_NAMED_NOT_READ_BACK);
+    return false;
+  }
   if (how == NamingStep::kExchanged) {
     static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
   } else {
@@ -504,9 +513,11 @@ ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp
       case Exchanged::kNotMade: break;
     }
   }
+  // What the rename replaces, if anything is there, is gone once it is made.
+  const NamingStep how = PlaceTaken(place) ? NamingStep::kReplaced : NamingStep::kMoved;
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
-    return NamedOwnFile(fd, file, temp, place, NamingStep::kMoved);
+    return NamedOwnFile(fd, file, temp, place, how);
   }
   SetLastError(ZkPathError(errno, place.path));
   return ZkFileResult::kWriteError;

@@ -177,7 +177,8 @@ class NameContent {
 
 // How a step moved a file from one name to another (MovedItsFile).
 enum class NamingStep : uint8_t {
-  kMoved,      // from its name to the other (a rename, a link and a removal, a rename over a placeholder)
+  kMoved,      // from its name to the other, free (a rename, a link and a removal, a rename over a placeholder)
+  kReplaced,   // from its name over the file the other held, which is gone (a rename over it)
   kExchanged,  // the two names exchanged
 };
 
@@ -196,7 +197,12 @@ enum class NamingStep : uint8_t {
 // the caller to judge there, and false with ERROR_NAME_TAKEN_OVER as the
 // last error. What `to` holds that cannot be read whole (a folder that
 // answers a read with an error, or short) is undone so too, and said as
-// what it is: false with ERROR_NAME_NOT_READ_BACK.
+// what it is: false with ERROR_NAME_NOT_READ_BACK. But not where the step
+// replaced a file (kReplaced): that file is gone whatever is done, and an
+// undo would leave the name nothing, and the file moved to be dropped
+// unseen. What the step put at `to` stays there, and false with
+// ERROR_NAMED_NOT_READ_BACK says that it could not be confirmed: nothing
+// there is to be cleared (HasNoOtherName keeps a file that name may hold).
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
                   NamingStep how);
 // MovedItsFile where the caller has already asked what `to` holds (`told`,
