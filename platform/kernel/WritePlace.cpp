@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mbedtls/md.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -214,8 +216,12 @@ bool LostItsName(int fd, int folder) {
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           zk_write::NamingStep how) {
   // The reason MovedItsFile set stands: the clearing sets none. A file left
-  // at the name it replaced, unconfirmed, is not cleared.
-  if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how)) return ZkFileResult::kOk;
+  // at the name it replaced, unconfirmed, is not cleared. What the write
+  // digested is read at the name alone, where it did.
+  const zk_write::Told told = place.written != nullptr
+                                  ? zk_write::WrittenAt(place.folder, place.name, *place.written)
+                                  : zk_write::HoldingAt(place.folder, place.name, fd, file);
+  if (zk_write::MovedItsFileAsTold(told, place.folder, temp, place.name, how)) return ZkFileResult::kOk;
   if (GetLastError() == ERROR_NAMED_NOT_READ_BACK) return ZkFileResult::kWriteError;
   struct stat now {};
   const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::SameNumberAt(place.folder, temp, now);
@@ -341,6 +347,76 @@ bool SameNumberAt(int folder, const std::string& name, const struct stat& file) 
 Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
   if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
   return SameNumberAt(folder, name, file) ? Told::kSame : Told::kOther;
+}
+
+namespace {
+
+// The key of this process's digests of what its writes wrote, put before
+// the bytes of each.
+const unsigned char* WrittenKey() {
+  static unsigned char key[32];
+  static const bool made = ZkRandomBytes(key, sizeof key);
+  static_cast<void>(made);
+  return key;
+}
+
+}  // namespace
+
+WrittenDigest::WrittenDigest() {
+  auto* context = new mbedtls_md_context_t;
+  mbedtls_md_init(context);
+  m_Context = context;
+  const mbedtls_md_info_t* sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+  m_Failed = sha256 == nullptr || mbedtls_md_setup(context, sha256, 0) != 0 || mbedtls_md_starts(context) != 0 ||
+             mbedtls_md_update(context, WrittenKey(), 32) != 0;
+}
+
+WrittenDigest::~WrittenDigest() {
+  auto* context = static_cast<mbedtls_md_context_t*>(m_Context);
+  mbedtls_md_free(context);
+  delete context;
+}
+
+void WrittenDigest::Take(const void* bytes, size_t size) {
+  m_Size += size;
+  if (m_Failed || size == 0) return;
+  auto* context = static_cast<mbedtls_md_context_t*>(m_Context);
+  m_Failed = mbedtls_md_update(context, static_cast<const unsigned char*>(bytes), size) != 0;
+}
+
+bool WrittenDigest::SameAs(const WrittenDigest& other) const {
+  if (m_Failed || other.m_Failed || m_Size != other.m_Size) return false;
+  // Each finished on a copy: both may take more, or be compared again.
+  unsigned char digests[2][32];
+  const WrittenDigest* both[2] = {this, &other};
+  for (int at = 0; at < 2; ++at) {
+    mbedtls_md_context_t copy;
+    mbedtls_md_init(&copy);
+    const auto* from = static_cast<const mbedtls_md_context_t*>(both[at]->m_Context);
+    const bool finished = mbedtls_md_setup(&copy, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), 0) == 0 &&
+                          mbedtls_md_clone(&copy, from) == 0 && mbedtls_md_finish(&copy, digests[at]) == 0;
+    mbedtls_md_free(&copy);
+    if (!finished) return false;
+  }
+  return std::memcmp(digests[0], digests[1], sizeof digests[0]) == 0;
+}
+
+Told WrittenAt(int folder, const std::string& name, const WrittenDigest& written) {
+  const uint64_t size = written.Size();
+  NameContent at(folder, name, size);
+  WrittenDigest read;
+  ZkCleared<std::vector<uint8_t>> piece(NameContent::kPiece);
+  const NameContent::PieceHeld take = [&read](uint64_t, const uint8_t* bytes, size_t length) {
+    read.Take(bytes, length);
+    return true;
+  };
+  for (uint64_t offset = 0; at.Alike() && offset < size; offset += NameContent::kPiece) {
+    at.Judge(offset, piece.Get().data(), static_cast<size_t>(std::min<uint64_t>(NameContent::kPiece, size - offset)),
+             take);
+  }
+  const Told told = at.Verdict();
+  if (told != Told::kSame) return told;
+  return read.SameAs(written) ? Told::kSame : Told::kOther;
 }
 
 NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {

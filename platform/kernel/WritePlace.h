@@ -175,6 +175,39 @@ class NameContent {
   ZkCleared<std::vector<uint8_t>> m_Piece;
 };
 
+// What a write put in its file: a digest of its bytes in order, keyed by
+// a key of this process's own (SHA-256 of the key and the bytes), which no
+// other program knows and so cannot match with a file of its own. Where a file system's numbers
+// are not the truth, the check that a write's name holds its file reads
+// the name alone against it (WrittenAt): the file is not read a second
+// time beside it.
+class WrittenDigest {
+ public:
+  WrittenDigest();
+  ~WrittenDigest();
+  WrittenDigest(const WrittenDigest&) = delete;
+  WrittenDigest& operator=(const WrittenDigest&) = delete;
+
+  // The file's next `size` bytes.
+  void Take(const void* bytes, size_t size);
+  // The bytes taken so far.
+  uint64_t Size() const { return m_Size; }
+  // Whether `other` took the same bytes; false where either could not be
+  // digested.
+  bool SameAs(const WrittenDigest& other) const;
+
+ private:
+  void* m_Context = nullptr;  // mbedtls_md_context_t
+  bool m_Failed = false;
+  uint64_t m_Size = 0;
+};
+
+// What `name` in the folder open at `folder`, unfollowed, tells of whether
+// it holds what `written` took, read whole: kSame for a regular file of
+// its size with those bytes, kUnknown where it could not be read whole.
+// The pieces read are cleared: they may hold decrypted text.
+Told WrittenAt(int folder, const std::string& name, const WrittenDigest& written);
+
 // How a step moved a file from one name to another (MovedItsFile).
 enum class NamingStep : uint8_t {
   kMoved,      // from its name to the other, free (a rename, a link and a removal, a rename over a placeholder)
@@ -309,6 +342,10 @@ struct WritePlace {
   // the two names puts at the write's private name (RenameOver), recorded
   // there with the write's own file.
   ZkFileIdentity replaces;
+  // What the write put in its file, where it digested it (on a file system
+  // whose numbers are not the truth): what the check of its naming reads
+  // the name against. None: the file is read beside the name (HoldingAt).
+  const WrittenDigest* written = nullptr;
 };
 
 // Opens the place of a write to `path` as the write begins: the end of the
@@ -383,8 +420,10 @@ bool PlaceTaken(const WritePlace& place);
 // Every step that names a write's file from its private name (this one,
 // MoveNamedTemporary's) checks, as it ends, that the name holds the file
 // written: by its number where the file system's numbers are the truth,
-// by its content elsewhere, read through a descriptor of its own opened
-// for reading (HoldingAt, MovedItsFile). Another program's file renamed
+// by its content elsewhere: the name read against what the write wrote
+// (WrittenAt, WritePlace::written), or beside the file read through a
+// descriptor of its own opened for reading where it digested nothing
+// (HoldingAt; MovedItsFile). Another program's file renamed
 // over the write's private name as it was written or just before the step
 // (a member of a group that may write in the folder, a watcher of the
 // folder's changes) would otherwise have the name: it goes back where the

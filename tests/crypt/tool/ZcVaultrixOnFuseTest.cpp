@@ -129,16 +129,17 @@ uint64_t BytesReadSoFar() {
 // name it moved the original to is read once, against the text the
 // encryption checked, before the overwrite, and is itself what the
 // overwrite reads back after it; the file is not read a second time beside
-// either. The encrypted file is written on this machine's disk, so that
-// what the runs read apart is the deletion's. (Each look compared the
-// private name with the file read beside it: three readings of the
-// original more than on this machine's disk.)
-TEST_F(VaultrixOnFuseTest, DeleteOriginalWhereNoIdentityIsKeptReadsTheOriginalOnceMore) {
+// either. Written beside it, the encrypted file is read once more too: the
+// check that its name holds it reads the name against what was written,
+// not the file beside it. (Each look compared the name with the file read
+// beside it: three readings of the original more than on this machine's
+// disk, and two of the encrypted file.)
+TEST_F(VaultrixOnFuseTest, DeleteOriginalWhereNoIdentityIsKeptReadsEachFileOnceMore) {
   const Bytes text = Pattern(4 * 1024 * 1024 + 5);
-  // What "Delete original" of "a.txt" in `folder` read, the encrypted file
-  // written beside the test's other files.
-  const auto readBy = [&](const std::string& folder) {
-    const std::string original = folder + "/a.txt", encrypted = File("a.zcx");
+  // What "Encrypt file" of "a.txt" in `folder` with "Delete original"
+  // read, the encrypted file written into `encryptedIn`.
+  const auto readBy = [&](const std::string& folder, const std::string& encryptedIn) {
+    const std::string original = folder + "/a.txt", encrypted = encryptedIn + "/a.zcx";
     Prepare(original, text, encrypted);
     GetSystemUiDouble().ScriptAnswer(IDYES);
     const uint64_t before = BytesReadSoFar();
@@ -148,22 +149,30 @@ TEST_F(VaultrixOnFuseTest, DeleteOriginalWhereNoIdentityIsKeptReadsTheOriginalOn
                                                    "deleted: " + original});
     EXPECT_FALSE(fs::exists(original));
     EXPECT_EQ(Decrypted(encrypted), text);
+    fs::remove(encrypted);
     return read;
   };
   const std::string here = File("here");
   fs::create_directory(here);
-  const uint64_t onItsOwnDisk = readBy(here);
-  const auto readAtMostOnceMore = [&](const std::string& folder) {
-    const uint64_t read = readBy(folder);
-    EXPECT_LE(read, onItsOwnDisk + text.size() + text.size() / 4)
-        << read << " bytes read, against " << onItsOwnDisk << " on this machine's disk, for a file of " << text.size();
+  const uint64_t onItsOwnDisk = readBy(here, here);
+  const uint64_t slack = text.size() / 4;
+  const auto readEachOnceMore = [&](const std::string& folder) {
+    SCOPED_TRACE(folder);
+    const uint64_t deleting = readBy(folder, here);
+    EXPECT_LE(deleting, onItsOwnDisk + text.size() + slack)
+        << deleting << " bytes read, the encrypted file beside the test's, against " << onItsOwnDisk
+        << " on this machine's disk, for a file of " << text.size();
+    const uint64_t both = readBy(folder, folder);
+    EXPECT_LE(both, onItsOwnDisk + 2 * text.size() + slack)
+        << both << " bytes read, the encrypted file beside the original, against " << onItsOwnDisk
+        << " on this machine's disk, for a file of " << text.size();
   };
   for (const FuseFolder& through : FuseFolders()) {
     SCOPED_TRACE(through.what);
     const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
     if (!missing.empty()) GTEST_SKIP() << missing;
     const bool ran = InAFuseFolder(through, [&](const std::string&, const std::string& mount) {
-      readAtMostOnceMore(mount);
+      readEachOnceMore(mount);
       return !testing::Test::HasFailure();
     });
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
@@ -175,7 +184,7 @@ TEST_F(VaultrixOnFuseTest, DeleteOriginalWhereNoIdentityIsKeptReadsTheOriginalOn
   const std::string sticks = File("sticks");
   fs::create_directory(sticks);
   const bool ran = ZhWithAFatStick(sticks, [&](ZhFatStick& stick) {
-    readAtMostOnceMore(stick.Path());
+    readEachOnceMore(stick.Path());
     return !testing::Test::HasFailure();
   });
   EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";

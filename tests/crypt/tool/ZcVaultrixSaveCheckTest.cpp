@@ -30,8 +30,8 @@ std::string NotConfirmed(const std::string& folder) {
 // "Save text file" over the note "notes.zcx" in a FUSE folder that answers
 // one read of the note with an error, the `failing`th after the save's
 // rename put its new file there: each read of the save's check (the new
-// name's pieces and the file's own, one after another; two for a note of
-// one piece, four for one of two) and the first read past it. Where the
+// name's pieces, read against what the save wrote: one for a note of one
+// piece, two for one of two) and the first read past it. Where the
 // check's read fails, the new note stays at its name, whole, and the save
 // says it could not be confirmed, naming the folder; the text stays
 // unsaved in the editor, for the next save asks whether to replace what
@@ -48,9 +48,9 @@ TEST_F(TextTest, ASaveWhoseCheckCannotReadItsNewNameKeepsTheNewFileThere) {
     bool confirmed;
   };
   const size_t kTwoPieces = 100000;
-  const Case cases[] = {{20, 1, false},         {20, 2, false},         {20, 3, true},
-                        {kTwoPieces, 1, false}, {kTwoPieces, 2, false}, {kTwoPieces, 3, false},
-                        {kTwoPieces, 4, false}, {kTwoPieces, 5, true}};
+  const Case cases[] = {
+      {20, 1, false}, {20, 2, true}, {kTwoPieces, 1, false}, {kTwoPieces, 2, false}, {kTwoPieces, 3, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " bytes, read " << c.failing);
     const std::string source = File("source"), mount = File("fuse");
