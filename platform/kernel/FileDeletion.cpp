@@ -510,10 +510,7 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
 bool ZkFileDeletion::PrivateNameSeenHolding(uint64_t size, const ZkCheckedText& held, uint8_t* piece) {
   if (m_Private.empty()) return false;
   zk_write::NameContent at(m_Folder, m_Private, size);
-  for (uint64_t offset = 0; at.Alike() && offset < size; offset += kPiece) {
-    at.Judge(offset, piece, PieceAt(offset, size), held);
-  }
-  return at.Verdict() == zk_write::Told::kSame;
+  return at.JudgeWhole(kPiece, piece, held) == zk_write::Told::kSame;
 }
 
 void ZkFileDeletion::GiveBack() {

@@ -410,11 +410,7 @@ Told WrittenAt(int folder, const std::string& name, const WrittenDigest& written
     read.Take(bytes, length);
     return true;
   };
-  for (uint64_t offset = 0; at.Alike() && offset < size; offset += NameContent::kPiece) {
-    at.Judge(offset, piece.Get().data(), static_cast<size_t>(std::min<uint64_t>(NameContent::kPiece, size - offset)),
-             take);
-  }
-  const Told told = at.Verdict();
+  const Told told = at.JudgeWhole(NameContent::kPiece, piece.Get().data(), take);
   if (told != Told::kSame) return told;
   return read.SameAs(written) ? Told::kSame : Told::kOther;
 }
@@ -458,6 +454,13 @@ void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) 
 
 void NameContent::Judge(uint64_t offset, uint8_t* into, size_t length, const PieceHeld& held) {
   if (ReadPiece(offset, into, length) && !held(offset, into, length)) m_Told = Told::kOther;
+}
+
+Told NameContent::JudgeWhole(size_t piece, uint8_t* into, const PieceHeld& held) {
+  for (uint64_t offset = 0; Alike() && offset < m_Size; offset += piece) {
+    Judge(offset, into, static_cast<size_t>(std::min<uint64_t>(piece, m_Size - offset)), held);
+  }
+  return Verdict();
 }
 
 Told NameContent::Verdict() const {

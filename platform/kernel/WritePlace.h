@@ -158,6 +158,9 @@ class NameContent {
   // Reads the name's `length` bytes at `offset` into `into` and judges them
   // by `held`, the pieces in order from the file's start.
   void Judge(uint64_t offset, uint8_t* into, size_t length, const PieceHeld& held);
+  // Judges the name's whole content so, in pieces of `piece` bytes read
+  // into `into` (the last one shorter), while each is held: the Verdict.
+  Told JudgeWhole(size_t piece, uint8_t* into, const PieceHeld& held);
   // Whether every piece so far was alike.
   bool Alike() const { return m_Told == Told::kSame; }
   // What the comparison told: kSame only once every byte was compared.
