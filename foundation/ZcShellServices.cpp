@@ -139,6 +139,7 @@ constexpr ReasonSentence kReasonSentences[] = {
     {ERROR_NAMED_NOT_FLUSHED, "The disk did not confirm it.", true},
     {ERROR_NAME_TAKEN_OVER, "Another program took its place.", true},
     {ERROR_NAME_NOT_READ_BACK, "Its folder could not be read back.", true},
+    {ERROR_NAMED_NOT_READ_BACK, "Its folder could not be read back.", true},
     {ERROR_ORIGINAL_NOT_READ_BACK, "Its folder could not be read back.", true},
     {ERROR_CANCELLED, "Cancelled."},
     {ERROR_BAD_FILE_TYPE, "Not a regular file."},
@@ -189,9 +190,13 @@ std::string ReasonSentenceOf(uint32_t error, ZcFileAction action) {
 
 }  // namespace
 
+ZcString FileFailureOutcome(const ZcString& failure, uint32_t error) {
+  return error == ERROR_NAMED_NOT_READ_BACK ? ZcString("Saved, but not confirmed") : failure;
+}
+
 ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action) {
   const std::string sentence = ReasonSentenceOf(error, action);
-  ZcString title(failure);
+  ZcString title(FileFailureOutcome(failure, error));
   if (!title.IsEmpty() && title.LastChar() != '.') title.AppendChar('.');
   if (sentence.empty()) return title;
   if (!title.IsEmpty()) title.AppendChar(' ');
@@ -211,6 +216,12 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
 
 ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path) {
   const ReasonSentence* row = ReasonRowOf(error);
+  if (error == ERROR_NAMED_NOT_READ_BACK) {
+    const std::string text = path.StdCopy();
+    const size_t slash = text.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+    return FileFailureDetail(error, ZcString(folder.c_str()));
+  }
   const bool tellsMore = row != nullptr ? row->tellsMore : ZkFolderStoppedAnswering(error);
   return tellsMore ? FileFailureDetail(error, path) : path;
 }

@@ -173,15 +173,22 @@ enum class ZcFileAction { kUsing, kMaking };
 // folder stopped answering (a disk pulled, a connection lost)."), and a
 // reason without words of its own in the table is told by the system's
 // text ("Could not save file. No locks available."). A title never guesses
-// past a reason.
+// past a reason. A save whose new file has its name, the old one gone, that
+// its folder would not let be read back (ERROR_NAMED_NOT_READ_BACK) did not
+// fail: it is said "Saved, but not confirmed." whatever `failure` says
+// (FileFailureOutcome).
 ZcString FileFailureTitle(const ZcString& failure, uint32_t error, ZcFileAction action);
+// What the first words of such a title say came of the step: `failure`,
+// or "Saved, but not confirmed" for a save that could not be confirmed.
+ZcString FileFailureOutcome(const ZcString& failure, uint32_t error);
 // The detail of an alert titled by FileFailureTitle, which gives the reason
 // once: the path ("Could not open file. Not a regular file." over
 // "/tmp/fifo", where the detail said "Not a regular file: /tmp/fifo"
 // again), after the system's whole text only where that says more than the
 // title's few words (FileFailureDetail: the disk that did not confirm a
 // name, what a power cut may do; the record of folders and who holds it;
-// which error told that the folder stopped answering).
+// which error told that the folder stopped answering). A save that could
+// not be confirmed names the folder that could not be read back.
 ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path);
 // The alert of a file the system refused, titled by its reason
 // (FileFailureTitle) with FileFailureTitledDetail as its detail.

@@ -147,7 +147,8 @@ bool ZcVaultrix::WriteDecryptedFile() {
   }
   const DWORD cause = GetLastError();
   if (status != ZcxStatus::kDone) {
-    // Nothing is at the target's name.
+    // Nothing is at the target's name, but where a file that replaced
+    // another could not be confirmed there (ShowWriteFailure says so).
     switch (status) {
       case ZcxStatus::kCancelled:
         progress.End();

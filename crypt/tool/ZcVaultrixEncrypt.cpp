@@ -155,7 +155,9 @@ bool ZcVaultrix::WriteEncryptedFile(const FileKey& key, bool deleteOriginal) {
 
 void ZcVaultrix::ShowEncryptionFailed(ZcxStatus status, uint32_t cause, const ZcString& original,
                                       const ZcString& target, ZcVaultrixProgress& progress) {
-  // Nothing is at the target's name and the original is untouched.
+  // The original is untouched, and nothing is at the target's name but
+  // where a file that replaced another could not be confirmed there
+  // (ShowWriteFailure says so).
   if (status == ZcxStatus::kCancelled) {
     progress.End();
     ShowMessage(Message(kCancelled), ZcString(), kMessageAlert);

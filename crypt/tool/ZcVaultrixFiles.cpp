@@ -269,7 +269,7 @@ void ZcVaultrix::ShowWriteFailure(const ZcString& path, uint32_t error) {
   const ZcString failure = Message(vaultrix_message::kCouldNotSave);
   ShowFileFailure(failure, error, ZcFileAction::kMaking, path);
   // The log's line gives the reason once, in the system's words.
-  ZcString line(failure);
+  ZcString line(FileFailureOutcome(failure, error));
   line.AppendText(": ");
   line.Append(FileFailureDetail(error, path));
   LogMessage(line, true, false);

@@ -138,6 +138,12 @@ std::string ZkErrorText(uint32_t code) {
     return "The folder did not let the program read back what the file's new name holds, just as the file was given "
            "it: the program cannot tell that it holds the file written, so the file was not saved";
   }
+  // A replacing write whose name, as its naming ended, could not be read
+  // back, the file it replaced gone (WritePlace.h).
+  if (code == ERROR_NAMED_NOT_READ_BACK) {
+    return "The new file has its name and the old one is gone, but the folder did not let the program read the name "
+           "back, so it cannot confirm that the name holds the file written";
+  }
   // A deletion that could not read back the file it deletes, or one it
   // found at its private name (FileDeletion.h).
   if (code == ERROR_ORIGINAL_NOT_READ_BACK) {

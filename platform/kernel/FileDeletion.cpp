@@ -219,13 +219,10 @@ ZkFileResult ZkFileDeletion::Claim() {
   struct stat held {};
   if (::fstat(m_Reader.m_Fd, &held) != 0) return Refuse(ZkWinErrorFromErrno(errno));
   const ZkFileIdentity identity = ZkIdentityOfOpenFile(m_Reader.m_Fd);
-  // A FUSE library keeps a name removed while the file is open through it
-  // as a hidden name of its own (".fuse_hidden…"), a second name that
-  // would keep the text: there the file is let go across its move (a link
-  // and a removal) and opened again at its private name.
-  const bool letGo = ZkRemovedOpenFilesHidden(m_Folder);
+  // Let go across its move where a removed open file keeps a hidden name,
+  // and opened again at its private name.
   const bool overwrites = m_Writer >= 0;
-  if (letGo) CloseFile();
+  const bool letGo = zk_write::LetGoBeforeANameGoes(m_Folder, {&m_Writer, &m_Locked, &m_Reader.m_Fd});
   std::string moved;
   struct stat took {};
   int cause = EEXIST;
@@ -280,24 +277,20 @@ ZkFileResult ZkFileDeletion::Claim() {
   // had), goes back to the name; one another program renamed onto the
   // private name since is set aside when it is seen there (Delete, Keep).
   // Where numbers are not the truth (a FUSE library may number the node of
-  // each name), the name's number just before the move, and the content
-  // of the file as the deletion reads it piece by piece, tell.
+  // each name), the name's number just before the move tells, and the
+  // content of the file as the deletion reads it piece by piece; what the
+  // private name holds is judged where the deletion looks at it
+  // (LookAtPrivateName).
   if (letGo) {
     m_PrivateFromName = took.st_dev != held.st_dev || took.st_ino != held.st_ino;
-  } else if (ZkLinksAndNumbersKept(m_Folder)) {
+  } else {
     struct stat locked {};
     if (::fstat(m_Locked, &locked) != 0) return Refuse(ZkWinErrorFromErrno(errno));
-    m_PrivateFromName = !zk_write::NamesFile(m_Folder, m_Private, locked) &&
+    m_PrivateFromName = !zk_write::SameNumberAt(m_Folder, m_Private, locked) &&
                         (took.st_ino != locked.st_ino || locked.st_nlink == held.st_nlink);
     if (!m_PrivateFromName && (open.st_dev != locked.st_dev || open.st_ino != locked.st_ino)) {
       return Refuse(ERROR_FILE_CHANGED);
     }
-  } else {
-    // A private name that cannot be read back tells nothing of what it
-    // holds: the file goes back, never taken for another program's.
-    const zk_write::NameContent::Told told = zk_write::HoldingAt(m_Folder, m_Private, m_Reader.m_Fd, open);
-    if (told == zk_write::NameContent::Told::kUnknown) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
-    m_PrivateFromName = told != zk_write::NameContent::Told::kSame;
   }
   if (m_PrivateFromName) return Refuse(ERROR_FILE_CHANGED);
   if (!zk_write::FlushFolder(m_Folder)) return Refuse(ZkWinErrorFromErrno(errno));
@@ -320,11 +313,11 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
   const std::optional<bool> seen = std::exchange(m_PrivateHeld, std::nullopt);
   if (m_Private.empty() || (seen && *seen)) return;
   if (!seen) {
-    const zk_write::NameContent::Told told = zk_write::HoldingAt(m_Folder, m_Private, m_Reader.m_Fd, open);
-    if (told == zk_write::NameContent::Told::kSame) return;
+    const zk_write::Told told = zk_write::HoldingAt(m_Folder, m_Private, m_Reader.m_Fd, open);
+    if (told == zk_write::Told::kSame) return;
     // A name that could not be read back is no other program's: what the
     // deletion moved there is taken to be there still, and kept.
-    if (told == zk_write::NameContent::Told::kUnknown) {
+    if (told == zk_write::Told::kUnknown) {
       m_PrivateUnread = true;
       return;
     }
@@ -360,7 +353,7 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
     m_FoundUnconfirmed = m_FoundUnconfirmed || !confirmed;
   } else if (aside == zk_write::Aside::kRefused) {
     LeftAt(at, there, MoveRefused(errno));
-  } else if (zk_write::HoldsFile(m_Folder, at, m_Reader.m_Fd, open)) {
+  } else if (zk_write::HoldingAt(m_Folder, at, m_Reader.m_Fd, open) == zk_write::Told::kSame) {
     // The program that took the deletion's file away from its private name
     // put it back there as the other file was moved: it is the deletion's
     // again.
@@ -373,7 +366,7 @@ void ZkFileDeletion::LookAtPrivateName(const struct stat& open) {
 }
 
 void ZkFileDeletion::LeftAt(const std::string& name, const struct stat& file, uint32_t why) {
-  if (!zk_write::NamesFile(m_Folder, name, file)) return;
+  if (!zk_write::SameNumberAt(m_Folder, name, file)) return;
   m_LeftAt = zk_write::FolderOf(m_Path) + "/" + name;
   m_LeftBecause = why;
 }
@@ -405,6 +398,16 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
     const uint64_t own = m_Private.empty() ? 0 : 1;
     return names > own ? names - own : 0;
   };
+  // Where numbers are not the truth, the private name is read once against
+  // the text the caller checked, and the look takes what that proved
+  // (m_PrivateHeld) for what it would read the file a second time for.
+  if (::fstat(m_Reader.m_Fd, &open) != 0) return Refuse(ZkWinErrorFromErrno(errno));
+  if (!ZkLinksAndNumbersKept(m_Folder)) {
+    TextPiece piece;
+    if (!Room(piece)) return Refuse(ERROR_NOT_ENOUGH_MEMORY);
+    const uint64_t size = static_cast<uint64_t>(open.st_size);
+    if (PrivateNameSeenHolding(size, holdsCheckedText, piece.Get().data())) m_PrivateHeld = true;
+  }
   if (!look()) return Refuse(ZkWinErrorFromErrno(errno));
   if (m_PrivateUnread) return Refuse(ERROR_ORIGINAL_NOT_READ_BACK);
   if (counted && otherNames() == 0) {
@@ -419,18 +422,18 @@ ZkFileResult ZkFileDeletion::Delete(const ZkCheckedText& holdsCheckedText, ZkOve
   }
   overwrite.otherNames = counted && otherNames() > 0;
   overwrite.namesUncounted = !counted;
-  // The file's descriptors close before its private name goes: a FUSE
-  // library keeps the name of a file removed while open (".fuse_hidden…",
-  // until the close), which a stick pulled meanwhile keeps for good. Nothing
-  // after the removal reads the file; a removal refused leaves the file at
-  // its name, recorded, for the sweep, which looks at what it holds (no
-  // descriptor is left to check a way back by).
-  CloseFile();
+  // Nothing after the removal reads the file; a removal refused leaves the
+  // file at its name, recorded, for the sweep, which looks at what it holds
+  // (no descriptor is left to check a way back by).
+  static_cast<void>(zk_write::LetGoBeforeANameGoes(m_Folder, {&m_Writer, &m_Locked, &m_Reader.m_Fd}));
   // A private name another program took (renamed another file onto it, or
   // this one away) is no longer the deletion's to remove.
-  if (!m_Private.empty() && ZkGetFileCalls().Unlink(m_Folder, m_Private) != 0) {
+  const bool removed = m_Private.empty() || ZkGetFileCalls().Unlink(m_Folder, m_Private) == 0;
+  const int cause = errno;
+  CloseFile();
+  if (!removed) {
     m_Claimed = false;
-    return Refuse(ZkWinErrorFromErrno(errno));
+    return Refuse(ZkWinErrorFromErrno(cause));
   }
   m_Private.clear();
   m_Claimed = false;
@@ -470,38 +473,52 @@ uint32_t ZkFileDeletion::Overwrite(uint64_t size, const ZkCheckedText& holdsChec
   const bool flushed = ZkGetFileCalls().FlushData(m_Writer) == 0;
   if (!flushed && failed == 0) failed = errno;
   // Read back once the zeros are flushed: zeros up to where they stopped,
-  // from there the text as it was, and nothing after its end. Where the
-  // private name's content tells whether it still holds the file (numbers
-  // that are not the truth), it is compared beside, for the look after the
-  // overwrite (Delete), which the file is then not read a third time for.
-  std::optional<zk_write::NameContent> atPrivateName;
-  if (!m_Private.empty() && !ZkLinksAndNumbersKept(m_Folder)) atPrivateName.emplace(m_Folder, m_Private, size);
-  for (uint64_t at = 0; at < size; at += kPiece) {
-    const size_t length = PieceAt(at, size);
-    if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
-    if (atPrivateName) atPrivateName->Compare(at, after.Get().data(), length);
+  // from there the text as it was (the piece where the zeros stopped holds
+  // the rest of what was read before them; every later one the text), and
+  // nothing after its end.
+  const ZkCheckedText readBack = [&](uint64_t at, const uint8_t* bytes, size_t length) {
     const size_t zeros = stop <= at ? 0 : static_cast<size_t>(std::min<uint64_t>(stop - at, length));
-    if (!AllZeros(after.Get().data(), zeros)) return ERROR_FILE_CHANGED;
-    // The piece where the zeros stopped holds the rest of what was read
-    // before them; every later one the text.
-    const bool held =
-        zeros == 0 ? holdsCheckedText(at, after.Get().data(), length)
-                   : std::memcmp(after.Get().data() + zeros, before.Get().data() + zeros, length - zeros) == 0;
-    if (zeros < length && !held) return ERROR_FILE_CHANGED;
+    if (!AllZeros(bytes, zeros)) return false;
+    return zeros == length || (zeros == 0 ? holdsCheckedText(at, bytes, length)
+                                          : std::memcmp(bytes + zeros, before.Get().data() + zeros, length - zeros) == 0);
+  };
+  // Where numbers are not the truth, the private name itself is what is
+  // read back: seen to hold that, it holds the file, for the look after the
+  // overwrite (Delete), and nothing more is read. Where it is not seen to,
+  // the file is read back through its own descriptor, the name compared
+  // beside, to tell another program's file at the name from a change of
+  // the file itself.
+  const bool judged = !ZkLinksAndNumbersKept(m_Folder);
+  if (judged && PrivateNameSeenHolding(size, readBack, after.Get().data())) {
+    m_PrivateHeld = true;
+  } else {
+    std::optional<zk_write::NameContent> atPrivateName;
+    if (judged && !m_Private.empty()) atPrivateName.emplace(m_Folder, m_Private, size);
+    for (uint64_t at = 0; at < size; at += kPiece) {
+      const size_t length = PieceAt(at, size);
+      if (m_Reader.ReadAt(at, after.Get().data(), length) != ZkFileResult::kOk) return UnreadPiece();
+      if (atPrivateName) atPrivateName->Compare(at, after.Get().data(), length);
+      if (!readBack(at, after.Get().data(), length)) return ERROR_FILE_CHANGED;
+    }
+    uint8_t extra = 0;
+    const ssize_t past = ::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size));
+    if (past < 0) return ERROR_ORIGINAL_NOT_READ_BACK;
+    if (past != 0) return ERROR_FILE_CHANGED;
+    // What could not be read there is looked at again (LookAtPrivateName).
+    const zk_write::Told told = atPrivateName ? atPrivateName->Verdict() : zk_write::Told::kUnknown;
+    if (told != zk_write::Told::kUnknown) m_PrivateHeld = told == zk_write::Told::kSame;
   }
-  uint8_t extra = 0;
-  const ssize_t past = ::pread(m_Reader.m_Fd, &extra, 1, static_cast<off_t>(size));
-  if (past < 0) return ERROR_ORIGINAL_NOT_READ_BACK;
-  if (past != 0) return ERROR_FILE_CHANGED;
-  // What could not be read there is looked at again (LookAtPrivateName).
-  using Told = zk_write::NameContent::Told;
-  const Told told = atPrivateName ? atPrivateName->Verdict() : Told::kUnknown;
-  if (told != Told::kUnknown) m_PrivateHeld = told == Told::kSame;
   if (failed != 0) {
     overwrite.left = ZkFileDataBytes(m_Writer, flushed ? stop : 0, size);
     overwrite.cause = ZkWinErrorFromErrno(failed);
   }
   return ERROR_SUCCESS;
+}
+
+bool ZkFileDeletion::PrivateNameSeenHolding(uint64_t size, const ZkCheckedText& held, uint8_t* piece) {
+  if (m_Private.empty()) return false;
+  zk_write::NameContent at(m_Folder, m_Private, size);
+  return at.JudgeWhole(kPiece, piece, held) == zk_write::Told::kSame;
 }
 
 void ZkFileDeletion::GiveBack() {
@@ -555,9 +572,9 @@ void ZkFileDeletion::GiveBack() {
     struct stat given {};
     const bool looked = named && known && ::fstat(m_Reader.m_Fd, &given) == 0;
     // Read once: a FUSE folder's verdict is the whole file's content.
-    const zk_write::NameContent::Told told =
-        looked ? zk_write::HoldingAt(m_Folder, to, m_Reader.m_Fd, given) : zk_write::NameContent::Told::kSame;
-    const bool unread = looked && !m_PrivateFromName && told == zk_write::NameContent::Told::kUnknown;
+    const zk_write::Told told =
+        looked ? zk_write::HoldingAt(m_Folder, to, m_Reader.m_Fd, given) : zk_write::Told::kSame;
+    const bool unread = looked && !m_PrivateFromName && told == zk_write::Told::kUnknown;
     if (unread) m_KeptUnread = ERROR_ORIGINAL_NOT_READ_BACK;
     if (looked && !unread &&
         !zk_write::MovedItsFileAsTold(told, m_Folder, moved, to, zk_write::NamingStep::kMoved)) {
@@ -572,7 +589,7 @@ void ZkFileDeletion::GiveBack() {
     // another program's, left where the sweep would clear it.
     if (!named && !lost && found && m_PrivateFromName) LeftAt(moved, there, MoveRefused(cause));
     if (!named && !lost && known && !m_PrivateFromName &&
-        zk_write::HoldsFile(m_Folder, moved, m_Reader.m_Fd, open)) {
+        zk_write::HoldingAt(m_Folder, moved, m_Reader.m_Fd, open) == zk_write::Told::kSame) {
       stuck = moved;
     }
   }
@@ -614,7 +631,7 @@ void ZkFileDeletion::WriteBack(uint64_t size, const std::string& stuck) {
   if (::fstat(m_Reader.m_Fd, &now) != 0) return;
   const bool alone = zk_write::HasNoOtherName(m_Reader.m_Fd, now, m_Folder, stuck, std::string());
   const bool cleared = alone && m_Writer >= 0 && zk_write::ClearToTheDisk(m_Writer, size);
-  if (stuck.empty() || !zk_write::HoldsFile(m_Folder, stuck, m_Reader.m_Fd, now)) return;
+  if (stuck.empty() || zk_write::HoldingAt(m_Folder, stuck, m_Reader.m_Fd, now) != zk_write::Told::kSame) return;
   if ((cleared || !alone) && ZkGetFileCalls().Unlink(m_Folder, stuck) == 0) return;
   m_EntryMayGo = false;
 }

@@ -238,6 +238,15 @@ class ZkFileDeletion {
   // back (see above): ERROR_SUCCESS, with what it could not overwrite in
   // `overwrite`, or why the file must be kept.
   uint32_t Overwrite(uint64_t size, const ZkCheckedText& holdsCheckedText, ZkOverwrite& overwrite);
+  // Whether the private name is seen to hold the file of `size` bytes as
+  // the name alone tells, read piece by piece (in the pieces of kPiece,
+  // into `piece`) and each judged by `held` against what the deletion knows
+  // the file holds there (the text the caller checked, the zeros written
+  // over it): where numbers are not the truth, the one reading a look at
+  // that name takes, the file's own descriptor read for nothing. False
+  // where it holds anything else or could not be read: the look at it
+  // then reads it beside the file, to tell why (LookAtPrivateName).
+  bool PrivateNameSeenHolding(uint64_t size, const ZkCheckedText& held, uint8_t* piece);
   // Moves a claimed file back to its name, or beside it, the folder
   // flushed (KeptUnflushed where that fails): the record's entry for it
   // goes once it is out of its private name. The move checks as it ends

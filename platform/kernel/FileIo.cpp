@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/kernel/Errors.h"
+#include "platform/kernel/FileSystemKind.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/KeptAccess.h"
 #include "platform/kernel/WritePlace.h"
@@ -298,6 +299,7 @@ ZkFileResult ZkNewFile::Open(const std::string& path, bool replace, ZkWriteHolds
   m_Name = place.name;
   m_Path = place.path;
   m_Fd = zk_write::OpenWriteFile(Place(), m_Temporary);
+  if (m_Fd >= 0 && !ZkLinksAndNumbersKept(m_Folder)) m_Written = std::make_unique<zk_write::WrittenDigest>();
   if (m_Fd >= 0) return ZkFileResult::kOk;
   CloseFolder();
   return ZkFileResult::kWriteError;
@@ -316,6 +318,7 @@ ZkFileResult ZkNewFile::Write(const void* data, uint64_t size) {
       Abandon();
       return zk_write::Fail(ZkFileResult::kWriteError, cause);
     }
+    if (m_Written) m_Written->Take(bytes + done, static_cast<size_t>(put));
     done += static_cast<uint64_t>(put);
   }
   // Starts the disk writing of these bytes now, so that it runs while the
@@ -365,11 +368,13 @@ void ZkNewFile::Abandon() {
   m_Size = 0;
   m_FlushAsked = 0;
   m_Flushed = false;
+  m_Written.reset();
   CloseFolder();
 }
 
 zk_write::WritePlace ZkNewFile::Place() const {
-  return zk_write::WritePlace{m_Folder, m_Name, m_Path, m_Holds == ZkWriteHolds::kPlaintext, ZkFileIdentity()};
+  return zk_write::WritePlace{m_Folder, m_Name, m_Path, m_Holds == ZkWriteHolds::kPlaintext,
+                              ZkFileIdentity(), m_Written.get()};
 }
 
 void ZkNewFile::CloseFolder() {
@@ -406,6 +411,13 @@ ZkFileResult WriteFile(const std::string& path, const void* data, uint64_t size,
     return zk_write::Fail(ZkFileResult::kWriteError, errno);
   }
   if (keep) zk_write::KeepAccessOf(fd, old);
+  // Where numbers are not the truth, the naming's check reads the name
+  // against what was written, not the file a second time beside it.
+  zk_write::WrittenDigest digest;
+  if (!ZkLinksAndNumbersKept(place.folder)) {
+    digest.Take(data, static_cast<size_t>(size));
+    place.written = &digest;
+  }
   return zk_write::NameWritten(fd, temporary, place, replace, expected, written);
 }
 

@@ -42,6 +42,7 @@
 
 namespace zk_write {
 struct WritePlace;
+class WrittenDigest;
 }  // namespace zk_write
 
 // Every result is looked at: a call whose result is dropped does not compile
@@ -187,6 +188,9 @@ class ZkNewFile {
   ZkWriteHolds m_Holds = ZkWriteHolds::kPlaintext;
   bool m_Flushed = false;   // Flush made everything written durable
   std::unique_ptr<FlushBehind> m_Flusher;  // started once the file is large
+  // What was written, where the folder's numbers are not the truth: what
+  // the check of its naming reads the name against.
+  std::unique_ptr<zk_write::WrittenDigest> m_Written;
 };
 
 // What a replacing write does with a symbolic link at its name.

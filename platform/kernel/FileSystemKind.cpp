@@ -78,5 +78,3 @@ bool ZkStatusChangeKept(int fd) {
   struct statfs info {};
   return ::fstatfs(fd, &info) != 0 || static_cast<uint32_t>(info.f_type) != kFuse;
 }
-
-bool ZkRemovedOpenFilesHidden(int fd) { return !ZkStatusChangeKept(fd); }

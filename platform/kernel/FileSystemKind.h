@@ -37,9 +37,3 @@ bool ZkLinksAndNumbersKept(int folder);
 // that the time changes after the program's last step on it, and whose
 // kernel node of each name keeps the time it cached.
 bool ZkStatusChangeKept(int fd);
-
-// Whether the file system of `fd` keeps the name of a file that is removed
-// while open through it, as a hidden name of its own, until the file is
-// closed (FUSE's library, ".fuse_hidden…"): a second name, which a move by
-// a link and a removal leaves while the file is open.
-bool ZkRemovedOpenFilesHidden(int fd);

@@ -48,11 +48,23 @@ bool IsTheFileRead(const zk_write::PrivateName& name, const ZkFileIdentity& foun
   });
 }
 
+// Whether the file a save's write recorded as its own at the private name
+// `name` (the file written, not the file read) is at the name it is for, in
+// the folder open at `folder`, as its number tells.
+bool OwnFileAtItsName(int folder, const zk_write::PrivateName& name) {
+  const ZkFileIdentity at = ZkIdentityIn(folder, name.forName);
+  return std::any_of(name.files.begin(), name.files.end(), [&at](const zk_write::RecordedFile& file) {
+    ZkFileIdentity recorded = file.identity;
+    recorded.device = at.device;
+    return !file.unchanged && ZkSameFile(recorded, at);
+  });
+}
+
 // Removes the name `name` of the file `info` describes from the folder open
 // at `folder`, and flushes the folder: kRefused with errno where the name
 // stays.
 Taken RemovedName(int folder, const std::string& name, const struct stat& info) {
-  if (zk_write::NamesFile(folder, name, info) && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
+  if (zk_write::SameNumberAt(folder, name, info) && ::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) {
     return Taken::kRefused;
   }
   static_cast<void>(zk_write::FlushFolder(folder));
@@ -195,20 +207,16 @@ Taken TakeRecorded(int folder, const std::string& folderPath, const zk_write::Pr
     errno = EACCES;
     return Taken::kRefused;
   }
-  // Closed before the move where numbers are not the truth: a FUSE file
-  // system's library turns the removal of a name of a file it holds open
-  // into a rename to a hidden name of its own (".fuse_hidden…"), which a
-  // move by a link and a removal makes, and the file would then have a
-  // second name and go uncleared (a network's client so too, ".nfs…").
-  // The lock goes with it and is taken again at the new name, which
-  // nothing but this sweep names; another sweep that took the file
-  // meanwhile leaves nothing at the recorded name to move. On a disk of
-  // this machine's own it stays open until the new name is seen to hold
-  // it: a file removed while open keeps its inode, whose number no file
-  // made at the recorded name meanwhile can take (ext4 hands a freed one
-  // out again at once), so that the number judged is the file's own.
-  zk_write::ScopedFd judged(numbersNotKept ? -1 : fd.Release());
-  if (numbersNotKept) ::close(fd.Release());
+  // Let go across the move where numbers are not the truth
+  // (LetGoBeforeANameGoes): the lock goes with it and is taken again at the
+  // new name, which nothing but this sweep names; another sweep that took
+  // the file meanwhile leaves nothing at the recorded name to move. On a
+  // disk of this machine's own it stays open until the new name is seen to
+  // hold it, so that the number judged is the file's own (ext4 hands a
+  // freed one out again at once).
+  int opened = fd.Release();
+  static_cast<void>(zk_write::LetGoBeforeANameGoes(folder, {&opened}));
+  zk_write::ScopedFd judged(opened);
   std::string own;
   const Taken named = TakeName(folder, folderPath, recorded, found, info, numbersNotKept, own);
   // Another program removed the file judged and put another at the name,
@@ -313,7 +321,15 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
   // where a file at a recorded name is taken by that name alone (numbers
   // that are not the truth), its owner tells.
   const bool others = numbersNotKept && AnotherUsersFile(folder, folderPath, name.forName, at);
-  if (!others && (numbersNotKept || IsRecordedAt(name, ZkIdentityIn(folder, name.name)))) {
+  // The file read that a save's exchange of names put there is the save's
+  // to take only once the name it is for is seen to hold the save's own
+  // file: where another file is there (the save's undo of a name another
+  // program took, cut short by a kill), it is the user's old file, which
+  // nothing else holds, and it is set aside as any file not told for the
+  // program's.
+  const ZkFileIdentity found = ZkIdentityIn(folder, name.name);
+  const bool replacedUnseen = IsTheFileRead(name, found) && !OwnFileAtItsName(folder, name);
+  if (!others && !replacedUnseen && (numbersNotKept || IsRecordedAt(name, found))) {
     // The write's file is still at its private name: what is at the name
     // it is for is the placeholder made, or nothing of the write's.
     if (name.placeholder && !RemovedPlaceholder(folder, name, numbersNotKept)) return swept;
@@ -362,7 +378,7 @@ SweptName SweepPrivateName(int folder, const std::string& folderPath, const Priv
     // Another file than the one judged: the next sweep judges it, and the
     // name stays recorded for that.
     return swept;
-  } else if (NamesFile(folder, name.name, at)) {
+  } else if (SameNumberAt(folder, name.name, at)) {
     swept.done = true;
     swept.leftAt = folderPath + "/" + name.name;
     swept.leftBecause = errno == EEXIST ? ERROR_FILE_EXISTS : ZkWinErrorFromErrno(errno);
@@ -408,7 +424,7 @@ bool SweepOlderProgramsFile(int folder, const char* name, const std::vector<uint
   // on a disk of this machine's own (SweepOlderProgramsFiles).
   if (!writable && zk_write::HasNoOtherName(fd.Get(), info, folder, name, std::string())) return true;
   zk_write::DropWritten(fd.Release(), folder, name, std::string());
-  return zk_write::NamesFile(folder, name, info);
+  return zk_write::SameNumberAt(folder, name, info);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mbedtls/md.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -55,7 +57,7 @@ int OpenedForReading(int fd, const struct stat& file) {
 // whether it is the file open at `fd` (`file` describes it): the two read
 // side by side, a piece at a time, the file through a descriptor of its
 // own opened for reading where one can be had (OpenedForReading).
-zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
+zk_write::Told ContentAt(int folder, const std::string& name, int fd, const struct stat& file) {
   const uint64_t size = static_cast<uint64_t>(file.st_size);
   zk_write::NameContent at(folder, name, size);
   if (!at.Alike()) return at.Verdict();
@@ -67,19 +69,12 @@ zk_write::NameContent::Told ContentAt(int folder, const std::string& name, int f
   for (uint64_t offset = 0; at.Alike() && offset < size;) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(mine.size(), size - offset));
     if (::pread(from, mine.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
-      return zk_write::NameContent::Told::kUnknown;
+      return zk_write::Told::kUnknown;
     }
     at.Compare(offset, mine.data(), length);
     offset += length;
   }
   return at.Verdict();
-}
-
-// Whether `name` in the folder open at `folder` may hold the file open at
-// `fd` (`file` describes it), as its content alone tells: the same bytes,
-// or a file that cannot be read whole (it may be).
-bool MayHold(int folder, const std::string& name, int fd, const struct stat& file) {
-  return ContentAt(folder, name, fd, file) != zk_write::NameContent::Told::kOther;
 }
 
 // A call that gives a file its name can take effect and still answer a
@@ -91,11 +86,11 @@ bool MayHold(int folder, const std::string& name, int fd, const struct stat& fil
 // open at `folder`. False with errno kept otherwise.
 bool TookEffect(const struct stat& file, int folder, const std::string& from, const std::string& to) {
   const int cause = errno;
-  if (!zk_write::NamesFile(folder, to, file)) {
+  if (!zk_write::SameNumberAt(folder, to, file)) {
     errno = cause;
     return false;
   }
-  if (!from.empty() && zk_write::NamesFile(folder, from, file)) ::unlinkat(folder, from.c_str(), 0);
+  if (!from.empty() && zk_write::SameNumberAt(folder, from, file)) ::unlinkat(folder, from.c_str(), 0);
   return true;
 }
 
@@ -214,14 +209,23 @@ bool LostItsName(int fd, int folder) {
 // not be read, that file goes back there, for the sweep to judge (the
 // record keeps `temp`, as it is not seen gone), the file written is
 // cleared (but on FAT, where a write through a descriptor opened before a
-// move is lost), and the write fails (MovedItsFile's reason). The caller
-// holds the name's lock where the step replaced a file.
+// move is lost), and the write fails (MovedItsFile's reason). Where the
+// step replaced a file and the name could not be read back, the file
+// written stays at the name, uncleared, and the write fails unconfirmed
+// (ERROR_NAMED_NOT_READ_BACK). The caller holds the name's lock where the
+// step replaced a file.
 ZkFileResult NamedOwnFile(int fd, const struct stat& file, const std::string& temp, const zk_write::WritePlace& place,
                           zk_write::NamingStep how) {
-  // The reason MovedItsFile set stands: the clearing sets none.
-  if (zk_write::MovedItsFile(place.folder, temp, place.name, fd, file, how)) return ZkFileResult::kOk;
+  // The reason MovedItsFile set stands: the clearing sets none. A file left
+  // at the name it replaced, unconfirmed, is not cleared. What the write
+  // digested is read at the name alone, where it did.
+  const zk_write::Told told = place.written != nullptr
+                                  ? zk_write::WrittenAt(place.folder, place.name, *place.written)
+                                  : zk_write::HoldingAt(place.folder, place.name, fd, file);
+  if (zk_write::MovedItsFileAsTold(told, place.folder, temp, place.name, how)) return ZkFileResult::kOk;
+  if (GetLastError() == ERROR_NAMED_NOT_READ_BACK) return ZkFileResult::kWriteError;
   struct stat now {};
-  const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::NamesFile(place.folder, temp, now);
+  const bool away = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && !zk_write::SameNumberAt(place.folder, temp, now);
   if (away && !ZkFilesNumberedAfresh(place.folder) && (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
     static_cast<void>(zk_write::ClearToTheDisk(fd, static_cast<uint64_t>(now.st_size)));
   }
@@ -335,19 +339,81 @@ std::string TemporaryName() {
   return text;
 }
 
-bool NamesFile(int folder, const std::string& name, const struct stat& file) {
+bool SameNumberAt(int folder, const std::string& name, const struct stat& file) {
   struct stat named {};
   return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
          named.st_ino == file.st_ino;
 }
 
-NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
+Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file) {
   if (fd >= 0 && !ZkLinksAndNumbersKept(folder)) return ContentAt(folder, name, fd, file);
-  return NamesFile(folder, name, file) ? NameContent::Told::kSame : NameContent::Told::kOther;
+  return SameNumberAt(folder, name, file) ? Told::kSame : Told::kOther;
 }
 
-bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file) {
-  return HoldingAt(folder, name, fd, file) == NameContent::Told::kSame;
+namespace {
+
+// The key of this process's digests of what its writes wrote, put before
+// the bytes of each.
+const unsigned char* WrittenKey() {
+  static unsigned char key[32];
+  static const bool made = ZkRandomBytes(key, sizeof key);
+  static_cast<void>(made);
+  return key;
+}
+
+}  // namespace
+
+WrittenDigest::WrittenDigest() {
+  auto* context = new mbedtls_md_context_t;
+  mbedtls_md_init(context);
+  m_Context = context;
+  const mbedtls_md_info_t* sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+  m_Failed = sha256 == nullptr || mbedtls_md_setup(context, sha256, 0) != 0 || mbedtls_md_starts(context) != 0 ||
+             mbedtls_md_update(context, WrittenKey(), 32) != 0;
+}
+
+WrittenDigest::~WrittenDigest() {
+  auto* context = static_cast<mbedtls_md_context_t*>(m_Context);
+  mbedtls_md_free(context);
+  delete context;
+}
+
+void WrittenDigest::Take(const void* bytes, size_t size) {
+  m_Size += size;
+  if (m_Failed || size == 0) return;
+  auto* context = static_cast<mbedtls_md_context_t*>(m_Context);
+  m_Failed = mbedtls_md_update(context, static_cast<const unsigned char*>(bytes), size) != 0;
+}
+
+bool WrittenDigest::SameAs(const WrittenDigest& other) const {
+  if (m_Failed || other.m_Failed || m_Size != other.m_Size) return false;
+  // Each finished on a copy: both may take more, or be compared again.
+  unsigned char digests[2][32];
+  const WrittenDigest* both[2] = {this, &other};
+  for (int at = 0; at < 2; ++at) {
+    mbedtls_md_context_t copy;
+    mbedtls_md_init(&copy);
+    const auto* from = static_cast<const mbedtls_md_context_t*>(both[at]->m_Context);
+    const bool finished = mbedtls_md_setup(&copy, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), 0) == 0 &&
+                          mbedtls_md_clone(&copy, from) == 0 && mbedtls_md_finish(&copy, digests[at]) == 0;
+    mbedtls_md_free(&copy);
+    if (!finished) return false;
+  }
+  return std::memcmp(digests[0], digests[1], sizeof digests[0]) == 0;
+}
+
+Told WrittenAt(int folder, const std::string& name, const WrittenDigest& written) {
+  const uint64_t size = written.Size();
+  NameContent at(folder, name, size);
+  WrittenDigest read;
+  ZkCleared<std::vector<uint8_t>> piece(NameContent::kPiece);
+  const NameContent::PieceHeld take = [&read](uint64_t, const uint8_t* bytes, size_t length) {
+    read.Take(bytes, length);
+    return true;
+  };
+  const Told told = at.JudgeWhole(NameContent::kPiece, piece.Get().data(), take);
+  if (told != Told::kSame) return told;
+  return read.SameAs(written) ? Told::kSame : Told::kOther;
 }
 
 NameContent::NameContent(int folder, const std::string& name, uint64_t size) : m_Size(size) {
@@ -368,23 +434,37 @@ NameContent::~NameContent() {
   if (m_Fd >= 0) ::close(m_Fd);
 }
 
-void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) {
-  if (!Alike()) return;
-  if (offset != m_Compared) {
+bool NameContent::ReadPiece(uint64_t offset, uint8_t* into, size_t length) {
+  if (!Alike()) return false;
+  if (offset != m_Compared ||
+      ::pread(m_Fd, into, length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
     m_Told = Told::kUnknown;
-    return;
+    return false;
   }
-  std::vector<uint8_t>& theirs = m_Piece.Get();
-  if (theirs.size() < length) theirs.resize(length);
-  if (::pread(m_Fd, theirs.data(), length, static_cast<off_t>(offset)) != static_cast<ssize_t>(length)) {
-    m_Told = Told::kUnknown;
-    return;
-  }
-  if (std::memcmp(theirs.data(), bytes, length) != 0) m_Told = Told::kOther;
   m_Compared += length;
+  return true;
 }
 
-NameContent::Told NameContent::Verdict() const {
+void NameContent::Compare(uint64_t offset, const uint8_t* bytes, size_t length) {
+  std::vector<uint8_t>& theirs = m_Piece.Get();
+  if (theirs.size() < length) theirs.resize(length);
+  if (ReadPiece(offset, theirs.data(), length) && std::memcmp(theirs.data(), bytes, length) != 0) {
+    m_Told = Told::kOther;
+  }
+}
+
+void NameContent::Judge(uint64_t offset, uint8_t* into, size_t length, const PieceHeld& held) {
+  if (ReadPiece(offset, into, length) && !held(offset, into, length)) m_Told = Told::kOther;
+}
+
+Told NameContent::JudgeWhole(size_t piece, uint8_t* into, const PieceHeld& held) {
+  for (uint64_t offset = 0; Alike() && offset < m_Size; offset += piece) {
+    Judge(offset, into, static_cast<size_t>(std::min<uint64_t>(piece, m_Size - offset)), held);
+  }
+  return Verdict();
+}
+
+Told NameContent::Verdict() const {
   return Alike() && m_Compared != m_Size ? Told::kUnknown : m_Told;
 }
 
@@ -393,28 +473,31 @@ bool MovedItsFile(int folder, const std::string& from, const std::string& to, in
   return MovedItsFileAsTold(HoldingAt(folder, to, fd, file), folder, from, to, how);
 }
 
-bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& from, const std::string& to,
-                        NamingStep how) {
-  if (told == NameContent::Told::kSame) return true;
+bool MovedItsFileAsTold(Told told, int folder, const std::string& from, const std::string& to, NamingStep how) {
+  if (told == Told::kSame) return true;
+  if (told == Told::kUnknown && how == NamingStep::kReplaced) {
+    SetLastError(ERROR_NAMED_NOT_READ_BACK);
+    return false;
+  }
   if (how == NamingStep::kExchanged) {
     static_cast<void>(ZkGetFileCalls().Exchange(folder, from, to));
   } else {
     static_cast<void>(RenameNoReplaceIn(folder, to, from));
   }
-  SetLastError(told == NameContent::Told::kUnknown ? ERROR_NAME_NOT_READ_BACK : ERROR_NAME_TAKEN_OVER);
+  SetLastError(told == Told::kUnknown ? ERROR_NAME_NOT_READ_BACK : ERROR_NAME_TAKEN_OVER);
   return false;
 }
 
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName) {
   if (!forName.empty() && forName != temporary &&
-      (NamesFile(folder, forName, file) || (!ZkLinksAndNumbersKept(folder) && MayHold(folder, forName, fd, file)))) {
+      (SameNumberAt(folder, forName, file) || HoldingAt(folder, forName, fd, file) != Told::kOther)) {
     return false;
   }
   uint64_t links = 0;
   if (!FreshLinkCount(fd, folder, links)) return false;
   if (links == 0) return true;
-  return !temporary.empty() && links == 1 && NamesFile(folder, temporary, file);
+  return !temporary.empty() && links == 1 && SameNumberAt(folder, temporary, file);
 }
 
 bool FreshLinkCount(int fd, int folder, uint64_t& links) {
@@ -434,6 +517,15 @@ bool FreshLinkCount(int fd, int folder, uint64_t& links) {
   }
   if (::fstat(fd, &kept) != 0) return false;
   links = static_cast<uint64_t>(kept.st_nlink);
+  return true;
+}
+
+bool LetGoBeforeANameGoes(int folder, std::initializer_list<int*> fds) {
+  if (ZkLinksAndNumbersKept(folder)) return false;
+  for (int* fd : fds) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
   return true;
 }
 
@@ -459,13 +551,11 @@ void DropWritten(int fd, int folder, const std::string& temporary, const std::st
     if (info.st_size > 0 && HasNoOtherName(fd, info, folder, temporary, forName)) {
       static_cast<void>(ClearToTheDisk(fd, static_cast<uint64_t>(info.st_size)));
     }
-    named = !temporary.empty() && NamesFile(folder, temporary, info);
+    named = !temporary.empty() && SameNumberAt(folder, temporary, info);
   }
-  // Closed before its name goes: a FUSE library keeps the name of a file
-  // removed while open (".fuse_hidden…", until the close), which a stick
-  // pulled meanwhile keeps for good.
-  ::close(fd);
+  static_cast<void>(LetGoBeforeANameGoes(folder, {&fd}));
   if (named) ::unlinkat(folder, temporary.c_str(), 0);
+  if (fd >= 0) ::close(fd);
   errno = cause;
 }
 
@@ -508,9 +598,11 @@ ZkFileResult RenameOver(int fd, const struct stat& file, const std::string& temp
       case Exchanged::kNotMade: break;
     }
   }
+  // What the rename replaces, if anything is there, is gone once it is made.
+  const NamingStep how = PlaceTaken(place) ? NamingStep::kReplaced : NamingStep::kMoved;
   if (ZkGetFileCalls().Rename(place.folder, temp, place.name) == 0 ||
       TookEffect(file, place.folder, temp, place.name)) {
-    return NamedOwnFile(fd, file, temp, place, NamingStep::kMoved);
+    return NamedOwnFile(fd, file, temp, place, how);
   }
   SetLastError(ZkPathError(errno, place.path));
   return ZkFileResult::kWriteError;
@@ -610,7 +702,7 @@ ZkFileResult NameAnonymous(int fd, const WritePlace& place, bool replace, const 
     }
     recorded = temp;
     const ZkFileResult replaced = RenameOver(fd, file, temp, place, expected);
-    if (replaced != ZkFileResult::kOk && NamesFile(place.folder, temp, file)) {
+    if (replaced != ZkFileResult::kOk && SameNumberAt(place.folder, temp, file)) {
       ::unlinkat(place.folder, temp.c_str(), 0);
     }
     return replaced;
@@ -637,7 +729,7 @@ bool RenameNoReplaceIn(int folder, const std::string& from, const std::string& t
   struct stat moved {};
   if (::fstatat(folder, from.c_str(), &moved, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (took != nullptr) *took = moved;
-  if (NamesFile(folder, to, moved)) {
+  if (SameNumberAt(folder, to, moved)) {
     errno = EEXIST;
     return false;
   }
@@ -739,7 +831,7 @@ void TakeNameBack(int fd, const zk_write::WritePlace& place) {
     // FUSE library turns the removal of a name of a file held open into a
     // move), as a sweep clears a file it moved (PrivateName.cpp).
     int fresh = ::openat(place.folder, place.name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fresh >= 0 && !zk_write::HoldsFile(place.folder, place.name, fd, file)) {
+    if (fresh >= 0 && zk_write::HoldingAt(place.folder, place.name, fd, file) != zk_write::Told::kSame) {
       ::close(fresh);
       fresh = -1;
     }
@@ -749,7 +841,7 @@ void TakeNameBack(int fd, const zk_write::WritePlace& place) {
     errno = cause;
     return;
   }
-  if (known && zk_write::NamesFile(place.folder, place.name, file)) {
+  if (known && zk_write::SameNumberAt(place.folder, place.name, file)) {
     ::unlinkat(place.folder, place.name.c_str(), 0);
     static_cast<void>(zk_write::FlushFolder(place.folder));
   }

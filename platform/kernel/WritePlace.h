@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -103,35 +104,46 @@ inline constexpr char kTemporaryPrefix[] = ".zk-write-";
 // not to be guessed beforehand; the caller handles a name that is taken.
 std::string TemporaryName();
 
-// True when `name` in the folder open at `folder`, unfollowed, names the
-// file `file` describes.
-bool NamesFile(int folder, const std::string& name, const struct stat& file);
+// What a look at a name tells of whether it holds a given file.
+enum class Told : uint8_t {
+  kSame,     // it holds the file
+  kOther,    // nothing there, or another file
+  kUnknown,  // what it holds could not be read whole (it may be the file)
+};
 
-// True when `name` in the folder open at `folder`, unfollowed, holds the
-// file open at `fd` (`file` describes it), as what its file system keeps
-// tells: its number, where the file system's numbers are the truth
-// (ZkLinksAndNumbersKept); elsewhere (FUSE, a network's, FAT) its content,
-// a regular file of its size with its bytes, read whole (the file through a
-// descriptor of its own opened for reading, where one can be had).
-bool HoldsFile(int folder, const std::string& name, int fd, const struct stat& file);
+// True when `name` in the folder open at `folder`, unfollowed, gives the
+// device and number of the file `file` describes: all a look tells where
+// the file system's numbers are the truth, and all a caller that judges a
+// file by its number alone asks (a call that may have taken effect, a
+// file it opened at that name itself).
+bool SameNumberAt(int folder, const std::string& name, const struct stat& file);
 
-// The content of a name in a folder, compared with the bytes of a file
-// the caller reads (through a descriptor of its own) piece by piece as it
-// reads them: where a file system's numbers are not the truth (FUSE, a
-// network's, FAT), whether the name holds that file (HoldsFile), told
-// without reading the file a second time where the caller reads it
-// whole anyway. The pieces read at the name are cleared: they may hold
-// decrypted text.
+// What `name` in the folder open at `folder`, unfollowed, tells of whether
+// it holds the file open at `fd` (`file` describes it), as what its file
+// system keeps tells: its number, where the file system's numbers are the
+// truth (ZkLinksAndNumbersKept), and where `fd` is -1 (the caller judges
+// it by its number alone); elsewhere (FUSE, a network's, FAT) its content:
+// kSame for a regular file of its size with its bytes, read whole (the
+// file through a descriptor of its own opened for reading, where one can
+// be had), kUnknown where it could not be read whole.
+Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file);
+
+// The content of a name in a folder, judged piece by piece against what
+// the caller knows of a file's: where a file system's numbers are not the
+// truth (FUSE, a network's, FAT), whether the name holds that file
+// (HoldingAt). Compared with the bytes of the file as the caller reads
+// them (through a descriptor of its own), it is told without reading the
+// file a second time where the caller reads it whole anyway; judged by
+// what the caller knows the file holds without reading it (the text it
+// checked, the zeros it wrote over it), the name alone is read. The pieces
+// read at the name are cleared: they may hold decrypted text.
 class NameContent {
  public:
-  // What the content told.
-  enum class Told : uint8_t {
-    kSame,     // a regular file of the size, with every byte alike
-    kOther,    // nothing there, another kind of file, another size or other bytes
-    kUnknown,  // it could not be read whole (it may be the file)
-  };
-  // The pieces in which HoldsFile compares.
+  // The pieces in which HoldingAt compares.
   static constexpr size_t kPiece = 64 * 1024;
+  // Whether the `length` bytes at `offset` of the name, read into `bytes`,
+  // are what the file holds there.
+  using PieceHeld = std::function<bool(uint64_t offset, const uint8_t* bytes, size_t length)>;
 
   // Opens `name` in the folder open at `folder`, unfollowed, for the
   // comparison with a file of `size` bytes.
@@ -143,12 +155,22 @@ class NameContent {
   // Compares the `length` bytes at `offset` of the file with the name's,
   // the pieces in order from the file's start.
   void Compare(uint64_t offset, const uint8_t* bytes, size_t length);
+  // Reads the name's `length` bytes at `offset` into `into` and judges them
+  // by `held`, the pieces in order from the file's start.
+  void Judge(uint64_t offset, uint8_t* into, size_t length, const PieceHeld& held);
+  // Judges the name's whole content so, in pieces of `piece` bytes read
+  // into `into` (the last one shorter), while each is held: the Verdict.
+  Told JudgeWhole(size_t piece, uint8_t* into, const PieceHeld& held);
   // Whether every piece so far was alike.
   bool Alike() const { return m_Told == Told::kSame; }
   // What the comparison told: kSame only once every byte was compared.
   Told Verdict() const;
 
  private:
+  // Reads the name's piece at `offset` into `into`: false, kUnknown told,
+  // where it could not be read whole (or came out of order).
+  bool ReadPiece(uint64_t offset, uint8_t* into, size_t length);
+
   int m_Fd = -1;
   uint64_t m_Size;
   uint64_t m_Compared = 0;
@@ -156,23 +178,50 @@ class NameContent {
   ZkCleared<std::vector<uint8_t>> m_Piece;
 };
 
-// What `name` in the folder open at `folder` tells of whether it holds the
-// file open at `fd` (`file` describes it; -1 where the caller judges it by
-// its number alone): HoldsFile's rule, with a name whose content could not
-// be read whole told apart from another file (kUnknown).
-NameContent::Told HoldingAt(int folder, const std::string& name, int fd, const struct stat& file);
+// What a write put in its file: a digest of its bytes in order, keyed by
+// a key of this process's own (SHA-256 of the key and the bytes), which no
+// other program knows and so cannot match with a file of its own. Where a file system's numbers
+// are not the truth, the check that a write's name holds its file reads
+// the name alone against it (WrittenAt): the file is not read a second
+// time beside it.
+class WrittenDigest {
+ public:
+  WrittenDigest();
+  ~WrittenDigest();
+  WrittenDigest(const WrittenDigest&) = delete;
+  WrittenDigest& operator=(const WrittenDigest&) = delete;
+
+  // The file's next `size` bytes.
+  void Take(const void* bytes, size_t size);
+  // The bytes taken so far.
+  uint64_t Size() const { return m_Size; }
+  // Whether `other` took the same bytes; false where either could not be
+  // digested.
+  bool SameAs(const WrittenDigest& other) const;
+
+ private:
+  void* m_Context = nullptr;  // mbedtls_md_context_t
+  bool m_Failed = false;
+  uint64_t m_Size = 0;
+};
+
+// What `name` in the folder open at `folder`, unfollowed, tells of whether
+// it holds what `written` took, read whole: kSame for a regular file of
+// its size with those bytes, kUnknown where it could not be read whole.
+// The pieces read are cleared: they may hold decrypted text.
+Told WrittenAt(int folder, const std::string& name, const WrittenDigest& written);
 
 // How a step moved a file from one name to another (MovedItsFile).
 enum class NamingStep : uint8_t {
-  kMoved,      // from its name to the other (a rename, a link and a removal, a rename over a placeholder)
+  kMoved,      // from its name to the other, free (a rename, a link and a removal, a rename over a placeholder)
+  kReplaced,   // from its name over the file the other held, which is gone (a rename over it)
   kExchanged,  // the two names exchanged
 };
 
 // The check every step that moves a file's name makes as it ends: whether
 // the step `how` that moved the file open at `fd` (`file` describes it)
 // from `from` to `to`, both in the folder open at `folder`, put that file
-// at `to` (HoldsFile; with `fd` -1, where the caller judged the file by
-// its number alone, NamesFile). Only a name seen to hold the file passes,
+// at `to` (HoldingAt). Only a name seen to hold the file passes,
 // whichever call named it: a file with no name left tells that it has
 // none, not what `to` holds (another program may have renamed one of its
 // own over `from` just before the step, which then moved that one).
@@ -184,12 +233,17 @@ enum class NamingStep : uint8_t {
 // the caller to judge there, and false with ERROR_NAME_TAKEN_OVER as the
 // last error. What `to` holds that cannot be read whole (a folder that
 // answers a read with an error, or short) is undone so too, and said as
-// what it is: false with ERROR_NAME_NOT_READ_BACK.
+// what it is: false with ERROR_NAME_NOT_READ_BACK. But not where the step
+// replaced a file (kReplaced): that file is gone whatever is done, and an
+// undo would leave the name nothing, and the file moved to be dropped
+// unseen. What the step put at `to` stays there, and false with
+// ERROR_NAMED_NOT_READ_BACK says that it could not be confirmed: nothing
+// there is to be cleared (HasNoOtherName keeps a file that name may hold).
 bool MovedItsFile(int folder, const std::string& from, const std::string& to, int fd, const struct stat& file,
                   NamingStep how);
 // MovedItsFile where the caller has already asked what `to` holds (`told`,
 // HoldingAt's verdict): the step undone unless it is the file.
-bool MovedItsFileAsTold(NameContent::Told told, int folder, const std::string& from, const std::string& to,
+bool MovedItsFileAsTold(Told told, int folder, const std::string& from, const std::string& to,
                         NamingStep how);
 
 // True when the file open at `fd` (`file` describes it) can be reached by
@@ -228,13 +282,29 @@ bool FreshLinkCount(int fd, int folder, uint64_t& links);
 // zero or the flush did not reach it.
 bool ClearToTheDisk(int fd, uint64_t size);
 
+// Lets go of a file before a step takes a name of it away (the name's
+// removal, or a move that may be made by a link and a removal), where the
+// folder open at `folder` is on a file system whose numbers are not the
+// truth (ZkLinksAndNumbersKept false): a FUSE file system's library keeps
+// the name removed from a file still open through it as a hidden one of
+// its own until the file is closed (".fuse_hidden…"; a network's client
+// so too, ".nfs…"), a second name that keeps the text from its clearing,
+// and keeps it for good where the stick is pulled meanwhile. Each
+// descriptor in `fds` is closed there, and set to -1: true where they
+// were. A step that needs the file again opens it anew at the name it
+// keeps (there a descriptor opened before a move may write where the file
+// no longer is, and the file's number could not tell it again). On a disk
+// of this machine's own they stay open, for the caller to close: a file
+// removed while open keeps its number, which no file made meanwhile takes.
+bool LetGoBeforeANameGoes(int folder, std::initializer_list<int*> fds);
+
 // Drops a write that will not be named, and a dead writer's file that a
 // sweep found, by one rule: the file open at `fd` is cleared to the disk
 // where it has no other name (HasNoOtherName, `forName` the name it is
 // for), loses its temporary name in the folder open at `folder` where that
-// still names it, while still open and locked, and is closed; the name
-// leaves the record once seen gone (ForgetWriteFolder). errno stays as it
-// was.
+// still names it (let go of first, LetGoBeforeANameGoes), and is closed;
+// the name leaves the record once seen gone (ForgetWriteFolder). errno
+// stays as it was.
 //
 // The clearing writes zeros over every byte and flushes them before the file
 // goes (ClearToTheDisk): otherwise the file system drops them unwritten and
@@ -279,6 +349,10 @@ struct WritePlace {
   // the two names puts at the write's private name (RenameOver), recorded
   // there with the write's own file.
   ZkFileIdentity replaces;
+  // What the write put in its file, where it digested it (on a file system
+  // whose numbers are not the truth): what the check of its naming reads
+  // the name against. None: the file is read beside the name (HoldingAt).
+  const WrittenDigest* written = nullptr;
 };
 
 // Opens the place of a write to `path` as the write begins: the end of the
@@ -353,8 +427,10 @@ bool PlaceTaken(const WritePlace& place);
 // Every step that names a write's file from its private name (this one,
 // MoveNamedTemporary's) checks, as it ends, that the name holds the file
 // written: by its number where the file system's numbers are the truth,
-// by its content elsewhere, read through a descriptor of its own opened
-// for reading (HoldsFile, MovedItsFile). Another program's file renamed
+// by its content elsewhere: the name read against what the write wrote
+// (WrittenAt, WritePlace::written), or beside the file read through a
+// descriptor of its own opened for reading where it digested nothing
+// (HoldingAt; MovedItsFile). Another program's file renamed
 // over the write's private name as it was written or just before the step
 // (a member of a group that may write in the folder, a watcher of the
 // folder's changes) would otherwise have the name: it goes back where the

@@ -33,7 +33,10 @@ std::string ZhFuseMountsMissing(const char* program);
 // number there). Its options before SOURCE: "--clock-behind=SECONDS", a
 // share whose server's clock is that far behind this machine's (every time
 // it gives is so); "--one-link", every file counting one link, as sshfs
-// counts them.
+// counts them; "--read-fails-after-rename=NAME:N", the Nth read of NAME
+// after each rename onto it failing once (with "-o direct_io", each read
+// the program makes reaches the server as made); and the others
+// tests/platform/fuse/passthrough.py describes.
 const char* ZhNumberedByNodeProgram();
 
 // mergerfs's options for a folder whose two names of one file have two

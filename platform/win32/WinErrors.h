@@ -80,6 +80,11 @@ constexpr DWORD ERROR_NAME_NOT_READ_BACK = 0x20000009;
 // that its name still holds it, and the file is not deleted
 // (FileDeletion.h).
 constexpr DWORD ERROR_ORIGINAL_NOT_READ_BACK = 0x2000000A;
+// A replacing write whose file has its name, where the file it replaced is
+// no more, but whose step that gave it the name could not read back, as it
+// ended, what the name holds: nothing confirms that the name holds the
+// file written, and it stays there (WritePlace.h).
+constexpr DWORD ERROR_NAMED_NOT_READ_BACK = 0x2000000B;
 // An errno value that no code above stands for, carried in the low bits of
 // this code (ZkWinErrorFromErrno), so that its text is still the system's.
 constexpr DWORD ERROR_FROM_ERRNO = 0x20010000;

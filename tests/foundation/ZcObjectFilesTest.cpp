@@ -14,6 +14,7 @@
 #include "foundation/ZcMemoryStream.h"
 #include "foundation/ZcShellServices.h"
 #include "platform/kernel/Resources.h"
+#include "platform/testing/FuseMounts.h"
 #include "platform/win32/Kernel32.h"
 #include "tests/foundation/StandInObjects.h"
 #include "tests/support/TestSupport.h"
@@ -195,6 +196,42 @@ TEST_F(ZcObjectFileSaveTest, AFailedWriteKeepsTheOldFileWhole) {
   ASSERT_EQ(m_Shell.Shown().size(), 1u);
   EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Could not create file. It may be locked.");
   EXPECT_EQ(m_Shell.Shown()[0].text.Std(), path);
+}
+
+// The settings' save over the file it replaces in a FUSE folder that
+// answers the first read of the file's name after the save's rename with
+// an error (a FAT stick failing once just then): the old file is gone with
+// the rename, so the new one stays at its name, and the alert says it was
+// saved but not confirmed, naming the folder. (The new file was dropped,
+// said "Could not create file. Its folder could not be read back.", and
+// neither file was left.) Root only (FuseMounts.h).
+TEST_F(ZcObjectFileSaveTest, ASaveWhoseNameCannotBeReadBackStaysAndIsSaidUnconfirmed) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string source = m_Folder.File("source"), mount = m_Folder.File("fuse");
+  fs::create_directory(source);
+  fs::create_directory(mount);
+  ZcWriteTestFile(source + "/Prefs.zst", "the old preferences");
+  const bool ran = ZhInAMountNamespaceOfItsOwn([&] {
+    ZhFuseMount mounted({ZhNumberedByNodeProgram(), "-f", "-o", "direct_io", "--read-fails-after-rename=Prefs.zst:1",
+                         source, mount},
+                        mount);
+    if (!mounted.Mount()) {
+      ADD_FAILURE() << "the folder could not be mounted";
+      return false;
+    }
+    EXPECT_TRUE(SaveZstFile(ZcString((mount + "/Prefs.zst").c_str()), MakePrefs().Get(), false));
+    EXPECT_EQ(ZcReadTestFile(source + "/Prefs.zst").substr(0, 20), "ZSTT Contents(Prefs)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(source), fs::directory_iterator()), 1);
+    EXPECT_EQ(m_Shell.Shown().size(), 1u);
+    if (!m_Shell.Shown().empty()) {
+      EXPECT_EQ(m_Shell.Shown()[0].title.Std(), "Saved, but not confirmed. Its folder could not be read back.");
+      const std::string text = m_Shell.Shown()[0].text.StdCopy();
+      EXPECT_EQ(text.substr(text.size() - mount.size() - 2), ": " + mount) << text;
+    }
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
 TEST_F(ZcObjectFileSaveTest, LoadingReportsAnUnknownEncodingAndIgnoresAMissingFile) {

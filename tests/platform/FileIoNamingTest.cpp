@@ -494,7 +494,7 @@ TEST(KernelFileIo, ASaveOverTheFileReadSeesAFileRenamedOverItJustBeforeItsRename
 // same after a part alone, a deletion would take another program's file
 // that begins with its file's bytes for its own.)
 TEST(KernelFileIo, TheContentAtANameIsTheSameOnlyOnceComparedWhole) {
-  using Told = zk_write::NameContent::Told;
+  using Told = zk_write::Told;
   constexpr size_t kPiece = zk_write::NameContent::kPiece;
   ZcTempFolder folder;
   std::string bytes(2 * kPiece + 10, '\0');

@@ -73,24 +73,26 @@ std::vector<std::string> FoldersOf(const std::string& record) {
 
 // Another program acting on the name of a save as the save's first
 // exchange of names comes, before it: its own save renamed over the name
-// (`theirs`, a file's name in the folder), or the file at the name written
+// (`theirs`, a file's name in the folder; with `overPrivate`, over the
+// save's private name instead, taking the save's place), or the file at the name written
 // in place (`inPlace` over its start), its size kept and its last
 // modification set back to the second it had (what the save read): only
 // its nanoseconds tell. Every call goes on to the calls installed before
 // (ZhForwardingCalls).
 class OtherAtTheExchange : public ZhForwardingCalls {
  public:
-  OtherAtTheExchange(std::string theirs, std::string inPlace)
-      : m_Theirs(std::move(theirs)), m_InPlace(std::move(inPlace)) {}
+  OtherAtTheExchange(std::string theirs, std::string inPlace, bool overPrivate = false)
+      : m_Theirs(std::move(theirs)), m_InPlace(std::move(inPlace)), m_OverPrivate(overPrivate) {}
 
   int Exchange(int folder, const std::string& one, const std::string& other) override {
-    if (m_Exchanges++ == 0) Act(folder, other);
+    if (m_Exchanges++ == 0) Act(folder, other, one);
     return ZhForwardingCalls::Exchange(folder, one, other);
   }
 
  private:
-  void Act(int folder, const std::string& name) {
-    if (!m_Theirs.empty()) static_cast<void>(::renameat(folder, m_Theirs.c_str(), folder, name.c_str()));
+  void Act(int folder, const std::string& name, const std::string& privateName) {
+    const std::string& over = m_OverPrivate ? privateName : name;
+    if (!m_Theirs.empty()) static_cast<void>(::renameat(folder, m_Theirs.c_str(), folder, over.c_str()));
     if (m_InPlace.empty()) return;
     struct stat before {};
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CLOEXEC);
@@ -103,6 +105,7 @@ class OtherAtTheExchange : public ZhForwardingCalls {
 
   const std::string m_Theirs;
   const std::string m_InPlace;
+  const bool m_OverPrivate;
   int m_Exchanges = 0;
 };
 
@@ -132,7 +135,14 @@ bool FoundIsSaid(const std::map<std::string, std::string>& held, const std::stri
 // keeps them beside the note, "notes.zcx.found", and says so. (A sweep that
 // took every file of the user's at a private name whose lock it could take
 // would clear and remove the other's finished save, and the note written in
-// place.)
+// place.) Another program's file renamed over the save's private name just
+// before the exchange, which the exchange puts at the note's name and the
+// save's check sees there and undoes: a kill before that undo leaves the note
+// as read at the private name, which the sweep keeps beside the note too, for
+// the save's own file was never seen at the note's name; the save that
+// undoes it leaves the other file at its private name for the sweep to set
+// aside. (The sweep took the note as read for the file the save replaced,
+// and removed it: only the other program's file was left.)
 TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
   const std::string asRead = "the note as read";
   const std::string theirs = "another copy's save";
@@ -142,11 +152,13 @@ TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
     const char* what;
     const char* theirs;
     const char* inPlace;
+    bool overPrivate = false;
   };
   const Case cases[] = {
       {"no other program", "", ""},
       {"another program's save renamed over the note at the exchange", "theirs", ""},
       {"the note written in place at the exchange, its size and second kept", "", "THE NOTE"},
+      {"another program's file renamed over the save's private name at the exchange", "theirs", "", true},
   };
   // What the flushes make durable is the power-cut tests' matter
   // (WriteFolderRecordTest.cpp, the deletion's): here they answer at once.
@@ -165,10 +177,11 @@ TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
         const ZkFileIdentity read = ZkIdentityAt(note, true);
         if (*c.theirs != '\0') ZcWriteTestFile(folder.File(c.theirs), theirs);
         const bool killed = ZhKilledAtTheStep(step, folder.Path(), [&] {
-          const OtherAtTheExchange other(c.theirs, c.inPlace);
+          const OtherAtTheExchange other(c.theirs, c.inPlace, c.overPrivate);
           static_cast<void>(ZkWriteFileOver(note, "this save", 9, read));
         });
-        const std::vector<ZkSetAside> setAside = killed ? ZcNextStartsSweep() : std::vector<ZkSetAside>();
+        const std::vector<ZkSetAside> setAside =
+            killed || c.overPrivate ? ZcNextStartsSweep() : std::vector<ZkSetAside>();
         const std::map<std::string, std::string> held = Held(folder.Path());
         EXPECT_TRUE(
             std::none_of(held.begin(), held.end(), [](const auto& file) { return ZcIsPrivateName(file.first); }))
@@ -183,6 +196,9 @@ TEST(KernelPrivateNames, ASaveOverTheFileReadKilledAtEachStepLosesNoOnesFile) {
         }
         if (*c.inPlace != '\0') {
           EXPECT_TRUE(Keeps(held, asRead) || Keeps(held, writtenInPlace)) << Shown(held);
+        }
+        if (c.overPrivate) {
+          EXPECT_TRUE(Keeps(held, asRead) || held.at("notes.zcx") == "this save") << Shown(held);
         }
         EXPECT_TRUE(std::none_of(held.begin(), held.end(), [](const auto& file) {
           return !file.second.empty() && std::count(file.second.begin(), file.second.end(), '\0') ==

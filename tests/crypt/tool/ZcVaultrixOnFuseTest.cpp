@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -256,6 +258,86 @@ TEST_F(VaultrixOnFuseTest, AReadThatFailsIsSaidByItsErrorAtEachStep) {
     fs::remove_all(File("source"));
     fs::remove(File("a.txt"));
   }
+}
+
+// The bytes this process has read so far, through every call that reads
+// (the kernel's count, /proc/self/io: what the page cache answered too).
+uint64_t BytesReadSoFar() {
+  std::FILE* io = std::fopen("/proc/self/io", "re");
+  unsigned long long read = 0;
+  char line[256];
+  while (io != nullptr && std::fgets(line, sizeof line, io) != nullptr) {
+    if (std::sscanf(line, "rchar: %llu", &read) == 1) break;
+  }
+  if (io != nullptr) std::fclose(io);
+  return read;
+}
+
+// "Delete original" of a file in a folder whose file system keeps no
+// identity (the FUSE folders, and a FAT stick through fusefat) reads the
+// original at most once more than on this machine's own disk: the private
+// name it moved the original to is read once, against the text the
+// encryption checked, before the overwrite, and is itself what the
+// overwrite reads back after it; the file is not read a second time beside
+// either. Written beside it, the encrypted file is read once more too: the
+// check that its name holds it reads the name against what was written,
+// not the file beside it. (Each look compared the name with the file read
+// beside it: three readings of the original more than on this machine's
+// disk, and two of the encrypted file.)
+TEST_F(VaultrixOnFuseTest, DeleteOriginalWhereNoIdentityIsKeptReadsEachFileOnceMore) {
+  const Bytes text = Pattern(4 * 1024 * 1024 + 5);
+  // What "Encrypt file" of "a.txt" in `folder` with "Delete original"
+  // read, the encrypted file written into `encryptedIn`.
+  const auto readBy = [&](const std::string& folder, const std::string& encryptedIn) {
+    const std::string original = folder + "/a.txt", encrypted = encryptedIn + "/a.zcx";
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    const uint64_t before = BytesReadSoFar();
+    EXPECT_FALSE(Tool().EncryptFile());
+    const uint64_t read = BytesReadSoFar() - before;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"4: Encryption complete - file saved | The original file was "
+                                                   "deleted: " + original});
+    EXPECT_FALSE(fs::exists(original));
+    EXPECT_EQ(Decrypted(encrypted), text);
+    fs::remove(encrypted);
+    return read;
+  };
+  const std::string here = File("here");
+  fs::create_directory(here);
+  const uint64_t onItsOwnDisk = readBy(here, here);
+  const uint64_t slack = text.size() / 4;
+  const auto readEachOnceMore = [&](const std::string& folder) {
+    SCOPED_TRACE(folder);
+    const uint64_t deleting = readBy(folder, here);
+    EXPECT_LE(deleting, onItsOwnDisk + text.size() + slack)
+        << deleting << " bytes read, the encrypted file beside the test's, against " << onItsOwnDisk
+        << " on this machine's disk, for a file of " << text.size();
+    const uint64_t both = readBy(folder, folder);
+    EXPECT_LE(both, onItsOwnDisk + 2 * text.size() + slack)
+        << both << " bytes read, the encrypted file beside the original, against " << onItsOwnDisk
+        << " on this machine's disk, for a file of " << text.size();
+  };
+  for (const FuseFolder& through : FuseFolders()) {
+    SCOPED_TRACE(through.what);
+    const std::string missing = ZhFuseMountsMissing(through.argv[0].c_str());
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    const bool ran = InAFuseFolder(through, [&](const std::string&, const std::string& mount) {
+      readEachOnceMore(mount);
+      return !testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
+    fs::remove_all(File("source"));
+  }
+  SCOPED_TRACE("a FAT stick");
+  const std::string missing = ZhFuseMountsMissing("fusefat");
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const std::string sticks = File("sticks");
+  fs::create_directory(sticks);
+  const bool ran = ZhWithAFatStick(sticks, [&](ZhFatStick& stick) {
+    readEachOnceMore(stick.Path());
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
 // Another program that renames a file of its own onto the private name of
@@ -805,6 +887,75 @@ TEST_F(VaultrixOnFuseTest, ADeletionWhoseReadsFailSaysSoAndKeepsTheOriginal) {
     EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
     fs::remove_all(File("source"));
   }
+}
+
+}  // namespace vaultrix_on_fuse_test
+
+namespace vaultrix_on_fuse_test {
+
+// Another program that changes the encrypted file at `encrypted` just
+// after "Delete original" moved the original off its name `original` (by
+// a rename, or by a link whose old name the deletion removes next): the
+// deletion, claimed, must give the original back.
+class EncryptedChangedAtTheMove : public ZhForwardingCalls {
+ public:
+  EncryptedChangedAtTheMove(std::string original, std::string encrypted)
+      : m_Original(std::move(original)), m_Encrypted(std::move(encrypted)) {}
+  int RenameExclusive(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::RenameExclusive(folder, from, to), from, to);
+  }
+  int Link(int folder, const std::string& from, const std::string& to) override {
+    return Moved(ZhForwardingCalls::Link(folder, from, to), from, to);
+  }
+  bool Done() const { return m_Done; }
+
+ private:
+  int Moved(int moved, const std::string& from, const std::string& to) {
+    if (moved == 0 && !m_Done && from == m_Original && to.rfind(zk_write::kTemporaryPrefix, 0) == 0) {
+      ZcWriteTestFile(m_Encrypted, "another program's bytes");
+      m_Done = true;
+    }
+    return moved;
+  }
+  const std::string m_Original;
+  const std::string m_Encrypted;
+  bool m_Done = false;
+};
+
+// "Delete original" claimed (the original at its private name) and then
+// kept, for the encrypted file changed just after the move, in a FUSE
+// folder that answers every read at a private name with an error: what
+// the private name holds cannot be read, which tells nothing of it, and
+// the original the deletion moved there goes back to its name whole, said
+// kept for the encrypted file's change; nothing there is said to be, or
+// set aside as, another program's file. (A private name that could not be
+// read back was taken for another program's file: the original was set
+// aside as "a.txt.found".)
+TEST_F(VaultrixOnFuseTest, AClaimedOriginalWhosePrivateNameCannotBeReadGoesBackWhole) {
+  const std::string missing = ZhFuseMountsMissing(ZhNumberedByNodeProgram());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  const FuseFolder through{"reads failing at private names",
+                           {ZhNumberedByNodeProgram(), "-f", "--reads-fail-of=.zk-write-*"}};
+  const Bytes text = Pattern(300001);
+  const bool ran = InAFuseFolder(through, [&](const std::string& source, const std::string& mount) {
+    const std::string original = mount + "/a.txt", encrypted = File("a.zcx");
+    Prepare(original, text, encrypted);
+    GetSystemUiDouble().ScriptAnswer(IDYES);
+    {
+      const EncryptedChangedAtTheMove other("a.txt", encrypted);
+      static_cast<void>(Tool().EncryptFile());
+      EXPECT_TRUE(other.Done()) << "the original was never moved to a private name";
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{
+                              "4: Encryption complete - file saved | " + encrypted,
+                              "1: The original file was kept, because the encrypted file changed after it was "
+                              "written. Encrypt the original again. | " + encrypted}));
+    EXPECT_EQ(ReadFileBytes(source + "/a.txt"), text);
+    EXPECT_FALSE(fs::exists(source + "/a.txt.found"));
+    EXPECT_TRUE(ZcPrivateNames(source).empty()) << testing::PrintToString(ZcPrivateNames(source));
+    return !testing::Test::HasFailure();
+  });
+  EXPECT_TRUE(ran) << "the run in its own mount namespace failed (above)";
 }
 
 }  // namespace vaultrix_on_fuse_test

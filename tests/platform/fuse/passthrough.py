@@ -6,7 +6,8 @@
 # For the tests of what the program judges there (tests/platform): run as
 # `passthrough.py -f [--clock-behind=SECONDS] [--one-link]
 # [--created-write-only] [--reads-fail] [--reads-fail-of=PATTERN]
-# [--reads-fail-while=NAME] [--read-error=ERRNO] SOURCE MOUNTPOINT`. Its options
+# [--reads-fail-while=NAME] [--read-error=ERRNO] [--read-fails-after-rename=NAME:N]
+# SOURCE MOUNTPOINT`. Its options
 # serve a folder of another kind: with --clock-behind, every time it gives
 # a file is that many seconds behind the folder's, as a share whose
 # server's clock is behind its clients' shows them (a time set through it
@@ -25,6 +26,11 @@
 # `--read-error=ERRNO` answers those reads with that error (its name:
 # ENOTCONN, as a stick pulled or a share's server gone, ENODEV, ESTALE)
 # rather than an I/O error.
+# `--read-fails-after-rename=NAME:N` the Nth read of a file named NAME
+# counted from the last rename of a file onto that name (1 its first), once
+# for each such rename, as a stick whose read fails once just after a save
+# put its file there (with `-o direct_io`, each read the program makes
+# reaches the server as it is made).
 
 import errno
 import fnmatch
@@ -54,6 +60,8 @@ class PassThrough(fuse.Fuse):
         self.reads_fail_of = None
         self.reads_fail_while = None
         self.read_error = errno.EIO
+        self.fails_after_rename = None  # (NAME, N)
+        self.reads_since_rename = None  # reads of NAME since the last rename onto it; None: none to fail
 
     def shown(self, info):
         """A file's status as the server's clock gives its times."""
@@ -102,6 +110,8 @@ class PassThrough(fuse.Fuse):
 
     def rename(self, old, new):
         os.rename(self.at(old), self.at(new))
+        if self.fails_after_rename is not None and os.path.basename(new) == self.fails_after_rename[0]:
+            self.reads_since_rename = 0
 
     def link(self, target, path):
         os.link(self.at(target), self.at(path))
@@ -145,6 +155,11 @@ class PassThrough(fuse.Fuse):
         if self.reads_fail or failing or (self.reads_fail_of is not None and
                                           fnmatch.fnmatchcase(os.path.basename(path), self.reads_fail_of)):
             return -self.read_error
+        if self.reads_since_rename is not None and os.path.basename(path) == self.fails_after_rename[0]:
+            self.reads_since_rename += 1
+            if self.reads_since_rename == self.fails_after_rename[1]:
+                self.reads_since_rename = None
+                return -errno.EIO
         return os.pread(opened.fd, size, offset)
 
     def write(self, path, data, offset, opened):
@@ -166,7 +181,7 @@ class PassThrough(fuse.Fuse):
 def main():
     server = PassThrough(usage="passthrough.py -f [--clock-behind=SECONDS] [--one-link] [--created-write-only] "
                                "[--reads-fail] [--reads-fail-of=PATTERN] [--reads-fail-while=NAME] "
-                               "[--read-error=ERRNO] SOURCE MOUNTPOINT")
+                               "[--read-error=ERRNO] [--read-fails-after-rename=NAME:N] SOURCE MOUNTPOINT")
     server.multithreaded = False
     words = []
     for word in sys.argv[1:]:
@@ -184,6 +199,9 @@ def main():
             server.reads_fail_while = word.split("=", 1)[1]
         elif word.startswith("--read-error="):
             server.read_error = getattr(errno, word.split("=", 1)[1])
+        elif word.startswith("--read-fails-after-rename="):
+            name, count = word.split("=", 1)[1].rsplit(":", 1)
+            server.fails_after_rename = (name, int(count))
         else:
             words.append(word)
     # The first word that is no option is the folder passed through.
