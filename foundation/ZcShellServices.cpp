@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ZcPaths.h"
 #include "platform/kernel/Environment.h"
 #include "platform/kernel/Errors.h"
 #include "platform/kernel/StandardError.h"
@@ -217,10 +218,9 @@ ZcString FileFailureDetail(uint32_t error, const ZcString& path) {
 ZcString FileFailureTitledDetail(uint32_t error, const ZcString& path) {
   const ReasonSentence* row = ReasonRowOf(error);
   if (error == ERROR_NAMED_NOT_READ_BACK) {
-    const std::string text = path.StdCopy();
-    const size_t slash = text.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
-    return FileFailureDetail(error, ZcString(folder.c_str()));
+    ZcString folder;
+    PathFolder(folder, path, false);
+    return FileFailureDetail(error, folder);
   }
   const bool tellsMore = row != nullptr ? row->tellsMore : ZkFolderStoppedAnswering(error);
   return tellsMore ? FileFailureDetail(error, path) : path;
