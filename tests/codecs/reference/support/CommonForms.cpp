@@ -1258,6 +1258,11 @@ const FormRow<FileBytes> kJpegForms[] = {
     // and stb_image drops.
     {"a refinement scan's run of zeros past its band",
      [](const FileBytes& f) { return !form_facts::JpegRefinementRunsPastTheBand(f.b).empty(); }},
+    // ... and a later refinement scan whose band holds that place, which
+    // stb_image, without the coefficient, reads out of step to a code it
+    // refuses.
+    {"a refinement scan stb_image reads out of step after a run past a band, to a code it refuses",
+     [](const FileBytes& f) { return form_facts::JpegRefinementReadOutOfStepRefusedByStb(f.b); }},
     // Coefficients the scans leave short, which libjpeg's block smoothing
     // estimates and stb_image keeps at 0.
     {"coefficients the scans leave short, smoothed by libjpeg",
