@@ -224,7 +224,8 @@ std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b);
 // refinement scan whose band holds its place out of step with libjpeg and
 // meets there a code it refuses: one of no symbol of the scan's table, or
 // of a new coefficient of more than 1 bit, which a refinement may not code
-// (JpegFacts.cpp says how stb_image's reading is followed).
+// (JpegFacts.cpp says how stb_image's reading is followed); only of a file
+// libjpeg reads without a warning.
 bool JpegRefinementReadOutOfStepRefusedByStb(const std::string& b);
 // Where the first byte of the version of a JPEG's Adobe marker (before its
 // first scan) lies; 0 without one.

@@ -638,7 +638,29 @@ void FindRefinementRunsPastTheBand(const std::string& b, RefinementFacts& facts)
 
 namespace {
 
+// Counts libjpeg's warnings (damaged, cut or out-of-order data among them).
+void CountWarning(j_common_ptr cinfo, int level) {
+  if (level < 0) ++cinfo->err->num_warnings;
+}
+
+// Whether libjpeg reads every scan of `b` without a warning, as ours must to
+// call the picture whole (the frame that calls the library, of plain data
+// only).
+bool ReadScansWithoutAWarning(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors& errors) {
+  errors.manager.emit_message = CountWarning;
+  if (setjmp(errors.resume) != 0) return false;
+  return ReadCoefficients(b, cinfo) != nullptr && cinfo.err->num_warnings == 0;
+}
+
+bool ReadWithoutAWarning(const std::string& b) {
+  return WithDecompressor([&b](jpeg_decompress_struct& cinfo, FactsErrors& errors) {
+    return ReadScansWithoutAWarning(b, cinfo, errors);
+  });
+}
+
 // The refinement scans' facts of a JPEG, kept for the last file asked of.
+// stb_image's refusal counts only of a file libjpeg reads without a
+// warning: of one it warns of, ours is not whole.
 const RefinementFacts& RefinementFactsOf(const std::string& b) {
   static std::string lastFile;
   static RefinementFacts facts;
@@ -646,6 +668,7 @@ const RefinementFacts& RefinementFactsOf(const std::string& b) {
   lastFile = b;
   facts = RefinementFacts();
   if (b.size() >= 4 && Byte(b, 0) == 0xFF && Byte(b, 1) == 0xD8) FindRefinementRunsPastTheBand(b, facts);
+  facts.stbRefusesOutOfStep = facts.stbRefusesOutOfStep && ReadWithoutAWarning(b);
   return facts;
 }
 
