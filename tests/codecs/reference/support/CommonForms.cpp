@@ -263,9 +263,6 @@ struct GifCodesOfAnImage {
   // last pixel.
   bool noEntryNamed = false;
   bool noEntryNamedPastTheLastPixel = false;
-  // A code would make an entry past those stb_image's table holds (of its
-  // rules alone).
-  bool tooManyCodes = false;
   // Data sub-blocks after the one the last pixel's code ends in, holding
   // more than the end code; where that sub-block ends in the file (the
   // next one's length byte).
@@ -374,10 +371,9 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
     if (!past && code < clear && code > 255) reading = false;
     const uint64_t length = code > clear ? (code == nextFree ? previous + 1 : table.lengths[code]) : 1;
     const uint32_t head = code == nextFree ? table.firsts[previousCode] : table.firsts[code];
-    if (previous > 0 && stb && nextFree == mostEntries) {
-      found.tooManyCodes = true;
-      break;
-    }
+    // (stb_image stops where it would make an entry past its table's, "too
+    // many codes": a limit of its own, which says nothing of damage.)
+    if (previous > 0 && stb && nextFree == mostEntries) break;
     if (previous > 0 && nextFree < mostEntries) {
       table.lengths[nextFree] = previous + 1;
       table.firsts[nextFree] = table.firsts[previousCode];

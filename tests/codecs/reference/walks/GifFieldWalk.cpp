@@ -576,6 +576,13 @@ const std::vector<GifWalkRow>& Rows() {
       // LZW minimum code sizes, as literal codes (a size of 1 over 2 colours):
       // those past 8, which code values no colour table holds, and 0 are
       // refused.
+      // Literal codes after one clear code, the table full from the
+      // 4,091st on and no clear code again (an encoder that defers its
+      // clear code writes such codes): each names an entry of the full
+      // table (stb_image, making entries past it, stops at its 8,192nd,
+      // "too many codes", a limit of its own).
+      {"codes after a full code table, no clear code again",
+       F(Still(128, 64)).Data(0, GifLiteralImageData(Indices(128, 64, 4), 2, true, false)), kWalkWhole, ""},
       {"LZW minimum code size 0", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 0)), kWalkRefused,
        "GIF with LZW minimum code size 0 is not supported"},
       {"LZW minimum code size 1", F(Still(6, 4, 2)).Data(0, GifLiteralImageData(Indices(6, 4, 2), 1)), kWalkWhole, ""},
