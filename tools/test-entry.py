@@ -14,8 +14,11 @@ entry's own processes and threads are held back by as they run. The
 stretch is looked at every half second from the scheduler's figures of
 each of their threads (the processor time it had, the time it waited on a
 run queue or under its cgroup's quota): the time lost is their waits,
-shared out over the threads that wanted a processor at once, and the
-stretch is the time on the clock over the time not lost. A test that
+shared out over the threads that wanted a processor at once (each wanting
+one at most: a wait is said as its thread runs again, so that one a look
+cuts through is said at the next, and what a look cannot lose goes on to
+the next), and the stretch is the time on the clock over the time not
+lost. A test that
 waits (for a child, for the X server, hung on a lock) wants no processor
 and is not stretched; one that computes beside busy loops on its processor
 is, by as many as there are. The stretch rises at once and falls over
@@ -129,27 +132,28 @@ def threads_of(root):
     return found
 
 
-def stretch_between(before, after, seconds):
-    """How far the threads' waits for a processor stretched the `seconds`
-    between two looks: the seconds over those not lost. The waits of
-    threads that wanted a processor together are lost together, so their
-    sum is shared out over how many wanted one at once (their processor
-    time and waits over the seconds), where that is more than one."""
-    ran = waited = 0
+def lost_between(before, after, seconds):
+    """What the threads' waits for a processor lost of the `seconds` between
+    two looks, in nanoseconds. The waits of threads that wanted a processor
+    together are lost together, so their sum is shared out over how many
+    wanted one at once (their processor time and waits over the seconds),
+    where that is more than one; a thread wants one processor at most. The
+    scheduler adds a wait to a thread's figures only as the thread runs
+    again, so that a wait a look cuts through is said at the next: a
+    thread's figures past the seconds are such a wait, not a second
+    processor wanted."""
+    waited = 0
+    wanted = 0.0
+    span = seconds * 1e9
+    if span <= 0:
+        return 0.0
     for thread, (now_ran, now_waited) in after.items():
         then_ran, then_waited = before.get(thread, (0, 0))
         if now_ran < then_ran or now_waited < then_waited:  # a thread number used again
             then_ran = then_waited = 0
-        ran += now_ran - then_ran
         waited += now_waited - then_waited
-    span = seconds * 1e9
-    if span <= 0:
-        return 1.0
-    wanted = (ran + waited) / span
-    lost = waited / max(1.0, wanted)
-    if lost >= span * (1 - 1 / MOST_STRETCH):
-        return MOST_STRETCH
-    return span / (span - lost)
+        wanted += min(1.0, (now_ran - then_ran + now_waited - then_waited) / span)
+    return waited / max(1.0, wanted)
 
 
 class Clock:
@@ -167,6 +171,9 @@ class Clock:
         self.started_ns = self.machine_ns
         self.stretch = 1.0
         self.falling = 1.0
+        # Lost time a look could not take (past MOST_STRETCH), taken at the
+        # next: a wait said late belongs to the look before.
+        self.carried = 0.0
         self.write()
 
     def scale(self):
@@ -178,12 +185,20 @@ class Clock:
         of the last seconds' (it rises at once and falls over seconds)."""
         return self.base * max(self.stretch, self.falling)
 
-    def advance(self, stretch):
-        """To now, by what the threads did since the last look; from now on
-        the file says the clock runs at that stretch (a test that reads it
-        between two looks is at most a look's difference off)."""
+    def advance(self, lost):
+        """To now, by the nanoseconds the threads' waits lost since the last
+        look (with what the look before could not take, up to a look's
+        worth): the stretch is the time on the clock over the time not lost.
+        From now on the file says the clock runs at that stretch (a test
+        that reads it between two looks is at most a look's difference
+        off)."""
         now = time.monotonic_ns()
         seconds = (now - self.at) / 1e9
+        span = seconds * 1e9
+        lost += self.carried
+        taken = min(lost, span * (1 - 1 / MOST_STRETCH))
+        self.carried = min(lost - taken, LOOK * 1e9)
+        stretch = span / (span - taken) if span > 0 else 1.0
         self.machine_ns += int((now - self.at) / (self.base * stretch))
         self.at = now
         self.stretch = stretch
@@ -388,7 +403,7 @@ def main():
         now = time.monotonic()
         if now >= looked + LOOK:
             seen = threads_of(child.pid)
-            clock.advance(stretch_between(threads, seen, now - looked))
+            clock.advance(lost_between(threads, seen, now - looked))
             threads, looked = seen, now
         if clock.machine_ns - clock.started_ns >= arguments.limit * 1e9:
             why = (f"its limit of {arguments.limit:g} s of the machine's time, after {now - start:.1f} s on "
@@ -413,7 +428,7 @@ def main():
         return 124
     output.pass_on_the_rest()
     status = child.wait()
-    clock.advance(stretch_between(threads, {}, time.monotonic() - looked))
+    clock.advance(lost_between(threads, {}, time.monotonic() - looked))
     busy = number_at_start(os.environ.get("ZC_TEST_BUSY_SECONDS"))
     if tmpdir is not None and busy is not None:
         try:

@@ -17,12 +17,18 @@ export FAKE_APT_CALLS="$work/calls"
 newer='Inst libfoo6 [1.0-1] (1.0-1+deb12u1 Debian-Security:12/stable-security [amd64]) []
 Inst libfoo-dev [1.0-1] (1.0-1+deb12u1 Debian-Security:12/stable-security [amd64])'
 
+# scaled_seconds: seconds of this entry's machine time on the clock.
+. "$here/scaled-seconds.sh"
+
 failed=0
 passed=0
 # check NAME MODE UPDATE NEWER INSTALL MISSING LOCK STATUS SAID NOT_SAID CALLED NOT_CALLED
 # MODE is the script's option ("" for none); LOCK how long another apt holds
 # dpkg's lock (the run waits 2 s at most); a SAID or CALLED of "" asks
-# nothing, a NOT_SAID of "-" that the run says nothing at all.
+# nothing, a NOT_SAID of "-" that the run says nothing at all. A case takes
+# at most its waits for the lock and the refresh (2 s each, on the clock)
+# and 8 s of the machine's time: a wait of apt's own default (60 s), or a
+# refresh that hangs (30 s) waited for whole, goes past that.
 check() {
   local name=$1 mode=$2 update=$3 newerLines=$4 install=$5 missing=$6 lock=$7 status=$8 said=$9 notSaid=${10}
   local called=${11} notCalled=${12}
@@ -45,7 +51,8 @@ check() {
   fi
   [ -z "$called" ] || grep -qF -- "$called" <<<"$calls" || wrong+=" no call \"$called\";"
   [ -z "$notCalled" ] || ! grep -qF -- "$notCalled" <<<"$calls" || wrong+=" calls \"$notCalled\";"
-  [ $((SECONDS - start)) -le 15 ] || wrong+=" took $((SECONDS - start)) s;"
+  local most=$((4 + $(scaled_seconds 8)))
+  [ $((SECONDS - start)) -le "$most" ] || wrong+=" took $((SECONDS - start)) s, not at most $most;"
   if [ -n "$wrong" ]; then
     failed=$((failed + 1))
     printf 'FAILED %s:%s\n--- output:\n%s\n--- calls:\n%s\n' "$name" "$wrong" "$out" "$calls"

@@ -6,12 +6,18 @@ processor, from the start or from a moment on, and under a cgroup's quota;
 a test that waits (hung) ends at its limit times the speed; the outer limit
 ends a hang whatever the scale; the clock the tests read follows the load;
 the entry's status, output, record and the test under way come through;
-and the check of a run's records (check-entry-costs.py) fails an entry
-that took more of the machine's time than its cost allows.
+the check of a run's records (check-entry-costs.py) fails an entry that
+took more of the machine's time than its cost allows; and the script's
+accounting of planted looks counts each thread's processor time not lost,
+its waits said late as the scheduler says them.
 
 Each case runs on a processor of its own where the machine has enough, its
-busy loops pinned beside it."""
+busy loops pinned beside it. Its bounds are of its child's time from the
+child's start, with room for what the machine does to it beside the loops
+planted: the time the child is held otherwise than by a processor, and
+its waits for one, as an entry's limit has."""
 
+import importlib.util
 import os
 import queue
 import re
@@ -21,30 +27,54 @@ import sys
 import tempfile
 import threading
 import time
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "tools", "test-entry.py")
 
-# Computes until it is killed, printing its processor time every 20 ms. A
-# pipe, not a file: a write to a file may wait on the disk, which a machine
-# busy with other work's files makes long, and such a wait is the entry's
-# time but no processor time, so the test would read the disk's load for
-# the wrapper's fault.
-SPIN = """
+# What a case's child says of itself, as it starts ("started") and as it
+# goes on ("figures"): its processor time, its waits for a processor (the
+# scheduler's, /proc/self/schedstat) and the monotonic clock, in seconds.
+# A case's bounds are of its child's time from its start (the script's own
+# start on a busy processor is no part of an entry's limit), and its waits
+# stretch its time on the clock as they stretch the entry's limit.
+FIGURES = """
 import sys, time
+def say(word):
+    try:
+        with open("/proc/self/schedstat") as file:
+            waited = int(file.read().split()[1]) / 1e9
+    except (OSError, IndexError, ValueError):
+        waited = 0.0
+    sys.stdout.write(f"{word} {time.process_time()} {waited} {time.monotonic()}\\n")
+    sys.stdout.flush()
+say("started")
+"""
+
+# Computes until it is killed, saying its figures every 20 ms. A pipe, not
+# a file: a write to a file may wait on the disk, which a machine busy with
+# other work's files makes long, and such a wait is the entry's time but no
+# processor time, so the test would read the disk's load for the wrapper's
+# fault (the time it is held otherwise, neither running nor waiting for a
+# processor, is counted with its processor time).
+SPIN = FIGURES + """
 last = 0.0
 while True:
     if time.monotonic() - last >= 0.02:
         last = time.monotonic()
-        sys.stdout.write(f"spent {time.process_time()}\\n")
-        sys.stdout.flush()
+        say("figures")
 """
 
 # Asleep but for a look every 0.1 s, as a hung test's watchdog looks.
-LOOKS = """
-import time
+LOOKS = FIGURES + """
 while True:
     time.sleep(0.1)
+    say("figures")
+"""
+
+# Asleep (hung).
+WAITS = FIGURES + """
+time.sleep(1000)
 """
 
 # Computes for 3 s on the clock, reading the clock of the entry as the tests
@@ -180,6 +210,54 @@ CASES = [
 ]
 
 
+# The script's accounting of looks the scheduler's figures are planted in:
+# what, each look's seconds and its threads' figures since the look before
+# (processor time and waits, in seconds), and the machine's time it must
+# count over them (at a speed of 1), within a hundredth of a second. The
+# scheduler adds a wait to a thread's figures only as it runs again, so a
+# wait a look cuts through is said at the next: on a processor busy with
+# other work in sessions of its own, a test that computed was given 0.53 of
+# its 1 s of processor time where such waits were shared out as if more
+# threads had waited, and dropped past the most a look can lose.
+ACCOUNTING = [
+    ("a thread beside three busy loops, a wait said a look late: its processor time",
+     [(0.5, {1: (0.125, 0.125)}), (0.5, {1: (0.125, 0.625)}), (0.5, {1: (0.125, 0.375)}),
+      (0.5, {1: (0.125, 0.375)})], 0.5),
+    ("a thread beside two busy loops, a wait said a look late past the most a look can lose",
+     [(0.5, {1: (1 / 6, 0.4 / 3)}), (0.5, {1: (1 / 6, 1.6 / 3)}), (0.5, {1: (1 / 6, 1 / 3)}),
+      (0.5, {1: (1 / 6, 1 / 3)})], 2 / 3),
+    ("four threads of its own sharing one processor: a quarter each",
+     [(0.5, {n: (0.125, 0.375) for n in range(4)}), (0.5, {n: (0.125, 0.375) for n in range(4)})], 0.25),
+    ("a thread asleep: the time on the clock", [(0.5, {1: (0.0, 0.0)}), (0.5, {1: (0.0, 0.0)})], 1.0),
+    ("a watchdog that looks and waits a little", [(0.5, {1: (0.001, 0.05)}), (0.5, {1: (0.001, 0.05)})], 0.9),
+]
+
+
+def check_accounting():
+    """What is wrong with the script's machine time over planted looks."""
+    spec = importlib.util.spec_from_file_location("test_entry", SCRIPT)
+    entry = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(entry)
+    wrong = []
+    for what, looks, expected in ACCOUNTING:
+        now = [0]
+        entry.time = types.SimpleNamespace(monotonic_ns=lambda: now[0])
+        clock = entry.Clock(None, 1.0)
+        before = {}
+        after = {}
+        for seconds, figures in looks:
+            for thread, (ran, waited) in figures.items():
+                then = after.get(thread, (0, 0))
+                after[thread] = (then[0] + int(ran * 1e9), then[1] + int(waited * 1e9))
+            now[0] += int(seconds * 1e9)
+            clock.advance(entry.lost_between(before, after, seconds))
+            before = dict(after)
+        counted = (clock.machine_ns - clock.started_ns) / 1e9
+        if abs(counted - expected) > 0.01:
+            wrong.append(f"{what}: counted {counted:.3f} s of the machine's time, not {expected:g}")
+    return wrong
+
+
 CHECK = os.path.join(HERE, "check-entry-costs.py")
 
 # The check of a run's records against the costs (check-entry-costs.py):
@@ -228,7 +306,7 @@ def run_case(case, cpu, work):
     elif command == "looks":
         command = [sys.executable, "-c", LOOKS]
     elif command == "sleep":
-        command = ["sleep", "100"]
+        command = [sys.executable, "-c", WAITS]
     elif command == "clock":
         command = [sys.executable, "-c", READ_CLOCK]
     else:
@@ -243,7 +321,7 @@ def run_case(case, cpu, work):
     start = time.monotonic()
     # The time on the clock until the script says it reached a limit (what
     # it writes of the threads after that takes time of its own), else
-    # until it ended.
+    # until it ended: of the monotonic clock, from the script's start.
     took = None
     lines = []
     try:
@@ -266,17 +344,32 @@ def run_case(case, cpu, work):
     wrong = []
     if status != case["status"]:
         wrong.append(f"ended with status {status}, not {case['status']}")
-    spent = re.findall(r"^spent ([0-9.]+)$", said, re.MULTILINE)
-    said = re.sub(r"^spent [0-9.]+\n", "", said, flags=re.MULTILINE)
+    figures = {word: [float(n) for n in numbers.split()] for word, numbers in
+               re.findall(r"^(started|figures) ([0-9.]+ [0-9.]+ [0-9.]+)$", said, re.MULTILINE)}
+    said = re.sub(r"^(started|figures) [0-9. ]+\n", "", said, flags=re.MULTILINE)
+    started = figures.get("started")
+    last = figures.get("figures", started)
+    # From the child's start: its time on the clock, its waits, and the
+    # time it did not wait for a processor (its processor time, and any it
+    # was held otherwise: a page read from a busy disk). The least a case
+    # takes is of the script's time, whose clock starts before the child.
+    waited = last[1] - started[1] if started else 0.0
+    since = took - (started[2] - start if started else 0.0)
     if "processor" in case:
-        had = float(spent[-1]) if spent else 0.0
+        had = last[0] if last else 0.0
+        # (The scheduler's waits may run a little past the clock: a held
+        # time is counted only where the two leave one.)
+        ran = last[0] - started[0] if started else 0.0
+        counted = ran + max(0.0, last[2] - started[2] - ran - waited) if started else 0.0
         least, most = case["processor"]
-        if not least <= had <= most:
-            wrong.append(f"had {had:.2f} s of processor time, not {least:g} to {most:g}")
+        if not (least <= counted and had <= most):
+            wrong.append(f"had {had:.2f} s of processor time ({counted:.2f} s of its time not waiting for a "
+                         f"processor), not {least:g} to {most:g}")
     if "clock" in case:
         least, most = case["clock"]
-        if not least <= took <= most:
-            wrong.append(f"took {took:.2f} s on the clock, not {least:g} to {most:g}")
+        if not (least <= took and since <= most + waited):
+            wrong.append(f"took {took:.2f} s on the clock, {since:.2f} s from its child's start, not {least:g} to "
+                         f"{most:g} and the child's {waited:.2f} s of waits for a processor")
     says = case.get("says")
     if isinstance(says, str) and says not in said or hasattr(says, "search") and not says.search(said):
         wrong.append(f"did not say {getattr(says, 'pattern', says)!r}")
@@ -317,7 +410,7 @@ def main():
     for thread in workers:
         thread.join()
     with tempfile.TemporaryDirectory() as work:
-        wrong = check_records(work)
+        wrong = check_records(work) + check_accounting()
     for failure in wrong:
         print(failure)
     failed, not_run = len(wrong), 0
@@ -331,7 +424,7 @@ def main():
             continue
         failed += 1
         print(f"{case['what']}: {result}")
-    count = len(CASES) + len(RECORDS)
+    count = len(CASES) + len(RECORDS) + len(ACCOUNTING)
     print(f"{count - failed - not_run} passed, {failed} failed" + (f" ({not_run} not run)" if not_run else ""))
     return 1 if failed else 0
 

@@ -19,11 +19,16 @@ exec sleep 90
 STANDIN
 chmod +x "$work/bin/Xvfb"
 
+# scaled_seconds: seconds of this entry's machine time on the clock.
+. "$here/scaled-seconds.sh"
+
 failed=0
 # what, whether the server ignores SIGTERM, the program, its status, the
-# least and the most seconds the run may take (the stop's limit is 10 s
-# of the machine's time), and the scale for limits of the entry's clock
-# (tools/test-entry.py; none where empty).
+# least seconds on the clock the run may take and the most of the
+# machine's time (the stop's limit is 10 s of the machine's time, counted
+# at the scale a case gives), and the scale for limits of the case's clock
+# (tools/test-entry.py; none where empty). A server not killed at the
+# stop's limit sleeps 90 s, past the cases' timeout of 60.
 clock="$work/clock"
 while IFS='|' read -r what ignores program expected least most scale; do
   clock_file=""
@@ -36,8 +41,9 @@ while IFS='|' read -r what ignores program expected least most scale; do
   STANDIN_IGNORES_TERM=$ignores PATH="$work/bin:$PATH" ZC_TEST_TIME_SCALE=1 ZC_TEST_CLOCK=$clock_file \
     timeout 60 sh "$script" sh -c "$program" >"$work/out" 2>&1 || status=$?
   took=$(($(date +%s) - start))
-  if [ "$status" != "$expected" ] || [ "$took" -lt "$least" ] || [ "$took" -gt "$most" ]; then
-    echo "FAILED: $what: status $status (expected $expected) after $took s ($least to $most s)"
+  most_on_the_clock=$(scaled_seconds "$most")
+  if [ "$status" != "$expected" ] || [ "$took" -lt "$least" ] || [ "$took" -gt "$most_on_the_clock" ]; then
+    echo "FAILED: $what: status $status (expected $expected) after $took s ($least to $most_on_the_clock s)"
     sed 's/^/  /' "$work/out"
     failed=1
   else

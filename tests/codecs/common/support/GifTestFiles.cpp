@@ -118,7 +118,8 @@ std::vector<GifTestRect> GifImageRectangles(const std::string& bytes) {
   return rects;
 }
 
-std::vector<uint8_t> GifLiteralImageData(const std::vector<uint8_t>& indices, int32_t minimumCodeSize, bool endCode) {
+std::vector<uint8_t> GifLiteralImageData(const std::vector<uint8_t>& indices, int32_t minimumCodeSize, bool endCode,
+                                         bool clearCodes) {
   const int32_t clear = 1 << minimumCodeSize;
   // A decoder widens its codes once the literals after a clear code pass
   // clear - 2 (at a minimum code size of 1, after the first).
@@ -142,7 +143,7 @@ std::vector<uint8_t> GifLiteralImageData(const std::vector<uint8_t>& indices, in
   put(clear);
   int32_t sinceClear = 0;
   for (const uint8_t index : indices) {
-    if (sinceClear == perClear) {
+    if (clearCodes && sinceClear == perClear) {
       put(clear);
       sinceClear = 0;
     }

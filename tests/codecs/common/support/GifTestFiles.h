@@ -60,9 +60,11 @@ std::vector<GifTestRect> GifImageRectangles(const std::string& bytes);
 // the table would widen them, then the end code unless `endCode` is false.
 // Every decoder takes such codes: each string is one index. Without the
 // end code a decoder reads the bits that fill the last byte as codes too:
-// a minimum code size of 7 (codes of a byte) leaves none.
+// a minimum code size of 7 (codes of a byte) leaves none. Without
+// `clearCodes` the literals follow the first clear code alone, widened as
+// the decoder's table grows, and past its 4,096 entries at 12 bits.
 std::vector<uint8_t> GifLiteralImageData(const std::vector<uint8_t>& indices, int32_t minimumCodeSize,
-                                         bool endCode = true);
+                                         bool endCode = true, bool clearCodes = true);
 // `bytes`, a whole GIF file, with the data of its image `image` (0 the
 // first; from the minimum code size byte to the empty block) replaced by
 // `data`; fails the test when the file has no such image.

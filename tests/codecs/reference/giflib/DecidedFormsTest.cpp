@@ -54,6 +54,7 @@ std::map<std::string, std::vector<FieldWalkCase>> WalkCasesByFormat() {
   for (const FieldWalkCase& c : TiffCrossedFieldWalkCases()) tiff.push_back(c);
   for (const FieldWalkCase& c : TiffMagickFieldWalkCases()) tiff.push_back(c);
   for (const FieldWalkCase& c : JpegSmoothedFieldWalkCases()) walks["jpeg"].push_back(c);
+  for (const FieldWalkCase& c : JpegRefinementFieldWalkCases()) walks["jpeg"].push_back(c);
   return walks;
 }
 
@@ -147,6 +148,10 @@ const char* const kSentencesTheRowsStandOn[] = {
     "JPEG library reads it, which says nothing of it: the coefficient lands where libjpeg puts it, the place after "
     "the band's last in zig-zag order (the block's last where the band ends there), and the picture is whole "
     "(stb_image drops the coefficient).",
+    "A later refinement scan whose band holds that place reads a correction bit for it, as libjpeg reads it, and the "
+    "picture stays whole (stb_image, without the coefficient, reads such a scan out of step, and calls the file "
+    "corrupt where it comes there to a code of no symbol of the scan's table or of a new coefficient of more than 1 "
+    "bit, which a refinement scan may not code).",
     "A component of half the width whose rows hold at most two samples (a picture of 1 to 4 columns) is "
     "repeated, not interpolated: each sample covers its two columns, and at half the height its two rows, as "
     "libjpeg upsamples it (cjpeg, PIL and ImageMagick write 4:2:2 and 4:2:0 so, and djpeg shows them so; "

@@ -84,4 +84,14 @@ TEST(JpegFieldWalkTest, ScansStoppedShortAgreeWithStbOutsideTheBlocksSmoothed) {
   }
 }
 
+// A refinement's run past its band, whose coefficient libjpeg puts after
+// the band and stb_image drops, then a refinement of that place stb_image
+// reads out of step: each case's difference lies under its rows (the
+// pixels of the blocks read apart; stb_image's refusal where it comes to a
+// code it may not take), and a case it reads whole is compared (the rows
+// excuse no refusal there).
+TEST(JpegFieldWalkTest, ARefinementReadOutOfStepAgreesWithStbUnderItsRows) {
+  ExpectFieldWalkAgrees("jpeg", "jpg", JpegRefinementFieldWalkCases(), kStb, 0);
+}
+
 }  // namespace

@@ -226,14 +226,28 @@ GifComposition GifCompositionOf(const std::string& b) {
 
 namespace {
 
+// Whose rules an image's codes are read by: the format's, as ours and
+// MagickCore read them (LZW minimum code sizes 1 to 11; no facts of other
+// sizes), or stb_image's, which takes sizes 0 to 12: its codes start at
+// the size and a bit, 13 bits at 12, and widen once the next entry is a
+// multiple of what they hold (at 0, after the entry 4 is made; at the
+// other sizes where the format's rule widens them), never past 12 bits;
+// and it makes entries past the format's 4,096, unnamed by any code, until
+// it would make its 8,192nd ("too many codes").
+enum class GifCodeRules { kFormat, kStb };
+
+// The most entries a code table holds by each rule.
+constexpr uint32_t kGifFormatEntries = 4096;
+constexpr uint32_t kGifStbEntries = 8192;
+
 // The code table of an image's LZW codes, kept from image to image: each
 // entry's length (a literal's is 1, never looked up), its string's first
 // index, and whether the string holds an index of no colour (past the
 // image's colour table, and not the transparent index its control names).
 struct GifCodeTable {
-  std::vector<uint64_t> lengths = std::vector<uint64_t>(4096, 1);
-  std::vector<uint32_t> firsts = std::vector<uint32_t>(4096);
-  std::vector<bool> noColour = std::vector<bool>(4096);
+  std::vector<uint64_t> lengths = std::vector<uint64_t>(kGifStbEntries, 1);
+  std::vector<uint32_t> firsts = std::vector<uint32_t>(kGifStbEntries);
+  std::vector<bool> noColour = std::vector<bool>(kGifStbEntries);
 };
 
 // What one image's codes hold, walked by the format's rules (the strings'
@@ -280,12 +294,15 @@ GifImageData GifImageDataOf(const std::string& b, const fuzz_bytes::GifBlock& im
 // table or past it (-1: none, or a reader that knows no such index).
 // `cutSubBlockDropped` as GifImageDataOf takes it.
 GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& image, GifCodeTable& table,
-                             int32_t transparent = -1, bool cutSubBlockDropped = false) {
+                             int32_t transparent = -1, bool cutSubBlockDropped = false,
+                             GifCodeRules rules = GifCodeRules::kFormat) {
   GifCodesOfAnImage found;
   const uint64_t pixels = uint64_t{Le16(b, image.start + 5)} * Le16(b, image.start + 7);
   const uint32_t minimum = Byte(b, image.codeSize);
   found.lastPixelSubBlockEnd = image.codeSize + 1;
-  if (minimum < 1 || minimum > 11) return found;
+  const bool stb = rules == GifCodeRules::kStb;
+  if (stb ? minimum > 12 : minimum < 1 || minimum > 11) return found;
+  const uint32_t mostEntries = stb ? kGifStbEntries : kGifFormatEntries;
   // The data, and where each sub-block ends in them and in the file.
   const GifImageData joined = GifImageDataOf(b, image, cutSubBlockDropped);
   const std::string& data = joined.data;
@@ -296,7 +313,7 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
   const uint32_t tableFlags = flags & 0x80 ? flags : Byte(b, 10);
   const uint32_t entries = tableFlags & 0x80 ? 2u << (tableFlags & 7) : 0;
   const uint32_t clear = 1u << minimum;
-  for (uint32_t i = 0; i < clear && i < 4096; ++i) {
+  for (uint32_t i = 0; i < clear; ++i) {
     table.firsts[i] = i;
     table.noColour[i] = i >= entries && static_cast<int32_t>(i) != transparent;
   }
@@ -354,7 +371,10 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
     if (!past && code < clear && code > 255) reading = false;
     const uint64_t length = code > clear ? (code == nextFree ? previous + 1 : table.lengths[code]) : 1;
     const uint32_t head = code == nextFree ? table.firsts[previousCode] : table.firsts[code];
-    if (previous > 0 && nextFree < 4096) {
+    // (stb_image stops where it would make an entry past its table's, "too
+    // many codes": a limit of its own, which says nothing of damage.)
+    if (previous > 0 && stb && nextFree == mostEntries) break;
+    if (previous > 0 && nextFree < mostEntries) {
       table.lengths[nextFree] = previous + 1;
       table.firsts[nextFree] = table.firsts[previousCode];
       table.noColour[nextFree] = table.noColour[previousCode] || table.noColour[head];
@@ -363,7 +383,9 @@ GifCodesOfAnImage GifCodesOf(const std::string& b, const fuzz_bytes::GifBlock& i
     // ... and at a pixel of no entry of the colour table (past the last
     // pixel too, where its string runs on).
     if (!past && table.noColour[code]) reading = false;
-    if (nextFree == (1u << width) && width < 12) ++width;
+    // (Where the next entry starts past what the codes hold, at a minimum
+    // code size of 0, a multiple of it widens them.)
+    if ((nextFree & ((1u << width) - 1)) == 0 && width < 12) ++width;
     previous = length;
     previousCode = static_cast<uint32_t>(code);
     if (past || !reading) continue;
@@ -516,10 +538,11 @@ void ForEachGifBlockAsRead(const std::string& b, Visit visit) {
 // which it ends after that first sub-block, reading the bytes after it as
 // blocks; it stops at a byte that starts no block ("unknown code"), an image
 // past the header's screen ("bad Image Descriptor"), without a colour table
-// or of a minimum code size past 12, and reads an image's codes on to the
-// end code, calling them damaged where they do not open with a clear code
-// ("no clear code") or name no entry ("illegal code in raster"). Of an
-// image ours reads too, codes ours reads whole up to its last pixel.
+// or of a minimum code size past 12, and reads an image's codes by its own
+// rules (GifCodeRules::kStb, sizes 0 to 12) on to the end code, calling them
+// damaged where they do not open with a clear code ("no clear code") or
+// name no entry ("illegal code in raster"). Of an image ours reads too,
+// codes ours reads whole up to its last pixel.
 enum class StbGifDamage { kNone, kNoClearFirst, kNoEntryPastTheLastPixel, kOutOfStep };
 
 StbGifDamage StbGifDamageOf(const std::string& b) {
@@ -539,7 +562,8 @@ StbGifDamage StbGifDamageOf(const std::string& b) {
         ((Byte(b, at + 9) | Byte(b, 10)) & 0x80) == 0 || Byte(b, block.codeSize) > 12) {
       return false;
     }
-    const form_facts::GifCodesOfAnImage codes = form_facts::GifCodesOf(b, block, table);
+    const form_facts::GifCodesOfAnImage codes =
+        form_facts::GifCodesOf(b, block, table, -1, false, form_facts::GifCodeRules::kStb);
     if (ours.count(at) == 0) {
       if (codes.noClearFirst || codes.noEntryNamed) damage = StbGifDamage::kOutOfStep;
     } else if (codes.noClearFirst) {
@@ -1230,6 +1254,11 @@ const FormRow<FileBytes> kJpegForms[] = {
     // and stb_image drops.
     {"a refinement scan's run of zeros past its band",
      [](const FileBytes& f) { return !form_facts::JpegRefinementRunsPastTheBand(f.b).empty(); }},
+    // ... and a later refinement scan whose band holds that place, which
+    // stb_image, without the coefficient, reads out of step to a code it
+    // refuses.
+    {"a refinement scan stb_image reads out of step after a run past a band, to a code it refuses",
+     [](const FileBytes& f) { return form_facts::JpegRefinementReadOutOfStepRefusedByStb(f.b); }},
     // Coefficients the scans leave short, which libjpeg's block smoothing
     // estimates and stb_image keeps at 0.
     {"coefficients the scans leave short, smoothed by libjpeg",

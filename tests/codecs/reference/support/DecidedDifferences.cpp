@@ -668,6 +668,13 @@ const std::vector<DecidedDifference> kDecidedDifferences = {
      "the format does not allow, lands where libjpeg, which ours reads with, puts it (past the band in zig-zag "
      "order); stb_image drops it, and the colours of its block lie up to 24 steps apart in a fuzzed file",
      nullptr, JpegPixelsOfRefinementRunsPastTheBand},
+    {"jpeg", "stb", "a refinement scan stb_image reads out of step after a run past a band, to a code it refuses",
+     DifferenceKind::kOursWholeWhereReferenceDamaged, 0,
+     OurRule("A later refinement scan whose band holds that place reads a correction bit for it"),
+     "a later refinement scan whose band holds the place libjpeg, which ours reads with, put such a coefficient in "
+     "reads a correction bit for it, and the picture is whole; stb_image, without the coefficient, reads that scan "
+     "out of step and calls the file corrupt where it comes to a code of no symbol of the scan's table or of a new "
+     "coefficient of more than 1 bit, which a refinement scan may not code (\"bad huffman code\")"},
     {"jpeg", "stb", "coefficients the scans leave short, smoothed by libjpeg", DifferenceKind::kPixelsLeftOut, 0,
      OurRule("is shown through libjpeg's block smoothing"),
      "a progressive file whose scans leave some of a component's first AC coefficients short is shown through "

@@ -220,6 +220,13 @@ std::vector<JpegPixels> JpegBlocksSmoothed(const std::string& b);
 // run of zeros past its band's end, as libjpeg decodes the scan (which the
 // format does not allow: only a damaged or fuzzed file holds one).
 std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b);
+// Whether stb_image, having dropped such a coefficient, reads a later
+// refinement scan whose band holds its place out of step with libjpeg and
+// meets there a code it refuses: one of no symbol of the scan's table, or
+// of a new coefficient of more than 1 bit, which a refinement may not code
+// (JpegFacts.cpp says how stb_image's reading is followed); only of a file
+// libjpeg reads without a warning.
+bool JpegRefinementReadOutOfStepRefusedByStb(const std::string& b);
 // Where the first byte of the version of a JPEG's Adobe marker (before its
 // first scan) lies; 0 without one.
 size_t JpegAdobeVersionAt(const std::string& b);

@@ -255,12 +255,18 @@ class ScanBits {
     m_Bit = 0;
     return true;
   }
-  // The next `count` bits, high first; -1 where the interval has no more.
+  // The next `count` bits, high first; -1 where the interval has no more
+  // (stb_image's reading, `zerosPast`: zeros, as it reads past a scan's
+  // data).
   int64_t Take(int count) {
     const std::vector<uint8_t>& bytes = intervals[m_Interval];
     int64_t value = 0;
     for (int i = 0; i < count; ++i, ++m_Bit) {
-      if (m_Bit / 8 >= bytes.size()) return -1;
+      if (m_Bit / 8 >= bytes.size()) {
+        if (!zerosPast) return -1;
+        value <<= 1;
+        continue;
+      }
       value = value << 1 | (bytes[m_Bit / 8] >> (7 - m_Bit % 8) & 1);
     }
     return value;
@@ -277,6 +283,7 @@ class ScanBits {
     return -1;
   }
   std::vector<std::vector<uint8_t>> intervals;
+  bool zerosPast = false;
 
  private:
   size_t m_Interval = 0;
@@ -334,10 +341,13 @@ bool ReadCoefficientsBefore(const std::string& head, jpeg_decompress_struct& cin
 // The blocks of one AC refinement scan (`band` its first and last
 // coefficient, `low` its bit) whose codes make a coefficient non-zero after
 // a run of zero-history coefficients that passes the band's end, decoded
-// as libjpeg decodes them over the coefficients read before the scan.
-std::vector<int> RunsPastTheBand(ScanBits& bits, const HuffmanCodes& codes, CoefficientsBefore::Component& component,
-                                 int first, int last, int low, uint32_t restartInterval) {
-  std::vector<int> found;
+// as libjpeg decodes them over the coefficients read before the scan, each
+// with the coefficient libjpeg puts past the band (the decoding leaves the
+// block without it).
+std::vector<std::pair<int, int32_t>> RunsPastTheBand(ScanBits& bits, const HuffmanCodes& codes,
+                                                     CoefficientsBefore::Component& component, int first, int last,
+                                                     int low, uint32_t restartInterval) {
+  std::vector<std::pair<int, int32_t>> found;
   const int32_t plus = 1 << low;
   const int32_t minus = -plus;
   const int blocks = static_cast<int>(component.blocks.size());
@@ -391,7 +401,7 @@ std::vector<int> RunsPastTheBand(ScanBits& bits, const HuffmanCodes& codes, Coef
         }
         if (value == 0 || !more) continue;
         if (k > last) {
-          found.push_back(n);
+          found.emplace_back(n, value);
         } else {
           block[static_cast<size_t>(kNaturalOrder[k])] = value;
         }
@@ -408,9 +418,90 @@ std::vector<int> RunsPastTheBand(ScanBits& bits, const HuffmanCodes& codes, Coef
   return found;
 }
 
+// stb_image's reading of one AC refinement scan over its own coefficients
+// (`blocks`, 64 each in natural order), as it decodes it: as libjpeg's but
+// that a coefficient a run of zeros past the band's end would make
+// non-zero is dropped, a code of no symbol of the table or of a new
+// coefficient of more than 1 bit ends the read ("bad huffman code"), bits
+// past the data are zeros, and a restart marker missing at its place ends
+// the scan. Whether it ended the read so.
+bool StbRefinementRefused(ScanBits& bits, const HuffmanCodes& codes, std::vector<std::vector<int32_t>>& blocks,
+                          int first, int last, int low, uint32_t restartInterval) {
+  const int32_t plus = 1 << low;
+  const int32_t minus = -plus;
+  int64_t endOfBands = 0;
+  size_t interval = 0;
+  bits.zerosPast = true;
+  bits.Start(0);
+  const auto refine = [&](int32_t& coefficient) {
+    if (bits.Take(1) != 0 && (coefficient & plus) == 0) coefficient += coefficient > 0 ? plus : minus;
+  };
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    if (restartInterval != 0 && n > 0 && n % restartInterval == 0) {
+      if (!bits.Start(++interval)) return false;
+      endOfBands = 0;
+    }
+    std::vector<int32_t>& block = blocks[n];
+    if (endOfBands > 0) {
+      --endOfBands;
+      for (int k = first; k <= last; ++k) {
+        int32_t& coefficient = block[static_cast<size_t>(kNaturalOrder[k])];
+        if (coefficient != 0) refine(coefficient);
+      }
+      continue;
+    }
+    for (int k = first; k <= last;) {
+      const int64_t symbol = bits.Decode(codes);
+      if (symbol < 0 || (symbol & 15) > 1) return true;
+      int run = static_cast<int>(symbol >> 4);
+      int32_t value = 0;
+      if ((symbol & 15) != 0) {
+        value = bits.Take(1) != 0 ? plus : minus;
+      } else if (run != 15) {
+        endOfBands = (int64_t{1} << run) - 1 + (run > 0 ? bits.Take(run) : 0);
+        run = 64;
+      }
+      while (k <= last) {
+        int32_t& coefficient = block[static_cast<size_t>(kNaturalOrder[k++])];
+        if (coefficient != 0) {
+          refine(coefficient);
+        } else if (run == 0) {
+          coefficient = value;
+          break;
+        } else {
+          --run;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// A component's coefficients where stb_image's reading lies apart from
+// libjpeg's, by block and zig-zag place: its own value, and libjpeg's as it
+// stood then (a first pass that writes the place since writes it for both,
+// and they agree again).
+struct ApartFromLibjpeg {
+  int32_t stb;
+  int32_t libjpeg;
+};
+using CoefficientsApart = std::map<std::pair<int, int>, ApartFromLibjpeg>;
+
 // The blocks of the refinement scans' runs past their bands
-// (JpegRefinementRunsPastTheBand) added to `found`.
-void FindRefinementRunsPastTheBand(const std::string& b, std::vector<JpegPixels>& found) {
+// (JpegRefinementRunsPastTheBand), and whether stb_image refuses a
+// refinement scan it reads out of step after one
+// (JpegRefinementReadOutOfStepRefusedByStb).
+struct RefinementFacts {
+  std::vector<JpegPixels> found;
+  bool stbRefusesOutOfStep = false;
+};
+
+void FindRefinementRunsPastTheBand(const std::string& b, RefinementFacts& facts) {
+  std::vector<JpegPixels>& found = facts.found;
+  // Where stb_image's coefficients lie apart from libjpeg's, by component
+  // id; and whether it has ended its read.
+  std::map<int, CoefficientsApart> apart;
+  bool stbEnded = false;
   // The segments in order: the AC tables as they stand at each scan, the
   // restart interval, and each AC refinement scan.
   HuffmanCodes tables[4];
@@ -482,12 +573,55 @@ void FindRefinementRunsPastTheBand(const std::string& b, std::vector<JpegPixels>
           const int64_t row = p.block / component.across;
           found.push_back(JpegPixels{0, (row - 1) * down, INT32_MAX, INT32_MAX});
         }
-        for (const int n : RunsPastTheBand(bits, tables[table], component, first, last, low, restartInterval)) {
+        // stb_image's coefficients before the scan: libjpeg's, but where
+        // they lie apart. Where they do in the scan's band, it reads the
+        // scan out of step.
+        CoefficientsApart& own = apart[component.id];
+        std::vector<std::vector<int32_t>> stb = component.blocks;
+        bool outOfStep = false;
+        for (auto at = own.begin(); at != own.end();) {
+          const auto [n, place] = at->first;
+          const int32_t libjpeg = component.blocks[static_cast<size_t>(n)][static_cast<size_t>(kNaturalOrder[place])];
+          if (libjpeg != at->second.libjpeg) {
+            at = own.erase(at);
+            continue;
+          }
+          stb[static_cast<size_t>(n)][static_cast<size_t>(kNaturalOrder[place])] = at->second.stb;
+          outOfStep = outOfStep || (place >= first && place <= last);
+          ++at;
+        }
+        const std::vector<std::pair<int, int32_t>> past =
+            RunsPastTheBand(bits, tables[table], component, first, last, low, restartInterval);
+        if (outOfStep && !stbEnded) {
+          ScanBits stbBits(b, entropy);
+          stbEnded = StbRefinementRefused(stbBits, tables[table], stb, first, last, low, restartInterval);
+          facts.stbRefusesOutOfStep = facts.stbRefusesOutOfStep || stbEnded;
+          // What the two hold after the scan, where they differ.
+          for (size_t n = 0; n < stb.size(); ++n) {
+            for (int place = first; place <= last; ++place) {
+              const size_t natural = static_cast<size_t>(kNaturalOrder[place]);
+              const int32_t libjpeg = component.blocks[n][natural];
+              if (stb[n][natural] != libjpeg) {
+                own[{static_cast<int>(n), place}] = ApartFromLibjpeg{stb[n][natural], libjpeg};
+              } else {
+                own.erase({static_cast<int>(n), place});
+              }
+            }
+          }
+        }
+        for (const auto& [n, value] : past) {
           const int64_t column = n % component.across;
           const int64_t row = n / component.across;
           // With the blocks beside it, which upsampling takes from.
           found.push_back(JpegPixels{(column - 1) * across, (row - 1) * down, (column + 2) * across, (row + 2) * down});
-          placed.push_back(Placed{component.id, n, std::min(last + 1, 63)});
+          const int place = std::min(last + 1, 63);
+          placed.push_back(Placed{component.id, n, place});
+          // libjpeg puts the coefficient there; stb_image keeps what its
+          // reading of the scan left (where it read the scan in step, the
+          // decoding above, which leaves the block without it).
+          const size_t natural = static_cast<size_t>(kNaturalOrder[place]);
+          const size_t block = static_cast<size_t>(n);
+          own[{n, place}] = ApartFromLibjpeg{outOfStep ? stb[block][natural] : component.blocks[block][natural], value};
         }
       }
     }
@@ -502,10 +636,46 @@ void FindRefinementRunsPastTheBand(const std::string& b, std::vector<JpegPixels>
 
 }  // namespace
 
-std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) {
-  static std::string lastFile;
-  static std::vector<JpegPixels> found;
-  return FoundOnce(b, lastFile, found, [&b](std::vector<JpegPixels>& blocks) { FindRefinementRunsPastTheBand(b, blocks); });
+namespace {
+
+// Counts libjpeg's warnings (damaged, cut or out-of-order data among them).
+void CountWarning(j_common_ptr cinfo, int level) {
+  if (level < 0) ++cinfo->err->num_warnings;
 }
+
+// Whether libjpeg reads every scan of `b` without a warning, as ours must to
+// call the picture whole (the frame that calls the library, of plain data
+// only).
+bool ReadScansWithoutAWarning(const std::string& b, jpeg_decompress_struct& cinfo, FactsErrors& errors) {
+  errors.manager.emit_message = CountWarning;
+  if (setjmp(errors.resume) != 0) return false;
+  return ReadCoefficients(b, cinfo) != nullptr && cinfo.err->num_warnings == 0;
+}
+
+bool ReadWithoutAWarning(const std::string& b) {
+  return WithDecompressor([&b](jpeg_decompress_struct& cinfo, FactsErrors& errors) {
+    return ReadScansWithoutAWarning(b, cinfo, errors);
+  });
+}
+
+// The refinement scans' facts of a JPEG, kept for the last file asked of.
+// stb_image's refusal counts only of a file libjpeg reads without a
+// warning: of one it warns of, ours is not whole.
+const RefinementFacts& RefinementFactsOf(const std::string& b) {
+  static std::string lastFile;
+  static RefinementFacts facts;
+  if (b == lastFile && !lastFile.empty()) return facts;
+  lastFile = b;
+  facts = RefinementFacts();
+  if (b.size() >= 4 && Byte(b, 0) == 0xFF && Byte(b, 1) == 0xD8) FindRefinementRunsPastTheBand(b, facts);
+  facts.stbRefusesOutOfStep = facts.stbRefusesOutOfStep && ReadWithoutAWarning(b);
+  return facts;
+}
+
+}  // namespace
+
+std::vector<JpegPixels> JpegRefinementRunsPastTheBand(const std::string& b) { return RefinementFactsOf(b).found; }
+
+bool JpegRefinementReadOutOfStepRefusedByStb(const std::string& b) { return RefinementFactsOf(b).stbRefusesOutOfStep; }
 
 }  // namespace form_facts

@@ -293,10 +293,10 @@ std::vector<uint8_t> ImageAfterALabelledExtension(const std::vector<uint8_t>& in
 // A control whose data are 5 bytes, then a sub-block of 44 bytes whose
 // length byte is an image's separator: the 2 x 2 image block a reader that
 // takes those bytes for blocks finds there, of `codes` at minimum code size
-// 2 in a sub-block to the 44 bytes' end (zeros after them), the control's
-// terminator ending its data.
-std::vector<uint8_t> ControlBeforeAnImage(const std::vector<uint8_t>& codes) {
-  std::vector<uint8_t> control = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, 2, 33};
+// `codeSize` in a sub-block to the 44 bytes' end (zeros after them), the
+// control's terminator ending its data.
+std::vector<uint8_t> ControlBeforeAnImage(const std::vector<uint8_t>& codes, uint8_t codeSize = 2) {
+  std::vector<uint8_t> control = {0x21, 0xF9, 5, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 2, 0, 2, 0, 0, codeSize, 33};
   control.insert(control.end(), codes.begin(), codes.end());
   control.resize(9 + 44, 0);
   control.push_back(0);
@@ -408,9 +408,16 @@ const std::vector<GifWalkRow>& Rows() {
        kWalkWhole, ""},
       // ... and one whose next sub-block a reader taking them for blocks
       // reads as an image: of codes that name no entry (a clear code, then
-      // 7), or whole, before an image over part of the screen.
+      // 7), at LZW minimum code size 0 of a first code that is no clear
+      // code (1-bit codes, the clear code 1), at size 12 of codes that name
+      // no entry (13-bit codes: the clear code 4096, then 8000), or whole,
+      // before an image over part of the screen.
       {"a control block of 5 bytes, an image of codes of no entry in its next sub-block",
        F(Still()).Insert(0, At::kSeparator, ControlBeforeAnImage({4 | 7 << 3})), kWalkWhole, ""},
+      {"a control block of 5 bytes, an image of LZW minimum code size 0 in its next sub-block",
+       F(Still()).Insert(0, At::kSeparator, ControlBeforeAnImage({0}, 0)), kWalkWhole, ""},
+      {"a control block of 5 bytes, an image of LZW minimum code size 12 of codes of no entry in its next sub-block",
+       F(Still()).Insert(0, At::kSeparator, ControlBeforeAnImage({0x00, 0x10, 0xE8, 0x03}, 12)), kWalkWhole, ""},
       {"a control block of 5 bytes, an image in its next sub-block",
        F(StillWith([](GifTestFile& f) { f.frames[0] = Frame(2, 1, 3, 2, 4); }))
            .Insert(0, At::kSeparator, ControlBeforeAnImage(LiteralCodesOfFourPixels())),
@@ -569,6 +576,13 @@ const std::vector<GifWalkRow>& Rows() {
       // LZW minimum code sizes, as literal codes (a size of 1 over 2 colours):
       // those past 8, which code values no colour table holds, and 0 are
       // refused.
+      // Literal codes after one clear code, the table full from the
+      // 4,091st on and no clear code again (an encoder that defers its
+      // clear code writes such codes): each names an entry of the full
+      // table (stb_image, making entries past it, stops at its 8,192nd,
+      // "too many codes", a limit of its own).
+      {"codes after a full code table, no clear code again",
+       F(Still(128, 64)).Data(0, GifLiteralImageData(Indices(128, 64, 4), 2, true, false)), kWalkWhole, ""},
       {"LZW minimum code size 0", F(Still()).Data(0, GifLiteralImageData(Indices(6, 4, 4), 0)), kWalkRefused,
        "GIF with LZW minimum code size 0 is not supported"},
       {"LZW minimum code size 1", F(Still(6, 4, 2)).Data(0, GifLiteralImageData(Indices(6, 4, 2), 1)), kWalkWhole, ""},

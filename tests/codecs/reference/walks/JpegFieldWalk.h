@@ -17,3 +17,11 @@ std::vector<FieldWalkCase> JpegFieldWalkCases();
 // band), in 4:4:4 and 4:2:0: libjpeg shows them through its block smoothing, stb_image as
 // sent. Most of each picture is flat, which smoothing leaves as it is.
 std::vector<FieldWalkCase> JpegSmoothedFieldWalkCases();
+
+// Progressive pictures of two blocks a component whose luma's first band's
+// refinement makes a coefficient non-zero after a run of zeros past the
+// band, which libjpeg puts at the place after it and stb_image drops; then
+// no refinement of that place, or one that stb_image reads out of step,
+// coming to a symbol of a new coefficient of 2 bits, of 1 bit, or to a code
+// of no symbol.
+std::vector<FieldWalkCase> JpegRefinementFieldWalkCases();
