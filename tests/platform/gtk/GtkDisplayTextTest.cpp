@@ -419,6 +419,10 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   ASSERT_TRUE(PumpUntil([&] { return EditText(box) == "s3cret"; }));
   ASSERT_TRUE(ZxProbe::SetClipboardTextAsAnotherProgram("from elsewhere"));
   ASSERT_TRUE(PumpUntil([] { return ZxProbe::ClipboardText() == "from elsewhere"; }));
+  // Another program's selection, which the box's own must not take over
+  // (the X server keeps a selection across this program's tests).
+  ASSERT_TRUE(ZxProbe::SetPrimarySelectionAsAnotherProgram("selected elsewhere"));
+  ASSERT_TRUE(PumpUntil([] { return ZxProbe::PrimarySelectionText() == "selected elsewhere"; }));
   Hold("Control_L", true);
   for (const char* name : {"a", "c", "x"}) Key(name);
   Hold("Control_L", false);
@@ -427,7 +431,7 @@ TEST_F(GtkDisplayTest, APasswordBoxDrawnAsItIsGivesTheDesktopNothing) {
   ASSERT_TRUE(PumpUntil([&] { return ZxProbe::SimulateButton(hwnd, 200, 280, 1, false); }));
   ASSERT_TRUE(CaughtUp());
   EXPECT_EQ(ZxProbe::ClipboardText(), "from elsewhere");
-  EXPECT_EQ(ZxProbe::PrimarySelectionText(), "");
+  EXPECT_EQ(ZxProbe::PrimarySelectionText(), "selected elsewhere");
   EXPECT_EQ(EditText(box), "s3cret");
   DestroyWindow(box);
   DestroyWindow(plain);
