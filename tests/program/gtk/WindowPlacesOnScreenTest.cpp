@@ -43,19 +43,12 @@ namespace {
 
 class WindowPlacesOnScreenTest : public ProgramOnScreenTest {
  protected:
-  // One start of the program with its own hook lists (a run asks its late
-  // list once), `during` run once its frame is on the screen, then a close
-  // from the display, the run ended in order and its settings written.
+  // One start of the program with its own hook lists, `during` run once
+  // its frame is on the screen, then a close from the display, the run
+  // ended in order and its settings written.
   void RunOnce(const std::function<void(HWND frame, ZcWin& root)>& during) {
     ZcHookLists lists;
-    const ZcHookLists& global = ZcHookLists::Global();
-    const std::pair<const ZcHookList*, ZcHookList*> copies[] = {{&global.early, &lists.early},
-                                                                {&global.classRegistration, &lists.classRegistration},
-                                                                {&global.startup, &lists.startup},
-                                                                {&global.lateStartup, &lists.lateStartup}};
-    for (const auto& [from, to] : copies) {
-      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
-    }
+    ProgramsHooks(lists);
     CMainApp app(lists);
     const HWND frame = Start(app);
     ASSERT_NE(frame, nullptr);
