@@ -43,15 +43,13 @@ bool g_InputEnded = false;
 
 // A move asked on standard input, once the frame is on the screen.
 void TakeInput(HWND frame) {
+  // A chunk a look: the program's thread is not held by what comes.
   pollfd entry{STDIN_FILENO, POLLIN, 0};
   char chunk[64];
-  while (!g_InputEnded && poll(&entry, 1, 0) == 1) {
+  if (!g_InputEnded && poll(&entry, 1, 0) == 1) {
     const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
-    if (got <= 0) {
-      g_InputEnded = true;
-      break;
-    }
-    g_Input.append(chunk, static_cast<size_t>(got));
+    if (got > 0) g_Input.append(chunk, static_cast<size_t>(got));
+    g_InputEnded = got <= 0;
   }
   for (size_t end; (end = g_Input.find('\n')) != std::string::npos;) {
     long x = 0, y = 0;
