@@ -77,8 +77,10 @@ ZcRect PlaceBesideOtherCopies(const ZcRect& wanted, const std::vector<ZcRect>& o
     const int64_t height = std::max(leastHeight, wantedHeight - smaller * step);
     const ZcRect first = at(width, height, 0, 0);
     // The steps the work area holds each way from the first place.
-    const int64_t left = -((first.left - work.left) / step), right = (work.left + areaWidth - width - first.left) / step;
-    const int64_t up = -((first.top - work.top) / step), down = (work.top + areaHeight - height - first.top) / step;
+    const int64_t left = -((first.left - work.left) / step);
+    const int64_t right = (work.left + areaWidth - width - first.left) / step;
+    const int64_t up = -((first.top - work.top) / step);
+    const int64_t down = (work.top + areaHeight - height - first.top) / step;
     const int64_t across = right - left + 1, downwards = down - up + 1;
     for (int64_t lane = 0; lane < across; ++lane) {
       for (int64_t n = 0; n < downwards; ++n) {

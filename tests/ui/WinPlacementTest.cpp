@@ -196,7 +196,8 @@ TEST_F(WinPlacementTest, AStoredSizeComesBackAsLeftWhereTheScreenHoldsItsClientA
     ZcPoint restored;
   } cases[] = {
       {"well inside the screen", ZcPoint(640, 480), ZcPoint(640, 480)},
-      {"its own frame past the screen's edge", ZcPoint(screen.x + 1, screen.y + 1), ZcPoint(screen.x + 1, screen.y + 1)},
+      {"its own frame past the screen's edge", ZcPoint(screen.x + 1, screen.y + 1),
+       ZcPoint(screen.x + 1, screen.y + 1)},
       {"the window manager's frame at the screen's edge", held, held},
       {"a pixel larger", ZcPoint(held.x + 1, held.y + 1), held},
       {"the client area larger than the screen", ZcPoint(screen.x + frame.x + 50, screen.y + frame.y + 1), held},
