@@ -17,6 +17,7 @@
 #include "foundation/ZcDebug.h"
 #include "foundation/ZcPaths.h"
 #include "platform/kernel/Files.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/Kernel32.h"
 
 IMPLEMENT_DYNCREATE(CMyStatusBar, CStatusBar)
@@ -47,71 +48,6 @@ bool IsFrameCommand(UINT id) {
   return false;
 }
 
-namespace {
-
-// The lock of the `slot`th place a copy's frame takes in the settings
-// folder `folder`: the stored place itself (0), then each a step further.
-std::unique_ptr<ZkFolderLock> TakePlaceSlot(const std::string& folder, int32_t slot) {
-  std::string name = kFramePlaceLockName;
-  if (slot > 0) name += "." + std::to_string(slot);
-  auto lock = std::make_unique<ZkFolderLock>(folder, name, kZkLockGraceAfterStopMs, ZkLockWait::kNone);
-  if (lock->Outcome() != ZkLockOutcome::kHeld) return nullptr;
-  return lock;
-}
-
-// `first` and `last` (inclusive) moved `by` along a screen of `size`, the
-// other way where that would leave the screen; as they were where neither
-// way keeps them on it.
-std::pair<int32_t, int32_t> StepAlong(int32_t first, int32_t last, int64_t by, int64_t size) {
-  if (last + by < size) return {static_cast<int32_t>(first + by), static_cast<int32_t>(last + by)};
-  if (first - by >= 0) return {static_cast<int32_t>(first - by), static_cast<int32_t>(last - by)};
-  return {first, last};
-}
-
-}  // namespace
-
-ZcRect PlaceBesideOtherCopies(const ZcRect& place, int32_t steps) {
-  const int64_t by = static_cast<int64_t>(steps) * kFramePlaceStep;
-  const auto [left, right] = StepAlong(place.left, place.right, by, GetSystemMetrics(SM_CXSCREEN));
-  const auto [top, bottom] = StepAlong(place.top, place.bottom, by, GetSystemMetrics(SM_CYSCREEN));
-  return ZcRect(left, top, right, bottom);
-}
-
-std::unique_ptr<ZkFolderLock> TakeFramePlace(int32_t& steps) {
-  // The settings folder is asked for once: a slow user database is asked
-  // no more for it than the start asks.
-  ZcString path;
-  GetPrefsFilePath(path);
-  ZcString folder;
-  if (!path.IsEmpty()) PathFolder(folder, path, false);
-  const std::string native = folder.IsEmpty() ? std::string() : ZkNativePath(folder.Text());
-  for (steps = 0; !native.empty() && steps < kFramePlaceSlots; ++steps) {
-    if (auto lock = TakePlaceSlot(native, steps)) return lock;
-  }
-  // Every place is another copy's, or none can be locked: the stored one.
-  steps = 0;
-  return nullptr;
-}
-
-bool FramePlacement(ZcRect& place, std::unique_ptr<ZkFolderLock>* taken) {
-  ZcRect stored;
-  if (!StoredFramePlacement(stored)) {
-    place = kDefaultFramePlacement;
-    return false;
-  }
-  place = PlacementOnScreen(stored);
-  if (taken != nullptr) {
-    int32_t steps = 0;
-    *taken = TakeFramePlace(steps);
-    if (steps > 0) place = PlaceBesideOtherCopies(place, steps);
-  }
-  const int64_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-  // A crossed rectangle counts by its corners whichever way they lie.
-  const int64_t left = std::min(stored.left, stored.right), right = std::max(stored.left, stored.right);
-  const int64_t top = std::min(stored.top, stored.bottom), bottom = std::max(stored.top, stored.bottom);
-  return left < width && right >= 0 && top < height && bottom >= 0;
-}
-
 ZcFrameMessageState& FrameMessageState() {
   static ZcFrameMessageState state;
   return state;
@@ -133,15 +69,75 @@ int CMyFrame::OnCreate(LPCREATESTRUCTA create) {
   return 0;
 }
 
+namespace {
+
+// Whether a stored rectangle lies on the screen at least in part; a
+// crossed one counts by its corners whichever way they lie.
+bool StoredOnScreen(const ZcRect& stored) {
+  const int64_t width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const int64_t left = std::min(stored.left, stored.right), right = std::max(stored.left, stored.right);
+  const int64_t top = std::min(stored.top, stored.bottom), bottom = std::max(stored.top, stored.bottom);
+  return left < width && right >= 0 && top < height && bottom >= 0;
+}
+
+}  // namespace
+
 void CMyFrame::PlaceFromPreference() {
-  ZcRect place;
-  const bool stored = FramePlacement(place, &m_PlaceLock);
-  const int width = place.right - place.left + 1, height = place.bottom - place.top + 1;
-  if (stored) {
-    MoveWindow(place.left, place.top, width, height, FALSE);
-  } else {
-    ::SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND frame = GetSafeHwnd();
+  m_Place = std::make_unique<ZcCopyPlace>();
+  m_Place->Take();
+  // The frame's own room around its client area, with the menu it gets
+  // once the layout is read (as a stored place holds it), and the
+  // display's.
+  RECT framed{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&framed, static_cast<DWORD>(::GetWindowLongA(frame, GWL_STYLE)), TRUE,
+                     static_cast<DWORD>(::GetWindowLongA(frame, GWL_EXSTYLE)));
+  const SIZE own{framed.right - framed.left, framed.bottom - framed.top};
+  SIZE shownFrame = own;
+  ZuDisplayFrame(frame, shownFrame);
+  const ZcPoint share(own.cx - shownFrame.cx, own.cy - shownFrame.cy);
+  ZcRect stored;
+  const bool hasStored = StoredFramePlacement(stored);
+  const ZcRect place = PlacementOnScreen(hasStored ? stored : kDefaultFramePlacement, share);
+  if (!(hasStored && StoredOnScreen(stored)) && m_Place->Others().empty()) {
+    // The desktop places the first copy's frame that has no place of its own.
+    ::SetWindowPos(frame, nullptr, 0, 0, place.right - place.left + 1, place.bottom - place.top + 1,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Where it will stand as far as the frame can tell (where no window
+    // manager places it); the display's move comes as one of the frame's.
+    RECT estimate{};
+    ZuFrameShown(frame, estimate);
+    m_Place->Record(ZcRect(estimate.left, estimate.top, estimate.right - 1, estimate.bottom - 1));
+    m_Place->EndChoosing();
+    return;
   }
+  // Beside the copies open, as the display shows each frame.
+  const RECT area = ZuWorkAreaFor(frame);
+  const ZcRect work(area.left, area.top, area.right - 1, area.bottom - 1);
+  const ZcRect wanted(place.left, place.top, place.right - share.x, place.bottom - share.y);
+  // Made smaller to be seen, it stays no smaller than a user can size it,
+  // nor than half the work area where that is less (a small screen at a
+  // display scale of 2 holds few places of the larger size).
+  const ZcPoint least(std::min<int32_t>(kFrameMinWidth, (work.right - work.left + 1) / 2),
+                      std::min<int32_t>(kFrameMinHeight, (work.bottom - work.top + 1) / 2));
+  const ZcRect shown = PlaceBesideOtherCopies(wanted, m_Place->Others(), work, least);
+  MoveWindow(shown.left, shown.top, shown.right - shown.left + 1 + share.x, shown.bottom - shown.top + 1 + share.y,
+             FALSE);
+  // Beside others, held so (its layout scrolled past, where that grows
+  // larger) until the user sizes it: grown past it, it would stand over
+  // them again.
+  if (!m_Place->Others().empty())
+    ZuHoldShownSize(frame, SIZE{shown.right - shown.left + 1, shown.bottom - shown.top + 1});
+  m_Place->Record(shown);
+  m_Place->EndChoosing();
+}
+
+void CMyFrame::RecordPlace() {
+  // Where the display shows it, else where it will (a move of the
+  // program's or the user's still on its way there).
+  RECT frame{};
+  ZuFrameShown(GetSafeHwnd(), frame);
+  if (m_Place && IsWindowVisible()) m_Place->Record(ZcRect(frame.left, frame.top, frame.right - 1, frame.bottom - 1));
 }
 
 bool CMyFrame::CreateStatusBar() {
@@ -202,6 +198,7 @@ void CMyFrame::OnSize(UINT type, int cx, int cy) {
     ++adjusted;
   }
   CFrameWnd::OnSize(type, cx, cy);
+  RecordPlace();
   if (cx == 0 && cy == 0) return;
   if (ZcMainWindowClient* main = MainWindow()) {
     const ZcPoint size = main->GetSize();
@@ -215,6 +212,7 @@ void CMyFrame::OnSize(UINT type, int cx, int cy) {
 
 void CMyFrame::OnMove(int x, int y) {
   CFrameWnd::OnMove(x, y);
+  RecordPlace();
   ZcMainWindowClient* main = MainWindow();
   if (!main) return;
   RECT outer = {};
@@ -296,6 +294,13 @@ void CMyFrame::OnMouseLeave() {
 void CMyFrame::OnActivate(UINT state, CWnd* other, BOOL minimized) {
   CFrameWnd::OnActivate(state, other, minimized);
   if (ZcMainWindowClient* main = MainWindow(); main && state == WA_INACTIVE) main->OnDeactivated();
+}
+
+bool CMyFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message != ZU_WM_FRAMESHOWNCHANGED) return CFrameWnd::OnWndMsg(message, wParam, lParam, result);
+  RecordPlace();
+  result = 0;
+  return true;
 }
 
 BOOL CMyFrame::OnCmdMsg(UINT id, int code) {

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/ZcCopyPlaces.h"
 #include "foundation/ZcRect.h"
-#include "platform/kernel/FolderLock.h"
 #include "platform/mfc/AfxWin.h"
 
 class CMyStatusBar : public CStatusBar {
@@ -39,6 +39,9 @@ class CMyFrame : public CFrameWnd {
 
  protected:
   BOOL OnCmdMsg(UINT id, int code) override;
+  // The display shows the frame elsewhere (ZU_WM_FRAMESHOWNCHANGED): its
+  // place is recorded anew.
+  bool OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   int OnCreate(LPCREATESTRUCTA create) override;
   void OnClose() override;
   // Asks what the close asks (unsaved text), in a box of its own when the
@@ -64,14 +67,23 @@ class CMyFrame : public CFrameWnd {
   void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
 
  private:
+  // The frame opens at the "Pos" of the "MWin" window preference held on
+  // the screen (PlacementOnScreen, the frame the display shows counted)
+  // where it lies on the screen at least in part; else at a place the
+  // desktop chooses, at the default size or the stored one held to the
+  // screen. Where other copies' frames are open, it opens beside them
+  // instead (PlaceBesideOtherCopies), from the stored place or the default
+  // one, shown smaller where that is what it takes to be seen.
   void PlaceFromPreference();
+  // Where the frame stands now, for the copies that open after it.
+  void RecordPlace();
   bool CreateStatusBar();
   // Key bindings first; false when no binding took the key.
   static bool OfferKey(UINT key, UINT repeatCount, UINT flags, bool up);
 
   CMyStatusBar m_wndStatusBar;
-  // The place this frame took beside other copies' (FramePlacement).
-  std::unique_ptr<ZkFolderLock> m_PlaceLock;
+  // The place this frame took beside other copies' (ZcCopyPlaces.h).
+  std::unique_ptr<ZcCopyPlace> m_Place;
 };
 
 // The frame's fixed values.
@@ -98,34 +110,6 @@ bool IsFrameCommand(UINT id);
 
 // The placement without a stored "MWin": (0, 0) to (1023, 767), inclusive.
 inline constexpr ZcRect kDefaultFramePlacement{0, 0, 1023, 767};
-// The rectangle the frame opens at (`place`): the "Pos" of the "MWin" window
-// preference held on the screen (PlacementOnScreen) when it lies on the
-// screen at least in part (true); else the default, or the stored size held
-// to the screen, at a place the desktop chooses (false: a second copy of the
-// program does not open exactly over the first). With `taken`, the frame
-// takes the stored place only where no other copy's frame holds it: the
-// first free of kFramePlaceSlots places (TakeFramePlace), each
-// kFramePlaceStep further right and down (PlaceBesideOtherCopies), and
-// holds its lock in `taken` for as long as it lives.
-bool FramePlacement(ZcRect& place, std::unique_ptr<ZkFolderLock>* taken = nullptr);
-
-// The places of the copies' frames: each held by the lock of a file of the
-// settings folder ("PellorySafeWindowPlace", then ".1" on), which goes with
-// the copy that holds it, killed or not.
-inline constexpr char kFramePlaceLockName[] = "PellorySafeWindowPlace";
-inline constexpr int32_t kFramePlaceSlots = 8;
-inline constexpr int32_t kFramePlaceStep = 32;
-
-// The lock of the first place no other copy's frame holds, and how many
-// steps from the stored place it is (`steps`); null, and 0 steps, where
-// every one is held or none can be locked (no settings folder, a file
-// system without locks): the stored place then.
-std::unique_ptr<ZkFolderLock> TakeFramePlace(int32_t& steps);
-
-// `place` moved `steps` steps right and down, each way left or up instead
-// where the step would take it past the screen's edge, so that both frames
-// are seen and the new one stays on the screen.
-ZcRect PlaceBesideOtherCopies(const ZcRect& place, int32_t steps);
 
 // The process-wide state of the frame's messages, as the messages it follows:
 // the first background erase, and how many size notifications were replaced

@@ -161,8 +161,16 @@ void ZcWindowPref::SetMaximized(bool maximized) {
 
 // --- Placement on the screen ---------------------------------------------------
 
-ZcRect PlacementOnScreen(const ZcRect& stored) {
-  const auto [left, right] = FitSpan(stored.left, stored.right, GetSystemMetrics(SM_CXSCREEN));
-  const auto [top, bottom] = FitSpan(stored.top, stored.bottom, GetSystemMetrics(SM_CYSCREEN));
+ZcRect PlacementOnScreen(const ZcRect& stored, const ZcPoint& frameShare) {
+  // What the display shows runs the share less far; held, it gets the
+  // share back. Crossed edges are a pixel, as they are without a share.
+  const auto held = [](int32_t first, int32_t last, int32_t share, int32_t screen) {
+    if (last < first) return FitSpan(first, last, screen);
+    const int64_t shown = std::clamp<int64_t>(int64_t{last} - share, first, std::numeric_limits<int32_t>::max());
+    const auto [start, end] = FitSpan(first, static_cast<int32_t>(shown), screen);
+    return std::pair<int32_t, int32_t>{start, Saturate(std::max<int64_t>(start, end + (last - shown)))};
+  };
+  const auto [left, right] = held(stored.left, stored.right, frameShare.x, GetSystemMetrics(SM_CXSCREEN));
+  const auto [top, bottom] = held(stored.top, stored.bottom, frameShare.y, GetSystemMetrics(SM_CYSCREEN));
   return ZcRect(left, top, right, bottom);
 }

@@ -137,5 +137,11 @@ class ZcWindowPref : public ZcPreferenceObj {
 // A stored placement (right and bottom inclusive) as a top-level window may
 // take it: the file may hold any 32-bit values, so the size is computed in
 // 64 bits and held within the screen's, and the rectangle is then moved onto
-// the screen. Right and bottom stay inclusive.
-ZcRect PlacementOnScreen(const ZcRect& stored);
+// the screen. Right and bottom stay inclusive. The placement holds the
+// window's own frame, which the display may show otherwise: `frameShare` is
+// how much more room (across, down) the window's own frame takes than the
+// one the display shows (ZuFrameAround), and the window as the display shows
+// it is what is held on the screen. A window the screen showed whole, its
+// own frame running past the screen's edge, comes back where and as large as
+// it was left.
+ZcRect PlacementOnScreen(const ZcRect& stored, const ZcPoint& frameShare = ZcPoint());

@@ -278,3 +278,35 @@ ZcString WrapLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth
   return ZcString(
       EachLine(text.StdCopy(), [&](const std::string& line) { return WrapLine(line, width, measure); }));
 }
+
+namespace {
+
+// A text's lines as one, each line end a blank, as wrapping breaks them.
+std::string OnOneLine(const std::string& text) {
+  std::string line;
+  size_t start = 0;
+  for (size_t end; (end = text.find(kLineEnd, start)) != std::string::npos; start = end + 2)
+    line += text.substr(start, end - start) + " ";
+  return line + text.substr(start);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+bool KeepsEveryWord(const ZcString& shown, const ZcString& whole) {
+  const std::string seen = OnOneLine(shown.StdCopy()), said = OnOneLine(whole.StdCopy());
+  if (seen == said) return true;
+  // Only the path's folder may have given up its middle.
+  const PathSpan path = FindPath(said);
+  if (path.start == std::string::npos) return false;
+  const size_t nameStart = said.rfind('/', path.end - 1);
+  const std::string head = said.substr(0, path.start), nameAndTail = said.substr(nameStart);
+  if (seen.size() < head.size() + nameAndTail.size() || seen.compare(0, head.size(), head) != 0 ||
+      !EndsWith(seen, nameAndTail))
+    return false;
+  const std::string folder = seen.substr(head.size(), seen.size() - head.size() - nameAndTail.size());
+  return folder.find(kEllipsis) != std::string::npos;
+}

@@ -47,3 +47,10 @@ ZcString FitLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth&
 // own, fitted as above: a path gives up the middle of its folder, never its
 // name where that fits.
 ZcString WrapLinesToWidth(const ZcString& text, int32_t width, const ZcTextWidth& measure);
+
+// Whether `shown` (`whole` fitted or wrapped to a width, as above) says all
+// that `whole` says as far as a line of that width can hold it: every word
+// whole, on as many lines as it takes, and a path shortened only in its
+// folder's middle, its name whole (a path wider than the line on its own).
+// A line that gave up words, or a path's name, does not.
+bool KeepsEveryWord(const ZcString& shown, const ZcString& whole);

@@ -157,6 +157,29 @@ class ZbBackend {
     const SIZE screen = ScreenSize();
     return RECT{0, 0, screen.cx, screen.cy};
   }
+  // The room the display's frame takes around a top-level window's client
+  // area (null: a window about to be made), across and down together (a
+  // window manager's decorations, and a menu bar the display draws itself),
+  // where the display frames windows its own way: true with that room as
+  // far as the display knows it now (before the window manager has framed
+  // the window, what it gave windows so far, nothing before it framed any:
+  // never more than the frame will take). False where the display shows
+  // the layer's own frame.
+  virtual bool FrameAround(HWND /*topLevel*/, SIZE& /*room*/) { return false; }
+  // Where the display shows a top-level window, its frame and all, in the
+  // layer's screen coordinates: true once it shows it there. False where
+  // it shows no frame of its own, or does not show the window there yet
+  // (it is not on the screen, a move of the layer's is on its way), with
+  // `frame` where it will show it as far as it can tell, where it can
+  // (else left as it was handed: the window rectangle).
+  virtual bool FrameShown(HWND /*topLevel*/, RECT& /*frame*/) { return false; }
+  // The display shows the top-level window, its frame and all, no larger
+  // than `most` (the layer's pixels), its client area scrolled past that,
+  // until the user sizes it or it is maximised: a window the program
+  // placed smaller than its layout (a copy of the program stepped beside
+  // another on a small screen) shows that much. 0 x 0 lets it go. A
+  // display that shows every window whole ignores it.
+  virtual void HoldShownSize(HWND /*topLevel*/, SIZE /*most*/) {}
   // How far a rectangle of a top-level window (in the layer's screen
   // coordinates, as its window rectangles are) stands on the display from
   // where a pop-up placed at it stands: each window is framed and scrolled

@@ -96,6 +96,11 @@ void ZuInputUserResize(HWND topLevel, int width, int height);
 // the display's scale changed. The window and every window inside it hear
 // ZU_WM_PARTSHOWNCHANGED (PartShown.h).
 void ZuInputPartShownChanged(HWND topLevel);
+// The display shows a top-level window's frame at another place or of
+// another size than before (the window manager framed or moved it, the
+// display held it inside the work area): the window hears
+// ZU_WM_FRAMESHOWNCHANGED (PartShown.h).
+void ZuInputFrameShownChanged(HWND topLevel);
 // The user moved a top-level window: its window rectangle's top-left corner
 // is now at (x, y) on the screen. (Also where the display put a window whose
 // place it chose.)

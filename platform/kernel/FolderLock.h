@@ -22,6 +22,16 @@
 
 #include "platform/kernel/LockWait.h"
 
+class ZkFolderLock;
+
+// What the process that holds the lock of `folder`'s file `lockFileName`
+// recorded in it (ZkFolderLock::Record), in `record`; false where no
+// process holds it (what a holder that ended left there is no record), the
+// file is missing (it is never made here) or cannot be read, or its file
+// system has no locks. The lock itself is not taken: a holder is seen by a
+// shared lock refused at once.
+bool ZkHeldLockRecord(const std::string& folder, const std::string& lockFileName, std::string& record);
+
 class ZkFolderLock {
  public:
   // Locks the folder at `folder` (native) through its file `lockFileName`,
@@ -50,6 +60,12 @@ class ZkFolderLock {
   bool Waited() const { return m_Taking.waited; }
   // Who kept the lock, where it was not had (LockWait.h).
   const std::string& Holder() const { return m_Taking.holder; }
+
+  // Writes `record` as the whole content of the lock's file, for as long as
+  // the lock is held (ZkHeldLockRecord reads it from another process): what
+  // the holder holds the lock for, such as the place of a copy's window.
+  // False where the lock is not held or the write failed.
+  bool Record(const std::string& record);
 
  private:
   int m_Fd = -1;

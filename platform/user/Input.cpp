@@ -592,6 +592,11 @@ void ZuInputPartShownChanged(HWND topLevel) {
   }
 }
 
+void ZuInputFrameShownChanged(HWND topLevel) {
+  const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
+  if (w && !w->destroyed && !w->IsChild()) SendMessageA(topLevel, ZU_WM_FRAMESHOWNCHANGED, 0, 0);
+}
+
 void ZuInputUserMove(HWND topLevel, int x, int y) {
   const std::shared_ptr<ZuWindow> w = ZuHold(topLevel);
   if (!w || w->destroyed || w->IsChild()) return;

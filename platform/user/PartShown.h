@@ -32,6 +32,10 @@ LONG ZuClientWidthShownWhole(HWND hwnd);
 // the part shown (a picture fitted to it) places it again. The layer's own
 // message, in the system's range, where no system message has its value.
 constexpr UINT ZU_WM_PARTSHOWNCHANGED = 0x03F0;
+// What a top-level window hears once the display shows its frame at
+// another place or of another size (ZuInputFrameShownChanged): where it
+// stands now is ZuFrameShown's. The layer's own message, as above.
+constexpr UINT ZU_WM_FRAMESHOWNCHANGED = 0x03F1;
 
 // What the program's windows are to show reaches the screen now: what is
 // still to be painted is painted (WM_PAINT alone, no other message), and
@@ -66,6 +70,28 @@ void ZuBringResultIntoSight(HWND produced, const std::vector<HWND>& messagePlace
 // work area on the display, however the display frames and scrolls the
 // window that owns it. Empty for a window that is none.
 RECT ZuWorkAreaFor(HWND topLevel);
+// Where the display frames top-level windows its own way (a window
+// manager's decorations, and a menu bar of the display's), true with the
+// room that frame takes around the client area of `topLevel` (null: of a
+// window about to be made), across and down, as far as the display knows
+// it yet: never more than it takes. False where the display shows the
+// layer's own frame (the window rectangle less the client area). A stored
+// place turned into a window and back counts the display's frame, not the
+// layer's, against the screen.
+bool ZuDisplayFrame(HWND topLevel, SIZE& room);
+// Where the display shows a top-level window, its frame and all, in the
+// coordinates of its window rectangle: true once it shows it there (where
+// the display shows the layer's own frame, the window rectangle of a shown
+// window). False before it shows it there (a move on its way), or for no
+// window: `frame` is then where it will show it as far as the display can
+// tell (its frame in the place of the layer's, no larger than the work
+// area or the size it holds it to).
+bool ZuFrameShown(HWND topLevel, RECT& frame);
+// The display shows the top-level window no larger than `most` (its frame
+// and all, as ZuFrameShown measures it), its client area scrolled past
+// that, until the user sizes it or it is maximised (ZbBackend's
+// HoldShownSize); 0 x 0 lets it go.
+void ZuHoldShownSize(HWND topLevel, SIZE most);
 // How far to move a window's rectangle (as GetWindowRect has it) for a
 // pop-up placed there to stand over the window on the display, which
 // frames and scrolls each top-level window its own way: (0, 0) where the

@@ -398,6 +398,31 @@ RECT ZuWorkAreaFor(HWND topLevel) {
   return top != nullptr ? ZbCurrent().WorkAreaFor(top->handle) : RECT{0, 0, 0, 0};
 }
 
+bool ZuDisplayFrame(HWND topLevel, SIZE& room) {
+  ZuWindow* top = topLevel != nullptr ? ZuTopLevelOf(ZuGet(topLevel)) : nullptr;
+  if (topLevel != nullptr && top == nullptr) return false;
+  return ZbCurrent().FrameAround(top != nullptr ? top->handle : nullptr, room);
+}
+
+bool ZuFrameShown(HWND topLevel, RECT& frame) {
+  ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));
+  frame = RECT{0, 0, 0, 0};
+  if (top == nullptr) return false;
+  // The display's own word, or where it will show the window.
+  frame = top->window;
+  if (ZbCurrent().FrameShown(top->handle, frame)) return true;
+  SIZE room{0, 0};
+  if (ZuDisplayFrame(top->handle, room)) return false;
+  // A display that shows the layer's own frame shows the window rectangle.
+  frame = top->window;
+  return ZuReallyVisible(*top);
+}
+
+void ZuHoldShownSize(HWND topLevel, SIZE most) {
+  ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));
+  if (top != nullptr) ZbCurrent().HoldShownSize(top->handle, most);
+}
+
 POINT ZuPlaceShift(HWND popup, HWND window) {
   ZuWindow* placed = ZuTopLevelOf(ZuGet(popup));
   ZuWindow* shown = ZuTopLevelOf(ZuGet(window));

@@ -279,3 +279,37 @@ TEST(ZcLineFitting, ABoxOfSeveralLinesWrapsItsSentencesWhole) {
 }
 
 }  // namespace
+
+// What a line fitted or wrapped to a width still says: the whole message
+// where every word stands (a box of several lines breaking it at its
+// blanks) and a path gave up only its folder's middle; not where words, or
+// the file's name, went to make it fit.
+TEST(ZcLineFitting, ALineKeepsEveryWordOnlyWhereItGaveUpNoneButAFoldersMiddle) {
+  const std::string e = kEllipsis;
+  const std::string said = "Encryption complete - file saved\r\nThe original file was deleted: /home/ann/letter.txt";
+  const ZcString whole(said.c_str());
+  struct Case {
+    const char* what;
+    std::string shown;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"shown as said", said, true},
+      {"fitted to a wide line", FitLinesToWidth(whole, 1000, &TenPerCharacter).StdCopy(), true},
+      {"wrapped into a narrow box", WrapLinesToWidth(whole, 250, &TenPerCharacter).StdCopy(), true},
+      {"the folder's middle given up",
+       "Encryption complete - file saved\r\nThe original file was deleted: /ho" + e + "nn/letter.txt", true},
+      {"fitted to a narrow line", FitLinesToWidth(whole, 250, &TenPerCharacter).StdCopy(), false},
+      {"words given up", "Encryption complete - file " + e + " file was deleted: " + e + "/letter.txt", false},
+      {"the name given up", "Encryption complete - file saved\r\nThe original file was deleted: /home/ann/le" + e,
+       false},
+      {"the end of the path left out", "Encryption complete - file saved\r\nThe original file was deleted:", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(KeepsEveryWord(ZcString(c.shown.c_str()), whole), c.keeps) << c.shown;
+  }
+  // A message without a path keeps its words only as said.
+  EXPECT_TRUE(KeepsEveryWord(ZcString("Sha256 hash of\r\npassword"), ZcString("Sha256 hash of password")));
+  EXPECT_FALSE(KeepsEveryWord(ZcString(("Sha256 " + e + " password").c_str()), ZcString("Sha256 hash of password")));
+}

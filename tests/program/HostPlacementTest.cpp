@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CMyFrame.h"
+#include "app/ZcCopyPlaces.h"
 #include "foundation/ZcPaths.h"
 #include "platform/backend/DisplayInput.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/kernel/Files.h"
+#include "platform/user/PartShown.h"
 #include "platform/kernel/FolderLock.h"
 #include "tests/program/HostTestSupport.h"
 
@@ -64,58 +69,109 @@ TEST_F(HostTest, AFrameStartedMaximisedReturnsToItsStoredPlace) {
   EXPECT_EQ(saved.find("Max("), std::string::npos) << saved;
 }
 
-// A second copy of the program, whose frame would open at the same stored
-// place, opens a step right and down from the first, a third a step
-// further, so that each is seen; one whose step would leave the screen
-// steps left or up instead. The other copies stand in as the locks of the
-// places their frames hold; once a copy ends its place is free again, and
-// the copy after it takes the stored place itself.
-TEST_F(HostTest, ASecondCopyOpensBesideTheFirstAndOnTheScreen) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  // Larger than the layout's least size, which a frame grows to.
-  const std::string corner = "Pos(" + std::to_string(width - 1000) + "," + std::to_string(height - 750) + "," +
-                             std::to_string(width - 1) + "," + std::to_string(height - 1) + ")";
+// Writes a preferences file with no entry of the frame's (a first start
+// that made the settings folder).
+void WriteNoFramePreference(const std::string& path) {
+  std::ofstream file(path, std::ios::binary);
+  file << "ZSTT Contents(Prefs) Version(1.0)\r\nZcPrefs\r\n{\r\n\tItems\r\n\t{\r\n\t}\r\n}\r\nEND\r\n";
+}
+
+std::string Shown(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// Whether a frame at `frame` hides the frame of another copy at `other`
+// (right and bottom inclusive): their top-left corners within a step of
+// each other (the one over the other, their title bars one), or the other
+// under it all but less than a step.
+bool Hides(const RECT& frame, const ZcRect& other) {
   const int step = kFramePlaceStep;
+  const bool oneCorner = std::abs(frame.left - other.left) < step && std::abs(frame.top - other.top) < step;
+  const bool under = other.left > frame.left - step && other.top > frame.top - step &&
+                     other.right + 1 < frame.right + step && other.bottom + 1 < frame.bottom + step;
+  return oneCorner || under;
+}
+
+// A copy of the program opens where no other copy's frame stands while the
+// screen has room for a step: the stored place where it is free, else a
+// step right and down from it, turning left or up at the screen's edge;
+// whatever order the other copies opened and closed in (each stands where
+// it recorded its frame, the stored place where the last one to end
+// stood); on a screen the stored window nearly fills; beside nine copies;
+// with nothing stored. The other copies stand in as places held and
+// recorded as a copy holds and records its own.
+TEST_F(HostTest, ACopyOpensWhereNoOtherCopysFrameStands) {
+  const SIZE screenBefore = ZhHeadlessBackend::Instance().ScreenSize();
+  const int step = kFramePlaceStep;
+  const ZcRect p(100, 50, 1099, 799);  // the stored place
+  const auto at = [&](int steps) { return ZcRect(p.left + steps * step, p.top + steps * step, p.right + steps * step,
+                                                 p.bottom + steps * step); };
+  const ZcRect corner(1920 - 1000, 1080 - 750, 1919, 1079);
+  std::vector<ZcRect> nine;
+  for (int k = 0; k < 9; ++k) nine.push_back(at(k));
   struct Case {
     const char* what;
-    std::string stored;
-    int held;  // the places other copies hold, from the stored one on
-    RECT opened;
+    SIZE screen;
+    std::optional<ZcRect> stored;
+    std::vector<ZcRect> others;  // where the other copies' frames stand
+    std::optional<POINT> opened;  // its top-left, where the case names one
   };
   const Case cases[] = {
-      {"the only copy", "Pos(100,50,1099,799)", 0, {100, 50, 1100, 800}},
-      {"a second copy", "Pos(100,50,1099,799)", 1, {100 + step, 50 + step, 1100 + step, 800 + step}},
-      {"a third copy", "Pos(100,50,1099,799)", 2, {100 + 2 * step, 50 + 2 * step, 1100 + 2 * step, 800 + 2 * step}},
-      {"a second copy at the screen's corner", corner, 1,
-       {width - 1000 - step, height - 750 - step, width - step, height - step}},
-      {"the first copy ended", "Pos(100,50,1099,799)", 0, {100, 50, 1100, 800}},
-      {"every place held", "Pos(100,50,1099,799)", kFramePlaceSlots, {100, 50, 1100, 800}},
+      {"the only copy", {1920, 1080}, p, {}, POINT{100, 50}},
+      {"a second copy", {1920, 1080}, p, {at(0)}, POINT{100 + step, 50 + step}},
+      {"a third copy", {1920, 1080}, p, {at(0), at(1)}, POINT{100 + 2 * step, 50 + 2 * step}},
+      {"the second of three ended last", {1920, 1080}, at(1), {at(0), at(2)}, POINT{100 + step, 50 + step}},
+      {"the first of three ended last", {1920, 1080}, at(0), {at(1), at(2)}, POINT{100, 50}},
+      {"a second copy at the screen's corner", {1920, 1080}, corner, {corner},
+       POINT{corner.left - step, corner.top - step}},
+      {"nothing stored, a copy open where the desktop put it", {1920, 1080}, std::nullopt, {ZcRect(0, 0, 1023, 767)},
+       POINT{step, step}},
+      {"beside nine copies", {1920, 1080}, p, nine, std::nullopt},
+      {"a stored window as large as the screen", {800, 600}, ZcRect(0, 0, 799, 599), {ZcRect(0, 0, 799, 599)},
+       POINT{step, step}},
+      {"a third on a screen the window fills", {800, 600}, ZcRect(0, 0, 799, 599),
+       {ZcRect(0, 0, 799, 599), ZcRect(step, step, 799, 599)}, std::nullopt},
   };
-  ZcString settings;
-  PathFolder(settings, ZcString(PrefsFilePath().c_str()), false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFramePreference(PrefsFilePath(), c.stored);
-    ForgetPrefsFolder();
-    std::vector<std::unique_ptr<ZkFolderLock>> others;
-    for (int slot = 0; slot < c.held; ++slot) {
-      const std::string name = std::string(kFramePlaceLockName) + (slot > 0 ? "." + std::to_string(slot) : "");
-      others.push_back(std::make_unique<ZkFolderLock>(ZkNativePath(settings.Text()), name));
-      ASSERT_EQ(others.back()->Outcome(), ZkLockOutcome::kHeld) << name;
+    ZhHeadlessBackend::Instance().SetScreenSize(c.screen);
+    if (c.stored) {
+      const ZcRect& r = *c.stored;
+      WriteFramePreference(PrefsFilePath(), "Pos(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                                                std::to_string(r.right) + "," + std::to_string(r.bottom) + ")");
+    } else {
+      WriteNoFramePreference(PrefsFilePath());
     }
+    ForgetPrefsFolder();
+    std::vector<std::unique_ptr<ZcCopyPlace>> others;
+    for (const ZcRect& frame : c.others) {
+      others.push_back(std::make_unique<ZcCopyPlace>());
+      others.back()->Take();
+      others.back()->Record(frame);
+      others.back()->EndChoosing();
+    }
+    ForgetPrefsFolder();
     CMainApp app(hooks);
     ASSERT_TRUE(app.InitInstance());
     HWND frame = Frame(app);
     driver.RunUntilIdle();
+    // Where the display shows it, as large as it holds it.
     RECT placed = {};
-    GetWindowRect(frame, &placed);
-    EXPECT_TRUE(ZcWindowRectIs(frame, c.opened))
-        << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
-    EXPECT_TRUE(OnScreen(placed, width, height));
+    EXPECT_TRUE(ZuFrameShown(frame, placed));
+    if (c.opened) {
+      EXPECT_EQ(placed.left, c.opened->x) << Shown(placed);
+      EXPECT_EQ(placed.top, c.opened->y) << Shown(placed);
+    }
+    for (const ZcRect& other : c.others) EXPECT_FALSE(Hides(placed, other)) << Shown(placed);
+    EXPECT_GE(placed.left, 0);
+    EXPECT_GE(placed.top, 0);
+    EXPECT_LT(placed.left, c.screen.cx - step);
+    EXPECT_LT(placed.top, c.screen.cy - step);
     driver.RequestClose(frame);
     EXPECT_EQ(Finish(app), 0);
   }
+  ZhHeadlessBackend::Instance().SetScreenSize(screenBefore);
 }
 
 class HostPlacementFromFileTest : public HostTest, public testing::WithParamInterface<const char*> {};

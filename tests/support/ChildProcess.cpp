@@ -4,6 +4,7 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -183,6 +184,18 @@ std::vector<std::string> ZcOutputLines(const std::string& output) {
     lines.push_back(output.substr(start, end - start));
   }
   return lines;
+}
+
+std::string ZcLineFrom(int fd) {
+  const ZhDeadline limit;
+  std::string line;
+  char byte = 0;
+  while (line.find('\n') == std::string::npos && !limit.Passed()) {
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, 100) == 1 && read(fd, &byte, 1) == 1) line += byte;
+    if ((entry.revents & POLLHUP) != 0 && (entry.revents & POLLIN) == 0) break;
+  }
+  return line;
 }
 
 bool ZcWriteToChild(int fd, const std::string& text) {

@@ -69,6 +69,11 @@ bool ZcRanAsUser(uint32_t user, uint32_t group, uint32_t otherGroup, const std::
 // one is no line).
 std::vector<std::string> ZcOutputLines(const std::string& output);
 
+// What comes on `fd` (a child's standard output) until a line end, which
+// it holds; or until the waits' limit passed, or the other end closed,
+// without one.
+std::string ZcLineFrom(int fd);
+
 // In a child of a test's: from here on every call of the system call
 // `number` (__NR_lgetxattr, say) by this process, and by what it starts,
 // answers `error`, as a file system's that fails it would (a seccomp

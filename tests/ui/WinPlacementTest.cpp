@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcPrefs.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "tests/foundation/SerialObjectClasses.h"
 #include "tests/ui/WinHostTest.h"
 #include "ui/win/ZcWin.h"
@@ -164,27 +166,41 @@ TEST_F(WinPlacementTest, AMaximisedPlacementOfAHiddenWindowWaitsForItsShow) {
   EXPECT_TRUE(IsZoomed(made->NativeWindow()));
 }
 
+// A display that frames windows its own way, as a window manager does (a
+// border of a pixel, a caption of 24), for as long as it lives.
+class WindowManagersFrame {
+ public:
+  static constexpr SIZE kRoom{2, 26};
+  WindowManagersFrame() { ZhHeadlessBackend::Instance().SetFrameAround(kRoom); }
+  ~WindowManagersFrame() { ZhHeadlessBackend::Instance().SetFrameAround(std::nullopt); }
+  WindowManagersFrame(const WindowManagersFrame&) = delete;
+  WindowManagersFrame& operator=(const WindowManagersFrame&) = delete;
+};
+
 // The stored rectangle holds the window's own frame, which the window
-// manager replaces with its decorations on the screen: the client area is
-// what the screen must hold. A window the screen showed whole (its frame
-// running past the screen's edge) comes back at the size it was left; a
-// larger one is held to a client area of the screen's size.
+// manager replaces with its decorations on the screen: the client area and
+// the window manager's frame are what the screen must hold. A window the
+// screen showed whole (its own frame running past the screen's edge by
+// what it takes more than the window manager's) comes back at the size it
+// was left; a larger one is held to the screen's size with that frame.
 TEST_F(WinPlacementTest, AStoredSizeComesBackAsLeftWhereTheScreenHoldsItsClientArea) {
+  const WindowManagersFrame manager;
   const ZcPoint screen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   const ZcPoint frame = Read("{ Size(400,300) FrameStyle(r) }")->NativeFrameSize();
-  ASSERT_GT(frame.y, 0);
-  const ZcPoint held(screen.x + frame.x, screen.y + frame.y);
+  ASSERT_GT(frame.y, WindowManagersFrame::kRoom.cy);
+  const ZcPoint held(screen.x + frame.x - WindowManagersFrame::kRoom.cx,
+                     screen.y + frame.y - WindowManagersFrame::kRoom.cy);
   const struct {
     const char* what;
     ZcPoint stored;
     ZcPoint restored;
   } cases[] = {
       {"well inside the screen", ZcPoint(640, 480), ZcPoint(640, 480)},
-      {"the frame past the screen's edge", ZcPoint(screen.x + frame.x / 2, screen.y + frame.y / 2),
-       ZcPoint(screen.x + frame.x / 2, screen.y + frame.y / 2)},
-      {"the client area the screen's", held, held},
-      {"the client area larger than the screen", ZcPoint(screen.x + frame.x + 50, screen.y + frame.y + 1),
-       held},
+      {"its own frame past the screen's edge", ZcPoint(screen.x + 1, screen.y + 1),
+       ZcPoint(screen.x + 1, screen.y + 1)},
+      {"the window manager's frame at the screen's edge", held, held},
+      {"a pixel larger", ZcPoint(held.x + 1, held.y + 1), held},
+      {"the client area larger than the screen", ZcPoint(screen.x + frame.x + 50, screen.y + frame.y + 1), held},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,13 +212,14 @@ TEST_F(WinPlacementTest, AStoredSizeComesBackAsLeftWhereTheScreenHoldsItsClientA
 }
 
 TEST_F(WinPlacementTest, AnOutlandishStoredRectangleIsHeldWithinTheScreen) {
+  const WindowManagersFrame manager;
   Store("Wild", ZcRect(INT_MIN, -5, INT_MAX, INT_MAX));
   ZcWin* window = Read("{ Pos(60,60) Size(400,300) FrameStyle(r) WindowPref(Wild) }");
   EXPECT_EQ(window->Pos().Value(), ZcPoint(INT_MIN, -5));
-  // Its client area the screen's, inside its own frame.
+  // The screen's size with the window manager's frame, inside its own.
   const ZcPoint frame = window->NativeFrameSize();
-  EXPECT_EQ(window->Size().Value(),
-            ZcPoint(GetSystemMetrics(SM_CXSCREEN) + frame.x, GetSystemMetrics(SM_CYSCREEN) + frame.y));
+  EXPECT_EQ(window->Size().Value(), ZcPoint(GetSystemMetrics(SM_CXSCREEN) + frame.x - WindowManagersFrame::kRoom.cx,
+                                            GetSystemMetrics(SM_CYSCREEN) + frame.y - WindowManagersFrame::kRoom.cy));
   Store("WildTool", ZcRect(INT_MAX - 10, 0, INT_MAX, 500));
   ZcWin* tool = Read("{ Size(476,370) FrameStyle(W) WindowPref(WildTool) }");
   EXPECT_EQ(tool->Pos().Value(), ZcPoint(INT_MAX - 10, 0));

@@ -11,13 +11,14 @@
 namespace {
 
 // The native windows of the layout's windows that hear `code`, in the order
-// they hear it.
-void WindowsHearing(ZcID code, std::vector<HWND>& found) {
+// they hear it; with `whole`, only those that show their text whole.
+void WindowsHearing(ZcID code, std::vector<HWND>& found, bool whole = false) {
   ZcEventQue* table = ZcEventQue::GetExisting();
   if (table == nullptr || code == kNilID) return;
   for (const ZcEventQue::Subscription& heard : table->SubscriptionsOf(code)) {
     const auto* window = dynamic_cast<ZcWin*>(heard.recipient);
-    if (window != nullptr && window->NativeWindow() != nullptr) found.push_back(window->NativeWindow());
+    if (window != nullptr && window->NativeWindow() != nullptr && (!whole || window->ShowsTextWhole()))
+      found.push_back(window->NativeWindow());
   }
 }
 
@@ -36,8 +37,14 @@ void ZcSkinInterfaceLink::BringResultIntoSight(ZcID shownBy, bool withMessage) {
   std::vector<HWND> produced, places;
   WindowsHearing(shownBy, produced);
   if (withMessage) {
-    WindowsHearing(ZcFourCC("MeTe"), places);
-    WindowsHearing(ZcFourCC("MeTE"), places);
+    // A place that gave up words or a folder of the message to fit (the
+    // status line of a small screen) does not show it: the places that
+    // show it whole, else all of them.
+    for (const bool whole : {true, false}) {
+      WindowsHearing(ZcFourCC("MeTe"), places, whole);
+      WindowsHearing(ZcFourCC("MeTE"), places, whole);
+      if (!places.empty()) break;
+    }
   }
   if (produced.empty() && places.empty()) return;
   ZuBringResultIntoSight(produced.empty() ? nullptr : produced.front(), places);

@@ -8,6 +8,7 @@
 
 #include "app/ZcGeometryPrefs.h"
 #include "app/ZcPrefs.h"
+#include "platform/user/PartShown.h"
 #include "platform/win32/User32.h"
 #include "ui/win/FrameStyleTraits.h"
 #include "ui/win/ZcWin.h"
@@ -19,17 +20,18 @@ constexpr int64_t kLeastRestoredSpan = 101;
 
 int32_t Saturated(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-// The preferences file may hold any values: a side of the client area is at
-// most the screen's and the far edges are computed in 64 bits, so no size
-// overflows and no window asks for more pixels than the screen has. The
-// window's own frame (`frame`) comes on top: on the display the window
-// manager draws its decorations instead, known only once the window is on
-// the screen, where the display holds it to the work area. Held with the
-// frame inside the screen, a window the screen showed whole would come back
-// shorter than it was left by the frame's room.
-ZcRect HeldRect(int32_t left, int32_t top, int64_t width, int64_t height, const ZcPoint& frame) {
-  const int64_t screenWidth = int64_t{std::max(GetSystemMetrics(SM_CXSCREEN), 1)} + std::max(frame.x, 0);
-  const int64_t screenHeight = int64_t{std::max(GetSystemMetrics(SM_CYSCREEN), 1)} + std::max(frame.y, 0);
+// The preferences file may hold any values: a side of the window as the
+// display shows it is at most the screen's and the far edges are computed
+// in 64 bits, so no size overflows and no window asks for more pixels than
+// the screen has. The stored size holds the window's own frame, which the
+// display may show otherwise (a window manager's decorations): `frameShare`
+// is how much more room the own frame takes than the display's
+// (PlacementOnScreen), and comes on top of the screen. Held with its own
+// frame inside the screen, a window the screen showed whole would come
+// back shorter than it was left by that share.
+ZcRect HeldRect(int32_t left, int32_t top, int64_t width, int64_t height, const ZcPoint& frameShare) {
+  const int64_t screenWidth = int64_t{std::max(GetSystemMetrics(SM_CXSCREEN), 1)} + std::max(frameShare.x, 0);
+  const int64_t screenHeight = int64_t{std::max(GetSystemMetrics(SM_CYSCREEN), 1)} + std::max(frameShare.y, 0);
   width = std::clamp<int64_t>(width, 0, screenWidth);
   height = std::clamp<int64_t>(height, 0, screenHeight);
   return ZcRect(left, top, Saturated(int64_t{left} + width - 1), Saturated(int64_t{top} + height - 1));
@@ -112,9 +114,12 @@ void ZcWin::ApplySavedPlacement() {
     // Tool windows take the stored position only and keep their own size.
     const ZcPoint size = m_Size.Value();
     const bool tool = IsToolStyle(m_FrameStyle.Value());
-    const ZcPoint frame = NativeFrameSize();
-    ZcRect placed = tool ? HeldRect(rect.left, rect.top, size.x, size.y, frame)
-                         : HeldRect(rect.left, rect.top, spanX + 1, spanY + 1, frame);
+    const ZcPoint own = NativeFrameSize();
+    SIZE shown{own.x, own.y};
+    ZuDisplayFrame(m_NativeWindow, shown);
+    const ZcPoint share(own.x - shown.cx, own.y - shown.cy);
+    ZcRect placed = tool ? HeldRect(rect.left, rect.top, size.x, size.y, share)
+                         : HeldRect(rect.left, rect.top, spanX + 1, spanY + 1, share);
     // Any other keeps its layout's least size, whatever size was stored
     // and whatever the screen holds (a small screen, a display scale of 2;
     // the display scrolls the rest): squeezed below it as it is read, its

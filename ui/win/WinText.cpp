@@ -49,6 +49,8 @@ ZcString ZcWin::FittedText(const ZcString& whole) const {
   });
 }
 
+bool ZcWin::ShowsTextWhole() const { return m_WholeText.IsEmpty() || KeepsEveryWord(m_Text.Value(), m_WholeText); }
+
 void ZcWin::RefitText() {
   const ZcString fitted = FittedText(m_WholeText);
   if (fitted.Equals(m_Text.Value())) return;

@@ -488,6 +488,11 @@ class ZcWin : public ZcInlineSerialization, public ZcEventRecipient {
   virtual ZcString FittedText(const ZcString& whole) const;
   // Text fitted anew from WholeText, for a new width.
   virtual void RefitText();
+  // Whether the window shows its text whole: a text fitted to its width
+  // (WholeText) kept every word, a path shortened only in its folder's
+  // middle where it is wider than the line (KeepsEveryWord). A place of a
+  // step's message that does not is no place to bring into sight for it.
+  bool ShowsTextWhole() const;
   // The whole client area to be drawn anew for a new Text, the old text
   // taken out of the content layer.
   void MarkTextChanged();

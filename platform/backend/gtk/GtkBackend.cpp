@@ -487,6 +487,58 @@ RECT ZxGtkBackend::ClientViewShown(HWND topLevel) {
               part.top + std::max<LONG>(part.bottom - part.top, gtk_widget_get_allocated_height(surface->scroller))};
 }
 
+bool ZxGtkBackend::FrameAround(HWND topLevel, SIZE& room) {
+  if (!ZxDisplayUsable()) return false;
+  ZxSurface* surface = topLevel != nullptr ? ZxFindSurface(topLevel) : nullptr;
+  if (topLevel != nullptr && surface == nullptr) return false;
+  // A window about to be made is framed as the window manager framed the
+  // windows before it.
+  room = surface != nullptr ? ZxFrameAround(*surface) : ZxState().largestDecorations;
+  return true;
+}
+
+bool ZxGtkBackend::FrameShown(HWND topLevel, RECT& frame) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr) return false;
+  RECT window{}, client{};
+  GetWindowRect(topLevel, &window);
+  GetClientRect(topLevel, &client);
+  if (ZxViewableOnTheServer(surface->window) && surface->moveRequest == 0 && ZxFramedAsTheLayerHasIt(*surface)) {
+    GdkRectangle extents{};
+    gdk_window_get_frame_extents(gtk_widget_get_window(surface->window), &extents);
+    const POINT at{extents.x - surface->offset.x, extents.y - surface->offset.y};
+    // Not while the layer's own move is still on its way to the screen,
+    // which shows the window where it was.
+    if (at.x == window.left && at.y == window.top) {
+      frame = RECT{at.x, at.y, at.x + extents.width, at.y + extents.height};
+      return true;
+    }
+  }
+  // Where it will stand: at the layer's place, its client area in the
+  // desktop's frame, no larger than the work area or the size held.
+  const SIZE around = ZxFrameAround(*surface);
+  LONG width = client.right + around.cx, height = client.bottom + around.cy;
+  RECT work{};
+  if (ZxWorkAreaOf(surface->window, work)) {
+    width = std::min<LONG>(width, work.right - work.left);
+    height = std::min<LONG>(height, work.bottom - work.top);
+  }
+  if (surface->shownMost.cx > 0 && !IsZoomed(topLevel)) {
+    width = std::min(width, surface->shownMost.cx);
+    height = std::min(height, surface->shownMost.cy);
+  }
+  frame = RECT{window.left, window.top, window.left + width, window.top + height};
+  return false;
+}
+
+void ZxGtkBackend::HoldShownSize(HWND topLevel, SIZE most) {
+  ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
+  if (surface == nullptr) return;
+  surface->shownMost = most;
+  surface->workArea = SIZE{0, 0};
+  surface->dirty = true;
+}
+
 LONG ZxGtkBackend::ClientWidthShownWhole(HWND topLevel) {
   ZxSurface* surface = ZxDisplayUsable() ? ZxFindSurface(topLevel) : nullptr;
   return surface != nullptr ? ZxClientWidthShownWhole(*surface) : ZbBackend::ClientWidthShownWhole(topLevel);

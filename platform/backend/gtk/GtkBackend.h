@@ -59,6 +59,9 @@ class ZxGtkBackend : public ZbBackend {
   // GtkOwned.cpp: the work area less the offset the window is placed by;
   // where the display shows a window's client area against that offset.
   RECT WorkAreaFor(HWND topLevel) override;
+  bool FrameAround(HWND topLevel, SIZE& room) override;
+  bool FrameShown(HWND topLevel, RECT& frame) override;
+  void HoldShownSize(HWND topLevel, SIZE most) override;
   POINT PlaceShift(HWND popup, HWND topLevel) override;
   void WheelScroll(HWND topLevel, int onwards, bool across) override;
   void MenuChanged(HWND hwnd) override;

@@ -46,6 +46,10 @@ struct ZxSurface {
   // until asked, and again once the window manager configured the window).
   SIZE workArea{0, 0};
   bool workAreaZoomed = false;  // asked for the window maximised
+  // The largest the program lets the window show, its frame and all (0 x 0:
+  // the work area's; ZbBackend::HoldShownSize), until the user sizes it or
+  // it is maximised.
+  SIZE shownMost{0, 0};
   // With it: the work area on the screen, and the decorations' share of the
   // window's size (0 x 0 until the window manager has framed it).
   RECT workPlace{0, 0, 0, 0};
@@ -320,6 +324,14 @@ bool ZxWorkAreaOf(GtkWidget* window, RECT& work);
 // given it to the window on the screen, and for one not yet there what it
 // will be given (what the work area holds of the client area).
 SIZE ZxClientSizeShown(ZxSurface& surface);
+// Whether the window manager holds the window maximised where the layer
+// has it so, and restored where the layer has it restored.
+bool ZxFramedAsTheLayerHasIt(const ZxSurface& surface);
+// The room the desktop's frame takes around the window's client area
+// (ZbBackend::FrameAround): its decorations, as the window manager
+// announces them once it has framed the window (the largest it gave a
+// window so far before), and the menu bar.
+SIZE ZxFrameAround(ZxSurface& surface);
 // The widest client area the window shows whole across at its height
 // (ZbBackend::ClientWidthShownWhole): what the work area holds across, less
 // the bar down that height needs there (a window with no frame has no

@@ -121,6 +121,8 @@ bool FramedAsTheLayerHasIt(const ZxSurface& surface) {
          ((gdk_window_get_state(shown) & GDK_WINDOW_STATE_MAXIMIZED) != 0) == (IsZoomed(surface.hwnd) != FALSE);
 }
 
+SIZE WorkAreaClient(ZxSurface& surface);
+
 // The window shows a part of the client area of a size the layer's client
 // area does not have: the user resized the window, unless our own resize is
 // still on its way (then the surface stays due, and the sizes are compared
@@ -158,6 +160,15 @@ bool ReconcileSize(ZxSurface& surface, int width, int height) {
   // undid it, and the window was resized to and fro at every pump for as
   // long as the manager was busy.
   if (surface.configures == surface.configuresAtAsk && ZxNewSizeOnItsWay(surface)) return true;
+  // A size other than the one the program holds the window to is the
+  // user's: the hold goes, and the work area's room is the window's again.
+  if (surface.shownMost.cx > 0) {
+    const SIZE held = WorkAreaClient(surface);
+    if (width != std::min<LONG>(client.right, held.cx) || height != std::min<LONG>(client.bottom, held.cy)) {
+      surface.shownMost = SIZE{0, 0};
+      surface.workArea = SIZE{0, 0};
+    }
+  }
   const int frameWidth = (window.right - window.left) - client.right;
   const int frameHeight = (window.bottom - window.top) - client.bottom;
   ZuInputUserResize(hwnd, width + frameWidth, height + frameHeight);
@@ -290,7 +301,13 @@ SIZE WorkAreaClient(ZxSurface& surface) {
     surface.workArea = SIZE{std::max<LONG>(1, work.right - work.left - surface.decorations.cx),
                             std::max<LONG>(1, work.bottom - work.top - surface.decorations.cy)};
   }
-  return SIZE{surface.workArea.cx, std::max<LONG>(1, surface.workArea.cy - MenuBarHeight(surface))};
+  SIZE room = surface.workArea;
+  // A window the program holds smaller shows no more, as on a smaller work
+  // area; maximised, it takes what the window manager gives it.
+  if (!zoomed && surface.shownMost.cx > 0 && surface.shownMost.cy > 0)
+    room = SIZE{std::min(room.cx, std::max<LONG>(1, surface.shownMost.cx - surface.decorations.cx)),
+                std::min(room.cy, std::max<LONG>(1, surface.shownMost.cy - surface.decorations.cy))};
+  return SIZE{room.cx, std::max<LONG>(1, room.cy - MenuBarHeight(surface))};
 }
 
 // Where a window with a caption goes on the screen for the place the layer
@@ -443,6 +460,7 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
   }
   const bool full = zoomed && CoversScreen(surface.hwnd);
   if (stateHeard && !iconic && zoomed != surface.gtkMaximized) {
+    if (zoomed) surface.shownMost = SIZE{0, 0};
     if (full) {
       gtk_window_fullscreen(GTK_WINDOW(surface.window));
     } else if (zoomed) {
@@ -523,6 +541,7 @@ void SyncGeometry(ZxSurface& surface, const RECT& window, const RECT& client) {
 void ZxPlacedOnScreen(HWND hwnd) {
   OnMovedByUser(hwnd);
   ZxOwnerMoved(hwnd);
+  if (IsWindow(hwnd)) ZuInputFrameShownChanged(hwnd);
   // The desktop's decorations, and so what the work area holds of the
   // window, are known once it has framed the window: asked again.
   if (ZxSurface* surface = ZxFindSurface(hwnd)) {
@@ -644,6 +663,18 @@ bool ZxWorkAreaOf(GtkWidget* widget, RECT& work) {
   gdk_monitor_get_workarea(monitor, &area);
   work = RECT{area.x, area.y, area.x + area.width, area.y + area.height};
   return true;
+}
+
+bool ZxFramedAsTheLayerHasIt(const ZxSurface& surface) { return FramedAsTheLayerHasIt(surface); }
+
+SIZE ZxFrameAround(ZxSurface& surface) {
+  SIZE decorations{0, 0};
+  if (surface.decorated) {
+    decorations = ZxState().largestDecorations;
+    SIZE announced{};
+    if (FramedAsTheLayerHasIt(surface) && AnnouncedDecorations(surface.window, announced)) decorations = announced;
+  }
+  return SIZE{decorations.cx, decorations.cy + MenuBarHeight(surface)};
 }
 
 LONG ZxClientWidthShownWhole(ZxSurface& surface) {

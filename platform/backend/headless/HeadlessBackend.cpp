@@ -55,6 +55,8 @@ void ZhHeadlessBackend::Reset() {
   m_RealTime = false;
   m_Screen = SIZE{1920, 1080};
   m_PartsShown.clear();
+  m_FrameAround.reset();
+  m_HeldSizes.clear();
   m_SightMoves.clear();
   m_PointerHolder = nullptr;
   m_Answers.clear();
@@ -81,6 +83,36 @@ LONG ZhHeadlessBackend::ClientWidthShownWhole(HWND topLevel) {
   const auto found = m_PartsShown.find(topLevel);
   return found != m_PartsShown.end() ? found->second.right - found->second.left
                                      : ZbBackend::ClientWidthShownWhole(topLevel);
+}
+
+bool ZhHeadlessBackend::FrameAround(HWND /*topLevel*/, SIZE& room) {
+  if (!m_FrameAround) return false;
+  room = *m_FrameAround;
+  return true;
+}
+
+bool ZhHeadlessBackend::FrameShown(HWND topLevel, RECT& frame) {
+  RECT client{};
+  if (!GetWindowRect(topLevel, &frame) || !GetClientRect(topLevel, &client)) return false;
+  // A frame of its own in the place of the layer's.
+  if (m_FrameAround) {
+    frame.right = frame.left + client.right + m_FrameAround->cx;
+    frame.bottom = frame.top + client.bottom + m_FrameAround->cy;
+  }
+  const auto held = m_HeldSizes.find(topLevel);
+  if (held != m_HeldSizes.end()) {
+    frame.right = std::min<LONG>(frame.right, frame.left + held->second.cx);
+    frame.bottom = std::min<LONG>(frame.bottom, frame.top + held->second.cy);
+  }
+  return IsWindowVisible(topLevel) && (m_FrameAround || held != m_HeldSizes.end());
+}
+
+void ZhHeadlessBackend::HoldShownSize(HWND topLevel, SIZE most) {
+  if (most.cx > 0 && most.cy > 0) {
+    m_HeldSizes[topLevel] = most;
+  } else {
+    m_HeldSizes.erase(topLevel);
+  }
 }
 
 void ZhHeadlessBackend::BringIntoSight(HWND topLevel, const ZbSight& sight) {

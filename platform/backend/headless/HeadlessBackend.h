@@ -104,6 +104,14 @@ class ZhHeadlessBackend : public ZbBackend {
   LONG ClientWidthShownWhole(HWND topLevel) override;
   // Moves a part set for the window, its size kept.
   void BringIntoSight(HWND topLevel, const ZbSight& sight) override;
+  // The frame set (SetFrameAround), else the layer's own.
+  bool FrameAround(HWND topLevel, SIZE& room) override;
+  // A window is shown at its window rectangle's top-left, in the frame
+  // set (SetFrameAround) and no larger than it is held (HoldShownSize,
+  // until Reset); one with neither as the layer has it (false: the layer
+  // says so).
+  bool FrameShown(HWND topLevel, RECT& frame) override;
+  void HoldShownSize(HWND topLevel, SIZE most) override;
   int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style) override;
   // Records the text (empty when the clipboard holds none).
   void ClipboardChanged(const std::string* text) override;
@@ -148,6 +156,10 @@ class ZhHeadlessBackend : public ZbBackend {
   // The display shows only that part of a top-level window's client area,
   // as one too small for it would (until Reset).
   void SetClientPartShown(HWND topLevel, const RECT& part) { m_PartsShown[topLevel] = part; }
+  // The display frames every top-level window its own way, its frame
+  // taking that room around the client area, across and down, as a window
+  // manager's decorations do (until Reset); none: the layer's own frame.
+  void SetFrameAround(std::optional<SIZE> room) { m_FrameAround = room; }
 
   // Answers for the next boxes, in order; a box without a queued answer gets
   // its default button (as if Enter were pressed).
@@ -195,6 +207,8 @@ class ZhHeadlessBackend : public ZbBackend {
   bool m_RealTime = false;
   SIZE m_Screen{1920, 1080};
   std::map<HWND, RECT> m_PartsShown;
+  std::optional<SIZE> m_FrameAround;
+  std::map<HWND, SIZE> m_HeldSizes;
   std::map<HWND, ZbSightMoves> m_SightMoves;
   HWND m_PointerHolder = nullptr;
   std::vector<int> m_Answers;

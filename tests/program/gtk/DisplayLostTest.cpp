@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,20 +29,6 @@
 extern char** environ;
 
 namespace {
-
-// What comes on `fd` until a line end, or until the waits' limit passed
-// without one.
-std::string LineFrom(int fd) {
-  const ZhDeadline limit;
-  std::string line;
-  char byte = 0;
-  while (line.find('\n') == std::string::npos && !limit.Passed()) {
-    pollfd entry{fd, POLLIN, 0};
-    if (poll(&entry, 1, 100) == 1 && read(fd, &byte, 1) == 1) line += byte;
-    if ((entry.revents & POLLHUP) != 0 && (entry.revents & POLLIN) == 0) break;
-  }
-  return line;
-}
 
 // An Xvfb server of the test's own, on a display it picks itself.
 class PrivateXServer {
@@ -63,7 +48,7 @@ class PrivateXServer {
     posix_spawn_file_actions_destroy(&actions);
     close(told[1]);
     // The server writes its display's number once it takes connections.
-    const std::string number = m_Pid > 0 ? LineFrom(told[0]) : std::string();
+    const std::string number = m_Pid > 0 ? ZcLineFrom(told[0]) : std::string();
     close(told[0]);
     if (!number.empty() && number.back() == '\n') m_Display = ":" + number.substr(0, number.size() - 1);
   }
@@ -118,7 +103,7 @@ TEST(ProgramDisplayLost, TheXServerGoneUnderADecryptionEndsTheRunInOrder) {
   close(errorFile);
   ASSERT_NE(pid, 0);
 
-  const std::string writing = LineFrom(said[0]);
+  const std::string writing = ZcLineFrom(said[0]);
   close(said[0]);
   EXPECT_EQ(writing, "writing\n") << ZcReadTestFile(errors);
   server.End();

@@ -883,17 +883,8 @@ TEST_F(ProgramOnScreenTest, TheImageViewOpenAtTheEndIsNotOpenedAtTheNextStart) {
   RECT left{};
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "the next start" : "the first start");
-    // The program's own hook lists, fresh for each start (a run asks its
-    // late list once).
     ZcHookLists lists;
-    const ZcHookLists& global = ZcHookLists::Global();
-    const std::pair<const ZcHookList*, ZcHookList*> copies[] = {{&global.early, &lists.early},
-                                                                {&global.classRegistration, &lists.classRegistration},
-                                                                {&global.startup, &lists.startup},
-                                                                {&global.lateStartup, &lists.lateStartup}};
-    for (const auto& [from, to] : copies) {
-      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
-    }
+    ProgramsHooks(lists);
     CMainApp app(lists);
     HWND frame = Start(app);
     ASSERT_NE(frame, nullptr);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CMainApp.h"
 #include "app/CMainAppResources.h"
@@ -136,6 +137,19 @@ class ProgramOnScreenTest : public testing::Test {
     ForgetResourceImages();
     FrameMessageState() = ZcFrameMessageState{};
     FrameWindowHandle = nullptr;
+  }
+
+  // The program's own hook lists, fresh for each of several starts in one
+  // test (a run asks its late list once).
+  static void ProgramsHooks(ZcHookLists& lists) {
+    const ZcHookLists& global = ZcHookLists::Global();
+    const std::pair<const ZcHookList*, ZcHookList*> copies[] = {{&global.early, &lists.early},
+                                                                {&global.classRegistration, &lists.classRegistration},
+                                                                {&global.startup, &lists.startup},
+                                                                {&global.lateStartup, &lists.lateStartup}};
+    for (const auto& [from, to] : copies) {
+      for (uint32_t i = 0; i < from->Count(); ++i) to->Add(from->At(i));
+    }
   }
 
   // A WM_QUIT is left for the host's own loop.

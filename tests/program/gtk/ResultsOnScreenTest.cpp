@@ -63,6 +63,24 @@ void CALLBACK PressPrintWithTheFileProposed(HWND, UINT, UINT_PTR, DWORD) {
   ZxProbe::PressBoxButton(-5);  // GTK's OK: Print
 }
 
+// The question whether to delete the original, answered Yes as a user
+// answers it, from a timer in the box's own loop.
+bool s_deleteAnswered = false;
+
+void CALLBACK AnswerTheDeleteQuestionYes(HWND, UINT, UINT_PTR, DWORD) {
+  if (s_deleteAnswered || ZxProbe::OpenBoxCount() == 0 ||
+      ZxProbe::OpenBoxText().rfind("Are you sure you want to delete the original file?", 0) != 0)
+    return;
+  s_deleteAnswered = ZxProbe::PressBoxButton(IDYES);
+}
+
+// A text with each of its line ends a blank, as a box of several lines
+// wraps it back.
+std::string OnOneLine(std::string text) {
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.replace(at, 2, " ");
+  return text;
+}
+
 class ResultsOnScreenTest : public ManagedProgramTest {
  protected:
   RECT PartShownNow() const {
@@ -82,6 +100,22 @@ class ResultsOnScreenTest : public ManagedProgramTest {
     const ZxProbe::Capture capture = ZxProbe::CapturePartShown(frame);
     return capture.width > 0 && ShowsAsDrawnAt(capture, frame, part, (part.left - shown.left) * Scale(),
                                                (part.top - shown.top) * Scale(), Scale());
+  }
+  // Whether the message place `place` shows the message whole: its words
+  // as the step said them (the status line's a sentence of one line, the
+  // alerts box's its lines wrapped at its blanks), none given up to fit,
+  // its file's name whole (only a path wider than the line may lose its
+  // folder's middle), and no line of it scrolled out of the box.
+  static bool ShowsWhole(ZcWin& place, const std::string& whole) {
+    const std::string shown = OnOneLine(place.Text().Value().StdCopy()), said = OnOneLine(whole);
+    if ((GetWindowLongA(place.NativeWindow(), GWL_STYLE) & WS_VSCROLL) != 0) return false;
+    if (shown == said) return true;
+    const size_t path = said.find(" /"), name = said.rfind('/');
+    if (path == std::string::npos) return false;
+    const std::string head = said.substr(0, path + 1), tail = said.substr(name);
+    return shown.size() > head.size() + tail.size() && shown.compare(0, head.size(), head) == 0 &&
+           shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0 &&
+           shown.find("\xE2\x80\xA6", head.size()) < shown.size() - tail.size();
   }
   // The first of `parts` the screen shows as the layer drew it, null for
   // none, once the program has caught up with the step: a part the part
@@ -143,6 +177,14 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
       {"Save text file", ZcFourCC("UTes"), 0, [] {}, "Encryption complete - file saved", nullptr},
       {"Decrypt file", ZcFourCC("UTdc"), 0, [&] { ASSERT_EQ(::unlink(note.c_str()), 0); }, "Decryption complete",
        nullptr},
+      {"Encrypt file with Delete original", ZcFourCC("UTec"), 0,
+       [&] {
+         ASSERT_EQ(::unlink((note + ".zcx").c_str()), 0);
+         ASSERT_TRUE(ClickControl(*root, ZcFourCC("UTdo")));
+         ASSERT_TRUE(ZxDisplayWait::CaughtUp());
+         s_deleteAnswered = false;
+       },
+       "Encryption complete - file saved", nullptr},
       {"Sha256 hash of password", ZcFourCC("UTsh"), 0, [] {}, "Sha256 hash of password", digest},
       {"Print text", kNilID, kPrintTextCommand,
        [&] {
@@ -155,6 +197,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
       {"a text of the Help menu", kNilID, kFirstHowToCommand, [] {}, nullptr, editor},
   };
   const UINT_PTR printer = SetTimer(nullptr, 0, 50, &PressPrintWithTheFileProposed);
+  const UINT_PTR deleter = SetTimer(nullptr, 0, 50, &AnswerTheDeleteQuestionYes);
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     ASSERT_NO_FATAL_FAILURE(step.before());
@@ -224,9 +267,19 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
         room = room || (both.right - both.left <= after.right - after.left &&
                         both.bottom - both.top <= after.bottom - after.top);
       }
-      const RECT* seen = room ? SeenAsDrawn(places) : nullptr;
+      // Only a place that shows the message whole shows it.
+      const ZcMessageHistoryEntry& message = MessageHistory().back();
+      const std::string wholeIn[] = {MessagePanelText(message.title, message.text, 0).StdCopy(),
+                                     MessageStatusLine(message.title, message.text, 0).StdCopy()};
+      ZcWin* placeWindows[] = {FindWindowBySetTextID(*root, ZcFourCC("MeTe")),
+                               FindWindowBySetTextID(*root, ZcFourCC("MeTE"))};
+      std::vector<RECT> whole;
+      for (size_t i = 0; i < places.size(); ++i)
+        if (placeWindows[i] != nullptr && ShowsWhole(*placeWindows[i], wholeIn[i])) whole.push_back(places[i]);
+      const RECT* seen = room && !whole.empty() ? SeenAsDrawn(whole) : nullptr;
       EXPECT_TRUE(!room || seen != nullptr)
-          << "the message is whole in sight in neither place, the part shown at " << after.left << "," << after.top;
+          << "the message is whole in sight in neither place, the part shown at " << after.left << "," << after.top
+          << "; whole in " << whole.size() << " of them";
       if (seen != nullptr) needed.push_back(*seen);
     }
     // By the least move: where the form moved, something it was to show
@@ -245,6 +298,7 @@ TEST_F(ResultsOnScreenTest, WhatEachStepProducedIsInSightAsItEnds) {
         << ", further than what it shows needed";
   }
   KillTimer(nullptr, printer);
+  KillTimer(nullptr, deleter);
   // Printed where the user saw it proposed: beside the note, named so.
   EXPECT_EQ(s_print.fileOutOfSight, "") << "the print dialog did not show the file it writes";
   EXPECT_EQ(s_print.proposed, note + ".pdf");
