@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ZcCopyPlaces.h"
 #include "app/ZcPrefsFile.h"
 #include "codecs/common/ZcCodecJpeg.h"
 #include "crypt/ZcByteBuffer.h"
@@ -198,7 +199,10 @@ bool IsUnder(const std::string& path, const std::string& place) {
 }
 
 // The process's open descriptors that name a file in the places (a deleted
-// one keeps its path with " (deleted)" after it).
+// one keeps its path with " (deleted)" after it), but for the window's own
+// place in the settings folder: the copy holds its lock for as long as it
+// runs, and it records where the window stands (its content is searched
+// with every changed file's).
 std::vector<std::string> DescriptorsInPlaces(const std::vector<std::string>& places) {
   std::vector<std::string> found;
   std::error_code error;
@@ -207,6 +211,8 @@ std::vector<std::string> DescriptorsInPlaces(const std::vector<std::string>& pla
     const ssize_t length = readlink(entry.path().c_str(), target, sizeof target - 1);
     if (length <= 0) continue;
     const std::string named(target, static_cast<size_t>(length));
+    const std::string name = std::filesystem::path(named).filename().string();
+    if (name.rfind(kFramePlaceLockName, 0) == 0) continue;
     for (const std::string& place : places) {
       if (IsUnder(named, place)) found.push_back(named);
     }
