@@ -491,7 +491,8 @@ bool MovedItsFileAsTold(Told told, int folder, const std::string& from, const st
 bool HasNoOtherName(int fd, const struct stat& file, int folder, const std::string& temporary,
                     const std::string& forName) {
   if (!forName.empty() && forName != temporary &&
-      (SameNumberAt(folder, forName, file) || HoldingAt(folder, forName, fd, file) != Told::kOther)) {
+      (SameNumberAt(folder, forName, file) ||
+       (!ZkLinksAndNumbersKept(folder) && HoldingAt(folder, forName, fd, file) != Told::kOther))) {
     return false;
   }
   uint64_t links = 0;
