@@ -92,10 +92,8 @@ void CMyFrame::PlaceFromPreference() {
   RECT framed{0, 0, 0, 0};
   ::AdjustWindowRectEx(&framed, static_cast<DWORD>(::GetWindowLongA(frame, GWL_STYLE)), TRUE,
                      static_cast<DWORD>(::GetWindowLongA(frame, GWL_EXSTYLE)));
-  const SIZE own{framed.right - framed.left, framed.bottom - framed.top};
-  SIZE shownFrame = own;
-  ZuDisplayFrame(frame, shownFrame);
-  const ZcPoint share(own.cx - shownFrame.cx, own.cy - shownFrame.cy);
+  const SIZE frameShare = ZuFrameShare(frame, SIZE{framed.right - framed.left, framed.bottom - framed.top});
+  const ZcPoint share(frameShare.cx, frameShare.cy);
   ZcRect stored;
   const bool hasStored = StoredFramePlacement(stored);
   const ZcRect place = PlacementOnScreen(hasStored ? stored : kDefaultFramePlacement, share);

@@ -79,6 +79,10 @@ RECT ZuWorkAreaFor(HWND topLevel);
 // place turned into a window and back counts the display's frame, not the
 // layer's, against the screen.
 bool ZuDisplayFrame(HWND topLevel, SIZE& room);
+// How much more room the layer's own frame (`own`, around the client area,
+// across and down) takes than the display's frame of `topLevel` (null: of a
+// window about to be made): none where the display shows the layer's own.
+SIZE ZuFrameShare(HWND topLevel, SIZE own);
 // Where the display shows a top-level window, its frame and all, in the
 // coordinates of its window rectangle: true once it shows it there (where
 // the display shows the layer's own frame, the window rectangle of a shown

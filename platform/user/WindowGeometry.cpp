@@ -404,6 +404,12 @@ bool ZuDisplayFrame(HWND topLevel, SIZE& room) {
   return ZbCurrent().FrameAround(top != nullptr ? top->handle : nullptr, room);
 }
 
+SIZE ZuFrameShare(HWND topLevel, SIZE own) {
+  SIZE shown = own;
+  ZuDisplayFrame(topLevel, shown);
+  return SIZE{own.cx - shown.cx, own.cy - shown.cy};
+}
+
 bool ZuFrameShown(HWND topLevel, RECT& frame) {
   ZuWindow* top = ZuTopLevelOf(ZuGet(topLevel));
   frame = RECT{0, 0, 0, 0};

@@ -115,9 +115,8 @@ void ZcWin::ApplySavedPlacement() {
     const ZcPoint size = m_Size.Value();
     const bool tool = IsToolStyle(m_FrameStyle.Value());
     const ZcPoint own = NativeFrameSize();
-    SIZE shown{own.x, own.y};
-    ZuDisplayFrame(m_NativeWindow, shown);
-    const ZcPoint share(own.x - shown.cx, own.y - shown.cy);
+    const SIZE frameShare = ZuFrameShare(m_NativeWindow, SIZE{own.x, own.y});
+    const ZcPoint share(frameShare.cx, frameShare.cy);
     ZcRect placed = tool ? HeldRect(rect.left, rect.top, size.x, size.y, share)
                          : HeldRect(rect.left, rect.top, spanX + 1, spanY + 1, share);
     // Any other keeps its layout's least size, whatever size was stored
